@@ -1,0 +1,34 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+
+QString TestSupport::runRoot()
+{
+    return QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).absoluteFilePath(QStringLiteral(".."));
+}
+
+QString TestSupport::fixturePath(const QString &relative)
+{
+    return QDir(QStringLiteral(GN_FIXTURES_DIR)).filePath(relative);
+}
+
+QString TestSupport::runTool(const QString &program, const QStringList &arguments, int *exitCode)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return QString();
+    process.waitForFinished(120000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    if (process.exitStatus() != QProcess::NormalExit)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool TestSupport::haveTool(const QString &program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}

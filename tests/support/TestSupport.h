@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Helpers shared by the tests.
+class TestSupport
+{
+public:
+    // The per-run temporary folder that XDG_CONFIG_HOME, XDG_DATA_HOME and
+    // XDG_RUNTIME_DIR point into.
+    static QString runRoot();
+    // tests/fixtures/<relative>
+    static QString fixturePath(const QString &relative);
+    // Runs a program with arguments (no shell); answers its standard output,
+    // or a null string when it could not run or failed.
+    static QString runTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
+    static bool haveTool(const QString &program);
+};
