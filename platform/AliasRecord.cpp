@@ -1,0 +1,127 @@
+#include "platform/AliasRecord.h"
+
+#include "platform/ByteReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <sys/stat.h>
+
+namespace {
+constexpr char kMagic[4] = {'G', 'N', 'a', 'l'};
+constexpr uint16_t kHasIdentity = 0x0001;
+// magic, version, flags, device, inode, path length
+constexpr quint64 kHeaderSize = 4 + 2 + 2 + 8 + 8 + 4;
+
+struct Identity
+{
+    quint64 device;
+    quint64 inode;
+};
+
+std::optional<Identity> identityOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Identity{quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+template<class T>
+void append(QByteArray &out, T value)
+{
+    const T big = qToBigEndian(value);
+    out.append(reinterpret_cast<const char *>(&big), sizeof big);
+}
+
+std::optional<AliasRecord> fail(QString *error, const char *reason)
+{
+    if (error)
+        *error = QString::fromLatin1(reason);
+    return std::nullopt;
+}
+} // namespace
+
+AliasRecord AliasRecord::fromPath(const QString &path)
+{
+    AliasRecord record;
+    if (path.isEmpty())
+        return record;
+    record.mPath = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    if (const auto id = identityOf(record.mPath)) {
+        record.mHasIdentity = true;
+        record.mDevice = id->device;
+        record.mInode = id->inode;
+    }
+    return record;
+}
+
+QByteArray AliasRecord::data() const
+{
+    if (mPath.isEmpty())
+        return QByteArray();
+    const QByteArray path = mPath.toUtf8();
+    QByteArray out;
+    out.append(kMagic, sizeof kMagic);
+    append<uint16_t>(out, Version);
+    append<uint16_t>(out, mHasIdentity ? kHasIdentity : 0);
+    append<quint64>(out, mHasIdentity ? mDevice : 0);
+    append<quint64>(out, mHasIdentity ? mInode : 0);
+    append<uint32_t>(out, uint32_t(path.size()));
+    out.append(path);
+    return out;
+}
+
+std::optional<AliasRecord> AliasRecord::fromData(const QByteArray &data, QString *error)
+{
+    ByteReader reader(data);
+    const auto magic = reader.readBytes(sizeof kMagic);
+    if (!magic || *magic != QByteArrayView(kMagic, sizeof kMagic))
+        return fail(error, "not an alias record");
+    const auto version = reader.readU16();
+    if (!version)
+        return fail(error, "alias record damaged");
+    if (*version != Version)
+        return fail(error, "unknown alias version");
+    if (!reader.contains(0, kHeaderSize))
+        return fail(error, "alias record damaged");
+    const uint16_t flags = *reader.readU16();
+    const quint64 device = *reader.readU64();
+    const quint64 inode = *reader.readU64();
+    const uint32_t length = *reader.readU32();
+    if ((flags & ~kHasIdentity) != 0 || (!(flags & kHasIdentity) && (device || inode)))
+        return fail(error, "alias record damaged");
+    if (length == 0 || length > MaxPathBytes || quint64(reader.remaining()) != length)
+        return fail(error, "alias record damaged");
+    const QByteArrayView pathBytes = *reader.readBytes(length);
+    if (pathBytes.contains('\0'))
+        return fail(error, "alias record damaged");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString path = utf8.decode(pathBytes);
+    if (utf8.hasError() || !path.startsWith(QLatin1Char('/')))
+        return fail(error, "alias record damaged");
+
+    AliasRecord record;
+    record.mPath = path;
+    record.mHasIdentity = flags & kHasIdentity;
+    record.mDevice = device;
+    record.mInode = inode;
+    return record;
+}
+
+std::optional<QString> AliasRecord::resolve() const
+{
+    if (mPath.isEmpty() || !identityOf(mPath))
+        return std::nullopt;
+    return mPath;
+}
+
+bool AliasRecord::wasReplaced() const
+{
+    if (!mHasIdentity)
+        return false;
+    const auto now = identityOf(mPath);
+    return now && (now->device != mDevice || now->inode != mInode);
+}

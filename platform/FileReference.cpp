@@ -1,0 +1,28 @@
+#include "platform/FileReference.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+
+FileReference FileReference::fromPath(const QString &path)
+{
+    FileReference ref;
+    if (path.isEmpty())
+        return ref;
+    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    struct stat info;
+    if (::lstat(QFile::encodeName(absolute).constData(), &info) != 0)
+        return ref;
+    ref.mPath = absolute;
+    return ref;
+}
+
+QString FileReference::name() const
+{
+    if (mPath.isEmpty())
+        return QString();
+    if (mPath == QLatin1String("/"))
+        return mPath;
+    return mPath.section(QLatin1Char('/'), -1);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// A reference to an item of the file system: an absolute path that named an
+// existing item when the reference was made. The item is looked at with
+// lstat, so a symbolic link is referenced as itself, not as what it points
+// to. A path that does not name an item (or cannot be looked at) leaves the
+// reference unset, and an unset reference has no path.
+class FileReference
+{
+public:
+    FileReference() = default;
+
+    // The reference for path (made absolute against the working folder and
+    // cleaned of "." and ".." components), or an unset one.
+    static FileReference fromPath(const QString &path);
+
+    bool isSet() const { return !mPath.isEmpty(); }
+    // The absolute path; a null string for an unset reference.
+    const QString &path() const { return mPath; }
+    // The last component of the path; null when unset.
+    QString name() const;
+
+    friend bool operator==(const FileReference &, const FileReference &) = default;
+
+private:
+    QString mPath;
+};
