@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
+#include <QRectF>
+#include <QString>
+#include <QStringView>
+#include <memory>
+
+class QPainter;
+
+// One font face drawn and measured from its own bytes, never through a
+// family lookup: two files with one family name each show their own
+// outlines. FreeType reads the face, HarfBuzz shapes text into its glyphs,
+// and QPainter::drawGlyphRun draws them.
+//
+// Sizes are pixel sizes in the painter's coordinates, where one unit is one
+// point on screen and on paper.
+//
+// On a PDF paint engine (QPdfWriter, QPrinter) the face is drawn through a
+// copy registered with the application font database under a family name
+// of its own, because Qt embeds only fonts that the database knows; the
+// embedded font keeps the face's PostScript name. Elsewhere the face is
+// drawn from its bytes directly.
+class FaceRenderer
+{
+public:
+    // A text shaped in the face at one size: the glyphs in visual order,
+    // each with its advance and its offset from the pen position, and the
+    // UTF-16 index of the first unit of the cluster it belongs to.
+    struct ShapedText
+    {
+        qreal size = 0;
+        QList<quint32> glyphs;
+        QList<qreal> advances;
+        QList<QPointF> offsets;
+        QList<qsizetype> clusters;
+        bool rightToLeft = false;
+
+        qreal width() const;
+        // The advance of every UTF-16 unit of a text of that length: a
+        // cluster's advance belongs to its first unit, the others have 0.
+        QList<qreal> unitAdvances(qsizetype textLength) const;
+    };
+
+    // The face of that index in the bytes (a font file, a collection or a
+    // suitcase FreeType reads); null with a reason when FreeType refuses the
+    // bytes, the index is outside the file's faces, or the face has no
+    // outlines. Faces made from the same bytes and index are shared while
+    // any holder keeps one.
+    static std::shared_ptr<FaceRenderer> fromData(const QByteArray &data, int faceIndex, QString *error = nullptr);
+    static std::shared_ptr<FaceRenderer> fromFile(const QString &path, int faceIndex, QString *error = nullptr);
+
+    ~FaceRenderer();
+    FaceRenderer(const FaceRenderer &) = delete;
+    FaceRenderer &operator=(const FaceRenderer &) = delete;
+
+    QString postScriptName() const;
+    QString familyName() const;
+    QString styleName() const;
+    int faceIndex() const;
+    int unitsPerEm() const;
+    // The face as a font file of its own (the sfnt taken out of a collection
+    // or suitcase); the given bytes when they are that already.
+    QByteArray faceData() const;
+
+    // Metrics at a size, in the painter's units. The line height is ascent +
+    // descent + line gap; the bounding box is the union of all glyph bounds
+    // (y grows downwards, so its top is negative).
+    qreal ascent(qreal size) const;
+    qreal descent(qreal size) const;
+    qreal lineGap(qreal size) const;
+    qreal lineHeight(qreal size) const;
+    QRectF boundingBox(qreal size) const;
+
+    ShapedText shape(QStringView text, qreal size) const;
+    qreal advance(QStringView text, qreal size) const;
+    // The glyph the face maps the code point to, 0 when it has none.
+    quint32 glyphForCodePoint(char32_t codePoint) const;
+
+    // The face at a size for drawing on screen, and for a PDF.
+    QRawFont rawFont(qreal size) const;
+    QRawFont printableRawFont(qreal size) const;
+
+    // Draws `count` glyphs of the shaped text from `first`, the pen starting
+    // at `origin` on the baseline (x grows right, y down), in the painter's
+    // pen colour. Returns the pen position after them.
+    QPointF drawGlyphs(QPainter *painter, QPointF origin, const ShapedText &shaped, qsizetype first,
+                       qsizetype count) const;
+    QPointF drawText(QPainter *painter, QPointF origin, QStringView text, qreal size) const;
+
+private:
+    struct Private;
+    explicit FaceRenderer(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> d;
+};

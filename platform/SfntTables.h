@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// A font in the sfnt format (TrueType, OpenType) as its list of tables, and
+// the few rewrites the face renderer needs: one face taken out of a
+// collection or a suitcase into a file of its own, and a copy with another
+// family name. Layout of the table directory and of the 'name' table: the
+// OpenType specification, "Font file" and "name - Naming table".
+class SfntTables
+{
+public:
+    struct Table
+    {
+        quint32 tag = 0;
+        QByteArray data;
+    };
+
+    static constexpr quint32 tag(char a, char b, char c, char d)
+    {
+        return (quint32(quint8(a)) << 24) | (quint32(quint8(b)) << 16) | (quint32(quint8(c)) << 8) | quint8(d);
+    }
+
+    // Whether the bytes start like one sfnt font (not a collection).
+    static bool isSingleFont(const QByteArray &bytes);
+
+    // The tables of a single sfnt font; nothing when the directory is broken
+    // (a table outside the file, a count that cannot fit).
+    static std::optional<QList<Table>> read(const QByteArray &bytes);
+
+    // A single sfnt font of these tables ('OTTO' when it has CFF outlines),
+    // with correct table checksums.
+    static QByteArray write(const QList<Table> &tables);
+
+    // A copy whose family names (name IDs 1, 16 and 21) are replaced by one
+    // family name, on the Macintosh and Windows platforms; every other name
+    // (the PostScript name among them) stays.
+    static std::optional<QByteArray> withFamilyName(const QByteArray &bytes, const QString &family);
+};
