@@ -1,0 +1,6 @@
+#include "core/Files/GNFileIteratorFilter.h"
+
+bool GNFileIteratorFilter::isValid(GNFileRef &) const
+{
+    return true;
+}

@@ -1,0 +1,67 @@
+#include "core/Files/GNFileRef.h"
+
+#include "platform/ItemInformation.h"
+
+GNFileRef::GNFileRef(const QString &path)
+{
+    setFromFullFilePath(path);
+}
+
+void GNFileRef::setFromFullFilePath(const QString &path)
+{
+    const FileReference ref = FileReference::fromPath(path);
+    if (ref.isSet())
+        setFileRef(ref);
+}
+
+void GNFileRef::setFileRef(const FileReference &ref)
+{
+    // The cached facts belong to the previous item.
+    if (!(ref == mFileRef))
+        clearCaches();
+    mFileRef = ref;
+}
+
+void GNFileRef::clearCaches()
+{
+    mFileExtension.reset();
+    mFullPath.reset();
+    mFileName.reset();
+}
+
+QString GNFileRef::fullFilePath()
+{
+    if (mFullPath)
+        return *mFullPath;
+    if (!mFileRef.isSet())
+        return QString();
+    mFullPath = mFileRef.path();
+    return *mFullPath;
+}
+
+QString GNFileRef::fileName()
+{
+    if (mFileName)
+        return *mFileName;
+    if (fullFilePath().isNull())
+        return QString();
+    mFileName = mFileRef.name();
+    return *mFileName;
+}
+
+QString GNFileRef::fileExtension()
+{
+    if (!mFileExtension)
+        mFileExtension = mFileRef.isSet() ? ItemInformation::extension(mFileRef) : QString(QLatin1String(""));
+    return *mFileExtension;
+}
+
+uint32_t GNFileRef::fileOSType() const
+{
+    return ItemInformation::typeCode(mFileRef);
+}
+
+bool GNFileRef::isDirectory() const
+{
+    return ItemInformation::isFolder(mFileRef);
+}

@@ -1,0 +1,40 @@
+#include "core/Files/GNFontFileIteratorFilter.h"
+
+#include "core/Files/GNFileRef.h"
+#include "platform/TypeTable.h"
+
+GNFontFileIteratorFilter::GNFontFileIteratorFilter()
+{
+    mFontFileUTIs.append(TypeTable::FontSuitcase);
+    for (const QString &identifier : mFontFileUTIs)
+        mAllowableTypes += fontExtensionAndOSTypesForUTI(identifier).value_or(QStringList());
+}
+
+std::optional<QStringList> GNFontFileIteratorFilter::fontExtensionAndOSTypesForUTI(const QString &identifier)
+{
+    if (!TypeTable::conformsTo(identifier, TypeTable::Data))
+        return std::nullopt;
+    const auto declaration = TypeTable::declaration(identifier);
+    if (!declaration || (declaration->extensions.isEmpty() && declaration->osTypes.isEmpty()))
+        return std::nullopt;
+    QStringList result = declaration->extensions;
+    for (uint32_t code : declaration->osTypes)
+        result.append(TypeTable::fileTypeForHFSTypeCode(code));
+    return result;
+}
+
+bool GNFontFileIteratorFilter::isValid(GNFileRef &file) const
+{
+    const uint32_t osType = file.fileOSType();
+    if (osType != 0 && mAllowableTypes.contains(TypeTable::fileTypeForHFSTypeCode(osType)))
+        return true;
+    const QString extension = file.fileExtension();
+    if (!extension.isEmpty()) {
+        if (mAllowableTypes.contains(extension, Qt::CaseInsensitive))
+            return true;
+        for (const char *known : {"otf", "dfont", "ttf"})
+            if (extension.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return file.isDirectory();
+}
