@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kSegmentMarker = 0x80;
-enum PFBSegmentType : uint8_t { PFBText = 1, PFBBinary = 2, PFBEnd = 3 };
 constexpr quint64 kSegmentHeaderSize = 6;
 
 // Names longer than this are no keyword the scan looks for.
@@ -285,9 +283,9 @@ GNFont_Type1Info::DictionaryValues GNFont_Type1Info::scanPFB(QByteArrayView pfb)
     const ByteReader reader(pfb);
     quint64 at = 0;
     // Each step passes a segment header, so the loop ends.
-    while (reader.u8At(at) == kSegmentMarker) {
+    while (reader.u8At(at) == Type1PrinterFont::PFBSegmentMarker) {
         const auto type = reader.u8At(at + 1);
-        if (!type || *type == PFBEnd)
+        if (!type || *type == Type1PrinterFont::PFBEnd)
             break;
         const auto length = reader.u32LEAt(at + 2);
         if (!length)
@@ -295,7 +293,7 @@ GNFont_Type1Info::DictionaryValues GNFont_Type1Info::scanPFB(QByteArrayView pfb)
         const auto segment = reader.bytesAt(at + kSegmentHeaderSize, *length);
         if (!segment)
             break; // a segment that runs past the end is damaged: not read
-        if (*type == PFBText)
+        if (*type == Type1PrinterFont::PFBText)
             scanFontDictionary(*segment, values);
         at += kSegmentHeaderSize + *length;
     }
@@ -323,8 +321,11 @@ void GNFont_Type1Info::loadType1LibForFont(const QString &path)
     if (pfb.isEmpty() && error != Type1PrinterFont::MissingPrinterFontError) {
         // Not a suitcase: a printer font in PFB form is read as it is.
         const auto bytes = FileBytes::read(path);
-        if (bytes && ByteReader(*bytes).u8At(0) == kSegmentMarker && ByteReader(*bytes).u8At(1) == PFBText)
-            pfb = *bytes;
+        if (bytes) {
+            const ByteReader file(*bytes);
+            if (file.u8At(0) == Type1PrinterFont::PFBSegmentMarker && file.u8At(1) == Type1PrinterFont::PFBText)
+                pfb = *bytes;
+        }
     }
     if (pfb.isEmpty()) {
         setError(path, error == Type1PrinterFont::MissingPrinterFontError ? QStringLiteral("printer font file missing")

@@ -47,11 +47,7 @@ const uint32_t kPOST = ResourceFile::fourCharCode("POST");
 constexpr int16_t kFirstPOSTId = 501;
 enum POSTCode : uint8_t { CommentCode = 0, TextCode = 1, BinaryCode = 2, EndOfFileCode = 3, EndOfFontCode = 5 };
 
-// PFB segment types: "Adobe Type 1 Font Format", and Technical Note #5040,
-// section 3.3: 0x80, a type byte and, for text and binary segments, a 32-bit
-// little-endian length.
-constexpr char kSegmentMarker = char(0x80);
-enum PFBSegmentType : uint8_t { PFBText = 1, PFBBinary = 2, PFBEnd = 3 };
+// PFB segments: Technical Note #5040, section 3.3.
 
 enum class Lookup { Found, NoSuitcase, NoName, Missing };
 
@@ -236,8 +232,8 @@ QByteArray Type1PrinterFont::assemblePFB(const ResourceFile &printerFontFile)
                 putU32LE(pfb, lengthField, gathered);
             lengthField = -1;
             gathered = 0;
-            const uint8_t type = code == EndOfFontCode ? PFBEnd : code == BinaryCode ? PFBBinary : PFBText;
-            pfb.append(kSegmentMarker);
+            const PFBSegmentType type = code == EndOfFontCode ? PFBEnd : code == BinaryCode ? PFBBinary : PFBText;
+            pfb.append(char(PFBSegmentMarker));
             pfb.append(char(type));
             if (type != PFBEnd) {
                 lengthField = pfb.size();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <cstdint>
 
 class ResourceFile;
 
@@ -17,6 +18,11 @@ class Type1PrinterFont
 public:
     // Activation's error code for a suitcase whose printer font file is missing.
     static constexpr int MissingPrinterFontError = -984;
+
+    // PFB segments: the marker, a type and, for text and binary segments, a
+    // 32-bit little-endian length followed by the bytes.
+    static constexpr uint8_t PFBSegmentMarker = 0x80;
+    enum PFBSegmentType : uint8_t { PFBText = 1, PFBBinary = 2, PFBEnd = 3 };
 
     // The PostScript name of the family's plain face from a 'FOND' resource;
     // empty when it names none. Every read is checked against the resource.
