@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// A failed scripting request: the script error number (ScriptErrorNumbers.h)
+// and a message for the person running the script. Scriptable objects throw
+// it from their getters, setters and command handlers; the scripting engine
+// turns it into the reply.
+class ScriptException : public std::exception
+{
+public:
+    ScriptException(int errorNumber, QString message);
+
+    int errorNumber() const { return mErrorNumber; }
+    const QString &message() const { return mMessage; }
+    const char *what() const noexcept override { return mWhat.constData(); }
+
+private:
+    int mErrorNumber;
+    QString mMessage;
+    QByteArray mWhat;
+};
