@@ -232,6 +232,8 @@ std::shared_ptr<FaceRenderer> FaceRenderer::fromData(const QByteArray &data, int
     hb_ft_font_set_load_flags(p->shaper, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
 
     const std::shared_ptr<FaceRenderer> renderer(new FaceRenderer(std::move(p)));
+    if (made.size() >= 256)
+        made.removeIf([](const auto &entry) { return entry.value().expired(); });
     made.insert(key, renderer);
     recent.push_back(renderer);
     if (recent.size() > RecentFacesKept)

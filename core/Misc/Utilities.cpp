@@ -1,7 +1,7 @@
 #include "core/Misc/Utilities.h"
 
-#include <QFont>
-#include <QFontMetricsF>
+#include "core/Misc/GNTextDrawing.h"
+
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <algorithm>
@@ -101,15 +101,19 @@ QSizeF calculateFontSize(const QString &fontName, qint32 pointSize, const QStrin
 {
     if (fontName.isNull() || string.isNull())
         return QSizeF(0, 0);
-    QFont font(fontName);
-    font.setPixelSize(std::max(1, pointSize));
-    const QFontMetricsF metrics(font);
+    // A name no font answers to measures in the default font, as the
+    // drawers draw it.
+    GNSizedFont font = GNTextDrawing::namedFont(fontName, pointSize);
+    if (!font)
+        font = GNTextDrawing::defaultFont();
+    if (!font)
+        return QSizeF(0, 0);
     double width = 0;
     double height = 0;
     const QStringList paragraphs = string.split(QRegularExpression(QStringLiteral("\r\n|[\n\r\u2028\u2029]")));
     for (const QString &line : paragraphs) {
-        width = std::max(width, metrics.horizontalAdvance(line));
-        height += metrics.lineSpacing();
+        width = std::max(width, double(font.face->advance(line, font.size)));
+        height += font.face->lineHeight(font.size);
     }
     return QSizeF(width, height);
 }

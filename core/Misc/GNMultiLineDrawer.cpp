@@ -1,0 +1,100 @@
+#include "core/Misc/GNMultiLineDrawer.h"
+
+#include "platform/PlatformException.h"
+#include "platform/TextLayout.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+// The text system keeps this much free at both ends of every line.
+constexpr qreal LineFragmentPadding = 5;
+} // namespace
+
+GNMultiLineDrawer::~GNMultiLineDrawer() = default;
+
+void GNMultiLineDrawer::calcLeading()
+{
+    GNSizedFont font = drawerFont();
+    if (!font)
+        font = GNTextDrawing::defaultFont();
+    if (!font)
+        return;
+    mLeading = qint32(std::trunc(font.face->boundingBox(font.size).height()));
+}
+
+QStringList GNMultiLineDrawer::lines(const QString &text, const QRectF &bounds)
+{
+    QStringList result;
+    if (text.isEmpty())
+        return result;
+    GNSizedFont font = drawerFont();
+    if (!font)
+        font = GNTextDrawing::defaultFont();
+    TextLayout layout(text, font.face, font.size);
+    layout.layout(bounds.width(), LineFragmentPadding, TextLayout::WordWrap, TextLayout::AlignLeft);
+    for (const TextLayout::Line &line : layout.lines())
+        result.append(text.mid(line.start, line.length));
+    return result;
+}
+
+qint32 GNMultiLineDrawer::heightNeededForLines(const QRectF &bounds)
+{
+    if (mLeading <= 0)
+        calcLeading();
+    return qint32(lines(mContents, bounds).size()) * mLeading;
+}
+
+void GNMultiLineDrawer::drawLineOfTextInRect(QPainter *painter, const QRectF &rect, const QString &text)
+{
+    try {
+        std::unique_ptr<GNSingleLineDrawer> line = makeLineDrawer();
+        line->setContents(text);
+        line->setFontSize(mFontSize);
+        line->setTextJustification(mTextJustification);
+        line->setForegroundColor(mForegroundColor);
+        line->setBackgroundColor(mBackgroundColor);
+        line->draw(painter, rect);
+    } catch (const PlatformException &) {
+        // The line is lost; the next ones are still drawn.
+    }
+}
+
+void GNMultiLineDrawer::draw(QPainter *painter, const QRectF &rect)
+{
+    if (!painter)
+        return;
+    GNTextDrawing::GraphicsStateGuard state(painter);
+    try {
+        const QStringList textLines = lines(mContents, rect);
+        if (mLeading <= 0)
+            calcLeading();
+        qint32 dy = 0;
+        if (mVerticalJustification == 1 || mVerticalJustification == 2) {
+            const float spare = float(rect.height()) - float(heightNeededForLines(rect));
+            dy = qint32(mVerticalJustification == 1 ? spare * 0.5f : spare);
+        }
+        dy = std::max(0, dy);
+        painter->setClipRect(rect, Qt::IntersectClip);
+        QRectF lineRect(rect.x(), rect.y() + dy, rect.width(), mLeading);
+        for (const QString &line : textLines) {
+            drawLineOfTextInRect(painter, lineRect, line);
+            lineRect.translate(0, mLeading);
+            lineRect.setHeight(mLeading);
+            if (lineRect.top() > rect.bottom())
+                break;
+        }
+    } catch (const PlatformException &) {
+        // The lines drawn so far stay.
+    }
+}
+
+qint32 GNMultiLineDrawer::desiredHeightForWidth(qint32 width)
+{
+    GNSizedFont font = measuringFont();
+    if (!font)
+        font = GNTextDrawing::defaultFont();
+    TextLayout layout(mContents, font.face, font.size);
+    layout.layout(qreal(width), 0, TextLayout::WordWrap, mTextJustification);
+    return qint32(std::clamp<qreal>(std::trunc(layout.usedHeight()), 0, INT32_MAX));
+}

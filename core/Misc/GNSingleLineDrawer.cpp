@@ -1,0 +1,110 @@
+#include "core/Misc/GNSingleLineDrawer.h"
+
+#include "platform/PlatformException.h"
+#include "platform/TextLayout.h"
+
+#include <QPainter>
+#include <cfloat>
+#include <cmath>
+
+GNSingleLineDrawer::~GNSingleLineDrawer() = default;
+
+void GNSingleLineDrawer::setContents(const QString &string)
+{
+    if (string.isNull())
+        return;
+    mContents.replaceCharacters(string);
+}
+
+void GNSingleLineDrawer::setContents(const GNTextStorage &storage)
+{
+    if (&storage == &mContents)
+        return;
+    mContents.setAttributedString(storage);
+}
+
+void GNSingleLineDrawer::setForegroundColor(const QColor &color)
+{
+    mForegroundColor = color;
+    mContents.setForeground(color);
+}
+
+void GNSingleLineDrawer::setBackgroundColor(const QColor &color)
+{
+    mBackgroundColor = color;
+    mContents.setBackground(color);
+}
+
+void GNSingleLineDrawer::setTextJustification(qint32 alignment)
+{
+    mTextJustification = alignment;
+    mContents.setParagraphStyle(GNParagraphStyle{alignment, 0});
+}
+
+void GNSingleLineDrawer::setLineBreakMode(qint32 mode)
+{
+    mLineBreakMode = mode;
+    mContents.setParagraphStyle(GNParagraphStyle{0, mode});
+}
+
+void GNSingleLineDrawer::applyFont()
+{
+    // Without a font from the source the text keeps the font it has; text
+    // without one is laid out in the default font.
+    const GNSizedFont font = fontToApply();
+    if (font) {
+        mContents.removeFont();
+        mContents.setFont(font);
+    }
+}
+
+GNSizedFont GNSingleLineDrawer::layoutFont() const
+{
+    const auto &font = mContents.attributes().font;
+    return font && *font ? *font : GNTextDrawing::defaultFont();
+}
+
+void GNSingleLineDrawer::draw(QPainter *painter, const QRectF &rect)
+{
+    if (mContents.isEmpty() || !painter)
+        return;
+    try {
+        applyFont();
+        const GNSizedFont font = layoutFont();
+        const GNParagraphStyle style = mContents.attributes().paragraphStyle.value_or(GNParagraphStyle{});
+        TextLayout layout(mContents.string(), font.face, font.size);
+        layout.layout(rect.width(), 0, style.lineBreakMode, style.alignment);
+
+        // The offset comes from the natural height of the whole text, every
+        // paragraph on one line, in single precision as the text system has it.
+        const float h = float(rect.height());
+        const float natural = float(layout.naturalHeight());
+        float dy = 0;
+        if (mVerticalJustification == 1)
+            dy = std::max(0.0f, (h - natural) * 0.5f);
+        else if (mVerticalJustification == 2)
+            dy = std::max(0.0f, h - natural);
+
+        if (!layout.lines().isEmpty()) {
+            GNTextDrawing::GraphicsStateGuard state(painter);
+            painter->setClipRect(rect, Qt::IntersectClip);
+            const auto &attributes = mContents.attributes();
+            layout.drawLine(painter, 0, QPointF(rect.x(), rect.y() + dy), attributes.foreground.value_or(Qt::black),
+                            attributes.background);
+        }
+    } catch (const PlatformException &) {
+        // One bad font spoils only its own line.
+    }
+    mContents.removeFont();
+}
+
+qint32 GNSingleLineDrawer::desiredHeightForWidth(qint32 width)
+{
+    applyFont();
+    const GNSizedFont font = layoutFont();
+    const GNParagraphStyle style = mContents.attributes().paragraphStyle.value_or(GNParagraphStyle{});
+    TextLayout layout(mContents.string(), font.face, font.size);
+    layout.layout(qreal(width), 0, style.lineBreakMode, style.alignment);
+    const qreal height = std::trunc(layout.usedHeight());
+    return qint32(std::clamp<qreal>(height, 0, INT32_MAX));
+}

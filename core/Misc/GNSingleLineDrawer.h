@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/Misc/GNTextDrawing.h"
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// What the two single-line drawers share: a text with its attributes, the
+// settings that act on it, and drawing its first line into a rectangle. A
+// drawer kind supplies only its font (applyFont). Coordinates are the
+// painter's, y growing downwards; a rectangle's top is its smallest y.
+//
+// Callers set the text first, then the font, size, colours and alignment:
+// colours and paragraph settings act on the text present when they are set.
+class GNSingleLineDrawer
+{
+public:
+    virtual ~GNSingleLineDrawer();
+
+    // Replaces the characters, keeping the attributes of the text replaced
+    // (none when it was empty). A null string changes nothing; an empty one
+    // empties the drawer.
+    void setContents(const QString &string);
+    // Replaces characters and attributes.
+    void setContents(const GNTextStorage &storage);
+    const GNTextStorage &contents() const { return mContents; }
+
+    void setFontSize(qint32 size) { mFontSize = size; }
+    qint32 fontSize() const { return mFontSize; }
+    void setForegroundColor(const QColor &color);
+    const QColor &foregroundColor() const { return mForegroundColor; }
+    void setBackgroundColor(const QColor &color);
+    const QColor &backgroundColor() const { return mBackgroundColor; }
+    // Each gives the text a fresh default paragraph style with this one
+    // setting, so the other goes back to its default.
+    void setTextJustification(qint32 alignment);
+    qint32 textJustification() const { return mTextJustification; }
+    void setLineBreakMode(qint32 mode);
+    qint32 lineBreakMode() const { return mLineBreakMode; }
+    // 0 top, 1 centre, 2 bottom; other values place like 0.
+    void setVerticalJustification(qint32 placement) { mVerticalJustification = placement; }
+    qint32 verticalJustification() const { return mVerticalJustification; }
+
+    // Draws the first line of the text into the rectangle, clipped to it.
+    // The platform's exception is dropped and the painter's state restored.
+    void draw(QPainter *painter, const QRectF &rect);
+    // The height of the whole text laid out at that width.
+    qint32 desiredHeightForWidth(qint32 width);
+
+protected:
+    GNSingleLineDrawer() = default;
+    GNSingleLineDrawer(const GNSingleLineDrawer &) = default;
+
+    // The font the drawer's source gives at its size, or none; called before
+    // every draw and measurement.
+    virtual GNSizedFont fontToApply() = 0;
+
+private:
+    void applyFont();
+    // The font the text is laid out in: its font attribute, else the default.
+    GNSizedFont layoutFont() const;
+
+protected:
+    GNTextStorage mContents;
+    QColor mForegroundColor = Qt::black;
+    QColor mBackgroundColor = Qt::transparent;
+    qint32 mTextJustification = 0;
+    qint32 mVerticalJustification = 0;
+    qint32 mLineBreakMode = 0;
+    qint32 mFontSize = 0;
+};

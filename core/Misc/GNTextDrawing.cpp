@@ -1,0 +1,111 @@
+#include "core/Misc/GNTextDrawing.h"
+
+#include "core/Misc/GNDrawerFont.h"
+#include "core/Misc/GNStringToUnicodeManager.h"
+#include "platform/FontResolver.h"
+
+#include <QPainter>
+
+GNTextStorage::GNTextStorage(QString text, Attributes attributes)
+    : mText(std::move(text)), mAttributes(std::move(attributes))
+{
+    if (mText.isEmpty())
+        mAttributes = {};
+}
+
+void GNTextStorage::replaceCharacters(const QString &text)
+{
+    mText = text;
+    if (mText.isEmpty())
+        mAttributes = {};
+}
+
+void GNTextStorage::setForeground(const QColor &color)
+{
+    if (!mText.isEmpty())
+        mAttributes.foreground = color;
+}
+
+void GNTextStorage::setBackground(const QColor &color)
+{
+    if (!mText.isEmpty())
+        mAttributes.background = color;
+}
+
+void GNTextStorage::setParagraphStyle(const GNParagraphStyle &style)
+{
+    if (!mText.isEmpty())
+        mAttributes.paragraphStyle = style;
+}
+
+void GNTextStorage::setFont(const GNSizedFont &font)
+{
+    if (!mText.isEmpty())
+        mAttributes.font = font;
+}
+
+void GNTextStorage::removeFont() { mAttributes.font.reset(); }
+
+namespace GNTextDrawing {
+
+namespace {
+std::function<bool()> &symbolPreference()
+{
+    static std::function<bool()> reader;
+    return reader;
+}
+} // namespace
+
+GNSizedFont defaultFont()
+{
+    return GNSizedFont{FontResolver::sharedInstance().defaultFace(), DefaultFontSize};
+}
+
+qreal pointSize(qint32 size) { return size > 0 ? qreal(size) : DefaultFontSize; }
+
+GNSizedFont namedFont(const QString &name, qint32 size)
+{
+    if (name.isEmpty())
+        return {};
+    auto face = FontResolver::sharedInstance().faceForName(name);
+    return face ? GNSizedFont{face, pointSize(size)} : GNSizedFont{};
+}
+
+void setSymbolMappingPreference(std::function<bool()> reader) { symbolPreference() = std::move(reader); }
+
+bool symbolMappingEnabled()
+{
+    const auto &reader = symbolPreference();
+    return reader ? reader() : true;
+}
+
+QString mappedForEncoding(const QString &text, unsigned encoding)
+{
+    if (encoding != GNStringToUnicodeManager::SymbolEncoding || !symbolMappingEnabled())
+        return text;
+    GNStringToUnicodeManager &map = GNStringToUnicodeManager::sharedInstance();
+    map.setCurrentEncoding(encoding);
+    return map.charsFromString(text);
+}
+
+QString recordedFaceName(GNDrawerFont &font, bool usePostscriptName, int faceIndex, bool emptyIsMissing)
+{
+    const QString name = usePostscriptName ? font.postscriptName(faceIndex) : font.familyName();
+    if (name.isNull() || (emptyIsMissing && name.isEmpty()))
+        return font.faceStatusDescription(faceIndex);
+    return mappedForEncoding(name, font.fontEncoding());
+}
+
+GraphicsStateGuard::GraphicsStateGuard(QPainter *painter) : mPainter(painter)
+{
+    if (mPainter)
+        mPainter->save();
+}
+
+GraphicsStateGuard::~GraphicsStateGuard()
+{
+    if (mPainter)
+        mPainter->restore();
+}
+
+} // namespace GNTextDrawing

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/FaceRenderer.h"
+
+#include <QColor>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class GNDrawerFont;
+class QPainter;
+
+// A face at a point size: the font a drawer lays its text out in.
+struct GNSizedFont
+{
+    std::shared_ptr<FaceRenderer> face;
+    qreal size = 0;
+
+    explicit operator bool() const { return face != nullptr; }
+    bool operator==(const GNSizedFont &) const = default;
+};
+
+// The paragraph settings a drawer gives its text: an alignment and a
+// line-break mode (TextLayout's values). Setting one makes a fresh default
+// style with that one setting, so the other goes back to its default.
+struct GNParagraphStyle
+{
+    int alignment = 0;
+    int lineBreakMode = 0;
+    bool operator==(const GNParagraphStyle &) const = default;
+};
+
+// The text of a drawer with its attributes, which always cover the whole
+// text: colours, paragraph style and, while a draw or a measurement runs,
+// the font. An empty text has no attributes.
+class GNTextStorage
+{
+public:
+    struct Attributes
+    {
+        std::optional<QColor> foreground;
+        std::optional<QColor> background;
+        std::optional<GNParagraphStyle> paragraphStyle;
+        std::optional<GNSizedFont> font;
+        bool operator==(const Attributes &) const = default;
+    };
+
+    GNTextStorage() = default;
+    GNTextStorage(QString text, Attributes attributes);
+
+    const QString &string() const { return mText; }
+    bool isEmpty() const { return mText.isEmpty(); }
+    const Attributes &attributes() const { return mAttributes; }
+
+    // Replaces the characters; the new ones take the attributes of the old
+    // ones (none when the text was empty).
+    void replaceCharacters(const QString &text);
+    // Replaces characters and attributes.
+    void setAttributedString(const GNTextStorage &other) { *this = other; }
+
+    // Set over the whole current text; nothing when it is empty.
+    void setForeground(const QColor &color);
+    void setBackground(const QColor &color);
+    void setParagraphStyle(const GNParagraphStyle &style);
+    void setFont(const GNSizedFont &font);
+    void removeFont();
+
+    bool operator==(const GNTextStorage &) const = default;
+
+private:
+    QString mText;
+    Attributes mAttributes;
+};
+
+namespace GNTextDrawing {
+
+// The text system's default font: Helvetica at 12 points.
+constexpr qreal DefaultFontSize = 12;
+GNSizedFont defaultFont();
+
+// A drawer's integer size as the text system takes it: 0 or less means the
+// default size.
+qreal pointSize(qint32 size);
+
+// The font of that PostScript name at that size; empty when the name is
+// unknown.
+GNSizedFont namedFont(const QString &name, qint32 size);
+
+// Whether texts in symbol fonts are mapped to Unicode (the catalog
+// preference "Fonts_MapSymbolFontsToUnicodeChars"). The preferences install
+// their reader here; until then the preference's default, on, answers.
+void setSymbolMappingPreference(std::function<bool()> reader);
+bool symbolMappingEnabled();
+
+// The name a drawer records for a catalog font's face: its PostScript name
+// (when usePostscriptName) or family name, mapped from the symbol character
+// set for a symbol font when the preference is on; the face's status
+// description when the face has no name (or, with emptyIsMissing, an empty
+// one).
+QString recordedFaceName(GNDrawerFont &font, bool usePostscriptName, int faceIndex, bool emptyIsMissing = false);
+
+// Whether the text of a font of that encoding is to be mapped, and the map.
+QString mappedForEncoding(const QString &text, unsigned encoding);
+
+// Saves the painter's state and restores it when it goes out of scope,
+// also when an exception passes.
+class GraphicsStateGuard
+{
+public:
+    explicit GraphicsStateGuard(QPainter *painter);
+    ~GraphicsStateGuard();
+    GraphicsStateGuard(const GraphicsStateGuard &) = delete;
+    GraphicsStateGuard &operator=(const GraphicsStateGuard &) = delete;
+
+private:
+    QPainter *mPainter;
+};
+
+} // namespace GNTextDrawing
