@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// One face inside a font file: the activation service's reference for it,
+// its names once looked up, and a status that tells whether it is usable.
+// It also keeps the face's own font bytes and index in them, so a drawer
+// can make the face from its bytes (QRawFont) rather than by family name.
+class GNFontFace
+{
+public:
+    // Statuses.
+    static constexpr int StatusNotSet = -1;
+    static constexpr int StatusOK = 0;
+    static constexpr int StatusMissingPrinterFont = 1;
+    static constexpr int StatusNameLookupFailed = 2;
+
+    GNFontFace() = default;
+    GNFontFace(uint32_t faceRef, int faceStatus) : mFaceRef(faceRef), mFaceStatus(faceStatus) {}
+
+    uint32_t faceRef() const { return mFaceRef; }
+    void setFaceRef(uint32_t ref) { mFaceRef = ref; }
+    int faceStatus() const { return mFaceStatus; }
+    void setFaceStatus(int status) { mFaceStatus = status; }
+    // Null until looked up.
+    const QString &postscriptName() const { return mPostscriptName; }
+    void setPostscriptName(const QString &name) { mPostscriptName = name; }
+    const QString &fontName() const { return mFontName; }
+    void setFontName(const QString &name) { mFontName = name; }
+
+    // The face at 12 points: the family and style its bytes were made
+    // drawable under; "Helvetica" when the status is not OK or the bytes
+    // could not be made drawable. Made once and kept.
+    QFont nsFont();
+    void setNSFont(const QFont &font) { mNSFont = font; }
+
+    // What the activation service read for the face.
+    const QByteArray &faceData() const { return mFaceData; }
+    int faceIndexInData() const { return mFaceIndexInData; }
+    bool isSymbolEncoded() const { return mSymbolEncoded; }
+    bool isType1() const { return mIsType1; }
+    const QString &drawableFamily() const { return mDrawableFamily; }
+    const QString &styleName() const { return mStyleName; }
+    void setFaceData(const QByteArray &data, int indexInData) { mFaceData = data; mFaceIndexInData = indexInData; }
+    void setSymbolEncoded(bool symbol) { mSymbolEncoded = symbol; }
+    void setType1(bool type1) { mIsType1 = type1; }
+    void setDrawableFamily(const QString &family, const QString &styleName)
+    {
+        mDrawableFamily = family;
+        mStyleName = styleName;
+    }
+
+private:
+    uint32_t mFaceRef = 0;
+    int mFaceStatus = StatusNotSet;
+    QString mPostscriptName;
+    QString mFontName;
+    std::optional<QFont> mNSFont;
+
+    QByteArray mFaceData;
+    int mFaceIndexInData = 0;
+    bool mSymbolEncoded = false;
+    bool mIsType1 = false;
+    QString mDrawableFamily;
+    QString mStyleName;
+};

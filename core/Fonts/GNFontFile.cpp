@@ -1,0 +1,237 @@
+#include "core/Fonts/GNFontFile.h"
+
+#include "core/Files/GNFileRef.h"
+#include "core/Fonts/GNFontFace.h"
+#include "platform/FontActivation.h"
+#include "platform/PlatformException.h"
+#include "platform/ResourceFile.h"
+
+#include <QFontInfo>
+
+namespace {
+const QString kFallbackName = QStringLiteral("Helvetica");
+}
+
+GNFontFile::GNFontFile() = default;
+
+GNFontFile::GNFontFile(std::shared_ptr<GNFileRef> inFile, bool isSystemFont)
+    : mIsSystemFont(isSystemFont)
+{
+    GN_PARAMETER_ASSERT(inFile != nullptr);
+    setFileRef(std::move(inFile));
+}
+
+GNFontFile::~GNFontFile() = default;
+
+std::shared_ptr<GNFontFile> GNFontFile::initWithFile(std::shared_ptr<GNFileRef> inFile, bool isSystemFont)
+{
+    return std::make_shared<GNFontFile>(std::move(inFile), isSystemFont);
+}
+
+void GNFontFile::setFileRef(std::shared_ptr<GNFileRef> file)
+{
+    mFileRef = std::move(file);
+    mFileAlias = mFileRef ? AliasRecord::fromPath(mFileRef->fullFilePath()) : AliasRecord();
+}
+
+void GNFontFile::activate()
+{
+    if (mIsActive)
+        return;
+    const QString path = mFileRef ? mFileRef->fullFilePath() : QString();
+    FontActivation::Container container = 0;
+    if (path.isEmpty() || FontActivation::sharedInstance().activateFromFile(path, &container) != FontActivation::NoError) {
+        mIsActive = false;
+        mFaceRefs.clear();
+        return;
+    }
+    mATSFontContainer = container;
+    mIsActive = true;
+    loadFaces();
+}
+
+void GNFontFile::loadFaces()
+{
+    // The list is rebuilt, not appended to: a file activated again after a
+    // deactivation has its faces once.
+    mFaceRefs.clear();
+    const FontActivation &service = FontActivation::sharedInstance();
+    QList<FontActivation::FontRef> refs;
+    if (service.findFromContainer(mATSFontContainer, &refs) != FontActivation::NoError)
+        return;
+    for (FontActivation::FontRef ref : refs) {
+        auto face = std::make_shared<GNFontFace>(ref, GNFontFace::StatusOK);
+        if (const auto info = service.faceInfo(ref)) {
+            face->setFaceData(info->data, info->indexInData);
+            face->setSymbolEncoded(info->symbolEncoded);
+            face->setType1(info->isType1);
+            face->setDrawableFamily(info->qtFamily, info->styleName);
+        }
+        mFaceRefs.append(face);
+    }
+}
+
+void GNFontFile::deactivate()
+{
+    if (!mIsSystemFont && mIsActive)
+        FontActivation::sharedInstance().deactivate(mATSFontContainer);
+    mIsActive = false;
+}
+
+std::shared_ptr<GNFontFace> GNFontFile::face(int faceIndex) const
+{
+    if (faceIndex < 0 || faceIndex >= mFaceRefs.size())
+        return nullptr;
+    return mFaceRefs.at(faceIndex);
+}
+
+QString GNFontFile::faceName(int faceIndex, bool postscript)
+{
+    const auto f = face(faceIndex);
+    if (!f || f->faceStatus() != GNFontFace::StatusOK)
+        return kFallbackName;
+    const QString &cached = postscript ? f->postscriptName() : f->fontName();
+    if (!cached.isNull())
+        return cached;
+    const FontActivation &service = FontActivation::sharedInstance();
+    QString name;
+    const int error = postscript ? service.getPostScriptName(f->faceRef(), &name)
+                                 : service.getName(f->faceRef(), &name);
+    if (error != FontActivation::NoError) {
+        f->setFaceStatus(error == FontActivation::MissingPrinterFontError ? GNFontFace::StatusMissingPrinterFont
+                                                                          : GNFontFace::StatusNameLookupFailed);
+        return kFallbackName;
+    }
+    if (postscript)
+        f->setPostscriptName(name);
+    else
+        f->setFontName(name);
+    return name;
+}
+
+QString GNFontFile::postscriptName(int faceIndex)
+{
+    return faceName(faceIndex, true);
+}
+
+QString GNFontFile::fontName(int faceIndex)
+{
+    return faceName(faceIndex, false);
+}
+
+QString GNFontFile::familyName()
+{
+    // Asking the name first settles the face's status.
+    postscriptName(0);
+    const auto f = face(0);
+    if (f && f->faceStatus() == GNFontFace::StatusOK)
+        return f->drawableFamily().isEmpty() ? QString() : f->drawableFamily();
+    // Otherwise the name is "Helvetica": the family of the font that name
+    // gives here.
+    return QFontInfo(QFont(kFallbackName, 12)).family();
+}
+
+std::optional<QFont> GNFontFile::nsFont(int faceIndex)
+{
+    const auto f = face(faceIndex);
+    if (!f)
+        return std::nullopt;
+    return f->nsFont();
+}
+
+void GNFontFile::setNSFont(int faceIndex, const QFont &font)
+{
+    if (const auto f = face(faceIndex))
+        f->setNSFont(font);
+}
+
+QByteArray GNFontFile::faceData(int faceIndex) const
+{
+    const auto f = face(faceIndex);
+    return f ? f->faceData() : QByteArray();
+}
+
+int GNFontFile::faceIndexInData(int faceIndex) const
+{
+    const auto f = face(faceIndex);
+    return f ? f->faceIndexInData() : 0;
+}
+
+bool GNFontFile::isSymbolEncoded(int faceIndex) const
+{
+    const auto f = face(faceIndex);
+    return f && f->isSymbolEncoded();
+}
+
+int GNFontFile::fontContainerType()
+{
+    if (mFontContainerType == UnknownContainer)
+        mFontContainerType = calcFontContainerType();
+    return mFontContainerType;
+}
+
+int GNFontFile::calcFontContainerType() const
+{
+    if (!mFileRef || !mFileRef->isSet())
+        return UnknownContainer;
+    // Extensions count without regard to case, as the font filter takes them.
+    const QString extension = mFileRef->fileExtension().toLower();
+    if (extension == QLatin1String("otf"))
+        return OpenTypeContainer;
+    if (extension == QLatin1String("dfont"))
+        return DataForkSuitcaseContainer;
+    if (extension == QLatin1String("ttf"))
+        return TrueTypeContainer;
+    if (extension == QLatin1String("pfb"))
+        return PFBContainer;
+
+    const uint32_t type = mFileRef->fileOSType();
+    if (type == ResourceFile::fourCharCode("tfil"))
+        return TrueTypeContainer;
+    if (type == ResourceFile::fourCharCode("FFIL")) {
+        const auto fork = ResourceFile::openResourceFork(mFileRef->fullFilePath());
+        if (!fork)
+            return Type1SuitcaseContainer;
+        return fork->count(ResourceFile::fourCharCode("sfnt")) > 0 ? TrueTypeContainer : Type1SuitcaseContainer;
+    }
+    return UnknownContainer;
+}
+
+int GNFontFile::fontTypeForContainerType(int containerType)
+{
+    switch (containerType) {
+    case Type1SuitcaseContainer:
+    case PFBContainer:
+        return PostScriptFont;
+    case DataForkSuitcaseContainer:
+    case TrueTypeContainer:
+        return TrueTypeFont;
+    case OpenTypeContainer:
+        return OpenTypeFont;
+    default:
+        return UnknownFontType;
+    }
+}
+
+int GNFontFile::fontType()
+{
+    return fontTypeForContainerType(fontContainerType());
+}
+
+int GNFontFile::faceStatus(int faceIndex) const
+{
+    const auto f = face(faceIndex);
+    return f ? f->faceStatus() : GNFontFace::StatusNotSet;
+}
+
+QString GNFontFile::faceStatusDescription(int faceIndex) const
+{
+    switch (faceStatus(faceIndex)) {
+    case GNFontFace::StatusOK:
+        return QStringLiteral("OK");
+    case GNFontFace::StatusMissingPrinterFont:
+        return QStringLiteral("Missing printer font file");
+    default:
+        return QStringLiteral("Bad font - unknown reason");
+    }
+}

@@ -1,0 +1,291 @@
+#include "platform/FontActivation.h"
+
+#include "core/Fonts/Type1PrinterFont.h"
+#include "platform/AppleDouble.h"
+#include "platform/FileBytes.h"
+#include "platform/FontFaceReader.h"
+#include "platform/ResourceFile.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace {
+const uint32_t kSfnt = ResourceFile::fourCharCode("sfnt");
+const uint32_t kFOND = ResourceFile::fourCharCode("FOND");
+const uint32_t kPOST = ResourceFile::fourCharCode("POST");
+const QString kNotAResourceFile = QStringLiteral("not a resource file");
+
+using FaceInfo = FontActivation::FaceInfo;
+
+FaceInfo faceInfoFrom(const FontFaceReader::Face &face, const QByteArray &data, bool isType1)
+{
+    FaceInfo info;
+    info.data = data;
+    info.indexInData = face.indexInData;
+    info.postscriptName = face.postscriptName;
+    info.familyName = face.familyName;
+    info.styleName = face.styleName;
+    info.fullName = face.fullName;
+    // A font without a full name is called by its family and style.
+    if (info.fullName.isEmpty())
+        info.fullName = QStringList{face.familyName, face.styleName}.join(QLatin1Char(' ')).trimmed();
+    info.symbolEncoded = face.symbolEncoded;
+    info.isType1 = isType1;
+    return info;
+}
+
+// The faces of one buffer, or none with reason set. A face without a
+// PostScript name is left out: every valid sfnt and Type 1 font has one,
+// and FreeType reads some damaged files (a name table outside the file) as
+// faces without names.
+QList<FaceInfo> facesOfBuffer(const QByteArray &data, bool isType1, QString *reason)
+{
+    QList<FaceInfo> out;
+    const QList<FontFaceReader::Face> faces = FontFaceReader::read(data, reason);
+    for (const FontFaceReader::Face &face : faces)
+        if (!face.postscriptName.isEmpty())
+            out.append(faceInfoFrom(face, data, isType1));
+    if (out.isEmpty() && !faces.isEmpty() && reason)
+        *reason = QStringLiteral("font has no PostScript name");
+    return out;
+}
+
+std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, const QString &path, QString *reason)
+{
+    QList<FaceInfo> faces;
+    const int sfntCount = file.count(kSfnt);
+    if (sfntCount > 0) {
+        for (int i = 0; i < sfntCount; ++i) {
+            QString why;
+            const QList<FaceInfo> found = facesOfBuffer(file.resourceAtIndex(kSfnt, i)->data, false, &why);
+            if (found.isEmpty())
+                qWarning().noquote() << "Font activation:" << path << "- 'sfnt' resource" << i << "skipped:" << why;
+            faces += found;
+        }
+        if (faces.isEmpty()) {
+            *reason = QStringLiteral("no 'sfnt' resource could be read");
+            return std::nullopt;
+        }
+        return faces;
+    }
+
+    if (file.count(kFOND) > 0) {
+        // A PostScript Type 1 suitcase: its outlines are in the printer font file.
+        int error = 0;
+        const QByteArray pfb = Type1PrinterFont::pfbForSuitcase(path, &error);
+        if (pfb.isEmpty() && error == Type1PrinterFont::MissingPrinterFontError) {
+            FaceInfo missing;
+            missing.isType1 = true;
+            missing.nameError = FontActivation::MissingPrinterFontError;
+            missing.familyName = file.resourceAtIndex(kFOND, 0)->name;
+            return QList<FaceInfo>{missing};
+        }
+        if (pfb.isEmpty()) {
+            *reason = QStringLiteral("printer font file could not be read");
+            return std::nullopt;
+        }
+        faces = facesOfBuffer(pfb, true, reason);
+    } else if (file.count(kPOST) > 0) {
+        // A printer font file itself.
+        const QByteArray pfb = Type1PrinterFont::assemblePFB(file);
+        if (pfb.isEmpty()) {
+            *reason = QStringLiteral("'POST' resources do not make a font");
+            return std::nullopt;
+        }
+        faces = facesOfBuffer(pfb, true, reason);
+    } else {
+        *reason = QStringLiteral("no fonts in the resource file");
+        return std::nullopt;
+    }
+    if (faces.isEmpty())
+        return std::nullopt;
+    return faces;
+}
+
+bool haveGuiApplication()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+} // namespace
+
+FontActivation &FontActivation::sharedInstance()
+{
+    static FontActivation instance;
+    return instance;
+}
+
+std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QString *reason)
+{
+    QString why;
+    auto fail = [&](const QString &text) -> std::optional<QList<FaceInfo>> {
+        if (reason)
+            *reason = text;
+        return std::nullopt;
+    };
+    const auto bytes = FileBytes::read(path, &why);
+    if (!bytes)
+        return fail(why);
+
+    // A data fork that is a resource file is a suitcase (".dfont"); one that
+    // claims to be and is damaged is refused rather than read otherwise.
+    if (const auto dataFork = ResourceFile::fromBytes(*bytes, &why)) {
+        auto faces = facesOfResourceFile(*dataFork, path, &why);
+        return faces ? faces : fail(why);
+    }
+    if (why != kNotAResourceFile)
+        return fail(why);
+
+    QString dataForkReason = QStringLiteral("empty data fork");
+    if (!bytes->isEmpty()) {
+        const bool isPFB = bytes->startsWith(QByteArrayView("\x80\x01", 2));
+        const QList<FaceInfo> faces = facesOfBuffer(*bytes, isPFB, &dataForkReason);
+        if (!faces.isEmpty())
+            return faces;
+    }
+
+    if (!QFileInfo::exists(AppleDouble::companionPath(path)))
+        return fail(dataForkReason);
+    const auto resourceFork = ResourceFile::openResourceFork(path, &why);
+    if (!resourceFork)
+        return fail(why);
+    auto faces = facesOfResourceFile(*resourceFork, path, &why);
+    return faces ? faces : fail(why);
+}
+
+int FontActivation::activateFromFile(const QString &path, Container *container)
+{
+    const QString key = QFileInfo(path).canonicalFilePath();
+    if (key.isEmpty()) {
+        qWarning().noquote() << "Font activation:" << path << "- no such file";
+        return UnreadableFontError;
+    }
+    if (const auto it = mContainerByKey.constFind(key); it != mContainerByKey.constEnd()) {
+        ++mActivations[*it].count;
+        if (container)
+            *container = *it;
+        return NoError;
+    }
+
+    QString reason;
+    const auto faces = readFaces(path, &reason);
+    if (!faces) {
+        qWarning().noquote() << "Font activation:" << path << "-" << reason;
+        return UnreadableFontError;
+    }
+
+    Activation activation;
+    activation.key = key;
+    activation.count = 1;
+    for (FaceInfo face : *faces) {
+        if (!face.data.isEmpty()) {
+            QByteArray hash;
+            face.qtFamily = registerBuffer(face.data, face.familyName, &hash);
+            activation.buffers.append(hash);
+        }
+        const FontRef ref = mNextFont++;
+        mFaces.insert(ref, face);
+        activation.faces.append(ref);
+    }
+    const Container c = mNextContainer++;
+    mActivations.insert(c, activation);
+    mContainerByKey.insert(key, c);
+    if (container)
+        *container = c;
+    return NoError;
+}
+
+QString FontActivation::registerBuffer(const QByteArray &data, const QString &preferredFamily, QByteArray *hash)
+{
+    *hash = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    auto it = mBuffers.find(*hash);
+    if (it == mBuffers.end()) {
+        Buffer buffer;
+        if (haveGuiApplication()) {
+            buffer.qtId = QFontDatabase::addApplicationFontFromData(data);
+            if (buffer.qtId >= 0)
+                buffer.families = QFontDatabase::applicationFontFamilies(buffer.qtId);
+        }
+        it = mBuffers.insert(*hash, buffer);
+    }
+    ++it->count;
+    if (it->families.contains(preferredFamily))
+        return preferredFamily;
+    return it->families.value(0);
+}
+
+void FontActivation::releaseBuffer(const QByteArray &hash)
+{
+    const auto it = mBuffers.find(hash);
+    if (it == mBuffers.end() || --it->count > 0)
+        return;
+    if (it->qtId >= 0 && haveGuiApplication())
+        QFontDatabase::removeApplicationFont(it->qtId);
+    mBuffers.erase(it);
+}
+
+int FontActivation::findFromContainer(Container container, QList<FontRef> *fonts) const
+{
+    const auto it = mActivations.constFind(container);
+    if (it == mActivations.constEnd())
+        return NotActiveError;
+    if (fonts)
+        *fonts = it->faces;
+    return NoError;
+}
+
+int FontActivation::getPostScriptName(FontRef font, QString *name) const
+{
+    const auto it = mFaces.constFind(font);
+    if (it == mFaces.constEnd())
+        return NotActiveError;
+    if (it->nameError != NoError)
+        return it->nameError;
+    if (name)
+        *name = it->postscriptName;
+    return NoError;
+}
+
+int FontActivation::getName(FontRef font, QString *name) const
+{
+    const auto it = mFaces.constFind(font);
+    if (it == mFaces.constEnd())
+        return NotActiveError;
+    if (it->nameError == MissingPrinterFontError)
+        return it->nameError;
+    if (name)
+        *name = it->fullName;
+    return NoError;
+}
+
+int FontActivation::deactivate(Container container)
+{
+    const auto it = mActivations.find(container);
+    if (it == mActivations.end())
+        return NotActiveError;
+    if (--it->count > 0)
+        return NoError;
+    for (const QByteArray &hash : it->buffers)
+        releaseBuffer(hash);
+    for (FontRef ref : it->faces)
+        mFaces.remove(ref);
+    mContainerByKey.remove(it->key);
+    mActivations.erase(it);
+    return NoError;
+}
+
+std::optional<FontActivation::FaceInfo> FontActivation::faceInfo(FontRef font) const
+{
+    const auto it = mFaces.constFind(font);
+    if (it == mFaces.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+int FontActivation::activationCount(const QString &path) const
+{
+    const auto it = mContainerByKey.constFind(QFileInfo(path).canonicalFilePath());
+    return it == mContainerByKey.constEnd() ? 0 : mActivations.value(*it).count;
+}

@@ -1,0 +1,161 @@
+#include "platform/FontFaceReader.h"
+
+#include "platform/MacRoman.h"
+
+#include <QStringDecoder>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_TYPE1_TABLES_H
+
+namespace {
+// One library for the run, made on first use (main thread only).
+FT_Library library()
+{
+    struct Library
+    {
+        FT_Library handle = nullptr;
+        Library() { FT_Init_FreeType(&handle); }
+        ~Library() { FT_Done_FreeType(handle); }
+    };
+    static Library lib;
+    return lib.handle;
+}
+
+struct FaceHandle
+{
+    FT_Face face = nullptr;
+    ~FaceHandle()
+    {
+        if (face)
+            FT_Done_Face(face);
+    }
+};
+
+QString utf16BE(const FT_Byte *bytes, FT_UInt length)
+{
+    QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+    return decoder.decode(QByteArrayView(reinterpret_cast<const char *>(bytes), length & ~1u));
+}
+
+// The name with the given ID, preferring Windows US English, then any
+// Windows or Unicode record, then Mac Roman English, then any Mac Roman one.
+QString sfntName(FT_Face face, FT_UShort nameId)
+{
+    QString best;
+    int bestRank = 0;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != nameId || name.string_len == 0)
+            continue;
+        int rank = 0;
+        QString text;
+        if (name.platform_id == TT_PLATFORM_MICROSOFT
+            && (name.encoding_id == TT_MS_ID_UNICODE_CS || name.encoding_id == TT_MS_ID_UCS_4
+                || name.encoding_id == TT_MS_ID_SYMBOL_CS)) {
+            rank = name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES ? 4 : 3;
+            text = utf16BE(name.string, name.string_len);
+        } else if (name.platform_id == TT_PLATFORM_APPLE_UNICODE) {
+            rank = 3;
+            text = utf16BE(name.string, name.string_len);
+        } else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN) {
+            rank = name.language_id == TT_MAC_LANGID_ENGLISH ? 2 : 1;
+            text = MacRoman::toUnicode(QByteArrayView(reinterpret_cast<const char *>(name.string), name.string_len));
+        }
+        if (rank > bestRank && !text.isEmpty()) {
+            best = text;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
+bool hasSymbolCmap(FT_Face face)
+{
+    for (int i = 0; i < face->num_charmaps; ++i)
+        if (face->charmaps[i]->platform_id == TT_PLATFORM_MICROSOFT
+            && face->charmaps[i]->encoding_id == TT_MS_ID_SYMBOL_CS)
+            return true;
+    return false;
+}
+
+// A Type 1 font whose encoding is its own array (not Standard, Expert or
+// Latin 1) and whose glyph names give no Latin capitals, as Symbol and the
+// dingbat fonts have. A plain text font written with an explicit array
+// still maps its letters and is not taken for a symbol font.
+bool hasBuiltInSymbolEncoding(FT_Face face)
+{
+    bool custom = false;
+    for (int i = 0; i < face->num_charmaps; ++i)
+        custom = custom || face->charmaps[i]->encoding == FT_ENCODING_ADOBE_CUSTOM;
+    if (!custom)
+        return false;
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0)
+        return true;
+    for (FT_ULong c = 'A'; c <= 'Z'; ++c)
+        if (FT_Get_Char_Index(face, c) != 0)
+            return false;
+    return true;
+}
+
+QString latin1OrEmpty(const char *text)
+{
+    return text ? QString::fromLatin1(text) : QString();
+}
+} // namespace
+
+QList<FontFaceReader::Face> FontFaceReader::read(const QByteArray &bytes, QString *reason)
+{
+    QList<Face> faces;
+    FT_Library lib = library();
+    if (!lib) {
+        if (reason)
+            *reason = QStringLiteral("FreeType is not available");
+        return faces;
+    }
+    const auto *data = reinterpret_cast<const FT_Byte *>(bytes.constData());
+    long count = 0;
+    {
+        FaceHandle probe;
+        if (bytes.isEmpty() || FT_New_Memory_Face(lib, data, FT_Long(bytes.size()), -1, &probe.face) != 0) {
+            if (reason)
+                *reason = QStringLiteral("not a font FreeType reads");
+            return faces;
+        }
+        count = probe.face->num_faces;
+    }
+    if (count <= 0 || count > MaxFaces) {
+        if (reason)
+            *reason = QStringLiteral("font holds no faces or too many");
+        return faces;
+    }
+    for (long i = 0; i < count; ++i) {
+        FaceHandle handle;
+        if (FT_New_Memory_Face(lib, data, FT_Long(bytes.size()), FT_Long(i), &handle.face) != 0)
+            continue;
+        FT_Face face = handle.face;
+        Face f;
+        f.indexInData = int(i);
+        f.postscriptName = latin1OrEmpty(FT_Get_Postscript_Name(face));
+        f.familyName = latin1OrEmpty(face->family_name);
+        f.styleName = latin1OrEmpty(face->style_name);
+        f.isSfnt = FT_IS_SFNT(face);
+        f.isScalable = FT_IS_SCALABLE(face);
+        if (f.isSfnt) {
+            f.fullName = sfntName(face, TT_NAME_ID_FULL_NAME);
+            f.symbolEncoded = hasSymbolCmap(face);
+        } else {
+            PS_FontInfoRec info;
+            if (FT_Get_PS_Font_Info(face, &info) == 0)
+                f.fullName = latin1OrEmpty(info.full_name);
+            f.symbolEncoded = hasBuiltInSymbolEncoding(face);
+        }
+        faces.append(f);
+    }
+    if (faces.isEmpty() && reason)
+        *reason = QStringLiteral("no face of the font could be read");
+    return faces;
+}

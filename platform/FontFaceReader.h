@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The faces FreeType finds in a buffer of font bytes (an sfnt file or
+// collection, a PFB, or anything else FreeType reads), with the names and
+// facts the rest of the program asks for. The buffer is read once; nothing
+// keeps FreeType objects afterwards.
+class FontFaceReader
+{
+public:
+    struct Face
+    {
+        int indexInData = 0;        // the face's index inside the buffer
+        QString postscriptName;     // empty when the face has none
+        QString fullName;           // name ID 4, or the Type 1 FullName
+        QString familyName;
+        QString styleName;
+        bool isSfnt = false;
+        bool isScalable = false;
+        // A (3,0) symbol cmap in an sfnt; for Type 1, a built-in encoding
+        // that is not a standard one and no glyph for the Latin letters.
+        bool symbolEncoded = false;
+    };
+
+    // The faces of the buffer in order; empty when FreeType does not read
+    // it (with reason set). A face that fails on its own is left out.
+    static QList<Face> read(const QByteArray &bytes, QString *reason = nullptr);
+
+    // A collection may hold many faces; more than this is taken as damage.
+    static constexpr long MaxFaces = 1024;
+};

@@ -1,0 +1,392 @@
+#include "core/Files/GNFileRef.h"
+#include "core/Fonts/GNFontFace.h"
+#include "core/Fonts/GNFontFile.h"
+#include "core/Fonts/GNFontFilesManager.h"
+#include "platform/AppleDouble.h"
+#include "platform/FontActivation.h"
+#include "platform/PlatformException.h"
+
+#include "GNProgressDialog.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString fixture(const QString &relative)
+{
+    return TestSupport::fixturePath(QStringLiteral("fonts/") + relative);
+}
+
+std::shared_ptr<GNFontFile> fontFile(const QString &path, bool system = false)
+{
+    return GNFontFile::initWithFile(GNFileRef::initWithPath(path), system);
+}
+
+void write(const QString &path, const QByteArray &bytes = QByteArray())
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A companion holding only Finder information with the type code.
+QByteArray companionWithType(const char (&type)[5])
+{
+    QByteArray b = QByteArray::fromHex("00051607"   // magic
+                                       "00020000")  // version
+        + QByteArray(16, '\0')                      // filler
+        + QByteArray::fromHex("0001"                // one entry
+                              "00000009"            // Finder information
+                              "00000026"            // at 38
+                              "00000020");          // 32 bytes
+    b += QByteArray(type, 4) + QByteArray("ATTS") + QByteArray(24, '\0');
+    return b;
+}
+
+int serviceCount(const QString &path)
+{
+    return FontActivation::sharedInstance().activationCount(path);
+}
+
+struct ExpectedFace
+{
+    const char *postscript;
+    const char *full;
+};
+struct FixtureFile
+{
+    const char *path;
+    QList<ExpectedFace> faces;
+};
+// The drawable fixtures and their faces, as the fixtures' README lists them
+// (checked against FreeType in the activation service's own tests).
+const QList<FixtureFile> &drawableFixtures()
+{
+    static const QList<FixtureFile> files = {
+        {"GnfixSans.ttf", {{"GnfixSans-Regular", "Gnfix Sans Regular"}}},
+        {"GnfixSerif.otf", {{"GnfixSerif-Regular", "Gnfix Serif Regular"}}},
+        {"GnfixSans.dfont", {{"GnfixSans-Regular", "Gnfix Sans Regular"}, {"GnfixSans-Bold", "Gnfix Sans Bold"}}},
+        {"GnfixSansSuit", {{"GnfixSans-Regular", "Gnfix Sans Regular"}, {"GnfixSans-Bold", "Gnfix Sans Bold"}}},
+        {"type1/GnfixTimes", {{"GnfixTimes-Roman", "Gnfix Times Roman"}}},
+        {"type1-family/GnfixBook", {{"GnfixBook-Light", "Gnfix Book Light"}}},
+    };
+    return files;
+}
+
+// Whether any pixel inside rect is darker than mid-grey.
+bool hasInk(const QImage &image, const QRect &rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+class Recorder : public ProgressReporter
+{
+public:
+    void setProgressTypeLabelField(const QString &text) override { label = text; }
+    void updateStatusField(const QString &text) override
+    {
+        if (text == failOn)
+            PlatformException::raise(PlatformException::InternalInconsistencyException, QStringLiteral("refused"));
+        statuses.append(text);
+    }
+    void setProgressMaximum(int max) override { maximum = max; }
+    void updateProgressBar(int value) override { values.append(value); }
+
+    QString failOn;
+    QString label;
+    QStringList statuses;
+    QList<int> values;
+    int maximum = -1;
+};
+} // namespace
+
+TEST(GNFontFile, WorksOutContainerAndFontTypes)
+{
+    QTemporaryDir dir;
+    auto tmp = [&](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    write(tmp("X.pfb"));
+    write(tmp("FOO.OTF"));
+    write(tmp("coded.otf"));
+    write(AppleDouble::companionPath(tmp("coded.otf")), companionWithType("FFIL"));
+    write(tmp("Tee.xyz"));
+    write(AppleDouble::companionPath(tmp("Tee.xyz")), companionWithType("tfil"));
+    write(tmp("NoFork"));
+    write(AppleDouble::companionPath(tmp("NoFork")), companionWithType("FFIL"));
+    write(tmp("README"));
+
+    const struct { QString path; int container; int type; } cases[] = {
+        {fixture(QStringLiteral("GnfixSans.ttf")), 6, 0},
+        {fixture(QStringLiteral("GnfixSerif.otf")), 5, 2},
+        {fixture(QStringLiteral("GnfixSans.dfont")), 4, 0},
+        {fixture(QStringLiteral("GnfixSansSuit")), 6, 0},       // 'FFIL' holding 'sfnt'
+        {fixture(QStringLiteral("type1/GnfixTimes")), 3, 1},    // 'FFIL' without 'sfnt'
+        {tmp("X.pfb"), 7, 1},
+        {tmp("FOO.OTF"), 5, 2},
+        {tmp("coded.otf"), 5, 2},                               // the extension wins
+        {tmp("Tee.xyz"), 6, 0},
+        {tmp("NoFork"), 3, 1},                                  // no resource fork to open
+        {tmp("README"), 0, 3},
+    };
+    for (const auto &c : cases) {
+        auto file = fontFile(c.path);
+        EXPECT_EQ(file->fontContainerType(), c.container) << c.path.toStdString();
+        EXPECT_EQ(file->fontType(), c.type) << c.path.toStdString();
+    }
+    GNFontFile noFile;
+    EXPECT_EQ(noFile.fontContainerType(), 0);
+    EXPECT_EQ(noFile.fontType(), 3);
+}
+
+TEST(GNFontFile, RequiresAFileReference)
+{
+    EXPECT_THROW(GNFontFile(nullptr, false), PlatformException);
+    auto file = fontFile(fixture(QStringLiteral("GnfixSans.ttf")));
+    EXPECT_EQ(file->fileAlias().resolve(), std::optional<QString>(fixture(QStringLiteral("GnfixSans.ttf"))));
+    EXPECT_FALSE(file->isActive());
+    EXPECT_EQ(file->numberFaces(), 0);
+    EXPECT_EQ(file->postscriptName(0), QStringLiteral("Helvetica"));
+    EXPECT_EQ(file->faceStatus(0), -1);
+}
+
+TEST(GNFontFile, ActivationListsTheFacesWithTheirNamesAndBytes)
+{
+    for (const FixtureFile &fx : drawableFixtures()) {
+        const QString path = fixture(QString::fromLatin1(fx.path));
+        auto file = fontFile(path);
+        file->activate();
+        ASSERT_TRUE(file->isActive()) << fx.path;
+        ASSERT_EQ(file->numberFaces(), fx.faces.size()) << fx.path;
+        for (int i = 0; i < fx.faces.size(); ++i) {
+            EXPECT_EQ(file->postscriptName(i), QString::fromLatin1(fx.faces[i].postscript)) << fx.path;
+            EXPECT_EQ(file->fontName(i), QString::fromLatin1(fx.faces[i].full)) << fx.path;
+            EXPECT_EQ(file->faceStatus(i), 0);
+            EXPECT_EQ(file->faceStatusDescription(i), QStringLiteral("OK"));
+            EXPECT_FALSE(file->faceData(i).isEmpty());
+            EXPECT_EQ(file->faceIndexInData(i), 0);
+            EXPECT_FALSE(file->isSymbolEncoded(i));
+        }
+        EXPECT_FALSE(file->familyName().isEmpty());
+
+        // Deactivating keeps the faces; activating again rebuilds, not doubles, them.
+        file->deactivate();
+        EXPECT_FALSE(file->isActive());
+        EXPECT_EQ(serviceCount(path), 0);
+        EXPECT_EQ(file->numberFaces(), fx.faces.size());
+        file->activate();
+        EXPECT_EQ(file->numberFaces(), fx.faces.size()) << fx.path;
+        EXPECT_EQ(file->postscriptName(0), QString::fromLatin1(fx.faces[0].postscript));
+        // Activating an active file changes nothing.
+        file->activate();
+        EXPECT_EQ(serviceCount(path), 1);
+        file->deactivate();
+    }
+}
+
+TEST(GNFontFile, MissingPrinterFontKeepsTheFaceButNotItsName)
+{
+    auto file = fontFile(fixture(QStringLiteral("type1-missing/GnfixTimes")));
+    file->activate();
+    ASSERT_TRUE(file->isActive());
+    ASSERT_EQ(file->numberFaces(), 1);
+    EXPECT_EQ(file->faceStatus(0), 0); // not asked yet
+    EXPECT_EQ(file->postscriptName(0), QStringLiteral("Helvetica"));
+    EXPECT_EQ(file->faceStatus(0), 1);
+    EXPECT_EQ(file->faceStatusDescription(0), QStringLiteral("Missing printer font file"));
+    EXPECT_EQ(file->fontName(0), QStringLiteral("Helvetica"));
+    EXPECT_EQ(file->numberFaces(), 1);
+    EXPECT_TRUE(file->faceData(0).isEmpty());
+    EXPECT_EQ(file->nsFont(0)->family(), QStringLiteral("Helvetica"));
+    file->deactivate();
+}
+
+TEST(GNFontFile, FaceIndexPastTheListAnswersAsAFileWithoutFaces)
+{
+    auto file = fontFile(fixture(QStringLiteral("GnfixSans.ttf")));
+    file->activate();
+    for (int index : {1, 2, -1, 1000}) {
+        EXPECT_EQ(file->postscriptName(index), QStringLiteral("Helvetica")) << index;
+        EXPECT_EQ(file->fontName(index), QStringLiteral("Helvetica")) << index;
+        EXPECT_EQ(file->faceStatus(index), -1) << index;
+        EXPECT_EQ(file->faceStatusDescription(index), QStringLiteral("Bad font - unknown reason")) << index;
+        EXPECT_FALSE(file->nsFont(index)) << index;
+        EXPECT_TRUE(file->faceData(index).isEmpty()) << index;
+    }
+    file->setNSFont(7, QFont()); // ignored
+    file->deactivate();
+}
+
+TEST(GNFontFile, BrokenFilesActivateNothingAndStopNothingAfterThem)
+{
+    const QStringList paths{fixture(QStringLiteral("broken/truncated.ttf")), fixture(QStringLiteral("GnfixSans.ttf")),
+                            fixture(QStringLiteral("broken/badoffset.ttf")), fixture(QStringLiteral("broken/badmap.dfont")),
+                            fixture(QStringLiteral("broken/notafont.ttf")), fixture(QStringLiteral("GnfixSerif.otf"))};
+    QList<std::shared_ptr<GNFontFile>> files;
+    for (const QString &path : paths) {
+        files.append(fontFile(path));
+        files.last()->activate();
+    }
+    for (const auto &file : files) {
+        const bool good = !file->fileRef()->fullFilePath().contains(QLatin1String("/broken/"));
+        EXPECT_EQ(file->isActive(), good) << file->fileRef()->fileName().toStdString();
+        if (good) {
+            EXPECT_EQ(file->faceStatusDescription(0), QStringLiteral("OK"));
+        } else {
+            EXPECT_EQ(file->numberFaces(), 0);
+            EXPECT_EQ(file->postscriptName(0), QStringLiteral("Helvetica"));
+            EXPECT_EQ(file->faceStatus(0), -1);
+            EXPECT_EQ(file->faceStatusDescription(0), QStringLiteral("Bad font - unknown reason"));
+        }
+        file->deactivate();
+    }
+}
+
+TEST(GNFontFile, ActivatedFacesDrawFromTheirFamilyAndFromTheirOwnBytes)
+{
+    for (const FixtureFile &fx : drawableFixtures()) {
+        auto file = fontFile(fixture(QString::fromLatin1(fx.path)));
+        file->activate();
+        for (int i = 0; i < file->numberFaces(); ++i) {
+            const QString what = QStringLiteral("%1 face %2").arg(QString::fromLatin1(fx.path)).arg(i);
+            file->postscriptName(i);
+            QFont font = *file->nsFont(i);
+            EXPECT_EQ(font.pointSize(), 12);
+            EXPECT_EQ(QFontInfo(font).family(), file->face(i)->drawableFamily()) << what.toStdString();
+            EXPECT_EQ(QFontInfo(font).styleName(), file->face(i)->styleName()) << what.toStdString();
+
+            QImage image(200, 100, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                painter.setPen(Qt::black);
+                font.setPixelSize(64);
+                painter.setFont(font);
+                painter.drawText(QPoint(10, 80), QStringLiteral("A"));
+
+                QRawFont raw(file->faceData(i), 64);
+                ASSERT_TRUE(raw.isValid()) << what.toStdString();
+                QGlyphRun run;
+                run.setRawFont(raw);
+                run.setGlyphIndexes(raw.glyphIndexesForString(QStringLiteral("A")));
+                run.setPositions({QPointF(110, 80)});
+                ASSERT_NE(run.glyphIndexes().value(0), 0u) << what.toStdString();
+                painter.drawGlyphRun(QPointF(0, 0), run);
+            }
+            EXPECT_TRUE(hasInk(image, QRect(10, 20, 80, 62))) << what.toStdString() << " (by family)";
+            EXPECT_TRUE(hasInk(image, QRect(110, 20, 80, 62))) << what.toStdString() << " (from bytes)";
+            EXPECT_FALSE(hasInk(image, QRect(0, 0, 200, 10))) << what.toStdString();
+        }
+        file->deactivate();
+    }
+}
+
+TEST(GNFontFilesManager, CleanUpDeactivatesFilesButLeavesSystemFontsWithTheService)
+{
+    GNFontFilesManager::resetSharedInstance();
+    GNFontFilesManager &manager = GNFontFilesManager::sharedInstance();
+    EXPECT_THROW(manager.addFont(nullptr), PlatformException);
+
+    const QString userPath = fixture(QStringLiteral("GnfixSerif.otf"));
+    const QString systemPath = fixture(QStringLiteral("GnfixSans.dfont"));
+    auto inactive = fontFile(fixture(QStringLiteral("GnfixSans.ttf")));
+    auto user = fontFile(userPath);
+    auto system = fontFile(systemPath, true);
+    manager.addFont(inactive);
+    manager.addFont(user);
+    manager.addFont(system);
+    user->activate();
+    system->activate();
+
+    GNProgressDialog dialog;
+    dialog.setProgressTypeLabelField(QStringLiteral("Cleaning up fonts"));
+    manager.cleanUpFonts(&dialog);
+    EXPECT_EQ(dialog.progressBar()->maximum(), 3);
+    EXPECT_EQ(dialog.progressBar()->value(), 2); // the running index counts inactive files too
+    EXPECT_EQ(dialog.statusField()->text(), QStringLiteral("GnfixSans.dfont"));
+    EXPECT_EQ(dialog.progressTypeLabelField()->text(), QStringLiteral("Cleaning up fonts"));
+
+    EXPECT_FALSE(user->isActive());
+    EXPECT_FALSE(system->isActive());
+    EXPECT_EQ(serviceCount(userPath), 0);
+    EXPECT_EQ(serviceCount(systemPath), 1); // never handed back to the service
+    FontActivation::sharedInstance().deactivate(system->atsFontContainer());
+    GNFontFilesManager::resetSharedInstance();
+    EXPECT_TRUE(manager.fonts().isEmpty());
+
+    Recorder none;
+    manager.cleanUpFonts(&none);
+    EXPECT_EQ(none.maximum, 0);
+    EXPECT_TRUE(none.statuses.isEmpty());
+}
+
+TEST(GNFontFilesManager, CleanUpGoesOnPastAFileThatFails)
+{
+    GNFontFilesManager::resetSharedInstance();
+    GNFontFilesManager &manager = GNFontFilesManager::sharedInstance();
+    const QStringList names{QStringLiteral("GnfixSans.ttf"), QStringLiteral("GnfixSerif.otf"),
+                            QStringLiteral("GnfixSans.dfont")};
+    QList<std::shared_ptr<GNFontFile>> files;
+    for (const QString &name : names) {
+        files.append(fontFile(fixture(name)));
+        manager.addFont(files.last());
+        files.last()->activate();
+    }
+    Recorder recorder;
+    recorder.failOn = QStringLiteral("GnfixSerif.otf");
+    manager.cleanUpFonts(&recorder);
+    EXPECT_EQ(recorder.maximum, 3);
+    EXPECT_EQ(recorder.statuses, (QStringList{QStringLiteral("GnfixSans.ttf"), QStringLiteral("GnfixSans.dfont")}));
+    // The failed file does not advance the count.
+    EXPECT_EQ(recorder.values, (QList<int>{0, 1, 1}));
+    EXPECT_FALSE(files[0]->isActive());
+    EXPECT_TRUE(files[1]->isActive());
+    EXPECT_FALSE(files[2]->isActive());
+    GNFontFilesManager::resetSharedInstance();
+    EXPECT_FALSE(files[1]->isActive());
+    EXPECT_EQ(FontActivation::sharedInstance().registeredBufferCount(), 0);
+}
+
+namespace {
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+TEST(GNProgressDialog, StatusChangesShowAtOnceWithoutTheEventLoop)
+{
+    GNProgressDialog dialog;
+    dialog.beginSheet(nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.progressPanel()));
+    PaintCounter counter;
+    dialog.statusField()->installEventFilter(&counter);
+
+    dialog.updateStatusField(QStringLiteral("GnfixSans.ttf"));
+    EXPECT_GT(counter.paints, 0);
+    EXPECT_EQ(dialog.statusField()->text(), QStringLiteral("GnfixSans.ttf"));
+    const int before = counter.paints;
+    dialog.setProgressTypeLabelField(QStringLiteral("Loading fonts"));
+    EXPECT_GT(counter.paints, before);
+
+    dialog.cancelClick();
+    EXPECT_FALSE(dialog.progressPanel()->isVisible());
+}
