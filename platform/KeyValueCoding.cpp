@@ -1,0 +1,3 @@
+#include "platform/KeyValueCoding.h"
+
+KeyValueCoding::~KeyValueCoding() = default;
