@@ -6,3 +6,6 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 cd "${GN_BUILD_DIR:-build}"
 ctest --output-on-failure -j "$(nproc)"
+# Each fuzz target briefly, in a clang build of its own (a minute or so).
+cd - >/dev/null
+[ "${GN_SKIP_FUZZ:-0}" = 1 ] || ./scripts/fuzz.sh "${GN_FUZZ_SECONDS:-5}"
