@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDomElement>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class GNFont;
+#include "core/Sets/GNSetEntryData.h"
+
+// A node of the set tree: a payload, ordered children and its parent. The
+// three categories and the fonts of a set are nodes of the two kinds below;
+// every other set is a plain node.
+class GNSetEntry : public std::enable_shared_from_this<GNSetEntry>
+{
+public:
+    static constexpr int NotFound = 2147483647;
+
+    // A node without payload or parent. Creating any node marks the catalog
+    // changed.
+    GNSetEntry();
+    virtual ~GNSetEntry();
+
+    // A node holding data under parent; the payload's owner becomes this
+    // node. The node is not added to the parent's children.
+    static std::shared_ptr<GNSetEntry> initWithData(const std::shared_ptr<GNSetEntryData> &data,
+                                                    const std::shared_ptr<GNSetEntry> &parent);
+
+    const std::shared_ptr<GNSetEntryData> &setEntryData() const { return mSetEntryData; }
+    void setSetEntryData(const std::shared_ptr<GNSetEntryData> &data) { mSetEntryData = data; }
+    std::shared_ptr<GNSetEntry> nodeParent() const { return mNodeParent.lock(); }
+    void setNodeParent(const std::shared_ptr<GNSetEntry> &parent) { mNodeParent = parent; }
+    bool openFontsCalled() const { return mOpenFontsCalled; }
+    void setOpenFontsCalled(bool flag) { mOpenFontsCalled = flag; }
+
+    int setEntryDataType() const;
+    QString description() const;
+
+    const QList<std::shared_ptr<GNSetEntry>> &setEntries() const { return mSetEntries; }
+    int numberOfSetEntries() const { return int(mSetEntries.size()); }
+    void addSetEntry(const std::shared_ptr<GNSetEntry> &inSetEntry);
+    // Inserts at index, or at the end when index is past it.
+    void insertSetEntry(const std::shared_ptr<GNSetEntry> &inSetEntry, int index);
+    std::shared_ptr<GNSetEntry> setEntryAtIndex(int index) const;
+    int setEntryIndexOfChild(const GNSetEntry *child) const;
+    int setEntryIndexOfChild(const std::shared_ptr<GNSetEntry> &child) const { return setEntryIndexOfChild(child.get()); }
+    // The first font child holding that very font object.
+    std::shared_ptr<GNSetEntry> setEntryByFont(const std::shared_ptr<GNFont> &font) const;
+    bool hasNamedEntry(const QString &name) const;
+
+    void _removeChildrenIdenticalTo(const QList<std::shared_ptr<GNSetEntry>> &nodes);
+    void removeChild(const std::shared_ptr<GNSetEntry> &node);
+    void removeChildren();
+    void removeFromParent();
+
+    virtual bool isValid() const { return false; }
+    // "GNSetEntry", "GNSetEntryCatagory" or "GNSetEntrySetFont".
+    virtual QString xmlElementName() const;
+    // The class name scripts know the node by.
+    virtual QString className() const { return QStringLiteral("GNSetEntry"); }
+
+    // Appends this node's element to parent, and its children's when asked.
+    void writeXMLData(QDomElement parent, bool writeChildren);
+    // Reads the payload's own elements, then a font node per
+    // "GNSetEntrySetFont" child.
+    void readXMLData(const QDomElement &element);
+
+protected:
+    QList<std::shared_ptr<GNSetEntry>> mSetEntries;
+    std::shared_ptr<GNSetEntryData> mSetEntryData;
+    std::weak_ptr<GNSetEntry> mNodeParent;
+    bool mOpenFontsCalled = false;
+
+    template<class Node>
+    static std::shared_ptr<Node> makeNode(const std::shared_ptr<GNSetEntryData> &data,
+                                          const std::shared_ptr<GNSetEntry> &parent);
+};
+
+template<class Node>
+std::shared_ptr<Node> GNSetEntry::makeNode(const std::shared_ptr<GNSetEntryData> &data,
+                                           const std::shared_ptr<GNSetEntry> &parent)
+{
+    auto node = std::make_shared<Node>();
+    node->mSetEntryData = data;
+    node->mNodeParent = parent;
+    if (data)
+        data->setParentSetEntry(node);
+    return node;
+}

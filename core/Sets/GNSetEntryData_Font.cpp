@@ -1,0 +1,111 @@
+#include "core/Sets/GNSetEntryData_Font.h"
+
+#include "core/Files/GNFileRef.h"
+#include "core/Fonts/GNFont.h"
+#include "core/Fonts/GNFontFile.h"
+#include "core/Fonts/GNFontFilesManager.h"
+#include "core/Misc/Base64.h"
+#include "core/Misc/XMLValueHelpers.h"
+#include "platform/AliasRecord.h"
+#include "platform/PlatformException.h"
+
+#include <QDebug>
+
+GNSetEntryData_Font::GNSetEntryData_Font() : GNSetEntryData(QLatin1String(""), false, FontType)
+{
+    mIconRep = QStringLiteral("UnknownFont.pdf");
+}
+
+void GNSetEntryData_Font::chooseIcon()
+{
+    switch (mFont ? mFont->type() : 3) {
+    case 0:
+        setIconRep(QStringLiteral("TrueTypeFont.pdf"));
+        break;
+    case 1:
+        setIconRep(QStringLiteral("Type1Font.pdf"));
+        break;
+    default:
+        setIconRep(QStringLiteral("UnknownFont.pdf"));
+        break;
+    }
+}
+
+std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithFont(const std::shared_ptr<GNFont> &font)
+{
+    auto data = std::make_shared<GNSetEntryData_Font>();
+    data->mFont = font;
+    if (font) {
+        QString name = font->familyName();
+        if (name.isNull() && font->faceStatus(0) != 0)
+            name = font->faceStatusDescription(0);
+        data->mName = name;
+    }
+    data->chooseIcon();
+    return data;
+}
+
+std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const QDomElement &element)
+{
+    GN_ASSERT_DESCRIPTION(!element.isNull(), QStringLiteral("Invalid parameter not satisfying: inXMLNode != nil"));
+    auto data = std::make_shared<GNSetEntryData_Font>();
+    const QDomNode aliasNode = childNamed(element, QStringLiteral("GNFontAlias"));
+    const QDomNode systemNode = childNamed(element, QStringLiteral("GNIsSystemFont"));
+    const bool isSystemFont = !systemNode.isNull() && systemNode.toElement().text() == QLatin1String("YES");
+
+    std::optional<QString> path;
+    if (!aliasNode.isNull()) {
+        const auto alias = AliasRecord::fromData(Base64::decodeBase64(aliasNode.toElement().text()));
+        if (alias)
+            path = alias->resolve();
+    }
+    if (path) {
+        auto fontFile = GNFontFile::initWithFile(GNFileRef::initWithPath(*path), isSystemFont);
+        GNFontFilesManager::sharedInstance().addFont(fontFile);
+        data->mFont = GNFont::initWithFontFile(fontFile);
+        data->mFont->readXMLData(element);
+    } else if (!aliasNode.isNull()) {
+        // The file is not there now (an unmounted disk, a moved folder):
+        // keep the record as it was so the next save writes it back.
+        data->mUnresolvedAlias = aliasNode.toElement().text();
+        const QDomNode classification = childNamed(element, QStringLiteral("GNFontClassification"));
+        data->mUnresolvedClassification = classification.isNull() ? QString() : classification.toElement().text();
+        data->mUnresolvedIsSystemFont = isSystemFont;
+        const QDomNode name = childNamed(element, QStringLiteral("GNNodeName"));
+        if (!name.isNull())
+            data->mName = name.toElement().text();
+        qInfo().noquote() << "Font file not found, keeping its catalog entry:" << data->mName;
+    }
+    data->chooseIcon();
+    return data;
+}
+
+QString GNSetEntryData_Font::name()
+{
+    if (!mName.isEmpty())
+        return mName;
+    if (!mFont)
+        return hasUnresolvedRecord() ? mName : QString();
+    QString name = mFont->postscriptName(0);
+    if (name.isEmpty()) {
+        const int status = mFont->faceStatus(0);
+        name = status != 0 ? mFont->faceStatusDescription(0) : QStringLiteral("Bad font - unknown reason");
+    }
+    mName = name;
+    return mName;
+}
+
+void GNSetEntryData_Font::writeXMLDataSelf(QDomElement element)
+{
+    if (mFont) {
+        mFont->writeXMLData(element);
+        return;
+    }
+    if (hasUnresolvedRecord()) {
+        addStringValueToXMLElement(element, QStringLiteral("GNFontAlias"), mUnresolvedAlias);
+        if (!mUnresolvedClassification.isNull())
+            addStringValueToXMLElement(element, QStringLiteral("GNFontClassification"), mUnresolvedClassification);
+        if (mUnresolvedIsSystemFont)
+            addStringValueToXMLElement(element, QStringLiteral("GNIsSystemFont"), QStringLiteral("YES"));
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Sets/GNSetEntryData.h"
+
+class GNFont;
+
+// The payload of a font in a set. A font read from the catalog whose file
+// cannot be found keeps the record it was read from, so that writing the
+// catalog again does not lose it.
+class GNSetEntryData_Font : public GNSetEntryData
+{
+public:
+    GNSetEntryData_Font();
+    static std::shared_ptr<GNSetEntryData_Font> initWithFont(const std::shared_ptr<GNFont> &font);
+    // From a "GNSetEntrySetFont" element of the catalog file.
+    static std::shared_ptr<GNSetEntryData_Font> initWithXML(const QDomElement &element);
+
+    const std::shared_ptr<GNFont> &font() const { return mFont; }
+    void setFont(const std::shared_ptr<GNFont> &font) { mFont = font; }
+
+    // The stored name; else, and then stored, the face-0 PostScript name or
+    // the status text of a bad face; null without a font.
+    QString name() override;
+
+    void writeXMLDataSelf(QDomElement element) override;
+
+    // Whether this payload stands for a font whose file was not found.
+    bool hasUnresolvedRecord() const { return !mUnresolvedAlias.isNull(); }
+
+private:
+    void chooseIcon();
+
+    std::shared_ptr<GNFont> mFont;
+    // The alias and classification texts of a font whose file was not found.
+    QString mUnresolvedAlias;
+    QString mUnresolvedClassification;
+    bool mUnresolvedIsSystemFont = false;
+};

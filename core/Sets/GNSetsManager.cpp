@@ -1,0 +1,55 @@
+#include "core/Sets/GNSetsManager.h"
+
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlatformException.h"
+
+namespace {
+std::unique_ptr<GNSetsManager> &instanceSlot()
+{
+    static std::unique_ptr<GNSetsManager> instance;
+    return instance;
+}
+} // namespace
+
+GNSetsManager &GNSetsManager::sharedInstance()
+{
+    auto &slot = instanceSlot();
+    if (!slot)
+        slot.reset(new GNSetsManager);
+    return *slot;
+}
+
+void GNSetsManager::resetSharedInstance() { instanceSlot().reset(new GNSetsManager); }
+
+void GNSetsManager::addSet(const std::shared_ptr<GNSetEntry> &set)
+{
+    GN_ASSERT_DESCRIPTION(set != nullptr, QStringLiteral("Trying to add nil GNSetEntry."));
+    mSets.append(set);
+    setIsDirty(true);
+}
+
+std::shared_ptr<GNSetEntry> GNSetsManager::setEntryByName(const QString &name) const
+{
+    std::shared_ptr<GNSetEntry> found;
+    for (const auto &set : mSets)
+        if (set->setEntryData() && set->setEntryData()->name() == name)
+            found = set;
+    return found;
+}
+
+void GNSetsManager::setSelectedSetEntry(const std::shared_ptr<GNSetEntry> &entry)
+{
+    if (entry == mSelectedSetEntry.lock() && (entry || mSelectedSetEntry.expired()))
+        return;
+    mSelectedSetEntry = entry;
+    mSelectedEntryFonts = IndexSet{0};
+    NotificationCenter::defaultCenter().postNotification(QStringLiteral("ReloadTablesData"));
+}
+
+void GNSetsManager::writeToXML(QDomElement element) const
+{
+    for (const auto &set : mSets)
+        set->writeXMLData(element, true);
+}

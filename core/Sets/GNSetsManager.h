@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/IndexSet.h"
+
+#include <QDomElement>
+#include <QList>
+#include <memory>
+
+class GNSetEntry;
+
+// The roots of the set tree (the three categories), the selected set and its
+// selected font rows, and the catalog's changed flag.
+class GNSetsManager
+{
+public:
+    static GNSetsManager &sharedInstance();
+    // Tests start from an empty catalog.
+    static void resetSharedInstance();
+
+    bool isInited() const { return mIsInited; }
+    void setIsInited(bool flag) { mIsInited = flag; }
+    bool isDirty() const { return mIsDirty; }
+    void setIsDirty(bool flag) { mIsDirty = flag; }
+    const QList<std::shared_ptr<GNSetEntry>> &sets() const { return mSets; }
+
+    void addSet(const std::shared_ptr<GNSetEntry> &set);
+    // The last top-level node of that name.
+    std::shared_ptr<GNSetEntry> setEntryByName(const QString &name) const;
+
+    std::shared_ptr<GNSetEntry> selectedSetEntry() const { return mSelectedSetEntry.lock(); }
+    // Selecting another set selects its first row and posts "ReloadTablesData".
+    void setSelectedSetEntry(const std::shared_ptr<GNSetEntry> &entry);
+    const IndexSet &selectedEntryFonts() const { return mSelectedEntryFonts; }
+    void setSelectedEntryFonts(const IndexSet &rows) { mSelectedEntryFonts = rows; }
+
+    // Appends each top-level node, with its children, to element.
+    void writeToXML(QDomElement element) const;
+
+private:
+    GNSetsManager() = default;
+
+    QList<std::shared_ptr<GNSetEntry>> mSets;
+    std::weak_ptr<GNSetEntry> mSelectedSetEntry;
+    IndexSet mSelectedEntryFonts;
+    bool mIsInited = false;
+    bool mIsDirty = true;
+};
