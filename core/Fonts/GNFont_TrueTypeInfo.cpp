@@ -113,15 +113,22 @@ QString notNull(const QString &text)
 
 std::optional<QByteArray> GNFont_TrueTypeInfo::readFontData(const QString &path, QString *error)
 {
-    // A suitcase (data-fork or resource-fork) holds the font in its first
-    // 'sfnt' resource. A plain font file that arrived with a resource fork of
-    // its own (copied with its metadata) but no 'sfnt' in it is read from its
-    // data fork like any other.
-    if (const auto resources = ResourceFile::open(path)) {
+    // A suitcase holds the font in its first 'sfnt' resource: a data-fork
+    // suitcase in the data fork, a classic one in the resource fork. A plain
+    // font file that arrived with a resource fork of its own (copied with its
+    // metadata) but no 'sfnt' in it is read from its data fork like any
+    // other. The data fork is read once for both uses.
+    const auto dataFork = FileBytes::read(path, error);
+    std::optional<ResourceFile> resources;
+    if (dataFork)
+        resources = ResourceFile::fromBytes(*dataFork);
+    if (!resources)
+        resources = ResourceFile::openResourceFork(path);
+    if (resources) {
         if (const ResourceFile::Resource *sfnt = resources->resourceAtIndex(tag("sfnt"), 0))
             return sfnt->data;
     }
-    return FileBytes::read(path, error);
+    return dataFork;
 }
 
 std::optional<GNFont_TrueTypeInfo::SfntFont> GNFont_TrueTypeInfo::parseFont(QByteArrayView data, QString *error)

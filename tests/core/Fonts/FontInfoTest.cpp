@@ -446,6 +446,9 @@ TEST(GNFont_Type1Info, ReadsTheFixtures)
         {"GnfixSansSuit", nullptr, nullptr, nullptr, "no Type 1 font"},
         {"GnfixSans.ttf", nullptr, nullptr, nullptr, "no Type 1 font"},
         {"broken/badmap.dfont", nullptr, nullptr, nullptr, "no Type 1 font"},
+        {"broken/badoffset.ttf", nullptr, nullptr, nullptr, "no Type 1 font"},
+        {"broken/truncated.ttf", nullptr, nullptr, nullptr, "no Type 1 font"},
+        {"broken/notafont.ttf", nullptr, nullptr, nullptr, "no Type 1 font"},
         {"no-such-suitcase", nullptr, nullptr, nullptr, "no Type 1 font"},
     };
     for (const auto &c : cases) {
