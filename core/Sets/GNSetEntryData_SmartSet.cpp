@@ -87,7 +87,7 @@ void GNSetEntryData_SmartSet::readXMLData(const QDomElement &element)
                                                "keeps its fonts and its stored rules are kept as they are.")
                                     .arg(mName, reason.isEmpty() ? QStringLiteral("not a rule archive") : reason);
         mSearchQuery.reset();
-        mUnreadableSearchQuery = text;
+        mUnreadableSearchQuery = text.isNull() ? QLatin1String("") : text;
         return;
     }
     setSearchQuery(query);
