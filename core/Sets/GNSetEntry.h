@@ -3,15 +3,19 @@
 #include <QDomElement>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class GNFont;
+class ScriptCommand;
 #include "core/Sets/GNSetEntryData.h"
+#include "platform/ScriptableObject.h"
 
 // A node of the set tree: a payload, ordered children and its parent. The
 // three categories and the fonts of a set are nodes of the two kinds below;
-// every other set is a plain node.
-class GNSetEntry : public std::enable_shared_from_this<GNSetEntry>
+// every other set is a plain node. Scripts reach the nodes as
+// orderedSetCatagories[i]/orderedSets[j]/orderedFonts[k].
+class GNSetEntry : public std::enable_shared_from_this<GNSetEntry>, public ScriptableObject
 {
 public:
     static constexpr int NotFound = 2147483647;
@@ -57,13 +61,36 @@ public:
     // "GNSetEntry", "GNSetEntryCatagory" or "GNSetEntrySetFont".
     virtual QString xmlElementName() const;
     // The class name scripts know the node by.
-    virtual QString className() const { return QStringLiteral("GNSetEntry"); }
+    QString className() const override { return QStringLiteral("GNSetEntry"); }
 
     // Appends this node's element to parent, and its children's when asked.
     void writeXMLData(QDomElement parent, bool writeChildren);
     // Reads the payload's own elements, then a font node per
     // "GNSetEntrySetFont" child.
     void readXMLData(const QDomElement &element);
+
+    // Scripting (GNSetEntry+Scripting.cpp): "name" (the payload's; a null
+    // name is ignored) and the fonts, "orderedFonts".
+    QString name() const;
+    void setName(const QString &name);
+    const QList<std::shared_ptr<GNSetEntry>> &orderedFonts() const { return mSetEntries; }
+    QStringList propertyKeys() const override;
+    QVariant valueForKey(const QString &key) const override;
+    void setValueForKey(const QString &key, const QVariant &value) override;
+    QStringList elementKeys() const override;
+    QList<ScriptableObjectPtr> elementsForKey(const QString &key) const override;
+    ScriptableObjectPtr scriptingContainer() const override { return nodeParent(); }
+    // Runs a command added with addScriptCommand.
+    QVariant handleCommand(ScriptCommand &command) override;
+    // Adds a command that every node understands.
+    using ScriptCommandHandler = std::function<QVariant(GNSetEntry &node, ScriptCommand &command)>;
+    static void addScriptCommand(const QString &name, ScriptCommandHandler handler);
+
+    // The select command (GNSetEntry+SelectCommand.cpp, catalog program
+    // only): makes this set, or this font's set and row, the selection;
+    // answers the node. installSelectCommand() adds it as "select".
+    std::shared_ptr<GNSetEntry> select(ScriptCommand *command);
+    static void installSelectCommand();
 
 protected:
     QList<std::shared_ptr<GNSetEntry>> mSetEntries;

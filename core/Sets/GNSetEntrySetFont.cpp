@@ -11,13 +11,15 @@ std::shared_ptr<GNSetEntrySetFont> GNSetEntrySetFont::initWithData(const std::sh
 
 QVariant GNSetEntrySetFont::valueForKey(const QString &key) const
 {
-    const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(mSetEntryData);
     if (key == QLatin1String("name"))
-        return data ? QVariant(data->name()) : QVariant();
-    const auto font = data ? data->font() : nullptr;
+        return GNSetEntry::valueForKey(key);
     if (key == QLatin1String("typeIndex"))
-        return font ? QVariant(font->type()) : QVariant();
+        return typeIndex();
     if (key == QLatin1String("classificationIndex"))
-        return font ? QVariant(font->classification()) : QVariant();
+        return classificationIndex();
+    if (key == QLatin1String("type") || key == QLatin1String("classification")) {
+        const QString text = key == QLatin1String("type") ? type() : classification();
+        return text.isNull() ? QVariant() : QVariant(text);
+    }
     return QVariant();
 }

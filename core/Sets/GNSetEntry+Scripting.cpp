@@ -1,0 +1,67 @@
+#include "core/Sets/GNSetEntry.h"
+
+#include "core/Sets/GNSetEntryData.h"
+#include "platform/ScriptCoercion.h"
+#include "platform/ScriptCommand.h"
+
+#include <QHash>
+
+namespace {
+
+const QString NameKey = QStringLiteral("name");
+const QString OrderedFontsKey = QStringLiteral("orderedFonts");
+
+QHash<QString, GNSetEntry::ScriptCommandHandler> &scriptCommands()
+{
+    static QHash<QString, GNSetEntry::ScriptCommandHandler> commands;
+    return commands;
+}
+
+} // namespace
+
+QString GNSetEntry::name() const { return mSetEntryData ? mSetEntryData->name() : QString(); }
+
+void GNSetEntry::setName(const QString &name)
+{
+    if (!name.isNull() && mSetEntryData)
+        mSetEntryData->setName(name);
+}
+
+QStringList GNSetEntry::propertyKeys() const { return {NameKey}; }
+
+QVariant GNSetEntry::valueForKey(const QString &key) const
+{
+    if (key == NameKey) {
+        const QString text = name();
+        return text.isNull() ? QVariant() : QVariant(text);
+    }
+    return {};
+}
+
+void GNSetEntry::setValueForKey(const QString &key, const QVariant &value)
+{
+    if (key != NameKey)
+        return ScriptableObject::setValueForKey(key, value);
+    if (value.isValid()) // a nil name is ignored
+        setName(ScriptCoercion::toText(value));
+}
+
+QStringList GNSetEntry::elementKeys() const { return {OrderedFontsKey}; }
+
+QList<ScriptableObjectPtr> GNSetEntry::elementsForKey(const QString &key) const
+{
+    return elementKeys().contains(key) ? scriptableList(mSetEntries) : QList<ScriptableObjectPtr>{};
+}
+
+QVariant GNSetEntry::handleCommand(ScriptCommand &command)
+{
+    const auto found = scriptCommands().constFind(command.name());
+    if (found == scriptCommands().constEnd())
+        return ScriptableObject::handleCommand(command);
+    return (*found)(*this, command);
+}
+
+void GNSetEntry::addScriptCommand(const QString &name, ScriptCommandHandler handler)
+{
+    scriptCommands().insert(name, std::move(handler));
+}
