@@ -4,6 +4,7 @@
 #include "platform/AppleDouble.h"
 #include "platform/FileBytes.h"
 #include "platform/FontFaceReader.h"
+#include "platform/FontResolver.h"
 #include "platform/ResourceFile.h"
 
 #include <QCryptographicHash>
@@ -184,6 +185,9 @@ int FontActivation::activateFromFile(const QString &path, Container *container)
             QByteArray hash;
             face.qtFamily = registerBuffer(face.data, face.familyName, &hash);
             activation.buffers.append(hash);
+            if (face.nameError == NoError && !face.postscriptName.isEmpty())
+                activation.resolverRegistrations.append(FontResolver::sharedInstance().registerActivatedFace(
+                    face.postscriptName, face.data, face.indexInData));
         }
         const FontRef ref = mNextFont++;
         mFaces.insert(ref, face);
@@ -267,6 +271,8 @@ int FontActivation::deactivate(Container container)
         return NotActiveError;
     if (--it->count > 0)
         return NoError;
+    for (const quint64 registration : it->resolverRegistrations)
+        FontResolver::sharedInstance().unregisterActivatedFace(registration);
     for (const QByteArray &hash : it->buffers)
         releaseBuffer(hash);
     for (FontRef ref : it->faces)

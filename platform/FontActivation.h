@@ -27,6 +27,10 @@
 // deactivation takes its faces away. Qt registrations are counted per
 // buffer, since Qt gives a second registration of the same bytes no family.
 //
+// Each face with outlines is also registered with the FontResolver under its
+// PostScript name, so a font given by name finds this program's own faces
+// first; the last deactivation unregisters them.
+//
 // A Type 1 suitcase whose printer font file is missing still has its face,
 // but the face's name lookups answer MissingPrinterFontError. A file that
 // cannot be read activates nothing.
@@ -96,6 +100,7 @@ private:
         int count = 0;
         QList<FontRef> faces;
         QList<QByteArray> buffers; // hashes of the buffers given to Qt
+        QList<quint64> resolverRegistrations;
     };
     struct Buffer
     {

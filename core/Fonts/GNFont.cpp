@@ -11,6 +11,7 @@
 #include "core/Preferences/GNClassification.h"
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/FaceRenderer.h"
 #include "platform/PlatformException.h"
 
 #include <QFont>
@@ -93,6 +94,16 @@ int GNFont::faceStatus(int faceIndex) const { return mFontFile ? mFontFile->face
 QString GNFont::faceStatusDescription(int faceIndex) const
 {
     return mFontFile ? mFontFile->faceStatusDescription(faceIndex) : QStringLiteral("Bad font - unknown reason");
+}
+
+std::shared_ptr<FaceRenderer> GNFont::faceRenderer(int faceIndex)
+{
+    if (!mFontFile || mFontFile->faceStatus(faceIndex) != 0)
+        return nullptr;
+    const QByteArray data = mFontFile->faceData(faceIndex);
+    if (data.isEmpty())
+        return nullptr;
+    return FaceRenderer::fromData(data, mFontFile->faceIndexInData(faceIndex));
 }
 
 QString GNFont::description()

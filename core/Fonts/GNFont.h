@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/Misc/GNDrawerFont.h"
+
 #include <QDomElement>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class GNFontFile;
 class GNFont_FontInfo;
@@ -11,7 +14,7 @@ class QFont;
 // One font as the catalog lists it: a font file plus the user's
 // classification, the information read from the file, and cached kind and
 // encoding. Asking for names, kind or information activates the file.
-class GNFont : public std::enable_shared_from_this<GNFont>
+class GNFont : public GNDrawerFont, public std::enable_shared_from_this<GNFont>
 {
 public:
     // The encoding value that marks a symbol font.
@@ -20,7 +23,7 @@ public:
 
     GNFont();
     explicit GNFont(std::shared_ptr<GNFontFile> fontFile);
-    ~GNFont();
+    ~GNFont() override;
 
     static std::shared_ptr<GNFont> initWithFontFile(std::shared_ptr<GNFontFile> fontFile);
     // Same file, classification (marking the catalog changed) and container type.
@@ -33,13 +36,21 @@ public:
     bool isActive() const;
     int numberFaces() const;
 
-    QString postscriptName(int faceIndex);
+    QString postscriptName(int faceIndex) override;
     QString fontName(int faceIndex);
-    QString familyName();
+    QString familyName() override;
     QString name() { return postscriptName(0); }
     QFont nsFont(int faceIndex) const;
     int faceStatus(int faceIndex) const;
     QString faceStatusDescription(int faceIndex) const;
+    int faceStatus(int faceIndex) override { return std::as_const(*this).faceStatus(faceIndex); }
+    QString faceStatusDescription(int faceIndex) override
+    {
+        return std::as_const(*this).faceStatusDescription(faceIndex);
+    }
+    // The face drawn from its own bytes, without activating the file; null
+    // for an index outside the faces, a faulty face or an inactive file.
+    std::shared_ptr<FaceRenderer> faceRenderer(int faceIndex) override;
     QString description();
 
     QString copyright();
@@ -47,14 +58,14 @@ public:
     QString language();
     QString trademark();
     QString version();
-    QString fontStyle(int faceIndex);
+    QString fontStyle(int faceIndex) override;
 
     // "True Type", "Postscript", "Open Type"; null for an unknown type.
-    QString fontKind();
+    QString fontKind() override;
     int containerType();
     void setContainerType(int type) { mFontContainerType = type; }
     int type();
-    unsigned fontEncoding();
+    unsigned fontEncoding() override;
 
     int classification() const { return mClassification; }
     void setClassification(int index);

@@ -58,9 +58,9 @@ void GNSingleLineDrawer::applyFont()
     }
 }
 
-GNSizedFont GNSingleLineDrawer::layoutFont() const
+GNSizedFont GNSingleLineDrawer::layoutFont(const GNTextStorage &text)
 {
-    const auto &font = mContents.attributes().font;
+    const auto &font = text.attributes().font;
     return font && *font ? *font : GNTextDrawing::defaultFont();
 }
 
@@ -70,38 +70,46 @@ void GNSingleLineDrawer::draw(QPainter *painter, const QRectF &rect)
         return;
     try {
         applyFont();
-        const GNSizedFont font = layoutFont();
-        const GNParagraphStyle style = mContents.attributes().paragraphStyle.value_or(GNParagraphStyle{});
-        TextLayout layout(mContents.string(), font.face, font.size);
-        layout.layout(rect.width(), 0, style.lineBreakMode, style.alignment);
-
-        // The offset comes from the natural height of the whole text, every
-        // paragraph on one line, in single precision as the text system has it.
-        const float h = float(rect.height());
-        const float natural = float(layout.naturalHeight());
-        float dy = 0;
-        if (mVerticalJustification == 1)
-            dy = std::max(0.0f, (h - natural) * 0.5f);
-        else if (mVerticalJustification == 2)
-            dy = std::max(0.0f, h - natural);
-
-        if (!layout.lines().isEmpty()) {
-            GNTextDrawing::GraphicsStateGuard state(painter);
-            painter->setClipRect(rect, Qt::IntersectClip);
-            const auto &attributes = mContents.attributes();
-            layout.drawLine(painter, 0, QPointF(rect.x(), rect.y() + dy), attributes.foreground.value_or(Qt::black),
-                            attributes.background);
-        }
+        drawFirstLine(painter, mContents, rect, mVerticalJustification);
     } catch (const PlatformException &) {
         // One bad font spoils only its own line.
     }
     mContents.removeFont();
 }
 
+void GNSingleLineDrawer::drawFirstLine(QPainter *painter, const GNTextStorage &text, const QRectF &rect,
+                                       qint32 verticalJustification)
+{
+    if (text.isEmpty() || !painter)
+        return;
+    const GNSizedFont font = layoutFont(text);
+    const GNParagraphStyle style = text.attributes().paragraphStyle.value_or(GNParagraphStyle{});
+    TextLayout layout(text.string(), font.face, font.size);
+    layout.layout(rect.width(), 0, style.lineBreakMode, style.alignment);
+
+    // The offset comes from the natural height of the whole text, every
+    // paragraph on one line, in single precision as the text system has it.
+    const float h = float(rect.height());
+    const float natural = float(layout.naturalHeight());
+    float dy = 0;
+    if (verticalJustification == 1)
+        dy = std::max(0.0f, (h - natural) * 0.5f);
+    else if (verticalJustification == 2)
+        dy = std::max(0.0f, h - natural);
+
+    if (!layout.lines().isEmpty()) {
+        GNTextDrawing::GraphicsStateGuard state(painter);
+        painter->setClipRect(rect, Qt::IntersectClip);
+        const auto &attributes = text.attributes();
+        layout.drawLine(painter, 0, QPointF(rect.x(), rect.y() + dy), attributes.foreground.value_or(Qt::black),
+                        attributes.background);
+    }
+}
+
 qint32 GNSingleLineDrawer::desiredHeightForWidth(qint32 width)
 {
     applyFont();
-    const GNSizedFont font = layoutFont();
+    const GNSizedFont font = layoutFont(mContents);
     const GNParagraphStyle style = mContents.attributes().paragraphStyle.value_or(GNParagraphStyle{});
     TextLayout layout(mContents.string(), font.face, font.size);
     layout.layout(qreal(width), 0, style.lineBreakMode, style.alignment);

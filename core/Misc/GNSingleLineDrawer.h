@@ -50,6 +50,12 @@ public:
     // The height of the whole text laid out at that width.
     qint32 desiredHeightForWidth(qint32 width);
 
+    // Draws the first line of a text as draw() does, in the text's font
+    // attribute (the default font without one), placed by the natural height
+    // of the whole text and clipped to the rectangle. Exceptions pass.
+    static void drawFirstLine(QPainter *painter, const GNTextStorage &text, const QRectF &rect,
+                              qint32 verticalJustification);
+
 protected:
     GNSingleLineDrawer() = default;
     GNSingleLineDrawer(const GNSingleLineDrawer &) = default;
@@ -60,8 +66,8 @@ protected:
 
 private:
     void applyFont();
-    // The font the text is laid out in: its font attribute, else the default.
-    GNSizedFont layoutFont() const;
+    // The font a text is laid out in: its font attribute, else the default.
+    static GNSizedFont layoutFont(const GNTextStorage &text);
 
 protected:
     GNTextStorage mContents;

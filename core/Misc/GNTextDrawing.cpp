@@ -2,6 +2,7 @@
 
 #include "core/Misc/GNDrawerFont.h"
 #include "core/Misc/GNStringToUnicodeManager.h"
+#include "core/Preferences/GNPreferences.h"
 #include "platform/FontResolver.h"
 
 #include <QPainter>
@@ -71,12 +72,18 @@ GNSizedFont namedFont(const QString &name, qint32 size)
     return face ? GNSizedFont{face, pointSize(size)} : GNSizedFont{};
 }
 
+GNSizedFont faceFont(const std::shared_ptr<GNDrawerFont> &font, int faceIndex, qreal size)
+{
+    auto face = font ? font->faceRenderer(faceIndex) : nullptr;
+    return face ? GNSizedFont{std::move(face), size} : GNSizedFont{};
+}
+
 void setSymbolMappingPreference(std::function<bool()> reader) { symbolPreference() = std::move(reader); }
 
 bool symbolMappingEnabled()
 {
     const auto &reader = symbolPreference();
-    return reader ? reader() : true;
+    return reader ? reader() : GNPreferences::boolForKey(QStringLiteral("Fonts_MapSymbolFontsToUnicodeChars"));
 }
 
 QString mappedForEncoding(const QString &text, unsigned encoding)

@@ -87,9 +87,13 @@ qreal pointSize(qint32 size);
 // unknown.
 GNSizedFont namedFont(const QString &name, qint32 size);
 
-// Whether texts in symbol fonts are mapped to Unicode (the catalog
-// preference "Fonts_MapSymbolFontsToUnicodeChars"). The preferences install
-// their reader here; until then the preference's default, on, answers.
+// A catalog font's face at that size; empty without a font or when the face
+// gives none.
+GNSizedFont faceFont(const std::shared_ptr<GNDrawerFont> &font, int faceIndex, qreal size);
+
+// Whether texts in symbol fonts are mapped to Unicode: the catalog
+// preference "Fonts_MapSymbolFontsToUnicodeChars", read at each use. A
+// reader set here answers instead (null goes back to the preference).
 void setSymbolMappingPreference(std::function<bool()> reader);
 bool symbolMappingEnabled();
 

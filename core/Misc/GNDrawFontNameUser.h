@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/Misc/GNFontNameDrawer.h"
+#include "core/Misc/GNTextDrawing.h"
+
+// Draws the name line of a font face in the face itself (a catalog font and
+// a face index), or, without a catalog font, in the font named by
+// fontNameString. A faulty face shows its status description in red.
+class GNDrawFontNameUser : public GNFontNameDrawer
+{
+public:
+    GNDrawFontNameUser() = default;
+
+    // As the base does, with the platform's exception dropped: the name
+    // text then stays as it was.
+    void setGNFont(const std::shared_ptr<GNDrawerFont> &font, bool usePostscriptName, qint32 faceIndex) override;
+
+    // The drawer's text storage, with the rules of the single-line drawers.
+    void setContents(const QString &string);
+    void setContents(const GNTextStorage &storage);
+    const GNTextStorage &contents() const { return mContents; }
+
+    // These also set their attribute on the current text.
+    void setTextJustification(qint32 alignment) override;
+    void setForegroundColor(const QColor &color) override;
+    void setBackgroundColor(const QColor &color) override;
+
+    void draw(QPainter *painter, const QRectF &rect) override;
+
+protected:
+    bool showsStatusForFaultyFace() const override { return true; }
+    bool emptyNameIsMissing() const override { return true; }
+
+private:
+    GNSizedFont fontToApply();
+
+    GNTextStorage mContents;
+};
