@@ -1,15 +1,18 @@
-#include <QApplication>
+#include "GNAppController.h"
+#include "GNApplication.h"
+
 #include <QMainWindow>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Glyphnest"));
-    QApplication::setOrganizationName(QStringLiteral("Glyphnest"));
+    GNApplication app(argc, argv);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Glyphnest"));
-    window.resize(900, 600);
-    window.show();
+    // The main window is loaded and start-up part one runs; part two runs
+    // once the event loop has started, as when launching has finished.
+    GNAppController controller;
+    QObject::connect(&app, &GNApplication::terminationRequested, &controller, &GNAppController::terminate);
+    controller.mainWindow()->show();
+    QTimer::singleShot(0, &controller, &GNAppController::applicationDidFinishLaunching);
     return app.exec();
 }

@@ -1,0 +1,400 @@
+// The catalog file: reading it at start-up, writing it on the save timer,
+// at quit and after the default sets are made.
+
+#include "GNAppController.h"
+
+#include "catalog/UI/GNColorWell.h"
+#include "core/Misc/Base64.h"
+#include "core/Misc/Utilities.h"
+#include "core/Misc/XMLValueHelpers.h"
+#include "core/Preferences/GNPreferences.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Set.h"
+#include "core/Sets/GNSetEntryData_SmartSet.h"
+#include "core/Sets/GNSetEntrySetCatagory.h"
+#include "core/Sets/GNSetsManager.h"
+#include "platform/PlatformException.h"
+#include "platform/SequentialArchiver.h"
+#include "platform/SequentialUnarchiver.h"
+#include "platform/UserInteraction.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace {
+const QString kRootElement = QStringLiteral("GNFontListing");
+const QString kHeaderElement = QStringLiteral("GNDocHeader");
+const QString kSetsElement = QStringLiteral("GNSets");
+const QString kNodeName = QStringLiteral("GNNodeName");
+const QString kNodeIdentifier = QStringLiteral("GNNodeIdentifier");
+const QString kSetEntryElement = QStringLiteral("GNSetEntry");
+const QString kFontListSize = QStringLiteral("fontListSize");
+const QString kFontListForeColor = QStringLiteral("fontListForeColor");
+const QString kFontListBackColor = QStringLiteral("fontListBackColor");
+const QString kFontListUseActualFace = QStringLiteral("fontListUseActualFace");
+
+// How many links in a row are followed before the path is taken as it is.
+constexpr int kMaxLinkHops = 40;
+
+// The category a "GNNodeIdentifier" stands for; empty for any other value.
+QString categoryNameForDataType(int dataType)
+{
+    switch (dataType) {
+    case GNSetEntryData::SystemSets:
+        return GNAppController::kSystemSetsName;
+    case GNSetEntryData::SmartSets:
+        return GNAppController::kSmartSetsName;
+    case GNSetEntryData::UserSets:
+        return GNAppController::kUserSetsName;
+    default:
+        return QString();
+    }
+}
+
+// Malformed XML made readable: the elements up to the first fault, with
+// every element still open closed there. Document type declarations are
+// left out. Empty when nothing before the fault is usable.
+QByteArray tidyXML(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    QByteArray tidied;
+    QXmlStreamWriter writer(&tidied);
+    bool hasRoot = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (reader.hasError())
+            break;
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+            continue;
+        if (token == QXmlStreamReader::StartElement)
+            hasRoot = true;
+        writer.writeCurrentToken(reader);
+    }
+    if (!hasRoot)
+        return QByteArray();
+    writer.writeEndDocument();
+    return tidied;
+}
+} // namespace
+
+// --- Location -------------------------------------------------------------
+
+QString GNAppController::catalogFilePath()
+{
+    const QString support = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (support.isEmpty())
+        return QString();
+    return QDir(support).filePath(QStringLiteral("Glyphnest/GlyphnestFonts.xml"));
+}
+
+QString GNAppController::resolvedCatalogFilePath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    // The file itself may be a link (to a synchronised folder, say): follow
+    // it, so that a write replaces the file it points to and the link stays.
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < kMaxLinkHops; ++hops) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            break;
+        current = info.symLinkTarget();
+    }
+    // Then the links among the folders on the way.
+    const QFileInfo file(current);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file.absoluteFilePath() : QDir(folder).filePath(file.fileName());
+}
+
+// --- Writing --------------------------------------------------------------
+
+QDomDocument GNAppController::createXMLDocument()
+{
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
+                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomElement root = document.createElement(kRootElement);
+    root.setAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    document.appendChild(root);
+    QDomElement header = document.createElement(kHeaderElement);
+    root.appendChild(header);
+    saveDocHeader(header);
+    QDomElement sets = document.createElement(kSetsElement);
+    root.appendChild(sets);
+    GNSetsManager::sharedInstance().writeToXML(sets);
+    return document;
+}
+
+void GNAppController::saveDocHeader(QDomElement header)
+{
+    addNSIntegerValueToXMLElement(header, kFontListSize, nsIntegerFromNSTextField(mFontListFontSizeTextField));
+    const QColor foreground = mFontListForecolorColorWell ? mFontListForecolorColorWell->color() : QColor();
+    const QColor background = mFontListBackcolorColorWell ? mFontListBackcolorColorWell->color() : QColor();
+    addStringValueToXMLElement(header, kFontListForeColor,
+                               Base64::encodeBase64(SequentialArchiver::archivedDataWithColor(foreground)));
+    addStringValueToXMLElement(header, kFontListBackColor,
+                               Base64::encodeBase64(SequentialArchiver::archivedDataWithColor(background)));
+    addNSIntegerValueToXMLElement(header, kFontListUseActualFace,
+                                  mUseActualFaceCheckBox && mUseActualFaceCheckBox->isChecked() ? 1 : 0);
+}
+
+bool GNAppController::saveSetsToFile()
+{
+    QString target;
+    QString reason;
+    try {
+        const QString path = catalogFilePath();
+        if (path.isEmpty())
+            return false;
+        target = resolvedCatalogFilePath(path);
+        if (mCatalogWriteBlocked) {
+            reason = QStringLiteral("the damaged catalog file could not be copied aside, so it is left as it is");
+        } else {
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            const QByteArray bytes = createXMLDocument().toByteArray(4);
+            QSaveFile file(target);
+            if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+                GNSetsManager::sharedInstance().setIsDirty(false);
+                return true;
+            }
+            reason = file.errorString();
+        }
+    } catch (const PlatformException &e) {
+        reason = e.reason();
+    }
+    qWarning().noquote() << "Could not write document out...";
+    qWarning().noquote() << "  " << target << reason;
+    UserInteraction::current().beep();
+    return false;
+}
+
+void GNAppController::initTimedSaving()
+{
+    if (mTimedSaving)
+        return;
+    mTimedSaving = new QTimer(this);
+    mTimedSaving->setInterval(kTimedSavingInterval * 1000);
+    connect(mTimedSaving, &QTimer::timeout, this, &GNAppController::timedSaveSetsToFile);
+    mTimedSaving->start();
+}
+
+void GNAppController::timedSaveSetsToFile()
+{
+    if (GNSetsManager::sharedInstance().isDirty())
+        saveSetsToFile();
+}
+
+// --- Reading --------------------------------------------------------------
+
+void GNAppController::readSetData()
+{
+    readFontListDoc();
+    GNSetsManager &manager = GNSetsManager::sharedInstance();
+    if (manager.sets().isEmpty())
+        createDefaultSets();
+    manager.setIsInited(true);
+    reloadTablesData();
+}
+
+void GNAppController::noteCatalogReadInPart(const QString &what)
+{
+    qWarning().noquote() << "Catalog file:" << what;
+    mCatalogReadInPart = true;
+}
+
+bool GNAppController::keepDamagedCatalogCopy(const QString &path, const QString &reason)
+{
+    const QString stem = path + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copyPath = stem;
+    for (int n = 2; QFileInfo::exists(copyPath) || QFileInfo(copyPath).isSymLink(); ++n)
+        copyPath = stem + QStringLiteral("-%1").arg(n);
+    // A file that cannot be read cannot be copied; it is moved aside instead.
+    if (!QFile::copy(path, copyPath) && !QFile::rename(path, copyPath)) {
+        mCatalogWriteBlocked = true;
+        qWarning().noquote() << "The damaged catalog file could not be copied aside:" << path;
+        UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Critical,
+                                QStringLiteral("The catalog file could not be read completely."),
+                                QStringLiteral("%1\n\nIt could not be copied aside either, so Glyphnest will not "
+                                               "save the catalog during this session. The file is \u201C%2\u201D.")
+                                    .arg(reason, path));
+        return false;
+    }
+    mDamagedCopyPath = copyPath;
+    qWarning().noquote() << "Kept a copy of the damaged catalog file:" << copyPath;
+    UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Warning,
+                            QStringLiteral("The catalog file could not be read completely."),
+                            QStringLiteral("%1\n\nA copy of the file as it was is kept as \u201C%2\u201D.")
+                                .arg(reason, copyPath));
+    return true;
+}
+
+void GNAppController::readFontListDoc()
+{
+    mCatalogReadInPart = false;
+    const QString path = catalogFilePath();
+    if (path.isEmpty())
+        return;
+    const QString target = resolvedCatalogFilePath(path);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile file(target);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        keepDamagedCatalogCopy(target, QStringLiteral("The file could not be opened (%1).").arg(file.errorString()));
+        return;
+    }
+    QString reason;
+    try {
+        uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+        const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size())
+                                        : file.readAll();
+        mXMLDoc.clear();
+        QDomDocument document;
+        QString error;
+        int line = 0;
+        int column = 0;
+        bool parsed = document.setContent(bytes, false, &error, &line, &column);
+        if (!parsed) {
+            reason = QStringLiteral("The XML is not well formed: %1 (line %2, column %3).").arg(error).arg(line).arg(column);
+            noteCatalogReadInPart(reason);
+            const int choice = UserInteraction::current().alert(
+                nullptr, {UserInteraction::AlertStyle::Critical,
+                          QStringLiteral("The catalog file could not be read. %1").arg(reason),
+                          QStringLiteral("Would you like to tidy the XML and try again?"),
+                          {QStringLiteral("Try Again"), QStringLiteral("Cancel")}});
+            if (choice == 0) {
+                const QByteArray tidied = tidyXML(bytes);
+                parsed = !tidied.isEmpty() && document.setContent(tidied, false);
+                reason += parsed ? QStringLiteral(" What came before the fault was read.")
+                                 : QStringLiteral(" Nothing of it could be read.");
+            }
+        }
+        if (parsed) {
+            mXMLDoc = document;
+            try {
+                readFontListXMLDoc();
+            } catch (const PlatformException &e) {
+                noteCatalogReadInPart(e.reason());
+            }
+        }
+    } catch (const PlatformException &e) {
+        noteCatalogReadInPart(e.reason());
+    }
+    file.close();
+    if (mCatalogReadInPart) {
+        if (reason.isEmpty())
+            reason = QStringLiteral("Some of its sets could not be read and were left out.");
+        keepDamagedCatalogCopy(target, reason);
+    }
+}
+
+void GNAppController::applyDocHeader(const QDomElement &header)
+{
+    const QDomNode size = childNamed(header, kFontListSize);
+    if (!size.isNull())
+        syncFontSizeControls(integerFromLeadingDigits(size.toElement().text()));
+    const struct
+    {
+        const QString &name;
+        GNColorWell *well;
+    } wells[] = {{kFontListForeColor, mFontListForecolorColorWell}, {kFontListBackColor, mFontListBackcolorColorWell}};
+    for (const auto &entry : wells) {
+        const QDomNode node = childNamed(header, entry.name);
+        if (node.isNull() || !entry.well)
+            continue;
+        QString error;
+        const QColor color = SequentialUnarchiver::unarchiveColor(Base64::decodeBase64(node.toElement().text()), &error);
+        if (color.isValid())
+            entry.well->setColor(color);
+        else
+            qWarning().noquote() << "Catalog file:" << entry.name << "is not a colour" << error;
+    }
+    const QDomNode actualFace = childNamed(header, kFontListUseActualFace);
+    if (!actualFace.isNull() && mUseActualFaceCheckBox) {
+        const QSignalBlocker block(mUseActualFaceCheckBox);
+        mUseActualFaceCheckBox->setChecked(integerFromLeadingDigits(actualFace.toElement().text()) != 0);
+        mFontListInActualFace = mUseActualFaceCheckBox->isChecked();
+    }
+    giveFacesViewFontSize();
+}
+
+void GNAppController::readFontListXMLDoc()
+{
+    const QDomElement root = mXMLDoc.documentElement();
+    if (root.isNull())
+        return;
+    if (root.tagName() != kRootElement)
+        noteCatalogReadInPart(QStringLiteral("the document is a \"%1\", not a \"%2\"").arg(root.tagName(), kRootElement));
+    for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == kHeaderElement) {
+            applyDocHeader(child);
+            continue;
+        }
+        if (child.tagName() != kSetsElement) {
+            noteCatalogReadInPart(QStringLiteral("an element \"%1\" was left out").arg(child.tagName()));
+            continue;
+        }
+        for (QDomElement category = child.firstChildElement(); !category.isNull();
+             category = category.nextSiblingElement()) {
+            const QDomNode identifier = childNamed(category, kNodeIdentifier);
+            const int dataType = identifier.isNull() ? 0 : integerFromLeadingDigits(identifier.toElement().text());
+            const QString name = categoryNameForDataType(dataType);
+            if (name.isEmpty()) {
+                noteCatalogReadInPart(QStringLiteral("a category without a known identifier was left out"));
+                continue;
+            }
+            try {
+                readSetCatagory(category, dataType, name);
+            } catch (const PlatformException &e) {
+                noteCatalogReadInPart(QStringLiteral("the category \"%1\" stopped: %2").arg(name, e.reason()));
+            }
+        }
+    }
+}
+
+void GNAppController::readSetCatagory(const QDomElement &category, int dataType, const QString &entryName)
+{
+    const auto node = GNSetEntrySetCatagory::initWithData(
+        std::make_shared<GNSetEntryData_Set>(entryName, true, dataType), nullptr);
+    GNSetsManager::sharedInstance().addSet(node);
+    for (QDomElement element = category.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        if (element.tagName() == kNodeName || element.tagName() == kNodeIdentifier)
+            continue;
+        if (element.tagName() != kSetEntryElement) {
+            noteCatalogReadInPart(QStringLiteral("an element \"%1\" in \"%2\" was left out").arg(element.tagName(), entryName));
+            continue;
+        }
+        // One bad set is left out on its own; the sets after it are read.
+        const QDomNode name = childNamed(element, kNodeName);
+        if (name.isNull()) {
+            noteCatalogReadInPart(QStringLiteral("a set without a name in \"%1\" was left out").arg(entryName));
+            continue;
+        }
+        const QString setName = name.toElement().text();
+        std::shared_ptr<GNSetEntryData_Set> data;
+        if (dataType == GNSetEntryData::SmartSets)
+            data = std::make_shared<GNSetEntryData_SmartSet>(setName);
+        else
+            data = std::make_shared<GNSetEntryData_Set>(setName);
+        const auto set = GNSetEntry::initWithData(data, node);
+        node->addSetEntry(set);
+        try {
+            set->readXMLData(element);
+        } catch (const PlatformException &e) {
+            node->removeChild(set);
+            noteCatalogReadInPart(QStringLiteral("the set \"%1\" was left out: %2").arg(setName, e.reason()));
+        }
+    }
+}

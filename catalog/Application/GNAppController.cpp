@@ -1,0 +1,489 @@
+#include "GNAppController.h"
+
+#include "GNProgressDialog.h"
+#include "catalog/UI/GNColorWell.h"
+#include "core/Files/GNFileIterator.h"
+#include "core/Files/GNFileRef.h"
+#include "core/Files/GNFontFileIteratorFilter.h"
+#include "core/Fonts/GNFont.h"
+#include "core/Fonts/GNFontFile.h"
+#include "core/Fonts/GNFontFilesManager.h"
+#include "core/Misc/GNUnicodeCodeBlocksManager.h"
+#include "core/Misc/Utilities.h"
+#include "core/Preferences/GNPreferences.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+#include "core/Sets/GNSetEntryData_Set.h"
+#include "core/Sets/GNSetEntrySetCatagory.h"
+#include "core/Sets/GNSetEntrySetFont.h"
+#include "core/Sets/GNSetsManager.h"
+#include "platform/MainThread.h"
+#include "platform/PlatformException.h"
+#include "platform/UserInteraction.h"
+#include "ui_GN_MainWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QSpinBox>
+
+#include <sys/stat.h>
+
+namespace {
+GNAppController *gSharedController = nullptr;
+
+// A folder import goes no deeper than this; real font trees are a few
+// levels deep, and the limit keeps a pathological tree from exhausting the
+// stack.
+constexpr int kMaxFolderDepth = 128;
+
+// Keeps what the font filter keeps (font files and folders) and also links
+// to folders, which the import follows once per folder.
+class ImportFileFilter : public GNFontFileIteratorFilter
+{
+public:
+    bool isValid(GNFileRef &file) const override
+    {
+        if (GNFontFileIteratorFilter::isValid(file))
+            return true;
+        const QFileInfo info(file.fullFilePath());
+        return info.isSymLink() && info.isDir();
+    }
+};
+
+// A folder entry, or a link to one.
+bool isFolderItem(GNFileRef &item)
+{
+    return item.isDirectory() || QFileInfo(item.fullFilePath()).isDir();
+}
+
+bool isCategory(const std::shared_ptr<GNSetEntry> &entry)
+{
+    return entry && entry->setEntryData() && entry->setEntryData()->isCatagory();
+}
+
+// Counts the nesting of the import operations, so the outermost one starts
+// with no folders visited.
+class ImportWalk
+{
+public:
+    ImportWalk(int &depth, QSet<std::pair<quint64, quint64>> &visited) : mDepth(depth)
+    {
+        if (mDepth++ == 0)
+            visited.clear();
+    }
+    ~ImportWalk() { --mDepth; }
+    ImportWalk(const ImportWalk &) = delete;
+    ImportWalk &operator=(const ImportWalk &) = delete;
+
+private:
+    int &mDepth;
+};
+} // namespace
+
+GNAppController::GNAppController(QObject *parent)
+    : QObject(parent), mUi(std::make_unique<Ui::GN_MainWindow>())
+{
+    gSharedController = this;
+    auto *window = new QMainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    mUi->setupUi(window);
+    mMainWindow = window;
+    mFontListFontSizeTextField = mUi->mFontListFontSizeTextField;
+    mFontListFontSizeStepper = mUi->mFontListFontSizeStepper;
+    mFontListForecolorColorWell = mUi->mFontListForecolorColorWell;
+    mFontListBackcolorColorWell = mUi->mFontListBackcolorColorWell;
+    mUseActualFaceCheckBox = mUi->mUseActualFaceCheckBox;
+    window->installEventFilter(this);
+    awakeFromNib();
+}
+
+GNAppController::~GNAppController()
+{
+    for (QTimer *timer : {mFontLoadingStartTimer.data(), mSystemFontLoadingStartTimer.data(), mTimedSaving.data()})
+        delete timer;
+    mIsAutoscrolling = false;
+    delete mMainWindow.data();
+    if (gSharedController == this)
+        gSharedController = nullptr;
+}
+
+GNAppController *GNAppController::sharedController() { return gSharedController; }
+
+QAction *GNAppController::chooseFolderAction() const { return mUi->mChooseFolderAction; }
+QAction *GNAppController::chooseFontAction() const { return mUi->mChooseFontAction; }
+QAction *GNAppController::quitAction() const { return mUi->mQuitAction; }
+
+void GNAppController::awakeFromNib()
+{
+    MainThread::markCurrentThread();
+    // Exceptions that reach the event loop are dropped by the application
+    // object (GNApplication); here a platform exception ends this part.
+    try {
+        initUIElements();
+        mSetDetailsCollapsed = false;
+        mFontListInActualFace = true;
+        mAutoscrollInterval = GNPreferences::floatForKey(QStringLiteral("Autoscroll_TimeInterval"));
+        mIsAutoscrolling = false;
+        mAutoscrollPosition = 0;
+        mAutoscrollNumberRows = GNPreferences::integerForKey(QStringLiteral("Autoscroll_NumberRows"));
+        mProgressDialog = new GNProgressDialog(this);
+        mDroppedOnSetEntry.reset();
+
+        mObservers.push_back(NotificationCenter::defaultCenter().addObserver(
+            QStringLiteral("ReloadTablesData"), [this](const Notification &) { reloadTablesData(); }));
+
+        pushControlValuesToFontList();
+        mFontListInActualFace = mUseActualFaceCheckBox && mUseActualFaceCheckBox->isChecked();
+        giveFacesViewFontSize();
+    } catch (const PlatformException &e) {
+        qWarning().noquote() << "Start-up stopped:" << e.reason();
+    }
+}
+
+void GNAppController::initUIElements()
+{
+    connect(mUi->mChooseFolderAction, &QAction::triggered, this, &GNAppController::chooseFolder);
+    connect(mUi->mChooseFontAction, &QAction::triggered, this, &GNAppController::chooseFont);
+    connect(mUi->mQuitAction, &QAction::triggered, this, &GNAppController::terminate);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &GNAppController::applicationWillTerminate);
+
+    // The size field and its stepper show the same value; the colour wells
+    // and the check box change the font list's appearance, which the
+    // catalog file keeps.
+    if (mFontListFontSizeTextField && mFontListFontSizeStepper) {
+        const int size = GNPreferences::integerForKey(QStringLiteral("FontListingTable_InitialFontSize"));
+        syncFontSizeControls(size);
+        connect(mFontListFontSizeStepper, &QSpinBox::valueChanged, this, [this](int value) {
+            if (nsIntegerFromNSTextField(mFontListFontSizeTextField) == value)
+                return;
+            syncFontSizeControls(value);
+            pushControlValuesToFontList();
+        });
+        connect(mFontListFontSizeTextField, &QLineEdit::editingFinished, this, [this] {
+            const int value = nsIntegerFromNSTextField(mFontListFontSizeTextField);
+            if (value == mFontListFontSizeStepper->value())
+                return;
+            syncFontSizeControls(value);
+            pushControlValuesToFontList();
+        });
+    }
+    if (mFontListForecolorColorWell)
+        mFontListForecolorColorWell->setColor(Qt::black);
+    if (mFontListBackcolorColorWell)
+        mFontListBackcolorColorWell->setColor(Qt::white);
+    for (GNColorWell *well : {mFontListForecolorColorWell.data(), mFontListBackcolorColorWell.data()})
+        if (well)
+            connect(well, &GNColorWell::colorChanged, this, &GNAppController::pushControlValuesToFontList);
+    if (mUseActualFaceCheckBox)
+        connect(mUseActualFaceCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+            mFontListInActualFace = on;
+            pushControlValuesToFontList();
+        });
+}
+
+void GNAppController::syncFontSizeControls(int size)
+{
+    const QSignalBlocker blockStepper(mFontListFontSizeStepper);
+    if (mFontListFontSizeStepper)
+        mFontListFontSizeStepper->setValue(size);
+    if (mFontListFontSizeTextField)
+        nsIntegerToNSTextField(mFontListFontSizeTextField, size);
+}
+
+void GNAppController::pushControlValuesToFontList()
+{
+    // The font list takes its size, colours and actual-face setting from
+    // these controls; its setters mark the catalog changed, as this does
+    // until the list is there to do it.
+    GNSetsManager::sharedInstance().setIsDirty(true);
+}
+
+void GNAppController::giveFacesViewFontSize()
+{
+    mFontFacesViewSize = GNPreferences::boolForKey(QStringLiteral("FontFaceDisplay_FontFaceUseFontListFaceSize"))
+                             ? nsIntegerFromNSTextField(mFontListFontSizeTextField)
+                             : GNPreferences::integerForKey(QStringLiteral("FontFaceDisplay_FontFaceFaceFontSize"));
+}
+
+void GNAppController::reloadSetsTable() {}
+void GNAppController::reloadFontListTable() {}
+void GNAppController::expandSetEntry(const std::shared_ptr<GNSetEntry> &) {}
+
+void GNAppController::applicationDidFinishLaunching()
+{
+    try {
+        GNSetsManager &manager = GNSetsManager::sharedInstance();
+        if (!manager.isInited()) {
+            readSetData();
+            initTimedSaving();
+        }
+        for (const QString &name : {kSystemSetsName, kUserSetsName})
+            if (const auto category = manager.setEntryByName(name))
+                expandSetEntry(category);
+        // A catalog file that was read only in part has been copied aside;
+        // the next save replaces it with what was read.
+        manager.setIsDirty(!mDamagedCopyPath.isEmpty() && !mCatalogWriteBlocked);
+        GNUnicodeCodeBlocksManager::sharedInstance().loadUnicodeBlocksTableFromFile();
+
+        NotificationCenter &center = NotificationCenter::defaultCenter();
+        mObservers.push_back(center.addObserver(QStringLiteral("Preferences_ListSystemFontsChanged"),
+                                                [this](const Notification &notification) {
+                                                    bool on = false;
+                                                    if (const bool *flag = std::any_cast<bool>(&notification.object))
+                                                        on = *flag;
+                                                    else
+                                                        on = notification.userInfo.value(QStringLiteral("value")).toBool();
+                                                    preferencesListSystemFontsChanged(on);
+                                                }));
+        mObservers.push_back(center.addObserver(QStringLiteral("Preferences_DataChanged"),
+                                                [this](const Notification &) { preferencesDataChanged(); }));
+    } catch (const PlatformException &e) {
+        qWarning().noquote() << "Start-up stopped:" << e.reason();
+    }
+}
+
+void GNAppController::applicationWillTerminate()
+{
+    if (mHasTerminated)
+        return;
+    mHasTerminated = true;
+    if (mTimedSaving)
+        mTimedSaving->stop();
+    if (GNSetsManager::sharedInstance().isDirty())
+        saveSetsToFile();
+    GNPreferences::saveDefaults();
+    cleanupFonts();
+}
+
+void GNAppController::terminate()
+{
+    applicationWillTerminate();
+    QCoreApplication::quit();
+}
+
+bool GNAppController::eventFilter(QObject *watched, QEvent *event)
+{
+    // Closing the main window ends the program: the quit sequence runs
+    // while the window is still there to carry the clean-up sheet.
+    if (watched == mMainWindow && event->type() == QEvent::Close && !mHasTerminated) {
+        applicationWillTerminate();
+        QCoreApplication::quit();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void GNAppController::cleanupFonts()
+{
+    GNProgressDialog dialog;
+    dialog.beginSheet(mMainWindow && mMainWindow->isVisible() ? mMainWindow.data() : nullptr);
+    dialog.updateStatusField(QString());
+    dialog.setProgressTypeLabelField(QStringLiteral("Cleaning up fonts"));
+    Q_EMIT cleaningUpFonts(&dialog);
+    GNFontFilesManager::sharedInstance().cleanUpFonts(&dialog);
+    dialog.cancelClick();
+}
+
+void GNAppController::createDefaultSets()
+{
+    GNSetsManager &manager = GNSetsManager::sharedInstance();
+    const struct
+    {
+        QString name;
+        int dataType;
+    } categories[] = {{kSystemSetsName, GNSetEntryData::SystemSets},
+                      {kSmartSetsName, GNSetEntryData::SmartSets},
+                      {kUserSetsName, GNSetEntryData::UserSets}};
+    std::shared_ptr<GNSetEntry> systemSets;
+    for (const auto &category : categories) {
+        auto node = GNSetEntrySetCatagory::initWithData(
+            std::make_shared<GNSetEntryData_Set>(category.name, true, category.dataType), nullptr);
+        manager.addSet(node);
+        if (category.dataType == GNSetEntryData::SystemSets)
+            systemSets = node;
+    }
+    if (GNPreferences::boolForKey(QStringLiteral("FontSetsTable_ListSystemFonts")))
+        addSystemSets(systemSets);
+    saveSetsToFile();
+}
+
+void GNAppController::reloadTablesData()
+{
+    reloadSetsTable();
+    reloadFontListTable();
+}
+
+void GNAppController::preferencesListSystemFontsChanged(bool listSystemFonts)
+{
+    GNSetsManager &manager = GNSetsManager::sharedInstance();
+    const auto systemSets = manager.setEntryByName(kSystemSetsName);
+    if (!systemSets)
+        return;
+    if (listSystemFonts && systemSets->numberOfSetEntries() == 0) {
+        startSystemFontLoading();
+    } else if (!listSystemFonts && systemSets->numberOfSetEntries() > 0) {
+        // No removed set may stay selected.
+        const auto selected = manager.selectedSetEntry();
+        if (selected && selected->nodeParent() == systemSets)
+            manager.setSelectedSetEntry(nullptr);
+        systemSets->removeChildren();
+    }
+    saveSetsToFile();
+    reloadSetsTable();
+}
+
+void GNAppController::preferencesDataChanged()
+{
+    mAutoscrollInterval = GNPreferences::floatForKey(QStringLiteral("Autoscroll_TimeInterval"));
+    mAutoscrollNumberRows = GNPreferences::integerForKey(QStringLiteral("Autoscroll_NumberRows"));
+    giveFacesViewFontSize();
+}
+
+bool GNAppController::validateMenuItem(QAction *item) const
+{
+    Q_UNUSED(item);
+    // Every command of the menus is enabled; print and show-window join
+    // with the views that give them something to act on.
+    return true;
+}
+
+// --- Import ---------------------------------------------------------------
+
+std::shared_ptr<GNSetEntry> GNAppController::createParentSetEntryForPath(const QString &path,
+                                                                        const std::shared_ptr<GNSetEntry> &parentSetEntry)
+{
+    auto data = std::make_shared<GNSetEntryData_Set>(QFileInfo(QDir::cleanPath(path)).fileName());
+    auto entry = GNSetEntry::initWithData(data, parentSetEntry);
+    data->setDirectory(path);
+    return entry;
+}
+
+bool GNAppController::refuseCategoryTarget(const std::shared_ptr<GNSetEntry> &setEntry)
+{
+    if (!isCategory(setEntry))
+        return false;
+    const QString name = setEntry->setEntryData()->name();
+    qInfo().noquote() << "Fonts were not added: the target is the category" << name;
+    UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Informational,
+                            QStringLiteral("Fonts cannot be added to a category."),
+                            QStringLiteral("\u201C%1\u201D holds sets, not fonts. Select a set, or add a folder to "
+                                           "make a new set, and add the fonts again. No fonts were added.")
+                                .arg(name));
+    return true;
+}
+
+bool GNAppController::enterFolder(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    const std::pair<quint64, quint64> identity{quint64(info.st_dev), quint64(info.st_ino)};
+    if (mImportVisitedFolders.contains(identity)) {
+        qInfo().noquote() << "Not entering a folder a second time (a link back into the import):" << path;
+        return false;
+    }
+    mImportVisitedFolders.insert(identity);
+    return true;
+}
+
+void GNAppController::iterateFolder(const QString &visiblePath, QStringList &fileNames, int depth)
+{
+    if (depth > kMaxFolderDepth) {
+        qWarning().noquote() << "Folder import goes no deeper than" << kMaxFolderDepth << "levels:" << visiblePath;
+        return;
+    }
+    if (!enterFolder(visiblePath))
+        return;
+    // A folder reached through a link is listed at its real place, and its
+    // entries keep the path they were reached by.
+    const QString realPath = QFileInfo(visiblePath).canonicalFilePath();
+    if (realPath.isEmpty())
+        return;
+    GNFileIterator iterator;
+    const auto filter = std::make_shared<ImportFileFilter>();
+    iterator.setFileFilter(filter);
+    const GNFileIterator::FileRefList items = iterator.iterateDirectoryFromPath(realPath);
+    for (const auto &listed : items) {
+        try {
+            std::shared_ptr<GNFileRef> item = listed;
+            if (realPath != visiblePath)
+                item = GNFileRef::initWithPath(visiblePath + QLatin1Char('/') + listed->fileName());
+            if (!item->isSet())
+                continue;
+            const QString path = item->fullFilePath();
+            if (isFolderItem(*item))
+                iterateFolder(path, fileNames, depth + 1);
+            else
+                fileNames.append(path);
+        } catch (const PlatformException &e) {
+            qWarning().noquote() << "Skipped while importing:" << listed->fullFilePath() << e.reason();
+        }
+    }
+}
+
+void GNAppController::iterateDirectory(const std::shared_ptr<GNFileRef> &directory, QStringList &fileNames)
+{
+    if (!directory || !directory->isSet())
+        return;
+    const ImportWalk walk(mImportDepth, mImportVisitedFolders);
+    iterateFolder(directory->fullFilePath(), fileNames, 0);
+}
+
+void GNAppController::addFontsInDirectoryToSetEntry(const std::shared_ptr<GNSetEntry> &setEntry,
+                                                    const std::shared_ptr<GNFileRef> &directory, bool isSystemFont,
+                                                    ProgressReporter *progressDialog)
+{
+    const ImportWalk walk(mImportDepth, mImportVisitedFolders);
+    QStringList fileNames;
+    iterateDirectory(directory, fileNames);
+    addFontsToSetEntry(fileNames, setEntry, isSystemFont, progressDialog);
+}
+
+void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std::shared_ptr<GNSetEntry> &setEntry,
+                                         bool isSystemFont, ProgressReporter *progressDialog)
+{
+    GN_ASSERT_DESCRIPTION(setEntry != nullptr, QStringLiteral("Invalid parameter not satisfying: inSetEntry != nil"));
+    if (refuseCategoryTarget(setEntry))
+        return;
+    if (progressDialog)
+        progressDialog->setProgressMaximum(int(fileNames.size()));
+    int counter = 0;
+    for (const QString &path : fileNames) {
+        try {
+            const auto file = GNFileRef::initWithPath(path);
+            if (!file->isSet())
+                continue;
+            if (isFolderItem(*file)) {
+                addFontsInDirectoryToSetEntry(setEntry, file, isSystemFont, progressDialog);
+                continue;
+            }
+            const auto fontFile = GNFontFile::initWithFile(file, isSystemFont);
+            GNFontFilesManager::sharedInstance().addFont(fontFile);
+            const auto font = GNFont::initWithFontFile(fontFile);
+            setEntry->addSetEntry(GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithFont(font), setEntry));
+            if (progressDialog) {
+                progressDialog->updateProgressBar(counter);
+                progressDialog->updateStatusField(file->fileName());
+            }
+            ++counter;
+        } catch (const PlatformException &e) {
+            qWarning().noquote() << "Skipped while importing:" << path << e.reason();
+        }
+    }
+}
+
+std::shared_ptr<GNSetEntry> GNAppController::createEmptySet(const QString &name)
+{
+    const auto userSets = GNSetsManager::sharedInstance().setEntryByName(kUserSetsName);
+    if (!userSets)
+        return nullptr;
+    auto entry = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(name), userSets);
+    userSets->addSetEntry(entry);
+    reloadSetsTable();
+    return entry;
+}

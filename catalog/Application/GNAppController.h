@@ -1,0 +1,243 @@
+#pragma once
+
+#include "GNProgressDialog.h"
+#include "catalog/UI/GNColorWell.h"
+#include "platform/NotificationCenter.h"
+
+#include <QCheckBox>
+#include <QDomDocument>
+#include <QHash>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSpinBox>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class GNFileRef;
+class GNSetEntry;
+class ProgressReporter;
+class QAction;
+namespace Ui {
+class GN_MainWindow;
+}
+
+// The catalog program's application controller: the application's delegate
+// and the main window's controller for the whole run. It starts the catalog
+// (reads the catalog file or makes the three categories, starts the save
+// timer), imports folders and files, keeps the system font sets, and at quit
+// saves the catalog and the preferences and deactivates the fonts.
+//
+// Its operations are spread over several files by role: this main body
+// (start-up, quit, notifications, the recursive import, empty sets),
+// GNAppController+ReadWrite.cpp (the catalog file),
+// GNAppController+CommandHandling.cpp (folder and file choosing and the
+// deferred folder load) and GNAppController+SystemSets.cpp (the font folders
+// of the domains).
+class GNAppController : public QObject
+{
+    Q_OBJECT
+public:
+    // The folder-lookup domains, in the order the system sets visit them.
+    enum FontDomain {
+        UserDomain = -32763,
+        LocalDomain = -32765,
+        SystemDomain = -32766,
+        ClassicDomain = -32762,
+        NetworkDomain = -32764,
+    };
+    static constexpr int kFontsFolderType = 0x666f6e74; // 'font'
+    static constexpr int kTimedSavingInterval = 300; // seconds
+    static constexpr int kLoadingStartDelay = 100;   // milliseconds
+    static inline const QString kLoadingPathValueKey = QStringLiteral("GlyphnestLoadingPathValueKey");
+    static inline const QString kSystemSetsName = QStringLiteral("System Sets");
+    static inline const QString kSmartSetsName = QStringLiteral("Smart Sets");
+    static inline const QString kUserSetsName = QStringLiteral("User Sets");
+
+    // Loads the main window and runs start-up part one (awakeFromNib).
+    explicit GNAppController(QObject *parent = nullptr);
+    ~GNAppController() override;
+
+    // The controller of the run (the application's delegate); null before
+    // one is made and after it is gone.
+    static GNAppController *sharedController();
+
+    QMainWindow *mainWindow() const { return mMainWindow; }
+    GNProgressDialog *progressDialog() const { return mProgressDialog; }
+    QTimer *timedSaving() const { return mTimedSaving; }
+    QTimer *fontLoadingStartTimer() const { return mFontLoadingStartTimer; }
+    QTimer *systemFontLoadingStartTimer() const { return mSystemFontLoadingStartTimer; }
+    const QDomDocument &xmlDoc() const { return mXMLDoc; }
+    QLineEdit *fontListFontSizeTextField() const { return mFontListFontSizeTextField; }
+    QSpinBox *fontListFontSizeStepper() const { return mFontListFontSizeStepper; }
+    GNColorWell *fontListForecolorColorWell() const { return mFontListForecolorColorWell; }
+    GNColorWell *fontListBackcolorColorWell() const { return mFontListBackcolorColorWell; }
+    QCheckBox *useActualFaceCheckBox() const { return mUseActualFaceCheckBox; }
+    QAction *chooseFolderAction() const;
+    QAction *chooseFontAction() const;
+    QAction *quitAction() const;
+    // The size last given to the faces view.
+    int fontFacesViewSize() const { return mFontFacesViewSize; }
+    float autoscrollInterval() const { return mAutoscrollInterval; }
+    int autoscrollNumberRows() const { return mAutoscrollNumberRows; }
+    bool hasTerminated() const { return mHasTerminated; }
+
+    std::shared_ptr<GNSetEntry> droppedOnSetEntry() const { return mDroppedOnSetEntry.lock(); }
+    void setDroppedOnSetEntry(const std::shared_ptr<GNSetEntry> &entry) { mDroppedOnSetEntry = entry; }
+    bool isSetDetailsCollapsed() const { return mSetDetailsCollapsed; }
+    void setIsSetDetailsCollapsed(bool flag) { mSetDetailsCollapsed = flag; }
+
+    // --- Start-up and quit ---------------------------------------------
+    // Start-up part one, when the main window has been loaded.
+    void awakeFromNib();
+    void initUIElements();
+    // Start-up part two: reads the catalog, starts the save timer, clears
+    // the changed flag, loads the Unicode blocks, registers observers.
+    void applicationDidFinishLaunching();
+    // The quit sequence; runs once, whichever way the program is left.
+    void applicationWillTerminate();
+    // Runs the quit sequence, then asks the application to quit.
+    void terminate();
+    void cleanupFonts();
+    // The three categories, and the system sets when the preference is on;
+    // then the catalog is written.
+    void createDefaultSets();
+
+    void reloadTablesData();
+    void preferencesListSystemFontsChanged(bool listSystemFonts);
+    void preferencesDataChanged();
+    bool validateMenuItem(QAction *item) const;
+
+    // --- The catalog file (GNAppController+ReadWrite.cpp) --------------
+    // "GlyphnestFonts.xml" in the folder "Glyphnest" of the application
+    // support folder ($XDG_DATA_HOME); empty when there is none.
+    static QString catalogFilePath();
+    // The path with every link in it followed: the file that is read and
+    // written (the links themselves stay).
+    static QString resolvedCatalogFilePath(const QString &path);
+
+    void readSetData();
+    void readFontListDoc();
+    void readFontListXMLDoc();
+    void readSetCatagory(const QDomElement &category, int dataType, const QString &entryName);
+    QDomDocument createXMLDocument();
+    void saveDocHeader(QDomElement header);
+    // Writes the catalog; false when it could not be written.
+    bool saveSetsToFile();
+    void initTimedSaving();
+    void timedSaveSetsToFile();
+    // Where the last damaged catalog file was copied; empty when none.
+    const QString &damagedCatalogCopyPath() const { return mDamagedCopyPath; }
+
+    // --- Commands (GNAppController+CommandHandling.cpp) -----------------
+    void chooseFolder();
+    void startFontLoading(const QString &path);
+    void beginFontLoading(QTimer *timer);
+    void chooseFont();
+    void createOpenTypesArray();
+    void openFontDidEnd(const QStringList &fileNames);
+
+    // --- Import (main body) ---------------------------------------------
+    // A new set named after the path's last component, with the path as its
+    // folder; not yet added to the parent.
+    std::shared_ptr<GNSetEntry> createParentSetEntryForPath(const QString &path,
+                                                           const std::shared_ptr<GNSetEntry> &parentSetEntry);
+    void addFontsInDirectoryToSetEntry(const std::shared_ptr<GNSetEntry> &setEntry,
+                                       const std::shared_ptr<GNFileRef> &directory, bool isSystemFont,
+                                       ProgressReporter *progressDialog);
+    // Appends the path of every font file beneath the folder.
+    void iterateDirectory(const std::shared_ptr<GNFileRef> &directory, QStringList &fileNames);
+    void addFontsToSetEntry(const QStringList &fileNames, const std::shared_ptr<GNSetEntry> &setEntry,
+                            bool isSystemFont, ProgressReporter *progressDialog);
+    std::shared_ptr<GNSetEntry> createEmptySet(const QString &name);
+
+    // --- System font sets (GNAppController+SystemSets.cpp) --------------
+    // The existing fonts folders of the domain (two for the user domain);
+    // none for the classic and network domains.
+    QStringList findDirectory(int folderType, int domain) const;
+    void addSystemFolder(const QString &folder, const std::shared_ptr<GNSetEntry> &parentEntry);
+    void addSystemSets(const std::shared_ptr<GNSetEntry> &systemSets);
+    void startSystemFontLoading();
+    void beginSystemFontLoading();
+    // When set, the fonts folders of the domains are looked for beneath the
+    // folder it names, as if it were the root of the file system.
+    static constexpr const char *kFontFoldersRootVariable = "GLYPHNEST_FONT_FOLDERS_ROOT";
+    // The folders looked at for a domain, existing or not.
+    static QStringList fontFolderCandidates(int domain);
+    // Tests point a domain at folders of their own (an empty list: no
+    // folder); resetFontFolderCandidates goes back to the real ones.
+    static void setFontFolderCandidates(int domain, const QStringList &folders);
+    static void resetFontFolderCandidates();
+
+Q_SIGNALS:
+    // The font clean-up at quit is about to run under this progress sheet.
+    void cleaningUpFonts(GNProgressDialog *dialog);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Hooks for the views of the main window, which will reload, expand and
+    // resize from the catalog; they show nothing yet.
+    void reloadSetsTable();
+    void reloadFontListTable();
+    void expandSetEntry(const std::shared_ptr<GNSetEntry> &entry);
+    void giveFacesViewFontSize();
+    void pushControlValuesToFontList();
+
+    // The catalog file.
+    bool keepDamagedCatalogCopy(const QString &path, const QString &reason);
+    void applyDocHeader(const QDomElement &header);
+    void noteCatalogReadInPart(const QString &what);
+
+    // Import.
+    bool refuseCategoryTarget(const std::shared_ptr<GNSetEntry> &setEntry);
+    void iterateFolder(const QString &visiblePath, QStringList &fileNames, int depth);
+    bool enterFolder(const QString &path);
+
+    void syncFontSizeControls(int size);
+    // A one-shot timer, kept by this controller, that runs work after the
+    // loading delay and then goes.
+    QTimer *scheduleLoading(const std::function<void(QTimer *)> &work);
+
+    std::unique_ptr<Ui::GN_MainWindow> mUi;
+    QPointer<QMainWindow> mMainWindow;
+    QPointer<QLineEdit> mFontListFontSizeTextField;
+    QPointer<QSpinBox> mFontListFontSizeStepper;
+    QPointer<GNColorWell> mFontListForecolorColorWell;
+    QPointer<GNColorWell> mFontListBackcolorColorWell;
+    QPointer<QCheckBox> mUseActualFaceCheckBox;
+    QPointer<QTimer> mFontLoadingStartTimer;
+    QPointer<QTimer> mSystemFontLoadingStartTimer;
+    QPointer<GNProgressDialog> mProgressDialog;
+    QDomDocument mXMLDoc;
+    QPointer<QTimer> mTimedSaving;
+    float mAutoscrollInterval = 0.5f;
+    bool mIsAutoscrolling = false;
+    int mAutoscrollPosition = 0;
+    int mAutoscrollNumberRows = 1;
+    bool mSetDetailsCollapsed = false;
+    bool mFontListInActualFace = true;
+    int mFontFacesViewSize = 0;
+    QStringList mOpenFontFileSupportedTypes;
+    std::weak_ptr<GNSetEntry> mDroppedOnSetEntry;
+
+    bool mHasTerminated = false;
+    // The catalog file was damaged or read only in part: a copy of it is
+    // kept (mDamagedCopyPath) before it is written again, and once kept the
+    // catalog is marked changed so that the next save writes a sound file.
+    bool mCatalogReadInPart = false;
+    QString mDamagedCopyPath;
+    // No copy of a damaged catalog could be made: this run never writes it.
+    bool mCatalogWriteBlocked = false;
+    // The folders entered by the running folder import, by device and inode,
+    // so a link back into them is not followed again.
+    QSet<std::pair<quint64, quint64>> mImportVisitedFolders;
+    int mImportDepth = 0;
+    std::vector<NotificationObserverHandle> mObservers;
+};

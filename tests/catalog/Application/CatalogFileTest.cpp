@@ -1,0 +1,429 @@
+#include "AppTestSupport.h"
+
+#include "catalog/UI/GNColorWell.h"
+#include "core/Misc/Base64.h"
+#include "core/Sets/GNSetEntryData_SmartSet.h"
+#include "core/Sets/GNSetEntrySetCatagory.h"
+#include "core/Sets/GNSetEntrySetFont.h"
+#include "core/Sets/QBSearchQuery.h"
+
+#include <QCheckBox>
+#include <QDomDocument>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+// Collects what the program logs while it lives.
+class MessageCapture
+{
+public:
+    MessageCapture() { sMessages.clear(), mPrevious = qInstallMessageHandler(&MessageCapture::handler); }
+    ~MessageCapture() { qInstallMessageHandler(mPrevious); }
+    static bool contains(const QString &text)
+    {
+        return std::any_of(sMessages.begin(), sMessages.end(), [&](const QString &m) { return m.contains(text); });
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) { sMessages.append(message); }
+    static inline QStringList sMessages;
+    QtMessageHandler mPrevious = nullptr;
+};
+
+// A folder nobody may write into: read-only, and, for the superuser, whom
+// permissions do not stop, also immutable.
+class UnwritableFolder
+{
+public:
+    explicit UnwritableFolder(const QString &path) : mPath(path)
+    {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (::geteuid() == 0)
+            setImmutable(true);
+    }
+    ~UnwritableFolder()
+    {
+        if (::geteuid() == 0)
+            setImmutable(false);
+        QFile::setPermissions(mPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // Whether writing there really fails on this system.
+    bool holds() const
+    {
+        QFile probe(QDir(mPath).filePath(QStringLiteral("probe")));
+        if (!probe.open(QIODevice::WriteOnly))
+            return true;
+        probe.remove();
+        return false;
+    }
+
+private:
+    void setImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(mPath).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    QString mPath;
+};
+
+// A whole catalog file around the given "GNSets" content.
+QByteArray catalogXML(const QByteArray &sets)
+{
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GNFontListing version=\"1\">\n"
+                             "<GNDocHeader><fontListSize>30</fontListSize></GNDocHeader>\n<GNSets>\n") +
+           sets + QByteArrayLiteral("</GNSets>\n</GNFontListing>\n");
+}
+
+QByteArray categoryXML(const QByteArray &name, int identifier, const QByteArray &body = {})
+{
+    return "<GNSetEntryCatagory><GNNodeName>" + name + "</GNNodeName><GNNodeIdentifier>" +
+           QByteArray::number(identifier) + "</GNNodeIdentifier>" + body + "</GNSetEntryCatagory>\n";
+}
+
+QByteArray setXML(const QByteArray &name)
+{
+    return "<GNSetEntry><GNNodeName>" + name + "</GNNodeName><GNNodeIdentifier>3</GNNodeIdentifier>"
+           "<Directory></Directory></GNSetEntry>";
+}
+
+// The document with the names of font nodes left out: a font read from the
+// catalog works its name out only when asked, so those may differ.
+QString withoutFontNames(const QByteArray &bytes)
+{
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(bytes));
+    const QDomNodeList fonts = document.elementsByTagName(QStringLiteral("GNSetEntrySetFont"));
+    for (int i = 0; i < fonts.size(); ++i) {
+        QDomElement name = fonts.at(i).firstChildElement(QStringLiteral("GNNodeName"));
+        while (name.hasChildNodes())
+            name.removeChild(name.firstChild());
+    }
+    return document.toString(1);
+}
+
+std::shared_ptr<GNSetEntrySetFont> fontNode(const std::shared_ptr<GNSetEntry> &set, int index)
+{
+    return std::dynamic_pointer_cast<GNSetEntrySetFont>(set->setEntryAtIndex(index));
+}
+
+std::shared_ptr<GNSetEntryData_Font> fontData(const std::shared_ptr<GNSetEntry> &set, int index)
+{
+    return std::dynamic_pointer_cast<GNSetEntryData_Font>(set->setEntryAtIndex(index)->setEntryData());
+}
+
+class CatalogFile : public AppControllerTest
+{
+};
+} // namespace
+
+TEST_F(CatalogFile, RoundTripKeepsTheTreeTheHeaderAndFontsWhoseFileIsGone)
+{
+    const QString folder = temp(QStringLiteral("Library"));
+    const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
+    const QString serif = copyFixture(QStringLiteral("GnfixSerif.otf"), folder);
+    const QString gone = copyFixture(QStringLiteral("GnfixSans.ttf"), temp(QStringLiteral("Removable")), QStringLiteral("Gone.ttf"));
+    GNAppController &app = start();
+
+    app.fontListFontSizeStepper()->setValue(24);
+    app.fontListForecolorColorWell()->setColor(QColor(200, 10, 20, 128));
+    app.fontListBackcolorColorWell()->setColor(QColor(1, 2, 3));
+    app.useActualFaceCheckBox()->setChecked(true);
+
+    const auto userSets = category(QStringLiteral("User Sets"));
+    const auto withFolder = app.createParentSetEntryForPath(folder, userSets);
+    userSets->addSetEntry(withFolder);
+    app.addFontsToSetEntry({sans, serif}, withFolder, false, nullptr);
+    fontData(withFolder, 1)->font()->setClassification(3);
+    app.createEmptySet(QStringLiteral("No Folder"));
+    const auto systemSets = category(QStringLiteral("System Sets"));
+    app.addSystemFolder(temp(QStringLiteral("Removable")), systemSets);
+    const auto smartSets = category(QStringLiteral("Smart Sets"));
+    auto smartData = std::make_shared<GNSetEntryData_SmartSet>(QStringLiteral("Gnfix fonts"));
+    smartData->setSearchQuery(QBSearchQuery::searchQueryForObjectsContainingString(QStringLiteral("Gnfix")));
+    const auto smart = GNSetEntry::initWithData(smartData, smartSets);
+    smartSets->addSetEntry(smart);
+    for (const auto &found : withFolder->setEntries())
+        smart->addSetEntry(found);
+
+    ASSERT_TRUE(app.saveSetsToFile());
+    const QByteArray first = readFile(catalogPath());
+    int exitCode = -1;
+    TestSupport::runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), catalogPath()}, &exitCode);
+    EXPECT_EQ(exitCode, 0) << "xmllint refuses the catalog file";
+    ASSERT_TRUE(QFile::remove(gone));
+
+    restart();
+    EXPECT_EQ(childNames(category(QStringLiteral("User Sets"))),
+              (QStringList{QStringLiteral("Library"), QStringLiteral("No Folder")}));
+    QStringList categories;
+    for (const auto &node : GNSetsManager::sharedInstance().sets())
+        categories.append(QStringLiteral("%1/%2").arg(node->setEntryData()->name()).arg(node->setEntryDataType()));
+    EXPECT_EQ(categories, (QStringList{QStringLiteral("System Sets/1"), QStringLiteral("Smart Sets/2"),
+                                       QStringLiteral("User Sets/3")}));
+
+    const auto library = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);
+    EXPECT_EQ(std::dynamic_pointer_cast<GNSetEntryData_Set>(library->setEntryData())->directory(), folder);
+    EXPECT_EQ(fontPaths(library), (QStringList{sans, serif}));
+    EXPECT_EQ(fontData(library, 0)->font()->classification(), 0);
+    EXPECT_EQ(fontData(library, 1)->font()->classification(), 3);
+    EXPECT_EQ(fontData(library, 0)->font()->name(), QStringLiteral("GnfixSans-Regular"));
+    const auto noFolder = category(QStringLiteral("User Sets"))->setEntryAtIndex(1);
+    EXPECT_EQ(std::dynamic_pointer_cast<GNSetEntryData_Set>(noFolder->setEntryData())->directory(), QString());
+    EXPECT_EQ(noFolder->numberOfSetEntries(), 0);
+
+    const auto removable = category(QStringLiteral("System Sets"))->setEntryAtIndex(0);
+    ASSERT_EQ(removable->numberOfSetEntries(), 1);
+    EXPECT_EQ(fontData(removable, 0)->font(), nullptr);
+    EXPECT_TRUE(fontData(removable, 0)->hasUnresolvedRecord());
+
+    const auto smartRead = category(QStringLiteral("Smart Sets"))->setEntryAtIndex(0);
+    const auto smartReadData = std::dynamic_pointer_cast<GNSetEntryData_SmartSet>(smartRead->setEntryData());
+    ASSERT_NE(smartReadData, nullptr);
+    EXPECT_EQ(smartReadData->name(), QStringLiteral("Gnfix fonts"));
+    ASSERT_NE(smartReadData->searchQuery(), nullptr);
+    EXPECT_EQ(smartReadData->searchQuery()->archivedData(), smartData->searchQuery()->archivedData());
+    EXPECT_EQ(fontPaths(smartRead), (QStringList{sans, serif}));
+    EXPECT_NE(fontNode(smartRead, 0), nullptr);
+
+    GNAppController &again = *mController;
+    EXPECT_EQ(again.fontListFontSizeStepper()->value(), 24);
+    EXPECT_EQ(again.fontListFontSizeTextField()->text(), QStringLiteral("24"));
+    EXPECT_EQ(again.fontListForecolorColorWell()->color(), QColor(200, 10, 20, 128));
+    EXPECT_EQ(again.fontListBackcolorColorWell()->color(), QColor(1, 2, 3));
+    EXPECT_TRUE(again.useActualFaceCheckBox()->isChecked());
+    EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
+
+    // Written again, the file says what it said (a font read back has no
+    // name until something asks for it), and from then on it is stable.
+    ASSERT_TRUE(again.saveSetsToFile());
+    const QByteArray second = readFile(catalogPath());
+    EXPECT_EQ(withoutFontNames(second), withoutFontNames(first));
+    restart();
+    ASSERT_TRUE(mController->saveSetsToFile());
+    EXPECT_EQ(readFile(catalogPath()), second);
+}
+
+TEST_F(CatalogFile, CategoryNamesComeFromTheIdentifiers)
+{
+    writeFile(catalogPath(),
+              catalogXML(categoryXML("Bogus", 2) + "<Whatever><GNNodeName>Mine</GNNodeName><GNNodeIdentifier>3"
+                                                   "</GNNodeIdentifier>" + setXML("Kept") + "</Whatever>\n" +
+                         categoryXML("User Sets", 3)));
+    start();
+    QStringList names;
+    for (const auto &node : GNSetsManager::sharedInstance().sets()) {
+        EXPECT_NE(std::dynamic_pointer_cast<GNSetEntrySetCatagory>(node), nullptr);
+        EXPECT_TRUE(node->setEntryData()->isCatagory());
+        names.append(QStringLiteral("%1/%2").arg(node->setEntryData()->name()).arg(node->setEntryDataType()));
+    }
+    // Two elements with identifier 3 give two "User Sets"; nothing is added.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Smart Sets/2"), QStringLiteral("User Sets/3"),
+                                  QStringLiteral("User Sets/3")}));
+    EXPECT_EQ(childNames(GNSetsManager::sharedInstance().sets().at(1)), QStringList{QStringLiteral("Kept")});
+}
+
+TEST_F(CatalogFile, HeaderValuesMissingFromTheFileLeaveTheControlsAsTheyWere)
+{
+    writeFile(catalogPath(), catalogXML(categoryXML("User Sets", 3)));
+    GNAppController &app = start();
+    EXPECT_EQ(app.fontListFontSizeStepper()->value(), 30);
+    EXPECT_EQ(app.fontListFontSizeTextField()->text(), QStringLiteral("30"));
+    EXPECT_EQ(app.fontListForecolorColorWell()->color(), QColor(Qt::black));
+    EXPECT_EQ(app.fontListBackcolorColorWell()->color(), QColor(Qt::white));
+    EXPECT_FALSE(app.useActualFaceCheckBox()->isChecked());
+    EXPECT_EQ(app.fontFacesViewSize(), 36);
+    EXPECT_EQ(GNSetsManager::sharedInstance().sets().size(), 1);
+}
+
+TEST_F(CatalogFile, TheTimerSavesOnlyWhenTheCatalogChanged)
+{
+    GNAppController &app = start();
+    ASSERT_TRUE(QFile::remove(catalogPath()));
+    app.timedSaveSetsToFile();
+    EXPECT_FALSE(QFileInfo::exists(catalogPath()));
+
+    app.createEmptySet(QStringLiteral("Changed"));
+    ASSERT_TRUE(GNSetsManager::sharedInstance().isDirty());
+    app.timedSaveSetsToFile();
+    EXPECT_TRUE(readFile(catalogPath()).contains("<GNNodeName>Changed</GNNodeName>"));
+    EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
+
+    // Changing the font list's appearance is a change too.
+    mResponder->answerChooseColor(QColor(Qt::green));
+    app.fontListBackcolorColorWell()->click();
+    EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
+}
+
+TEST_F(CatalogFile, AFailedSaveKeepsTheChangedFlagAndSaysSo)
+{
+    GNAppController &app = start();
+    const QString folder = QFileInfo(catalogPath()).absolutePath();
+    app.createEmptySet(QStringLiteral("Pending"));
+    const QByteArray before = readFile(catalogPath());
+    {
+        const UnwritableFolder unwritable(folder);
+        if (!unwritable.holds())
+            GTEST_SKIP() << "this system lets the folder be written whatever its permissions";
+        const MessageCapture log;
+        EXPECT_FALSE(app.saveSetsToFile());
+        EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
+        EXPECT_TRUE(MessageCapture::contains(QStringLiteral("Could not write document out...")));
+        EXPECT_EQ(mResponder->beepCount(), 1);
+        app.timedSaveSetsToFile();
+        EXPECT_EQ(mResponder->beepCount(), 2);
+        EXPECT_EQ(readFile(catalogPath()), before);
+    }
+    // The next tick, with the folder writable again, saves.
+    app.timedSaveSetsToFile();
+    EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
+    EXPECT_TRUE(readFile(catalogPath()).contains("Pending"));
+}
+
+TEST_F(CatalogFile, LinksOnTheWayAreWrittenThroughAndKept)
+{
+    start();
+    // The file itself is a link.
+    const QString real = temp(QStringLiteral("synced/Catalog.xml"));
+    QDir().mkpath(QFileInfo(real).absolutePath());
+    ASSERT_TRUE(QFile::rename(catalogPath(), real));
+    ASSERT_TRUE(QFile::link(real, catalogPath()));
+    mController->createEmptySet(QStringLiteral("Through the file link"));
+    ASSERT_TRUE(mController->saveSetsToFile());
+    EXPECT_TRUE(QFileInfo(catalogPath()).isSymLink());
+    EXPECT_TRUE(readFile(real).contains("Through the file link"));
+    restart();
+    EXPECT_EQ(childNames(category(QStringLiteral("User Sets"))), QStringList{QStringLiteral("Through the file link")});
+
+    // The folder is a link.
+    const QString folder = QFileInfo(catalogPath()).absolutePath();
+    const QString elsewhere = temp(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, folder));
+    mController->createEmptySet(QStringLiteral("Through the folder link"));
+    ASSERT_TRUE(mController->saveSetsToFile());
+    EXPECT_TRUE(QFileInfo(folder).isSymLink());
+    EXPECT_TRUE(readFile(QDir(elsewhere).filePath(QStringLiteral("GlyphnestFonts.xml"))).contains("Through the folder link"));
+}
+
+TEST_F(CatalogFile, ADamagedCatalogIsCopiedAsideBeforeItIsWrittenAgain)
+{
+    const QByteArray good = catalogXML(categoryXML("User Sets", 3, setXML("First") + setXML("Second")));
+    const QByteArray truncated = good.left(good.indexOf("<GNNodeName>Second"));
+    QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE GNFontListing [ <!ENTITY a \"aaaaaaaaaa\">";
+    for (int level = 1; level <= 8; ++level) {
+        bomb += "<!ENTITY " + QByteArray(1, char('a' + level)) + " \"";
+        for (int k = 0; k < 10; ++k)
+            bomb += "&" + QByteArray(1, char('a' + level - 1)) + ";";
+        bomb += "\">";
+    }
+    bomb += "]>\n<GNFontListing><GNSets>" + categoryXML("User Sets", 3, setXML("First") + setXML("&i;")) +
+            "</GNSets></GNFontListing>\n";
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        // The answers to the parse alert, if it comes; then the notice.
+        QStringList parseAnswers;
+        QStringList userSets;
+    } cases[] = {
+        {"unparseable, cancelled", truncated, {QStringLiteral("Cancel")}, {}},
+        {"unparseable, tidied", truncated, {QStringLiteral("Try Again")}, {QStringLiteral("First")}},
+        // Tidied, the set whose name held the entity keeps an empty name.
+        {"an entity that expands without end", bomb, {QStringLiteral("Try Again")}, {QStringLiteral("First"), QString()}},
+        {"a set without a name",
+         catalogXML(categoryXML("User Sets", 3,
+                                setXML("First") + "<GNSetEntry><GNNodeIdentifier>3</GNNodeIdentifier></GNSetEntry>" +
+                                    setXML("Third")) +
+                    categoryXML("Smart Sets", 2)),
+         {},
+         {QStringLiteral("First"), QStringLiteral("Third")}},
+        {"a category with an unknown identifier",
+         catalogXML(categoryXML("Other", 5, setXML("Lost")) + categoryXML("User Sets", 3, setXML("First"))),
+         {},
+         {QStringLiteral("First")}},
+        {"not a catalog", QByteArrayLiteral("<?xml version=\"1.0\"?>\n<html><body/></html>\n"), {}, {}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        writeFile(catalogPath(), test.bytes);
+        for (const QString &answer : test.parseAnswers)
+            mResponder->answerAlert(answer, QStringLiteral("Would you like to tidy the XML and try again?"));
+        mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("A copy of the file as it was is kept as"));
+        start();
+        mResponder->verify();
+
+        const QString copy = mController->damagedCatalogCopyPath();
+        ASSERT_FALSE(copy.isEmpty());
+        EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("GlyphnestFonts.xml.damaged-")));
+        EXPECT_EQ(readFile(copy), test.bytes);
+        EXPECT_TRUE(mResponder->asked().constLast().text.contains(copy));
+        const auto userSets = category(QStringLiteral("User Sets"));
+        ASSERT_NE(userSets, nullptr);
+        EXPECT_EQ(childNames(userSets), test.userSets);
+        // What was read is written at the next save, and the next start
+        // reads it without a word.
+        EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
+        restart();
+        EXPECT_EQ(childNames(category(QStringLiteral("User Sets"))), test.userSets);
+        EXPECT_TRUE(mController->damagedCatalogCopyPath().isEmpty());
+
+        mController.reset();
+        forgetRun();
+        removeCatalogFolder();
+    }
+}
+
+TEST_F(CatalogFile, ASmartSetWhoseRulesCannotBeReadKeepsThemAndTheSetsAfterItAreRead)
+{
+    const QByteArray good = Base64::encodeBase64(
+                                QBSearchQuery::searchQueryForObjectsContainingString(QStringLiteral("Gnfix"))->archivedData())
+                                .toUtf8();
+    const QByteArray smartSets =
+        categoryXML("Smart Sets", 2,
+                    "<GNSetEntry><GNNodeName>Broken</GNNodeName><GNNodeIdentifier>2</GNNodeIdentifier>"
+                    "<GNSearchQuery>bm90IGEgcnVsZSBhcmNoaXZl\n</GNSearchQuery></GNSetEntry>"
+                    "<GNSetEntry><GNNodeName>Good</GNNodeName><GNNodeIdentifier>2</GNNodeIdentifier>"
+                    "<GNSearchQuery>" + good + "</GNSearchQuery></GNSetEntry>");
+    writeFile(catalogPath(), catalogXML(smartSets + categoryXML("User Sets", 3, setXML("After"))));
+    start();
+    const auto smart = category(QStringLiteral("Smart Sets"));
+    EXPECT_EQ(childNames(smart), (QStringList{QStringLiteral("Broken"), QStringLiteral("Good")}));
+    const auto broken = std::dynamic_pointer_cast<GNSetEntryData_SmartSet>(smart->setEntryAtIndex(0)->setEntryData());
+    const auto fine = std::dynamic_pointer_cast<GNSetEntryData_SmartSet>(smart->setEntryAtIndex(1)->setEntryData());
+    ASSERT_TRUE(broken && fine);
+    EXPECT_TRUE(broken->hasUnreadableSearchQuery());
+    EXPECT_NE(fine->searchQuery(), nullptr);
+    EXPECT_EQ(childNames(category(QStringLiteral("User Sets"))), QStringList{QStringLiteral("After")});
+    EXPECT_TRUE(mController->damagedCatalogCopyPath().isEmpty());
+    ASSERT_TRUE(mController->saveSetsToFile());
+    EXPECT_TRUE(readFile(catalogPath()).contains("bm90IGEgcnVsZSBhcmNoaXZl"));
+}
+
+TEST_F(CatalogFile, ExternalEntitiesAreNotLoaded)
+{
+    const QString secret = temp(QStringLiteral("secret.txt"));
+    writeFile(secret, "TOPSECRET");
+    writeFile(catalogPath(),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE GNFontListing [ <!ENTITY leak SYSTEM \"file://" + secret.toUtf8() +
+                  "\"> ]>\n<GNFontListing version=\"1\"><GNSets>" +
+                  categoryXML("User Sets", 3, setXML("Before&leak;After")) + "</GNSets></GNFontListing>\n");
+    start();
+    EXPECT_EQ(childNames(category(QStringLiteral("User Sets"))), QStringList{QStringLiteral("BeforeAfter")});
+    ASSERT_TRUE(mController->saveSetsToFile());
+    const QByteArray written = readFile(catalogPath());
+    EXPECT_FALSE(written.contains("TOPSECRET"));
+    EXPECT_FALSE(written.contains("DOCTYPE"));
+}

@@ -1,0 +1,238 @@
+#include "AppTestSupport.h"
+
+#include "GNProgressDialog.h"
+#include "platform/ItemInformation.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSet>
+
+namespace {
+class Import : public AppControllerTest
+{
+protected:
+    // A tree of font fixtures in folders three deep, with files that are
+    // not fonts, a link back up to the top (a loop) and a link to a folder
+    // outside the tree. Answers the font files the import should find, by
+    // the paths it reaches them at.
+    QStringList makeTree(const QString &root)
+    {
+        QStringList fonts;
+        fonts << copyFixture(QStringLiteral("GnfixSans.ttf"), root);
+        fonts << copyFixture(QStringLiteral("GnfixSerif.otf"), root + QStringLiteral("/a"));
+        writeFile(root + QStringLiteral("/a/notes.txt"), "not a font");
+        writeFile(root + QStringLiteral("/README"), "not a font either");
+        fonts << copyFixture(QStringLiteral("GnfixSans.dfont"), root + QStringLiteral("/a/b"));
+        fonts << copyFixture(QStringLiteral("GnfixSansSuit"), root + QStringLiteral("/a/b/c"));
+        // The suitcase is imported; its printer font file is reached through it.
+        fonts << copyFixture(QStringLiteral("type1/GnfixTimes"), root + QStringLiteral("/a/type1"));
+        copyFixture(QStringLiteral("type1/GnfixTimRom"), root + QStringLiteral("/a/type1"));
+        for (const char *broken : {"truncated.ttf", "notafont.ttf", "badoffset.ttf", "badmap.dfont"})
+            fonts << copyFixture(QStringLiteral("broken/") + QLatin1String(broken), root + QStringLiteral("/broken"));
+        EXPECT_TRUE(QFile::link(QStringLiteral("../.."), root + QStringLiteral("/a/b/loop")));
+        copyFixture(QStringLiteral("GnfixSans.ttf"), temp(QStringLiteral("outside")), QStringLiteral("Linked.ttf"));
+        EXPECT_TRUE(QFile::link(temp(QStringLiteral("outside")), root + QStringLiteral("/a/outside")));
+        fonts << root + QStringLiteral("/a/outside/Linked.ttf");
+        return fonts;
+    }
+
+    // Imports folder as the folder command does.
+    std::shared_ptr<GNSetEntry> importFolder(const QString &folder)
+    {
+        mResponder->answerChooseFolder(folder);
+        mController->chooseFolder();
+        EXPECT_NE(mController->fontLoadingStartTimer(), nullptr);
+        mController->beginFontLoading(mController->fontLoadingStartTimer());
+        const auto userSets = category(QStringLiteral("User Sets"));
+        return userSets->setEntryAtIndex(userSets->numberOfSetEntries() - 1);
+    }
+
+    static int fontCount()
+    {
+        int count = 0;
+        for (const auto &category : GNSetsManager::sharedInstance().sets())
+            for (const auto &set : category->setEntries())
+                count += set->numberOfSetEntries();
+        return count;
+    }
+};
+
+QSet<QString> canonical(const QStringList &paths)
+{
+    QSet<QString> result;
+    for (const QString &path : paths)
+        result.insert(QFileInfo(path).canonicalFilePath());
+    return result;
+}
+} // namespace
+
+TEST_F(Import, ANestedFolderBecomesOneSetWithEveryFontAtEveryDepth)
+{
+    const QString root = temp(QStringLiteral("Fonts Tree"));
+    const QStringList expected = makeTree(root);
+    start();
+    const auto set = importFolder(root);
+    EXPECT_EQ(set->setEntryData()->name(), QStringLiteral("Fonts Tree"));
+    EXPECT_EQ(std::dynamic_pointer_cast<GNSetEntryData_Set>(set->setEntryData())->directory(), root);
+    const QStringList found = fontPaths(set);
+    // Each font once: the loop is entered once, nothing twice.
+    EXPECT_EQ(QSet<QString>(found.begin(), found.end()).size(), found.size());
+    EXPECT_EQ(QSet<QString>(found.begin(), found.end()), QSet<QString>(expected.begin(), expected.end()));
+    for (const auto &node : set->setEntries()) {
+        const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(node->setEntryData());
+        ASSERT_TRUE(data && data->font());
+        EXPECT_TRUE(data->font()->fontFile()->isSystemFont());
+    }
+    // The progress sheet ends on the last file, one short of the count.
+    EXPECT_EQ(mController->progressDialog()->progressBar()->maximum(), found.size());
+    EXPECT_EQ(mController->progressDialog()->progressBar()->value(), found.size() - 1);
+    EXPECT_EQ(mController->progressDialog()->statusField()->text(), QFileInfo(found.constLast()).fileName());
+    EXPECT_FALSE(mController->progressDialog()->progressPanel()->isVisible());
+    EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
+
+    // Choosing the folder again makes a second set of the same name.
+    const auto again = importFolder(root);
+    EXPECT_NE(again, set);
+    EXPECT_EQ(again->setEntryData()->name(), QStringLiteral("Fonts Tree"));
+    EXPECT_EQ(again->numberOfSetEntries(), set->numberOfSetEntries());
+}
+
+TEST_F(Import, FindsTheFontFilesFontconfigFinds)
+{
+    if (!TestSupport::haveTool(QStringLiteral("fc-scan")) || !TestSupport::haveTool(QStringLiteral("fc-query")))
+        GTEST_SKIP() << "fontconfig's tools are not installed";
+    const QString root = temp(QStringLiteral("tree"));
+    makeTree(root);
+    start();
+    const QSet<QString> ours = canonical(fontPaths(importFolder(root)));
+    // fontconfig follows the loop until paths grow too long, so its list is
+    // compared by the files it names, each once.
+    const QSet<QString> theirs = canonical(
+        TestSupport::runTool(QStringLiteral("fc-scan"), {QStringLiteral("--format"), QStringLiteral("%{file}\n"), root})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+    ASSERT_FALSE(theirs.isEmpty());
+
+    // fontconfig lists a Type 1 printer font file itself; the catalog lists
+    // the suitcase beside it, through which it reaches that file.
+    for (const QString &path : theirs - ours) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(ItemInformation::typeCode(FileReference::fromPath(path)), 0x4C57464Eu); // 'LWFN'
+        const QString folder = QFileInfo(path).absolutePath();
+        EXPECT_TRUE(std::any_of(ours.begin(), ours.end(),
+                                [&](const QString &p) { return QFileInfo(p).absolutePath() == folder; }));
+    }
+    // The catalog lists every file its filter passes, also those that
+    // fontconfig cannot read on their own (damaged files, a suitcase of
+    // bitmap and Type 1 fonts); fc-query finds nothing in any of them.
+    for (const QString &path : ours - theirs) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(TestSupport::runTool(QStringLiteral("fc-query"), {QStringLiteral("--format"), QStringLiteral("%{file}\n"), path})
+                      .trimmed(),
+                  QString());
+    }
+    EXPECT_GE((ours & theirs).size(), 6);
+}
+
+TEST_F(Import, ACategoryIsNeverTheTargetOfAnImport)
+{
+    const QString font = copyFixture(QStringLiteral("GnfixSans.ttf"), temp(QStringLiteral("loose")));
+    start();
+    const auto userSets = category(QStringLiteral("User Sets"));
+
+    // Files added while the category is the selected set.
+    GNSetsManager::sharedInstance().setSelectedSetEntry(userSets);
+    mResponder->answerChooseFiles({font});
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("Fonts cannot be added to a category."));
+    mController->chooseFont();
+    // A folder dropped on the category.
+    mController->setDroppedOnSetEntry(userSets);
+    mController->startFontLoading(temp(QStringLiteral("loose")));
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("No fonts were added."));
+    mController->beginFontLoading(mController->fontLoadingStartTimer());
+
+    EXPECT_EQ(userSets->numberOfSetEntries(), 0);
+    EXPECT_EQ(fontCount(), 0);
+    EXPECT_TRUE(GNFontFilesManager::sharedInstance().fonts().isEmpty());
+}
+
+TEST_F(Import, FontFilesChosenWithNoSetSelectedMakeASetForTheirFolder)
+{
+    const QString folder = temp(QStringLiteral("Chosen"));
+    const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
+    const QString text = folder + QStringLiteral("/notes.txt");
+    writeFile(text, "files chosen one by one are not filtered");
+    start();
+
+    mResponder->answerChooseFiles({sans, sans, text});
+    mController->chooseFont();
+    EXPECT_EQ(mResponder->asked().constLast().text, QStringLiteral("Please choose a font file."));
+    const auto userSets = category(QStringLiteral("User Sets"));
+    ASSERT_EQ(userSets->numberOfSetEntries(), 1);
+    const auto set = userSets->setEntryAtIndex(0);
+    EXPECT_EQ(set->setEntryData()->name(), QStringLiteral("Chosen"));
+    // The folder is kept as a path, as a set made from a folder keeps it.
+    EXPECT_EQ(std::dynamic_pointer_cast<GNSetEntryData_Set>(set->setEntryData())->directory(), folder);
+    EXPECT_EQ(fontPaths(set), (QStringList{sans, sans, text}));
+    for (const auto &node : set->setEntries())
+        EXPECT_FALSE(std::dynamic_pointer_cast<GNSetEntryData_Font>(node->setEntryData())->font()->fontFile()->isSystemFont());
+
+    // The folder's name is taken: "New Set" and the number of sets.
+    mResponder->answerChooseFiles({sans});
+    mController->chooseFont();
+    EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("Chosen"), QStringLiteral("New Set 1")}));
+
+    // With a set selected, the files go into it.
+    GNSetsManager::sharedInstance().setSelectedSetEntry(set);
+    mResponder->answerChooseFiles({sans});
+    mController->chooseFont();
+    EXPECT_EQ(set->numberOfSetEntries(), 4);
+
+    // Cancelled panels add nothing.
+    const int before = fontCount();
+    mResponder->answerChooseFiles({});
+    mController->chooseFont();
+    mResponder->answerChooseFolder(std::nullopt);
+    QTimer *lastLoad = mController->fontLoadingStartTimer();
+    mController->chooseFolder();
+    EXPECT_EQ(mController->fontLoadingStartTimer(), lastLoad);
+    EXPECT_EQ(fontCount(), before);
+    EXPECT_EQ(userSets->numberOfSetEntries(), 2);
+}
+
+TEST_F(Import, SystemSetsHoldOneSetPerExistingFontsFolderInDomainOrder)
+{
+    const QString user1 = temp(QStringLiteral("home/.local/share/fonts"));
+    const QString user2 = temp(QStringLiteral("home/.fonts"));
+    const QString local = temp(QStringLiteral("usr/local/share/fonts"));
+    const QString system = temp(QStringLiteral("usr/share/fonts"));
+    copyFixture(QStringLiteral("GnfixSans.ttf"), user2);
+    copyFixture(QStringLiteral("GnfixSerif.otf"), system + QStringLiteral("/opentype"));
+    QDir().mkpath(local);
+    GNAppController::setFontFolderCandidates(GNAppController::UserDomain, {user1, user2});
+    GNAppController::setFontFolderCandidates(GNAppController::LocalDomain, {local});
+    GNAppController::setFontFolderCandidates(GNAppController::SystemDomain, {system});
+    start();
+    EXPECT_EQ(mController->findDirectory(GNAppController::kFontsFolderType, GNAppController::UserDomain), QStringList{user2});
+    EXPECT_TRUE(mController->findDirectory(GNAppController::kFontsFolderType, GNAppController::ClassicDomain).isEmpty());
+
+    const auto systemSets = category(QStringLiteral("System Sets"));
+    mController->preferencesListSystemFontsChanged(true);
+    ASSERT_NE(mController->systemFontLoadingStartTimer(), nullptr);
+    mController->beginSystemFontLoading();
+    EXPECT_EQ(childNames(systemSets), (QStringList{user2, local, system}));
+    EXPECT_EQ(fontPaths(systemSets->setEntryAtIndex(0)), QStringList{user2 + QStringLiteral("/GnfixSans.ttf")});
+    EXPECT_EQ(fontPaths(systemSets->setEntryAtIndex(2)), QStringList{system + QStringLiteral("/opentype/GnfixSerif.otf")});
+
+    // Turned on again with sets there: only saved.
+    QTimer *scheduled = mController->systemFontLoadingStartTimer();
+    mController->preferencesListSystemFontsChanged(true);
+    EXPECT_EQ(mController->systemFontLoadingStartTimer(), scheduled);
+    EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
+
+    // Turned off: the sets go, and the catalog is saved without them.
+    GNSetsManager::sharedInstance().setSelectedSetEntry(systemSets->setEntryAtIndex(1));
+    mController->preferencesListSystemFontsChanged(false);
+    EXPECT_EQ(systemSets->numberOfSetEntries(), 0);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), nullptr);
+    EXPECT_FALSE(readFile(catalogPath()).contains(system.toUtf8()));
+}
