@@ -243,6 +243,7 @@ void GNAppController::applicationDidFinishLaunching()
                                                 }));
         mObservers.push_back(center.addObserver(QStringLiteral("Preferences_DataChanged"),
                                                 [this](const Notification &) { preferencesDataChanged(); }));
+        startScripting();
     } catch (const PlatformException &e) {
         qWarning().noquote() << "Start-up stopped:" << e.reason();
     }

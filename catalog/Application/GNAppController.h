@@ -22,6 +22,7 @@
 class GNFileRef;
 class GNSetEntry;
 class ProgressReporter;
+class ScriptingService;
 class QAction;
 namespace Ui {
 class GN_MainWindow;
@@ -174,6 +175,17 @@ public:
     static void setFontFolderCandidates(int domain, const QStringList &folders);
     static void resetFontFolderCandidates();
 
+    // --- Scripting (GNAppController+Scripting.cpp) ----------------------
+    // Serves the set tree on the session bus ("orderedSetCatagories" of the
+    // application); false, and the program runs without, when it cannot.
+    bool startScripting();
+    ScriptingService *scriptingService() const;
+
+    // --- Smart sets (GNAppController+SmartSets.cpp) ---------------------
+    // A new smart set at the end of "Smart Sets", with the rule editor open
+    // on it; none when the catalog has no "Smart Sets".
+    std::shared_ptr<GNSetEntry> createSmartSet(const QString &name);
+
 Q_SIGNALS:
     // The font clean-up at quit is about to run under this progress sheet.
     void cleaningUpFonts(GNProgressDialog *dialog);
@@ -217,6 +229,7 @@ private:
     QPointer<GNProgressDialog> mProgressDialog;
     QDomDocument mXMLDoc;
     QPointer<QTimer> mTimedSaving;
+    QPointer<ScriptingService> mScriptingService;
     float mAutoscrollInterval = 0.5f;
     bool mIsAutoscrolling = false;
     int mAutoscrollPosition = 0;

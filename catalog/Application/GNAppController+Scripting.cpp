@@ -1,0 +1,31 @@
+#include "GNAppController.h"
+
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntrySetCatagory.h"
+#include "core/Sets/GNSetsManager.h"
+#include "platform/ScriptableApplication.h"
+#include "platform/ScriptingEngine.h"
+#include "platform/ScriptingService.h"
+
+// Scripts reach the catalog on the session bus as org.glyphnest.Glyphnest:
+// the application's "orderedSetCatagories" are the three categories, and
+// from there orderedSets and orderedFonts lead to every set and font.
+bool GNAppController::startScripting()
+{
+    if (mScriptingService && mScriptingService->isRunning())
+        return true;
+    GNSetEntry::installSelectCommand();
+    auto application = std::make_shared<ScriptableApplication>();
+    application->addElements(QStringLiteral("orderedSetCatagories"), [] {
+        return ScriptableObject::scriptableList(GNSetsManager::sharedInstance().sets());
+    });
+    auto engine = std::make_shared<ScriptingEngine>(application);
+    GNSetEntrySetCatagory::setScriptingEngine(engine);
+    delete mScriptingService.data();
+    mScriptingService = new ScriptingService(engine, this);
+    // Without a session bus, or with another catalog holding the name, the
+    // program runs without scripting.
+    return mScriptingService->start(ScriptingService::CatalogServiceName);
+}
+
+ScriptingService *GNAppController::scriptingService() const { return mScriptingService.data(); }
