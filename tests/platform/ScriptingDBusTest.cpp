@@ -17,44 +17,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include "DBusTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 const char *const ChildVariable = "GN_SCRIPTING_DBUS_CHILD";
 
-// Sends a call through the bus and serves the event loop until the answer
-// comes, since the service answering it lives on this very thread. (A
-// QDBusInterface would ask for the introspection data with a blocking call,
-// which this thread could not answer.)
-QDBusMessage callAndWait(const QDBusConnection &client, const QString &method, const QVariantList &arguments)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(ScriptingService::CatalogServiceName, ScriptingService::ObjectPath,
-                                                       ScriptingService::InterfaceName, method);
-    call.setArguments(arguments);
-    QDBusPendingCallWatcher watcher(client.asyncCall(call));
-    if (!watcher.isFinished()) {
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return watcher.reply();
-}
 
-// Runs a program while this thread keeps serving the bus.
-QString runServing(const QString &program, const QStringList &arguments, int *exitCode)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAll());
-}
 
 void serveAndCall()
 {
@@ -75,7 +46,7 @@ void serveAndCall()
 
     // Select the third font of "My Set".
     const QString font = QStringLiteral("orderedSetCatagories[2]/orderedSets[\"My Set\"]/orderedFonts[2]");
-    QDBusMessage reply = callAndWait(client, QStringLiteral("Command"),
+    QDBusMessage reply = DBusTestSupport::callAndWait(client, QStringLiteral("Command"),
                                      {font, QStringLiteral("select"), QVariant::fromValue(QVariantMap())});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(ScriptingService::fromDBusValue(reply.arguments().value(0)),
@@ -84,15 +55,15 @@ void serveAndCall()
     EXPECT_EQ(catalog.selection->rows, IndexSet{2});
 
     // Rename, count, read back.
-    reply = callAndWait(client, QStringLiteral("Set"),
+    reply = DBusTestSupport::callAndWait(client, QStringLiteral("Set"),
                         {QStringLiteral("orderedSetCatagories[2]/orderedSets[0]"), QStringLiteral("name"),
                          QVariant::fromValue(QDBusVariant(QStringLiteral("Renamed")))});
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(catalog.userSets->children.at(0)->name, QStringLiteral("Renamed"));
-    reply = callAndWait(client, QStringLiteral("Count"),
+    reply = DBusTestSupport::callAndWait(client, QStringLiteral("Count"),
                         {QStringLiteral("orderedSetCatagories['User Sets']"), QStringLiteral("orderedSets")});
     EXPECT_EQ(reply.arguments().value(0), QVariant(3));
-    reply = callAndWait(client, QStringLiteral("Get"), {QStringLiteral("orderedSetCatagories[2]/orderedSets[0]"),
+    reply = DBusTestSupport::callAndWait(client, QStringLiteral("Get"), {QStringLiteral("orderedSetCatagories[2]/orderedSets[0]"),
                                                            QStringLiteral("name")});
     EXPECT_EQ(ScriptingService::fromDBusValue(reply.arguments().value(0)), QVariant(QStringLiteral("Renamed")));
 
@@ -117,7 +88,7 @@ void serveAndCall()
     };
     for (const Failure &f : failures) {
         SCOPED_TRACE(f.method.toStdString() + " " + f.arguments.value(1).toString().toStdString());
-        reply = callAndWait(client, f.method, f.arguments);
+        reply = DBusTestSupport::callAndWait(client, f.method, f.arguments);
         EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
         EXPECT_EQ(reply.errorName(), ScriptingService::ErrorName);
         EXPECT_TRUE(reply.errorMessage().startsWith(QString::fromLatin1(f.prefix))) << reply.errorMessage().toStdString();
@@ -129,7 +100,7 @@ void serveAndCall()
     if (gdbus.isEmpty())
         return;
     int exitCode = 0;
-    const QString out = runServing(gdbus,
+    const QString out = DBusTestSupport::runServing(gdbus,
                                    {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
                                     ScriptingService::CatalogServiceName, QStringLiteral("--object-path"),
                                     ScriptingService::ObjectPath, QStringLiteral("--method"),
@@ -141,7 +112,7 @@ void serveAndCall()
     EXPECT_EQ(out.trimmed(), QStringLiteral("(<'orderedSetCatagories[1]'>,)"));
     EXPECT_EQ(catalog.selection->selectedSet.lock(), catalog.categories.at(1));
 
-    runServing(gdbus,
+    DBusTestSupport::runServing(gdbus,
                {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
                 ScriptingService::CatalogServiceName, QStringLiteral("--object-path"), ScriptingService::ObjectPath,
                 QStringLiteral("--method"), QStringLiteral("org.glyphnest.Scripting.Set"),
@@ -151,7 +122,7 @@ void serveAndCall()
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(catalog.userSets->children.at(2)->name, QStringLiteral("Typed in a shell"));
 
-    const QString error = runServing(gdbus,
+    const QString error = DBusTestSupport::runServing(gdbus,
                                      {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
                                       ScriptingService::CatalogServiceName, QStringLiteral("--object-path"),
                                       ScriptingService::ObjectPath, QStringLiteral("--method"),
@@ -166,31 +137,9 @@ void serveAndCall()
 
 TEST(ScriptingDBus, SelectsAFontThroughThePrivateSessionBus)
 {
-    if (!qEnvironmentVariableIsEmpty(ChildVariable)) {
+    if (DBusTestSupport::isPrivateBusRun(ChildVariable)) {
         serveAndCall();
         return;
     }
-    const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    if (runner.isEmpty())
-        GTEST_SKIP() << "dbus-run-session is not installed";
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(runner, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                         QStringLiteral("--gtest_filter=ScriptingDBus.SelectsAFontThroughThePrivateSessionBus")});
-    ASSERT_TRUE(child.waitForStarted());
-    // A guard against a hung bus, not a measure of speed.
-    if (!child.waitForFinished(5 * 60 * 1000)) {
-        child.kill();
-        child.waitForFinished();
-        FAIL() << "the run under dbus-run-session did not end: " << child.readAll().toStdString();
-    }
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    DBusTestSupport::rerunUnderPrivateBus(ChildVariable, QStringLiteral("ScriptingDBus.SelectsAFontThroughThePrivateSessionBus"));
 }

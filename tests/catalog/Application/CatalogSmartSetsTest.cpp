@@ -20,6 +20,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include "DBusTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -109,36 +111,7 @@ TEST_F(CatalogSmartSets, WithoutASmartSetsCategoryNoSmartSetIsMade)
 
 namespace {
 
-// Sends a call through the bus and serves the event loop until the answer
-// comes, since the service lives on this very thread.
-QDBusMessage callAndWait(const QDBusConnection &client, const QString &method, const QVariantList &arguments)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(ScriptingService::CatalogServiceName, ScriptingService::ObjectPath,
-                                                       ScriptingService::InterfaceName, method);
-    call.setArguments(arguments);
-    QDBusPendingCallWatcher watcher(client.asyncCall(call));
-    if (!watcher.isFinished()) {
-        QEventLoop loop;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return watcher.reply();
-}
 
-// Runs a program while this thread keeps serving the bus.
-QString runServing(const QString &program, const QStringList &arguments, int *exitCode)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAll());
-}
 
 void serveTheCatalog(GNAppController &controller)
 {
@@ -154,7 +127,7 @@ void serveTheCatalog(GNAppController &controller)
     ASSERT_TRUE(client.isConnected());
 
     // Select the second font of the set: the set and its row.
-    QDBusMessage reply = callAndWait(
+    QDBusMessage reply = DBusTestSupport::callAndWait(
         client, QStringLiteral("Command"),
         {QStringLiteral("orderedSetCatagories['User Sets']/orderedSets['Specimens']/orderedFonts[1]"),
          QStringLiteral("select"), QVariant::fromValue(QVariantMap())});
@@ -164,10 +137,10 @@ void serveTheCatalog(GNAppController &controller)
     EXPECT_EQ(manager.selectedSetEntry(), specimens);
     EXPECT_EQ(manager.selectedEntryFonts(), IndexSet{1});
 
-    reply = callAndWait(client, QStringLiteral("Get"),
+    reply = DBusTestSupport::callAndWait(client, QStringLiteral("Get"),
                         {QStringLiteral("orderedSetCatagories[2]/orderedSets[0]/orderedFonts[1]"), QStringLiteral("type")});
     EXPECT_EQ(ScriptingService::fromDBusValue(reply.arguments().value(0)), QVariant(QStringLiteral("Open Type")));
-    reply = callAndWait(client, QStringLiteral("Command"),
+    reply = DBusTestSupport::callAndWait(client, QStringLiteral("Command"),
                         {QStringLiteral("orderedSetCatagories[2]/orderedSets[3]"), QStringLiteral("select"),
                          QVariant::fromValue(QVariantMap())});
     EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
@@ -179,7 +152,7 @@ void serveTheCatalog(GNAppController &controller)
         return;
     manager.setSelectedSetEntry(nullptr);
     int exitCode = 0;
-    const QString out = runServing(gdbus,
+    const QString out = DBusTestSupport::runServing(gdbus,
                                    {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
                                     QStringLiteral("org.glyphnest.Glyphnest"), QStringLiteral("--object-path"),
                                     QStringLiteral("/Scripting"), QStringLiteral("--method"),
@@ -200,32 +173,10 @@ class CatalogScriptingDBus : public AppControllerTest
 
 TEST_F(CatalogScriptingDBus, SelectsASetOfTheRunningCatalog)
 {
-    if (!qEnvironmentVariableIsEmpty(ChildVariable)) {
+    if (DBusTestSupport::isPrivateBusRun(ChildVariable)) {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
         serveTheCatalog(start());
         return;
     }
-    const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-    if (runner.isEmpty())
-        GTEST_SKIP() << "dbus-run-session is not installed";
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(runner, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
-                         QStringLiteral("--gtest_filter=CatalogScriptingDBus.SelectsASetOfTheRunningCatalog")});
-    ASSERT_TRUE(child.waitForStarted());
-    // A guard against a hung bus, not a measure of speed.
-    if (!child.waitForFinished(5 * 60 * 1000)) {
-        child.kill();
-        child.waitForFinished();
-        FAIL() << "the run under dbus-run-session did not end: " << child.readAll().toStdString();
-    }
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    DBusTestSupport::rerunUnderPrivateBus(ChildVariable, QStringLiteral("CatalogScriptingDBus.SelectsASetOfTheRunningCatalog"));
 }

@@ -1,0 +1,72 @@
+#include "DBusTestSupport.h"
+
+#include "platform/ScriptingService.h"
+
+#include <QCoreApplication>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+bool DBusTestSupport::isPrivateBusRun(const char *childVariable)
+{
+    return !qEnvironmentVariableIsEmpty(childVariable);
+}
+
+void DBusTestSupport::rerunUnderPrivateBus(const char *childVariable, const QString &testName)
+{
+    const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    if (runner.isEmpty())
+        GTEST_SKIP() << "dbus-run-session is not installed";
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(runner, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
+                         QStringLiteral("--gtest_filter=") + testName});
+    ASSERT_TRUE(child.waitForStarted());
+    // A guard against a hung bus, not a measure of speed.
+    if (!child.waitForFinished(5 * 60 * 1000)) {
+        child.kill();
+        child.waitForFinished();
+        FAIL() << "the run under dbus-run-session did not end: " << child.readAll().toStdString();
+    }
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+QDBusMessage DBusTestSupport::callAndWait(const QDBusConnection &client, const QString &method,
+                                          const QVariantList &arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(ScriptingService::CatalogServiceName, ScriptingService::ObjectPath,
+                                                       ScriptingService::InterfaceName, method);
+    call.setArguments(arguments);
+    QDBusPendingCallWatcher watcher(client.asyncCall(call));
+    if (!watcher.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return watcher.reply();
+}
+
+QString DBusTestSupport::runServing(const QString &program, const QStringList &arguments, int *exitCode)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    process.start(program, arguments);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAll());
+}
