@@ -110,6 +110,10 @@ public:
     void createDefaultSets();
 
     void reloadTablesData();
+    // What "Preferences_ListSystemFontsChanged" asks (its object is a bool,
+    // or its user information holds it under "value"): fill "System Sets"
+    // when it is empty and the flag on, empty it when the flag is off; the
+    // catalog is saved either way.
     void preferencesListSystemFontsChanged(bool listSystemFonts);
     void preferencesDataChanged();
     bool validateMenuItem(QAction *item) const;

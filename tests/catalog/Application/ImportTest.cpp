@@ -2,6 +2,7 @@
 
 #include "GNProgressDialog.h"
 #include "platform/ItemInformation.h"
+#include "platform/NotificationCenter.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -229,9 +230,11 @@ TEST_F(Import, SystemSetsHoldOneSetPerExistingFontsFolderInDomainOrder)
     EXPECT_EQ(mController->systemFontLoadingStartTimer(), scheduled);
     EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
 
-    // Turned off: the sets go, and the catalog is saved without them.
+    // Turned off in the preferences: the sets go, and the catalog is saved
+    // without them.
     GNSetsManager::sharedInstance().setSelectedSetEntry(systemSets->setEntryAtIndex(1));
-    mController->preferencesListSystemFontsChanged(false);
+    NotificationCenter::defaultCenter().postNotification(
+        Notification{QStringLiteral("Preferences_ListSystemFontsChanged"), std::any(false), nullptr, {}});
     EXPECT_EQ(systemSets->numberOfSetEntries(), 0);
     EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), nullptr);
     EXPECT_FALSE(readFile(catalogPath()).contains(system.toUtf8()));
