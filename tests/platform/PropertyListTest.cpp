@@ -15,19 +15,6 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QString describe(const QVariant &v)
 {
     QString text;
@@ -141,7 +128,7 @@ TEST_F(PropertyListPython, ReadsWhatPlistlibWritesInXmlAndBinary)
                          &exitCode);
     ASSERT_EQ(exitCode, 0);
     for (const char *name : {"sample.xml", "sample.bin"}) {
-        const QByteArray bytes = readFile(mDir.filePath(QString::fromLatin1(name)));
+        const QByteArray bytes = TestSupport::readFile(mDir.filePath(QString::fromLatin1(name)));
         ASSERT_FALSE(bytes.isEmpty()) << name;
         QString error;
         PropertyList::Format format;
@@ -169,7 +156,7 @@ TEST_F(PropertyListPython, PlistlibReadsOurXml)
     const QByteArray xml = PropertyList::writeXml(value, &error);
     ASSERT_FALSE(xml.isEmpty()) << error.toStdString();
     const QString path = mDir.filePath(QStringLiteral("ours.plist"));
-    writeFile(path, xml);
+    TestSupport::writeFile(path, xml);
     int exitCode = -1;
     const QString json = TestSupport::runTool(QStringLiteral("python3"),
                                               {QStringLiteral("-c"), QString::fromUtf8(kPythonDump), path}, &exitCode);
@@ -458,7 +445,7 @@ TEST(PropertyList, CommittedSamplesRead)
 {
     for (const char *name : {"plist/sample.xml", "plist/sample.bplist"}) {
         QString error;
-        const QVariantMap map = PropertyList::read(readFile(TestSupport::fixturePath(QString::fromLatin1(name))), &error).toMap();
+        const QVariantMap map = PropertyList::read(TestSupport::readFile(TestSupport::fixturePath(QString::fromLatin1(name))), &error).toMap();
         EXPECT_TRUE(error.isEmpty()) << name << ": " << error.toStdString();
         EXPECT_EQ(map.value(QStringLiteral("name")), QVariant(QStringLiteral("Grüße – 字"))) << name;
         EXPECT_EQ(map.value(QStringLiteral("huge")), QVariant(std::numeric_limits<qulonglong>::max())) << name;
@@ -466,7 +453,7 @@ TEST(PropertyList, CommittedSamplesRead)
         EXPECT_EQ(map.value(QStringLiteral("when")).toDateTime(), QDateTime(QDate(2009, 2, 13), QTime(23, 31, 30), Qt::UTC));
     }
     QString error;
-    const QVariantMap text = PropertyList::read(readFile(TestSupport::fixturePath(QStringLiteral("plist/sample.txt"))), &error).toMap();
+    const QVariantMap text = PropertyList::read(TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("plist/sample.txt"))), &error).toMap();
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(text.value(QStringLiteral("Text")), QVariant(QStringLiteral("café A\n")));
     EXPECT_EQ(text.value(QStringLiteral("FillColor")), QVariant(QByteArray("GNSA\x01")));
@@ -478,7 +465,7 @@ TEST(PropertyList, CommittedSamplesRead)
 TEST(PropertyList, AStringStartingWithTwoSlashesIsQuoted)
 {
     const QByteArray input =
-        readFile(TestSupport::fixturePath(QStringLiteral("plist/regressions/text-leading-slashes-read-as-comment.txt")));
+        TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("plist/regressions/text-leading-slashes-read-as-comment.txt")));
     const QVariant value = PropertyList::readOpenStep(input);
     ASSERT_EQ(value, QVariant(QStringLiteral("//////////")));
     EXPECT_EQ(PropertyList::writeOpenStep(value), QByteArray("\"//////////\"\n"));
@@ -494,7 +481,7 @@ TEST(PropertyList, KeptFuzzFindingsReadCleanly)
     const QStringList names = folder.entryList(QDir::Files);
     EXPECT_FALSE(names.isEmpty());
     for (const QString &name : names) {
-        const QByteArray input = readFile(folder.filePath(name));
+        const QByteArray input = TestSupport::readFile(folder.filePath(name));
         const QVariant xml = PropertyList::readXml(input);
         if (xml.isValid() && !PropertyList::writeXml(xml).isEmpty())
             EXPECT_EQ(PropertyList::writeXml(PropertyList::readXml(PropertyList::writeXml(xml))), PropertyList::writeXml(xml))

@@ -10,22 +10,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 class UserDefaultsTest : public ::testing::Test
 {
@@ -72,7 +61,7 @@ TEST_F(UserDefaultsTest, KeepsTypesApartAcrossARestart)
     EXPECT_FALSE(defaults.colorForKey(QStringLiteral("integer")).isValid());
     EXPECT_FALSE(defaults.colorForKey(QStringLiteral("data")).isValid());
     EXPECT_FALSE(defaults.colorForKey(QStringLiteral("missing")).isValid());
-    EXPECT_TRUE(PropertyList::readXml(readFile(mPath)).isValid()) << "stored as an XML property list";
+    EXPECT_TRUE(PropertyList::readXml(TestSupport::readFile(mPath)).isValid()) << "stored as an XML property list";
 }
 
 TEST_F(UserDefaultsTest, WritesOnlyWhatChangedAndRefusesValuesItCannotStore)
@@ -96,39 +85,39 @@ TEST_F(UserDefaultsTest, WritesOnlyWhatChangedAndRefusesValuesItCannotStore)
 
 TEST_F(UserDefaultsTest, ReadsEveryPropertyListForm)
 {
-    writeFile(mPath, "{ name = \"old style\"; }");
+    TestSupport::writeFile(mPath, "{ name = \"old style\"; }");
     EXPECT_EQ(UserDefaults(mPath).stringForKey(QStringLiteral("name")), QStringLiteral("old style"));
 }
 
 TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndNeverWrittenOver)
 {
     const QByteArray damaged = "<?xml version=\"1.0\"?><plist><dict><key>a</key>";
-    writeFile(mPath, damaged);
+    TestSupport::writeFile(mPath, damaged);
     {
         UserDefaults defaults(mPath);
         EXPECT_TRUE(defaults.dictionaryRepresentation().isEmpty());
-        EXPECT_EQ(readFile(mPath + QStringLiteral(".damaged")), damaged);
+        EXPECT_EQ(TestSupport::readFile(mPath + QStringLiteral(".damaged")), damaged);
         defaults.setInteger(5, QStringLiteral("fresh"));
         ASSERT_TRUE(defaults.synchronize());
     }
     // A second damaged file does not replace the first one kept aside.
-    writeFile(mPath, "(not a dictionary)");
+    TestSupport::writeFile(mPath, "(not a dictionary)");
     UserDefaults again(mPath);
     EXPECT_TRUE(again.dictionaryRepresentation().isEmpty());
-    EXPECT_EQ(readFile(mPath + QStringLiteral(".damaged")), damaged);
-    EXPECT_EQ(readFile(mPath + QStringLiteral(".damaged-2")), QByteArray("(not a dictionary)"));
+    EXPECT_EQ(TestSupport::readFile(mPath + QStringLiteral(".damaged")), damaged);
+    EXPECT_EQ(TestSupport::readFile(mPath + QStringLiteral(".damaged-2")), QByteArray("(not a dictionary)"));
 }
 
 TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsLeftAlone)
 {
     // A folder in the file's place cannot be opened as a file, also by root.
     ASSERT_TRUE(QDir().mkpath(mPath));
-    writeFile(mPath + QStringLiteral("/inside"), "kept");
+    TestSupport::writeFile(mPath + QStringLiteral("/inside"), "kept");
     UserDefaults defaults(mPath);
     defaults.setInteger(1, QStringLiteral("k"));
     EXPECT_FALSE(defaults.synchronize());
     EXPECT_FALSE(defaults.errorString().isEmpty());
-    EXPECT_EQ(readFile(mPath + QStringLiteral("/inside")), QByteArray("kept"));
+    EXPECT_EQ(TestSupport::readFile(mPath + QStringLiteral("/inside")), QByteArray("kept"));
     EXPECT_FALSE(QFile::exists(mPath + QStringLiteral(".damaged")));
 }
 

@@ -15,4 +15,8 @@ public:
     // or a null string when it could not run or failed.
     static QString runTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
     static bool haveTool(const QString &program);
+    // The whole file, or empty when it cannot be read.
+    static QByteArray readFile(const QString &path);
+    // Writes the file whole; a test assertion fails when it cannot.
+    static void writeFile(const QString &path, const QByteArray &bytes);
 };

@@ -8,25 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using ValueType = GNPreferences::ValueType;
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray colorData(const QColor &color)
 {
@@ -70,8 +58,8 @@ protected:
         GNPreferences::resetSharedInstance();
         UserDefaults::resetStandardUserDefaults();
     }
-    static QVariantMap stored() { return PropertyList::read(readFile(path())).toMap(); }
-    static void store(const QVariantMap &values) { writeFile(path(), PropertyList::writeXml(values)); }
+    static QVariantMap stored() { return PropertyList::read(TestSupport::readFile(path())).toMap(); }
+    static void store(const QVariantMap &values) { TestSupport::writeFile(path(), PropertyList::writeXml(values)); }
 
     static void commitEdit(const QString &key, const QVariant &value)
     {
@@ -314,13 +302,13 @@ TEST_F(GNPreferencesTest, AChangeSetBackWithinOneRunIsSaved)
 TEST_F(GNPreferencesTest, AnUnparseableFileIsKeptAsideAndTheBuiltInValuesAreUsed)
 {
     const QByteArray damaged = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>QuickView_FontSize</key><integer>3";
-    writeFile(path(), damaged);
+    TestSupport::writeFile(path(), damaged);
     WarningLog log;
     EXPECT_EQ(GNPreferences::integerForKey(QStringLiteral("QuickView_FontSize")), 18);
     const QString aside = path() + QStringLiteral(".damaged");
-    EXPECT_EQ(readFile(aside), damaged);
+    EXPECT_EQ(TestSupport::readFile(aside), damaged);
     EXPECT_TRUE(log.all().contains(aside)) << log.all().toStdString();
     commitEdit(QStringLiteral("QuickView_FontSize"), 20);
     EXPECT_EQ(stored().value(QStringLiteral("QuickView_FontSize")), QVariant(qlonglong(20)));
-    EXPECT_EQ(readFile(aside), damaged);
+    EXPECT_EQ(TestSupport::readFile(aside), damaged);
 }
