@@ -118,6 +118,23 @@ std::optional<QString> AliasRecord::resolve() const
     return mPath;
 }
 
+std::optional<AliasRecord> AliasRecord::resolveToRecord() const
+{
+    if (mPath.isEmpty())
+        return std::nullopt;
+    const auto id = identityOf(mPath);
+    if (!id)
+        return std::nullopt;
+    if (QDir::cleanPath(mPath) != mPath)
+        return fromPath(mPath);
+    AliasRecord record;
+    record.mPath = mPath;
+    record.mHasIdentity = true;
+    record.mDevice = id->device;
+    record.mInode = id->inode;
+    return record;
+}
+
 bool AliasRecord::wasReplaced() const
 {
     if (!mHasIdentity)

@@ -47,6 +47,10 @@ public:
 
     // The path when a file is there now; nothing otherwise.
     std::optional<QString> resolve() const;
+    // When a file is there now, the record fromPath makes of the path (the
+    // file's identity now, which may differ from the recorded one); nothing
+    // otherwise. One look at the file serves both.
+    std::optional<AliasRecord> resolveToRecord() const;
     // Whether the file now at the path is another one than the recorded
     // file (the record knows its identity and the two differ).
     bool wasReplaced() const;

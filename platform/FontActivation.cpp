@@ -7,7 +7,6 @@
 #include "platform/FontResolver.h"
 #include "platform/ResourceFile.h"
 
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -180,20 +179,15 @@ int FontActivation::activateFromFile(const QString &path, Container *container)
     Activation activation;
     activation.key = key;
     activation.count = 1;
-    for (FaceInfo face : *faces) {
-        if (!face.data.isEmpty()) {
-            QByteArray hash;
-            face.qtFamily = registerBuffer(face.data, face.familyName, &hash);
-            activation.buffers.append(hash);
-            if (face.nameError == NoError && !face.postscriptName.isEmpty())
-                activation.resolverRegistrations.append(FontResolver::sharedInstance().registerActivatedFace(
-                    face.postscriptName, face.data, face.indexInData));
-        }
+    const Container c = mNextContainer++;
+    for (const FaceInfo &face : *faces) {
+        if (!face.data.isEmpty() && face.nameError == NoError && !face.postscriptName.isEmpty())
+            activation.resolverRegistrations.append(FontResolver::sharedInstance().registerActivatedFace(
+                face.postscriptName, face.data, face.indexInData));
         const FontRef ref = mNextFont++;
-        mFaces.insert(ref, face);
+        mFaces.insert(ref, Face{face, c, false});
         activation.faces.append(ref);
     }
-    const Container c = mNextContainer++;
     mActivations.insert(c, activation);
     mContainerByKey.insert(key, c);
     if (container)
@@ -201,10 +195,23 @@ int FontActivation::activateFromFile(const QString &path, Container *container)
     return NoError;
 }
 
-QString FontActivation::registerBuffer(const QByteArray &data, const QString &preferredFamily, QByteArray *hash)
+QString FontActivation::drawableFamily(FontRef font)
 {
-    *hash = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
-    auto it = mBuffers.find(*hash);
+    const auto it = mFaces.find(font);
+    if (it == mFaces.end())
+        return QString();
+    Face &face = *it;
+    if (!face.askedQt && !face.info.data.isEmpty()) {
+        face.askedQt = true;
+        face.info.qtFamily = registerBuffer(face.info.data, face.info.familyName);
+        mActivations[face.container].buffers.append(face.info.data);
+    }
+    return face.info.qtFamily;
+}
+
+QString FontActivation::registerBuffer(const QByteArray &data, const QString &preferredFamily)
+{
+    auto it = mBuffers.find(data);
     if (it == mBuffers.end()) {
         Buffer buffer;
         if (haveGuiApplication()) {
@@ -212,7 +219,7 @@ QString FontActivation::registerBuffer(const QByteArray &data, const QString &pr
             if (buffer.qtId >= 0)
                 buffer.families = QFontDatabase::applicationFontFamilies(buffer.qtId);
         }
-        it = mBuffers.insert(*hash, buffer);
+        it = mBuffers.insert(data, buffer);
     }
     ++it->count;
     if (it->families.contains(preferredFamily))
@@ -220,9 +227,9 @@ QString FontActivation::registerBuffer(const QByteArray &data, const QString &pr
     return it->families.value(0);
 }
 
-void FontActivation::releaseBuffer(const QByteArray &hash)
+void FontActivation::releaseBuffer(const QByteArray &data)
 {
-    const auto it = mBuffers.find(hash);
+    const auto it = mBuffers.find(data);
     if (it == mBuffers.end() || --it->count > 0)
         return;
     if (it->qtId >= 0 && haveGuiApplication())
@@ -245,10 +252,10 @@ int FontActivation::getPostScriptName(FontRef font, QString *name) const
     const auto it = mFaces.constFind(font);
     if (it == mFaces.constEnd())
         return NotActiveError;
-    if (it->nameError != NoError)
-        return it->nameError;
+    if (it->info.nameError != NoError)
+        return it->info.nameError;
     if (name)
-        *name = it->postscriptName;
+        *name = it->info.postscriptName;
     return NoError;
 }
 
@@ -257,10 +264,10 @@ int FontActivation::getName(FontRef font, QString *name) const
     const auto it = mFaces.constFind(font);
     if (it == mFaces.constEnd())
         return NotActiveError;
-    if (it->nameError == MissingPrinterFontError)
-        return it->nameError;
+    if (it->info.nameError == MissingPrinterFontError)
+        return it->info.nameError;
     if (name)
-        *name = it->fullName;
+        *name = it->info.fullName;
     return NoError;
 }
 
@@ -273,8 +280,8 @@ int FontActivation::deactivate(Container container)
         return NoError;
     for (const quint64 registration : it->resolverRegistrations)
         FontResolver::sharedInstance().unregisterActivatedFace(registration);
-    for (const QByteArray &hash : it->buffers)
-        releaseBuffer(hash);
+    for (const QByteArray &data : it->buffers)
+        releaseBuffer(data);
     for (FontRef ref : it->faces)
         mFaces.remove(ref);
     mContainerByKey.remove(it->key);
@@ -287,7 +294,7 @@ std::optional<FontActivation::FaceInfo> FontActivation::faceInfo(FontRef font) c
     const auto it = mFaces.constFind(font);
     if (it == mFaces.constEnd())
         return std::nullopt;
-    return *it;
+    return it->info;
 }
 
 int FontActivation::activationCount(const QString &path) const

@@ -20,12 +20,15 @@
 //     'POST' resources;
 //   - any other data fork that FreeType reads (TrueType, OpenType, a
 //     collection, a PFB): the whole file.
-// FreeType reads faces and names; each distinct buffer of font bytes is
-// given once to Qt's application fonts (QFontDatabase), which is what makes
-// the faces drawable. Activations are counted per file: activating a file
-// that is active again gives the same container, and only the last
-// deactivation takes its faces away. Qt registrations are counted per
-// buffer, since Qt gives a second registration of the same bytes no family.
+// FreeType reads faces and names. A face becomes drawable through Qt's
+// application fonts (QFontDatabase) the first time something asks for the
+// family Qt knows it by (drawableFamily); reading names alone never
+// registers anything with Qt. Each distinct buffer of font bytes is given to
+// Qt once. Activations are counted per file: activating a file that is
+// active again gives the same container, and only the last deactivation
+// takes its faces away. Qt registrations are counted per buffer (per face
+// registered), since Qt gives a second registration of the same bytes no
+// family and the family stays until every registration is removed.
 //
 // Each face with outlines is also registered with the FontResolver under its
 // PostScript name, so a font given by name finds this program's own faces
@@ -64,7 +67,7 @@ public:
         bool symbolEncoded = false;
         bool isType1 = false;
         // The family Qt registered the face's bytes under; empty when Qt
-        // could not register them.
+        // could not register them, or before drawableFamily was asked.
         QString qtFamily;
     };
 
@@ -82,6 +85,10 @@ public:
     int deactivate(Container container);
 
     std::optional<FaceInfo> faceInfo(FontRef font) const;
+    // The family Qt draws the face under, registering the face's bytes with
+    // Qt on the first request; empty for a face that is not active, has no
+    // bytes, or that Qt could not register.
+    QString drawableFamily(FontRef font);
     // How many activations of the file at path are outstanding.
     int activationCount(const QString &path) const;
     // How many distinct font buffers Qt holds for this service.
@@ -99,7 +106,7 @@ private:
         QString key;
         int count = 0;
         QList<FontRef> faces;
-        QList<QByteArray> buffers; // hashes of the buffers given to Qt
+        QList<QByteArray> buffers; // the buffers given to Qt, one per face registered
         QList<quint64> resolverRegistrations;
     };
     struct Buffer
@@ -109,12 +116,21 @@ private:
         QStringList families;
     };
 
-    QString registerBuffer(const QByteArray &data, const QString &preferredFamily, QByteArray *hash);
-    void releaseBuffer(const QByteArray &hash);
+    struct Face
+    {
+        FaceInfo info;
+        Container container = 0;
+        bool askedQt = false; // drawableFamily registered the bytes already
+    };
+
+    QString registerBuffer(const QByteArray &data, const QString &preferredFamily);
+    void releaseBuffer(const QByteArray &data);
 
     QHash<Container, Activation> mActivations;
     QHash<QString, Container> mContainerByKey;
-    QHash<FontRef, FaceInfo> mFaces;
+    QHash<FontRef, Face> mFaces;
+    // Keyed by the bytes themselves: the hash only picks the bucket, equal
+    // bytes decide. The key shares its memory with the face's own bytes.
     QHash<QByteArray, Buffer> mBuffers;
     uint32_t mNextContainer = 1;
     uint32_t mNextFont = 1;

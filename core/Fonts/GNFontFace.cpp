@@ -1,7 +1,16 @@
 #include "core/Fonts/GNFontFace.h"
 
+#include "platform/FontActivation.h"
+
 namespace {
 constexpr int kPointSize = 12;
+}
+
+const QString &GNFontFace::drawableFamily() const
+{
+    if (!mDrawableFamily)
+        mDrawableFamily = mFaceRef != 0 ? FontActivation::sharedInstance().drawableFamily(mFaceRef) : QString();
+    return *mDrawableFamily;
 }
 
 QFont GNFontFace::nsFont()
@@ -9,10 +18,10 @@ QFont GNFontFace::nsFont()
     if (mNSFont)
         return *mNSFont;
     QFont font;
-    if (mFaceStatus != StatusOK || mDrawableFamily.isEmpty()) {
+    if (mFaceStatus != StatusOK || drawableFamily().isEmpty()) {
         font = QFont(QStringLiteral("Helvetica"), kPointSize);
     } else {
-        font = QFont(mDrawableFamily, kPointSize);
+        font = QFont(drawableFamily(), kPointSize);
         if (!mStyleName.isEmpty())
             font.setStyleName(mStyleName);
     }

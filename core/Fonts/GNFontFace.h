@@ -43,7 +43,10 @@ public:
     int faceIndexInData() const { return mFaceIndexInData; }
     bool isSymbolEncoded() const { return mSymbolEncoded; }
     bool isType1() const { return mIsType1; }
-    const QString &drawableFamily() const { return mDrawableFamily; }
+    // The family Qt draws the face under. Asked of the activation service
+    // on first use (which is when the face's bytes are made drawable) and
+    // kept; empty when they could not be made drawable.
+    const QString &drawableFamily() const;
     const QString &styleName() const { return mStyleName; }
     void setFaceData(const QByteArray &data, int indexInData) { mFaceData = data; mFaceIndexInData = indexInData; }
     void setSymbolEncoded(bool symbol) { mSymbolEncoded = symbol; }
@@ -53,6 +56,8 @@ public:
         mDrawableFamily = family;
         mStyleName = styleName;
     }
+    // The style only: the family is asked of the service when first needed.
+    void setStyleName(const QString &styleName) { mStyleName = styleName; }
 
 private:
     uint32_t mFaceRef = 0;
@@ -65,6 +70,6 @@ private:
     int mFaceIndexInData = 0;
     bool mSymbolEncoded = false;
     bool mIsType1 = false;
-    QString mDrawableFamily;
+    mutable std::optional<QString> mDrawableFamily;
     QString mStyleName;
 };

@@ -34,6 +34,26 @@ void GNFontFile::setFileRef(std::shared_ptr<GNFileRef> file)
     mFileAlias = mFileRef ? AliasRecord::fromPath(mFileRef->fullFilePath()) : AliasRecord();
 }
 
+std::shared_ptr<GNFontFile> GNFontFile::initWithFile(std::shared_ptr<GNFileRef> inFile, bool isSystemFont,
+                                                  const AliasRecord &currentAlias)
+{
+    GN_PARAMETER_ASSERT(inFile != nullptr);
+    auto file = std::make_shared<GNFontFile>();
+    file->mIsSystemFont = isSystemFont;
+    file->setFileRef(std::move(inFile), currentAlias);
+    return file;
+}
+
+void GNFontFile::setFileRef(std::shared_ptr<GNFileRef> file, const AliasRecord &currentAlias)
+{
+    if (!file || currentAlias.isNull() || file->fullFilePath() != currentAlias.path()) {
+        setFileRef(std::move(file));
+        return;
+    }
+    mFileRef = std::move(file);
+    mFileAlias = currentAlias;
+}
+
 void GNFontFile::activate()
 {
     if (mIsActive)
@@ -65,7 +85,7 @@ void GNFontFile::loadFaces()
             face->setFaceData(info->data, info->indexInData);
             face->setSymbolEncoded(info->symbolEncoded);
             face->setType1(info->isType1);
-            face->setDrawableFamily(info->qtFamily, info->styleName);
+            face->setStyleName(info->styleName);
         }
         mFaceRefs.append(face);
     }

@@ -41,9 +41,17 @@ public:
     GNFontFile &operator=(const GNFontFile &) = delete;
 
     static std::shared_ptr<GNFontFile> initWithFile(std::shared_ptr<GNFileRef> inFile, bool isSystemFont);
+    // As above, with an alias record already made of the file (one the
+    // catalog just resolved); it is taken when it records the reference's
+    // path, saving a second look at the file.
+    static std::shared_ptr<GNFontFile> initWithFile(std::shared_ptr<GNFileRef> inFile, bool isSystemFont,
+                                                    const AliasRecord &currentAlias);
 
     // Takes the reference and makes a new alias record from its path.
     void setFileRef(std::shared_ptr<GNFileRef> file);
+    // Takes the reference and the alias when the alias records the
+    // reference's path; otherwise as setFileRef(file).
+    void setFileRef(std::shared_ptr<GNFileRef> file, const AliasRecord &currentAlias);
     const std::shared_ptr<GNFileRef> &fileRef() const { return mFileRef; }
     const AliasRecord &fileAlias() const { return mFileAlias; }
 

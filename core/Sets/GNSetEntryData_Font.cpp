@@ -54,13 +54,15 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const QDom
     const bool isSystemFont = !systemNode.isNull() && systemNode.toElement().text() == QLatin1String("YES");
 
     std::optional<QString> path;
+    // The record of the file found there now, which the font file keeps.
+    std::optional<AliasRecord> current;
     if (!aliasNode.isNull()) {
         const auto alias = AliasRecord::fromData(Base64::decodeBase64(aliasNode.toElement().text()));
-        if (alias)
-            path = alias->resolve();
+        if (alias && (current = alias->resolveToRecord()))
+            path = alias->path();
     }
     if (path) {
-        auto fontFile = GNFontFile::initWithFile(GNFileRef::initWithPath(*path), isSystemFont);
+        auto fontFile = GNFontFile::initWithFile(GNFileRef::initWithPath(*path), isSystemFont, *current);
         GNFontFilesManager::sharedInstance().addFont(fontFile);
         data->mFont = GNFont::initWithFontFile(fontFile);
         data->mFont->readXMLData(element);

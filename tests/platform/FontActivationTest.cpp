@@ -75,7 +75,7 @@ TEST(FontActivation, FindsTheFacesFreeTypeFindsInEveryKindOfFile)
             EXPECT_FALSE(info->data.isEmpty());
             EXPECT_EQ(info->isType1, c.type1) << c.file;
             EXPECT_FALSE(info->symbolEncoded) << c.file;
-            EXPECT_FALSE(info->qtFamily.isEmpty()) << c.file << " was not made drawable";
+            EXPECT_FALSE(service().drawableFamily(face).isEmpty()) << c.file << " was not made drawable";
         }
         EXPECT_EQ(found.postscript, expected.postscript) << c.file;
         EXPECT_EQ(found.full, expected.full) << c.file;
@@ -139,14 +139,22 @@ TEST(FontActivation, CountsActivationsPerFileAndRegistrationsPerBuffer)
     EXPECT_EQ(service().activationCount(original), 2);
     ASSERT_EQ(service().activateFromFile(copy, &c), FontActivation::NoError);
     EXPECT_NE(a, c);
-    // One buffer of bytes for Qt, and both files' faces drawable under its family.
-    EXPECT_EQ(service().registeredBufferCount(), 1);
     QList<FontActivation::FontRef> fa, fc;
     service().findFromContainer(a, &fa);
     service().findFromContainer(c, &fc);
-    const QString family = service().faceInfo(fa[0])->qtFamily;
+    // Names alone give Qt nothing: the bytes go to Qt when a family is asked.
+    QString name;
+    EXPECT_EQ(service().getPostScriptName(fa[0], &name), FontActivation::NoError);
+    EXPECT_EQ(service().registeredBufferCount(), 0);
+    EXPECT_TRUE(service().faceInfo(fa[0])->qtFamily.isEmpty());
+    // One buffer of bytes for Qt, and both files' faces drawable under its family.
+    const QString family = service().drawableFamily(fa[0]);
     EXPECT_EQ(family, QStringLiteral("Gnfix Sans"));
-    EXPECT_EQ(service().faceInfo(fc[0])->qtFamily, family);
+    EXPECT_EQ(service().faceInfo(fa[0])->qtFamily, family);
+    EXPECT_EQ(service().drawableFamily(fc[0]), family);
+    EXPECT_EQ(service().drawableFamily(fa[0]), family); // asked again: no second registration
+    EXPECT_EQ(service().registeredBufferCount(), 1);
+    EXPECT_TRUE(QFontDatabase::families().contains(family));
 
     EXPECT_EQ(service().deactivate(a), FontActivation::NoError);
     EXPECT_EQ(service().activationCount(original), 1);

@@ -1,0 +1,38 @@
+#include "platform/AliasRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+// Resolving a stored record into the record of the file there now gives
+// what a record made afresh from the path gives, for clean paths and for
+// paths that fromPath would clean, and nothing for a missing file.
+TEST(AliasRecord, ResolvingToARecordMatchesARecordMadeFromThePath)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("font.ttf"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString paths[] = {file, dir.path() + QStringLiteral("/./sub/../font.ttf"),
+                             dir.path() + QStringLiteral("//font.ttf")};
+    QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+    for (const QString &path : paths) {
+        // A stored record may keep a path as written, so build it from bytes.
+        QByteArray bytes = AliasRecord::fromPath(file).data();
+        const QByteArray utf8 = path.toUtf8();
+        bytes.truncate(bytes.size() - AliasRecord::fromPath(file).path().toUtf8().size() - 4);
+        const quint32 length = qToBigEndian(quint32(utf8.size()));
+        bytes.append(reinterpret_cast<const char *>(&length), 4);
+        bytes.append(utf8);
+        const auto read = AliasRecord::fromData(bytes);
+        ASSERT_TRUE(read) << path.toStdString();
+        const auto resolved = read->resolveToRecord();
+        ASSERT_TRUE(resolved) << path.toStdString();
+        EXPECT_EQ(*resolved, AliasRecord::fromPath(path)) << path.toStdString();
+        EXPECT_EQ(resolved->path(), file);
+    }
+    QFile::remove(file);
+    EXPECT_FALSE(AliasRecord::fromPath(file).resolveToRecord());
+}
