@@ -9,7 +9,7 @@
 // the few rewrites the face renderer needs: one face taken out of a
 // collection or a suitcase into a file of its own, and a copy with another
 // family name. Layout of the table directory and of the 'name' table: the
-// OpenType specification, "Font file" and "name - Naming table".
+// OpenType font format, "Font file" and "name - Naming table".
 class SfntTables
 {
 public:

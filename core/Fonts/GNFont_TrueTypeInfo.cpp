@@ -1,4 +1,4 @@
-// Layout: the OpenType specification, "The OpenType font file" (table
+// Layout: the OpenType font format, "The OpenType font file" (table
 // directory) and "name - Naming table"; Apple's TrueType Reference Manual
 // describes the same structures. All numbers are big-endian.
 //
