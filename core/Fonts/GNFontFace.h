@@ -48,6 +48,10 @@ public:
     // kept; empty when they could not be made drawable.
     const QString &drawableFamily() const;
     const QString &styleName() const { return mStyleName; }
+    // The family name the face's font bytes give (FreeType's reading of
+    // them), which is also the family Qt registers them under.
+    const QString &familyName() const { return mFamilyName; }
+    void setFamilyName(const QString &family) { mFamilyName = family; }
     void setFaceData(const QByteArray &data, int indexInData) { mFaceData = data; mFaceIndexInData = indexInData; }
     void setSymbolEncoded(bool symbol) { mSymbolEncoded = symbol; }
     void setType1(bool type1) { mIsType1 = type1; }
@@ -72,4 +76,5 @@ private:
     bool mIsType1 = false;
     mutable std::optional<QString> mDrawableFamily;
     QString mStyleName;
+    QString mFamilyName;
 };

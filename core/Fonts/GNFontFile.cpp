@@ -86,6 +86,7 @@ void GNFontFile::loadFaces()
             face->setSymbolEncoded(info->symbolEncoded);
             face->setType1(info->isType1);
             face->setStyleName(info->styleName);
+            face->setFamilyName(info->familyName);
         }
         mFaceRefs.append(face);
     }
@@ -144,8 +145,10 @@ QString GNFontFile::familyName()
     // Asking the name first settles the face's status.
     postscriptName(0);
     const auto f = face(0);
+    // The family is the one face 0's bytes name, which Qt registers them
+    // under when they are drawn; naming alone does not give them to Qt.
     if (f && f->faceStatus() == GNFontFace::StatusOK)
-        return f->drawableFamily().isEmpty() ? QString() : f->drawableFamily();
+        return f->faceData().isEmpty() || f->familyName().isEmpty() ? QString() : f->familyName();
     // Otherwise the name is "Helvetica": the family of the font that name
     // gives here.
     return QFontInfo(QFont(kFallbackName, 12)).family();

@@ -76,8 +76,9 @@ public:
     // and cached; "Helvetica" for a face that is not there or not usable.
     QString postscriptName(int faceIndex);
     QString fontName(int faceIndex);
-    // The family of the font that face 0's PostScript name names; null when
-    // the face's bytes could not be made drawable.
+    // The family of the font that face 0's PostScript name names, as its
+    // font bytes give it (the family Qt draws it under); null when the face
+    // has no bytes or no family. Does not make the face drawable.
     QString familyName();
     // The face's font object at 12 points; nothing for an index outside the list.
     std::optional<QFont> nsFont(int faceIndex);

@@ -178,7 +178,13 @@ TEST(GNFontFile, ActivationListsTheFacesWithTheirNamesAndBytes)
             EXPECT_EQ(file->faceIndexInData(i), 0);
             EXPECT_FALSE(file->isSymbolEncoded(i));
         }
-        EXPECT_FALSE(file->familyName().isEmpty());
+        // Naming the family gives nothing to Qt; the family named is the one
+        // Qt draws the face under once it is made drawable.
+        const int buffers = FontActivation::sharedInstance().registeredBufferCount();
+        const QString family = file->familyName();
+        EXPECT_FALSE(family.isEmpty()) << fx.path;
+        EXPECT_EQ(FontActivation::sharedInstance().registeredBufferCount(), buffers) << fx.path;
+        EXPECT_EQ(family, file->face(0)->drawableFamily()) << fx.path;
 
         // Deactivating keeps the faces; activating again rebuilds, not doubles, them.
         file->deactivate();
