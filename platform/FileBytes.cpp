@@ -1,6 +1,6 @@
 #include "platform/FileBytes.h"
 
-#include <QFile>
+#include <QDebug>
 #include <QFileInfo>
 
 namespace {
@@ -10,17 +10,26 @@ std::optional<QByteArray> fail(QString *error, const char *reason)
         *error = QString::fromLatin1(reason);
     return std::nullopt;
 }
+
+// Whether the file at path may be read whole: a regular file within the
+// limit. Sets error otherwise.
+bool readable(const QFileInfo &info, QString *error, qint64 limit)
+{
+    const char *reason = !info.exists() ? "cannot open file"
+                         : !info.isFile() ? "not a regular file"
+                         : info.size() > limit ? "file too large"
+                                               : nullptr;
+    if (reason)
+        fail(error, reason);
+    return reason == nullptr;
+}
 } // namespace
 
 std::optional<QByteArray> FileBytes::read(const QString &path, QString *error, qint64 limit)
 {
     const QFileInfo info(path);
-    if (!info.exists())
-        return fail(error, "cannot open file");
-    if (!info.isFile())
-        return fail(error, "not a regular file");
-    if (info.size() > limit)
-        return fail(error, "file too large");
+    if (!readable(info, error, limit))
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(error, "cannot open file");
@@ -45,4 +54,62 @@ std::optional<QByteArray> FileBytes::read(const QString &path, QString *error, q
     if (bytes.size() > limit)
         return fail(error, "file too large");
     return bytes;
+}
+
+std::unique_ptr<MappedFileBytes> MappedFileBytes::open(const QString &path, QString *error, qint64 limit)
+{
+    const QFileInfo info(path);
+    if (!readable(info, error, limit))
+        return nullptr;
+    std::unique_ptr<MappedFileBytes> mapped(new MappedFileBytes);
+    mapped->mFile.setFileName(path);
+    if (info.size() > 0 && mapped->mFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        // The size mapped is the size the open file has now.
+        const qint64 size = mapped->mFile.size();
+        if (size > 0 && size <= limit)
+            mapped->mMapped = mapped->mFile.map(0, size);
+        if (mapped->mMapped) {
+            mapped->mBytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped->mMapped), qsizetype(size));
+            return mapped;
+        }
+        mapped->mFile.close();
+    }
+    // Not mappable (empty, or a file system without mappings): read it.
+    auto bytes = FileBytes::read(path, error, limit);
+    if (!bytes)
+        return nullptr;
+    mapped->mBytes = *bytes;
+    return mapped;
+}
+
+MappedFileBytes::~MappedFileBytes()
+{
+    mBytes = QByteArray();
+    if (mMapped)
+        mFile.unmap(mMapped);
+}
+
+std::shared_ptr<LazyFileBytes> LazyFileBytes::ofFile(const QString &path)
+{
+    auto lazy = std::make_shared<LazyFileBytes>();
+    lazy->mPath = path;
+    return lazy;
+}
+
+std::shared_ptr<LazyFileBytes> LazyFileBytes::ofBytes(const QByteArray &bytes)
+{
+    auto lazy = std::make_shared<LazyFileBytes>();
+    lazy->mBytes = bytes;
+    return lazy;
+}
+
+QByteArray LazyFileBytes::bytes() const
+{
+    if (!mBytes) {
+        QString error;
+        mBytes = FileBytes::read(mPath, &error).value_or(QByteArray());
+        if (mBytes->isEmpty())
+            qWarning().noquote() << "Font bytes of" << mPath << "could not be read:" << error;
+    }
+    return *mBytes;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // Whole-file reads for the binary readers. The size is checked before any
@@ -18,4 +20,46 @@ public:
     // "file too large" or "cannot read file".
     static std::optional<QByteArray> read(const QString &path, QString *error = nullptr,
                                           qint64 limit = DefaultLimit);
+};
+
+// A read-only view of a regular file's bytes for reading them once: the
+// file mapped into memory where it can be, else read as FileBytes::read
+// does, with the same checks and reasons. The view (bytes()) does not own
+// its memory and is valid only while this object lives; whatever has to
+// outlive it must be copied.
+class MappedFileBytes
+{
+public:
+    static std::unique_ptr<MappedFileBytes> open(const QString &path, QString *error = nullptr,
+                                                 qint64 limit = FileBytes::DefaultLimit);
+    ~MappedFileBytes();
+    MappedFileBytes(const MappedFileBytes &) = delete;
+    MappedFileBytes &operator=(const MappedFileBytes &) = delete;
+
+    const QByteArray &bytes() const { return mBytes; }
+
+private:
+    MappedFileBytes() = default;
+    QFile mFile;
+    uchar *mMapped = nullptr;
+    QByteArray mBytes;
+};
+
+// Font bytes that are read only when first asked for and kept from then
+// on: a whole file given by path, or bytes given at the start. Shared by
+// everything that may need them, so what is handed out stays valid however
+// long its holder keeps it.
+class LazyFileBytes
+{
+public:
+    static std::shared_ptr<LazyFileBytes> ofFile(const QString &path);
+    static std::shared_ptr<LazyFileBytes> ofBytes(const QByteArray &bytes);
+
+    // The bytes (read now on the first request); empty when the file can
+    // no longer be read.
+    QByteArray bytes() const;
+
+private:
+    QString mPath;
+    mutable std::optional<QByteArray> mBytes;
 };

@@ -20,10 +20,10 @@ const QString kNotAResourceFile = QStringLiteral("not a resource file");
 
 using FaceInfo = FontActivation::FaceInfo;
 
-FaceInfo faceInfoFrom(const FontFaceReader::Face &face, const QByteArray &data, bool isType1)
+FaceInfo faceInfoFrom(const FontFaceReader::Face &face, const std::shared_ptr<LazyFileBytes> &bytes, bool isType1)
 {
     FaceInfo info;
-    info.data = data;
+    info.bytes = bytes;
     info.indexInData = face.indexInData;
     info.postscriptName = face.postscriptName;
     info.familyName = face.familyName;
@@ -37,17 +37,23 @@ FaceInfo faceInfoFrom(const FontFaceReader::Face &face, const QByteArray &data, 
     return info;
 }
 
-// The faces of one buffer, or none with reason set. A face without a
+// The faces of one buffer, or none with reason set. Their bytes come from
+// source, or without one are the buffer itself. A face without a
 // PostScript name is left out: every valid sfnt and Type 1 font has one,
 // and FreeType reads some damaged files (a name table outside the file) as
 // faces without names.
-QList<FaceInfo> facesOfBuffer(const QByteArray &data, bool isType1, QString *reason)
+QList<FaceInfo> facesOfBuffer(const QByteArray &data, bool isType1, QString *reason,
+                              std::shared_ptr<LazyFileBytes> source = nullptr)
 {
     QList<FaceInfo> out;
     const QList<FontFaceReader::Face> faces = FontFaceReader::read(data, reason);
-    for (const FontFaceReader::Face &face : faces)
-        if (!face.postscriptName.isEmpty())
-            out.append(faceInfoFrom(face, data, isType1));
+    for (const FontFaceReader::Face &face : faces) {
+        if (face.postscriptName.isEmpty())
+            continue;
+        if (!source)
+            source = LazyFileBytes::ofBytes(data);
+        out.append(faceInfoFrom(face, source, isType1));
+    }
     if (out.isEmpty() && !faces.isEmpty() && reason)
         *reason = QStringLiteral("font has no PostScript name");
     return out;
@@ -125,14 +131,18 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
             *reason = text;
         return std::nullopt;
     };
-    const auto bytes = FileBytes::read(path, &why);
-    if (!bytes)
+    const auto mapped = MappedFileBytes::open(path, &why);
+    if (!mapped)
         return fail(why);
+    const QByteArray *bytes = &mapped->bytes();
 
     // A data fork that is a resource file is a suitcase (".dfont"); one that
     // claims to be and is damaged is refused rather than read otherwise.
-    if (const auto dataFork = ResourceFile::fromBytes(*bytes, &why)) {
-        auto faces = facesOfResourceFile(*dataFork, path, &why);
+    // Its resources are taken from a copy of the bytes, as they outlive the
+    // mapping.
+    if (ResourceFile::fromBytes(*bytes, &why)) {
+        const auto dataFork = ResourceFile::fromBytes(QByteArray(bytes->constData(), bytes->size()), &why);
+        auto faces = dataFork ? facesOfResourceFile(*dataFork, path, &why) : std::nullopt;
         return faces ? faces : fail(why);
     }
     if (why != kNotAResourceFile)
@@ -141,7 +151,8 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
     QString dataForkReason = QStringLiteral("empty data fork");
     if (!bytes->isEmpty()) {
         const bool isPFB = bytes->startsWith(QByteArrayView("\x80\x01", 2));
-        const QList<FaceInfo> faces = facesOfBuffer(*bytes, isPFB, &dataForkReason);
+        // The faces keep the file, to be read when their bytes are needed.
+        const QList<FaceInfo> faces = facesOfBuffer(*bytes, isPFB, &dataForkReason, LazyFileBytes::ofFile(path));
         if (!faces.isEmpty())
             return faces;
     }
@@ -181,9 +192,9 @@ int FontActivation::activateFromFile(const QString &path, Container *container)
     activation.count = 1;
     const Container c = mNextContainer++;
     for (const FaceInfo &face : *faces) {
-        if (!face.data.isEmpty() && face.nameError == NoError && !face.postscriptName.isEmpty())
+        if (face.bytes && face.nameError == NoError && !face.postscriptName.isEmpty())
             activation.resolverRegistrations.append(FontResolver::sharedInstance().registerActivatedFace(
-                face.postscriptName, face.data, face.indexInData));
+                face.postscriptName, face.bytes, face.indexInData));
         const FontRef ref = mNextFont++;
         mFaces.insert(ref, Face{face, c, false});
         activation.faces.append(ref);
@@ -201,10 +212,13 @@ QString FontActivation::drawableFamily(FontRef font)
     if (it == mFaces.end())
         return QString();
     Face &face = *it;
-    if (!face.askedQt && !face.info.data.isEmpty()) {
+    if (!face.askedQt && face.info.bytes) {
         face.askedQt = true;
-        face.info.qtFamily = registerBuffer(face.info.data, face.info.familyName);
-        mActivations[face.container].buffers.append(face.info.data);
+        const QByteArray data = face.info.data();
+        if (!data.isEmpty()) {
+            face.info.qtFamily = registerBuffer(data, face.info.familyName);
+            mActivations[face.container].buffers.append(data);
+        }
     }
     return face.info.qtFamily;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/FileBytes.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // The font activation service: makes the faces of a font file drawable by
@@ -19,7 +22,9 @@
 //     assembled into PFB form; or, for a printer font file itself, its own
 //     'POST' resources;
 //   - any other data fork that FreeType reads (TrueType, OpenType, a
-//     collection, a PFB): the whole file.
+//     collection, a PFB): the whole file. Its faces are read over a mapping
+//     of the file; the file's bytes are read into memory of their own only
+//     when something first asks for them (drawing, the FontResolver, Qt).
 // FreeType reads faces and names. A face becomes drawable through Qt's
 // application fonts (QFontDatabase) the first time something asks for the
 // family Qt knows it by (drawableFamily); reading names alone never
@@ -55,9 +60,11 @@ public:
     struct FaceInfo
     {
         // The face's own font bytes (an sfnt, a whole file, or a PFB) and
-        // its index in them; empty for a face without a printer font.
-        QByteArray data;
+        // its index in them; none for a face without a printer font. A
+        // whole file is read only when its bytes are first asked for.
+        std::shared_ptr<LazyFileBytes> bytes;
         int indexInData = 0;
+        QByteArray data() const { return bytes ? bytes->bytes() : QByteArray(); }
         QString postscriptName;
         QString fullName;
         QString familyName;

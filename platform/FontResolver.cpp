@@ -80,8 +80,14 @@ QString FontResolver::standardSubstitute(const QString &postScriptName)
 
 quint64 FontResolver::registerActivatedFace(const QString &postScriptName, const QByteArray &faceData, int faceIndex)
 {
+    return registerActivatedFace(postScriptName, LazyFileBytes::ofBytes(faceData), faceIndex);
+}
+
+quint64 FontResolver::registerActivatedFace(const QString &postScriptName, std::shared_ptr<LazyFileBytes> faceData,
+                                            int faceIndex)
+{
     const quint64 token = mNextToken++;
-    mActivated.append(Registration{token, postScriptName, faceData, faceIndex});
+    mActivated.append(Registration{token, postScriptName, std::move(faceData), faceIndex});
     clearCache();
     return token;
 }
@@ -141,7 +147,7 @@ std::optional<FontResolver::Resolution> FontResolver::findActivated(const QStrin
         if (it->postScriptName != postScriptName)
             continue;
         QString error;
-        auto face = FaceRenderer::fromData(it->data, it->faceIndex, &error);
+        auto face = FaceRenderer::fromData(it->data ? it->data->bytes() : QByteArray(), it->faceIndex, &error);
         if (!face) {
             qCWarning(lcFontResolver).noquote() << "activated face" << postScriptName << "cannot be drawn:" << error;
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FaceRenderer.h"
+#include "platform/FileBytes.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -43,6 +44,9 @@ public:
     // the bytes of its file and its index there) and unregisters it on
     // deactivation. Registration answers a token for unregistering exactly
     // that face.
+    // The bytes are asked for only when the face is looked up.
+    quint64 registerActivatedFace(const QString &postScriptName, std::shared_ptr<LazyFileBytes> faceData,
+                                  int faceIndex);
     quint64 registerActivatedFace(const QString &postScriptName, const QByteArray &faceData, int faceIndex);
     void unregisterActivatedFace(quint64 registration);
     void unregisterActivatedFace(const QString &postScriptName);
@@ -72,7 +76,7 @@ private:
     {
         quint64 token;
         QString postScriptName;
-        QByteArray data;
+        std::shared_ptr<LazyFileBytes> data;
         int faceIndex;
     };
     QList<Registration> mActivated;

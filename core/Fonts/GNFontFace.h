@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/FileBytes.h"
+
 #include <QByteArray>
 #include <QFont>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // One face inside a font file: the activation service's reference for it,
@@ -39,7 +42,9 @@ public:
     void setNSFont(const QFont &font) { mNSFont = font; }
 
     // What the activation service read for the face.
-    const QByteArray &faceData() const { return mFaceData; }
+    // The bytes are read when first asked for, then kept.
+    QByteArray faceData() const { return mFaceBytes ? mFaceBytes->bytes() : QByteArray(); }
+    bool hasFaceData() const { return mFaceBytes != nullptr; }
     int faceIndexInData() const { return mFaceIndexInData; }
     bool isSymbolEncoded() const { return mSymbolEncoded; }
     bool isType1() const { return mIsType1; }
@@ -52,7 +57,11 @@ public:
     // them), which is also the family Qt registers them under.
     const QString &familyName() const { return mFamilyName; }
     void setFamilyName(const QString &family) { mFamilyName = family; }
-    void setFaceData(const QByteArray &data, int indexInData) { mFaceData = data; mFaceIndexInData = indexInData; }
+    void setFaceData(std::shared_ptr<LazyFileBytes> bytes, int indexInData)
+    {
+        mFaceBytes = std::move(bytes);
+        mFaceIndexInData = indexInData;
+    }
     void setSymbolEncoded(bool symbol) { mSymbolEncoded = symbol; }
     void setType1(bool type1) { mIsType1 = type1; }
     void setDrawableFamily(const QString &family, const QString &styleName)
@@ -70,7 +79,7 @@ private:
     QString mFontName;
     std::optional<QFont> mNSFont;
 
-    QByteArray mFaceData;
+    std::shared_ptr<LazyFileBytes> mFaceBytes;
     int mFaceIndexInData = 0;
     bool mSymbolEncoded = false;
     bool mIsType1 = false;

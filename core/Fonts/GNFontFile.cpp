@@ -82,7 +82,7 @@ void GNFontFile::loadFaces()
     for (FontActivation::FontRef ref : refs) {
         auto face = std::make_shared<GNFontFace>(ref, GNFontFace::StatusOK);
         if (const auto info = service.faceInfo(ref)) {
-            face->setFaceData(info->data, info->indexInData);
+            face->setFaceData(info->bytes, info->indexInData);
             face->setSymbolEncoded(info->symbolEncoded);
             face->setType1(info->isType1);
             face->setStyleName(info->styleName);
@@ -148,7 +148,7 @@ QString GNFontFile::familyName()
     // The family is the one face 0's bytes name, which Qt registers them
     // under when they are drawn; naming alone does not give them to Qt.
     if (f && f->faceStatus() == GNFontFace::StatusOK)
-        return f->faceData().isEmpty() || f->familyName().isEmpty() ? QString() : f->familyName();
+        return !f->hasFaceData() || f->familyName().isEmpty() ? QString() : f->familyName();
     // Otherwise the name is "Helvetica": the family of the font that name
     // gives here.
     return QFontInfo(QFont(kFallbackName, 12)).family();

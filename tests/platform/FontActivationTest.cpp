@@ -72,7 +72,7 @@ TEST(FontActivation, FindsTheFacesFreeTypeFindsInEveryKindOfFile)
             found.full.append(full);
             const auto info = service().faceInfo(face);
             ASSERT_TRUE(info);
-            EXPECT_FALSE(info->data.isEmpty());
+            EXPECT_FALSE(info->data().isEmpty());
             EXPECT_EQ(info->isType1, c.type1) << c.file;
             EXPECT_FALSE(info->symbolEncoded) << c.file;
             EXPECT_FALSE(service().drawableFamily(face).isEmpty()) << c.file << " was not made drawable";
@@ -96,7 +96,7 @@ TEST(FontActivation, ASuitcaseWithoutItsPrinterFontHasAFaceWithoutNames)
     EXPECT_EQ(service().getPostScriptName(faces[0], &name), FontActivation::MissingPrinterFontError);
     EXPECT_EQ(service().getName(faces[0], &name), FontActivation::MissingPrinterFontError);
     EXPECT_TRUE(name.isEmpty());
-    EXPECT_TRUE(service().faceInfo(faces[0])->data.isEmpty());
+    EXPECT_TRUE(service().faceInfo(faces[0])->data().isEmpty());
     service().deactivate(container);
 }
 

@@ -186,8 +186,12 @@ TEST(GNFontFile, ActivationListsTheFacesWithTheirNamesAndBytes)
         EXPECT_EQ(FontActivation::sharedInstance().registeredBufferCount(), buffers) << fx.path;
         EXPECT_EQ(family, file->face(0)->drawableFamily()) << fx.path;
 
+        // Bytes handed out outlive the activation, and so do the faces' own.
+        const QByteArray data = file->faceData(0);
         // Deactivating keeps the faces; activating again rebuilds, not doubles, them.
         file->deactivate();
+        EXPECT_TRUE(QRawFont(data, 12).isValid()) << fx.path;
+        EXPECT_EQ(file->faceData(0), data) << fx.path;
         EXPECT_FALSE(file->isActive());
         EXPECT_EQ(serviceCount(path), 0);
         EXPECT_EQ(file->numberFaces(), fx.faces.size());

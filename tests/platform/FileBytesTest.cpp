@@ -1,0 +1,63 @@
+#include "platform/FileBytes.h"
+
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(MappedFileBytes, ViewsTheFileAsFileBytesReadsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString font = TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"));
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    TestSupport::writeFile(empty, QByteArray());
+    for (const QString &path : {font, empty}) {
+        QString error;
+        const auto mapped = MappedFileBytes::open(path, &error);
+        ASSERT_TRUE(mapped) << error.toStdString();
+        EXPECT_EQ(mapped->bytes(), TestSupport::readFile(path)) << path.toStdString();
+    }
+}
+
+TEST(MappedFileBytes, RefusesWhatFileBytesRefuses)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString small = dir.filePath(QStringLiteral("small"));
+    TestSupport::writeFile(small, QByteArray(100, 'x'));
+    const struct
+    {
+        QString path;
+        qint64 limit;
+        const char *error;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing")), FileBytes::DefaultLimit, "cannot open file"},
+        {dir.path(), FileBytes::DefaultLimit, "not a regular file"},
+        {small, 99, "file too large"},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        EXPECT_FALSE(MappedFileBytes::open(c.path, &error, c.limit)) << c.error;
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+        EXPECT_FALSE(FileBytes::read(c.path, &error, c.limit));
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+    }
+}
+
+TEST(LazyFileBytes, ReadsTheFileOnTheFirstRequestAndKeepsThatRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("font"));
+    const auto lazy = LazyFileBytes::ofFile(path);
+    TestSupport::writeFile(path, "first");
+    EXPECT_EQ(lazy->bytes(), QByteArray("first"));
+    TestSupport::writeFile(path, "second");
+    QFile::remove(path);
+    EXPECT_EQ(lazy->bytes(), QByteArray("first"));
+
+    EXPECT_TRUE(LazyFileBytes::ofFile(path)->bytes().isEmpty());
+    EXPECT_EQ(LazyFileBytes::ofBytes("given")->bytes(), QByteArray("given"));
+}
