@@ -32,7 +32,7 @@ void ScriptCommand::collectObjects(const QVariant &value, QList<ScriptableObject
         return;
     }
     if (value.metaType() == QMetaType::fromType<QString>()) {
-        into.append(mEngine.resolve(ObjectSpecifier::fromString(value.toString())));
+        into.append(mEngine.resolve(ScriptObjectPath::fromString(value.toString())));
         return;
     }
     if (depth < MaxListDepth

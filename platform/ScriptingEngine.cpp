@@ -48,14 +48,14 @@ ScriptReply ScriptingEngine::perform(const std::function<QVariant()> &body)
 
 ScriptReply ScriptingEngine::get(const QString &specifier, const QString &property) const
 {
-    return perform([&] { return propertyValue(resolve(ObjectSpecifier::fromString(specifier)), property); });
+    return perform([&] { return propertyValue(resolve(ScriptObjectPath::fromString(specifier)), property); });
 }
 
 ScriptReply ScriptingEngine::set(const QString &specifier, const QString &property, const QVariant &value) const
 {
     return perform([&] {
-        const ScriptableObjectPtr object = resolve(ObjectSpecifier::fromString(specifier));
-        if (property == ClassKey || property == ObjectSpecifierKey)
+        const ScriptableObjectPtr object = resolve(ScriptObjectPath::fromString(specifier));
+        if (property == ClassKey || property == ScriptObjectPathKey)
             throw ScriptException(ScriptErrorNumber::NotModifiable,
                                   QStringLiteral("Can't set the %1 of a %2.").arg(property, object->className()));
         if (!object->propertyKeys().contains(property))
@@ -70,7 +70,7 @@ ScriptReply ScriptingEngine::set(const QString &specifier, const QString &proper
 ScriptReply ScriptingEngine::count(const QString &specifier, const QString &key) const
 {
     return perform([&] {
-        const ScriptableObjectPtr object = resolve(ObjectSpecifier::fromString(specifier));
+        const ScriptableObjectPtr object = resolve(ScriptObjectPath::fromString(specifier));
         return QVariant(int(elementsOf(object, key).size()));
     });
 }
@@ -78,11 +78,11 @@ ScriptReply ScriptingEngine::count(const QString &specifier, const QString &key)
 ScriptReply ScriptingEngine::elements(const QString &specifier, const QString &key) const
 {
     return perform([&] {
-        const ObjectSpecifier container = ObjectSpecifier::fromString(specifier);
+        const ScriptObjectPath container = ScriptObjectPath::fromString(specifier);
         const qsizetype n = elementsOf(resolve(container), key).size();
         QStringList texts;
         for (qsizetype i = 0; i < n; ++i)
-            texts.append(container.appended(ObjectSpecifier::indexStep(key, int(i))).toString());
+            texts.append(container.appended(ScriptObjectPath::indexStep(key, int(i))).toString());
         return QVariant(texts);
     });
 }
@@ -91,7 +91,7 @@ ScriptReply ScriptingEngine::command(const QString &specifier, const QString &na
                                      const QVariantMap &arguments) const
 {
     return perform([&] {
-        const ScriptableObjectPtr receiver = resolve(ObjectSpecifier::fromString(specifier));
+        const ScriptableObjectPtr receiver = resolve(ScriptObjectPath::fromString(specifier));
         ScriptCommand command(*this, name, arguments, receiver);
         QVariant result = receiver->handleCommand(command);
         if (command.scriptErrorNumber() != 0) {
@@ -104,16 +104,16 @@ ScriptReply ScriptingEngine::command(const QString &specifier, const QString &na
     });
 }
 
-ScriptableObjectPtr ScriptingEngine::resolve(const ObjectSpecifier &specifier) const
+ScriptableObjectPtr ScriptingEngine::resolve(const ScriptObjectPath &specifier) const
 {
     ScriptableObjectPtr current = mApplication;
-    const QList<ObjectSpecifier::Step> &steps = specifier.steps();
+    const QList<ScriptObjectPath::Step> &steps = specifier.steps();
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        const ObjectSpecifier::Step &step = steps.at(i);
+        const ScriptObjectPath::Step &step = steps.at(i);
         const QList<ScriptableObjectPtr> elements = elementsOf(current, step.key);
         ScriptableObjectPtr next;
         QString why;
-        if (step.form == ObjectSpecifier::Step::Form::Index) {
+        if (step.form == ScriptObjectPath::Step::Form::Index) {
             const qsizetype index = step.index < 0 ? elements.size() + step.index : step.index;
             if (index >= 0 && index < elements.size())
                 next = elements.at(index);
@@ -140,24 +140,24 @@ ScriptableObjectPtr ScriptingEngine::resolve(const ObjectSpecifier &specifier) c
     return current;
 }
 
-std::optional<ObjectSpecifier> ScriptingEngine::objectSpecifier(const ScriptableObjectPtr &object) const
+std::optional<ScriptObjectPath> ScriptingEngine::objectSpecifier(const ScriptableObjectPtr &object) const
 {
     if (!object)
         return std::nullopt;
-    QList<ObjectSpecifier::Step> reversed;
+    QList<ScriptObjectPath::Step> reversed;
     ScriptableObjectPtr current = object;
     for (int depth = 0; !isApplication(current); ++depth) {
         if (depth >= MaxContainerDepth)
             return std::nullopt;
         const ScriptableObjectPtr parent = current->scriptingContainer();
         const ScriptableObjectPtr container = parent ? parent : mApplication;
-        std::optional<ObjectSpecifier::Step> step;
+        std::optional<ScriptObjectPath::Step> step;
         const QStringList keys = container->elementKeys();
         for (const QString &key : keys) {
             const QList<ScriptableObjectPtr> elements = container->elementsForKey(key);
             for (qsizetype i = 0; i < elements.size(); ++i) {
                 if (elements.at(i) && elements.at(i)->scriptingIdentity() == current->scriptingIdentity()) {
-                    step = ObjectSpecifier::indexStep(key, int(i));
+                    step = ScriptObjectPath::indexStep(key, int(i));
                     break;
                 }
             }
@@ -170,15 +170,15 @@ std::optional<ObjectSpecifier> ScriptingEngine::objectSpecifier(const Scriptable
         current = container;
     }
     std::reverse(reversed.begin(), reversed.end());
-    return ObjectSpecifier(reversed);
+    return ScriptObjectPath(reversed);
 }
 
 QVariant ScriptingEngine::propertyValue(const ScriptableObjectPtr &object, const QString &property) const
 {
     if (property == ClassKey)
         return object->className();
-    if (property == ObjectSpecifierKey) {
-        const std::optional<ObjectSpecifier> own = objectSpecifier(object);
+    if (property == ScriptObjectPathKey) {
+        const std::optional<ScriptObjectPath> own = objectSpecifier(object);
         return own ? QVariant(own->toString()) : QVariant();
     }
     if (!object->propertyKeys().contains(property))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ObjectSpecifier.h"
+#include "platform/ScriptObjectPath.h"
 #include "platform/ScriptReply.h"
 #include "platform/ScriptableObject.h"
 
@@ -24,13 +24,13 @@ class ScriptingEngine
 {
 public:
     static inline const QString ClassKey = QStringLiteral("class");
-    static inline const QString ObjectSpecifierKey = QStringLiteral("objectSpecifier");
+    static inline const QString ScriptObjectPathKey = QStringLiteral("objectSpecifier");
 
     explicit ScriptingEngine(ScriptableObjectPtr application);
 
     const ScriptableObjectPtr &application() const { return mApplication; }
 
-    // Requests. specifier is the text form (ObjectSpecifier).
+    // Requests. specifier is the text form (ScriptObjectPath).
     ScriptReply get(const QString &specifier, const QString &property) const;
     ScriptReply set(const QString &specifier, const QString &property, const QVariant &value) const;
     // The number of elements under key.
@@ -42,7 +42,7 @@ public:
     // The object a specifier names. Throws ScriptException: -1708 for a key
     // an object on the way does not have, -1728 for an index out of range or
     // a name no element carries.
-    ScriptableObjectPtr resolve(const ObjectSpecifier &specifier) const;
+    ScriptableObjectPtr resolve(const ScriptObjectPath &specifier) const;
 
     // An object's own specifier: its index among the elements of its
     // container (scriptingContainer(), or the application when it has none),
@@ -51,7 +51,7 @@ public:
     // container's elements (a node without parent that the application does
     // not list either), or when any container on the way has none. The
     // application's specifier is the empty one.
-    std::optional<ObjectSpecifier> objectSpecifier(const ScriptableObjectPtr &object) const;
+    std::optional<ScriptObjectPath> objectSpecifier(const ScriptableObjectPtr &object) const;
 
     // Runs body and turns what it throws into the reply's error.
     static ScriptReply perform(const std::function<QVariant()> &body);

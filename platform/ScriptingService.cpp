@@ -85,7 +85,7 @@ QVariant toBus(const QVariant &value, const ScriptingEngine &engine, int depth)
     if (!value.isValid())
         return QVariantList();
     if (const ScriptableObjectPtr object = ScriptableObject::objectFromValue(value)) {
-        const std::optional<ObjectSpecifier> specifier = engine.objectSpecifier(object);
+        const std::optional<ScriptObjectPath> specifier = engine.objectSpecifier(object);
         return specifier ? QVariant(specifier->toString()) : QVariant(QVariantList());
     }
     if (value.metaType() == QMetaType::fromType<ScriptableObjectPtr>())

@@ -24,7 +24,7 @@
 //     Elements(s specifier, s key) -> as      the elements' specifier texts
 //     Command(s specifier, s command, a{sv} arguments) -> v
 //
-// specifier is the text form of ObjectSpecifier ("" is the application):
+// specifier is the text form of ScriptObjectPath ("" is the application):
 //
 //     gdbus call --session --dest org.glyphnest.Glyphnest --object-path /Scripting
 //         --method org.glyphnest.Scripting.Command

@@ -2,7 +2,7 @@
 
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "platform/NotificationCenter.h"
-#include "platform/ObjectSpecifier.h"
+#include "platform/ScriptObjectPath.h"
 #include "platform/ScriptCoercion.h"
 #include "platform/ScriptErrorNumbers.h"
 #include "platform/ScriptException.h"
@@ -36,7 +36,7 @@ std::shared_ptr<GNSetEntry> setFromValue(const QVariant &value)
         if (!engine)
             throw ScriptException(ScriptErrorNumber::CantCoerce,
                                   QStringLiteral("Can't make %1 into a set.").arg(ScriptCoercion::describe(value)));
-        object = engine->resolve(ObjectSpecifier::fromString(value.toString()));
+        object = engine->resolve(ScriptObjectPath::fromString(value.toString()));
     }
     if (!object)
         throw ScriptException(ScriptErrorNumber::CantCoerce,

@@ -1,6 +1,6 @@
 #include "ScriptingTestModel.h"
 
-#include "platform/ObjectSpecifier.h"
+#include "platform/ScriptObjectPath.h"
 #include "platform/ScriptingEngine.h"
 #include "platform/ScriptingService.h"
 
@@ -26,15 +26,15 @@ int errorOf(const std::function<void()> &body)
 
 } // namespace
 
-TEST(ObjectSpecifier, ReadsTheTextFormAndWritesItBack)
+TEST(ScriptObjectPath, ReadsTheTextFormAndWritesItBack)
 {
     struct Case
     {
         const char *text;
-        QList<ObjectSpecifier::Step> steps;
+        QList<ScriptObjectPath::Step> steps;
         const char *canonical;
     };
-    using S = ObjectSpecifier;
+    using S = ScriptObjectPath;
     const Case cases[] = {
         {"", {}, ""},
         {" / ", {}, ""},
@@ -50,20 +50,20 @@ TEST(ObjectSpecifier, ReadsTheTextFormAndWritesItBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const ObjectSpecifier parsed = ObjectSpecifier::fromString(QString::fromUtf8(c.text));
-        EXPECT_EQ(parsed, ObjectSpecifier(c.steps));
+        const ScriptObjectPath parsed = ScriptObjectPath::fromString(QString::fromUtf8(c.text));
+        EXPECT_EQ(parsed, ScriptObjectPath(c.steps));
         EXPECT_EQ(parsed.toString(), QString::fromUtf8(c.canonical));
-        EXPECT_EQ(ObjectSpecifier::fromString(parsed.toString()), parsed);
+        EXPECT_EQ(ScriptObjectPath::fromString(parsed.toString()), parsed);
     }
 }
 
-TEST(ObjectSpecifier, RefusesMalformedTextAsCantCoerce)
+TEST(ScriptObjectPath, RefusesMalformedTextAsCantCoerce)
 {
     for (const char *text : {"orderedSets", "orderedSets[", "orderedSets[]", "orderedSets[x]", "[0]",
                              "orderedSets[0]orderedFonts[1]", "orderedSets[0]/", "orderedSets[\"open]",
                              "orderedSets[0", "2sets[0]", "orderedSets[2147483648]", "orderedSets[\"a\\"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(errorOf([&] { ObjectSpecifier::fromString(QString::fromUtf8(text)); }),
+        EXPECT_EQ(errorOf([&] { ScriptObjectPath::fromString(QString::fromUtf8(text)); }),
                   ScriptErrorNumber::CantCoerce);
     }
 }
@@ -114,7 +114,7 @@ TEST(ScriptingEngine, ResolvesSpecifiersByIndexAndNameOrAnswersTheErrorNumber)
     EXPECT_EQ(engine.get(QString(), QStringLiteral("class")).result, QVariant(QStringLiteral("application")));
 }
 
-TEST(ScriptingEngine, ObjectSpecifierIsTheIndexWithinTheParentAndResolvesBack)
+TEST(ScriptingEngine, ScriptObjectPathIsTheIndexWithinTheParentAndResolvesBack)
 {
     FakeCatalog catalog;
     ScriptingEngine engine(catalog.application);
@@ -129,7 +129,7 @@ TEST(ScriptingEngine, ObjectSpecifierIsTheIndexWithinTheParentAndResolvesBack)
     EXPECT_EQ(engine.get(MySet + QStringLiteral("/orderedFonts[\"Font B\"]"), QStringLiteral("objectSpecifier")).result,
               QVariant(MySet + QStringLiteral("/orderedFonts[1]")));
     EXPECT_EQ(engine.resolve(*engine.objectSpecifier(font)), font);
-    EXPECT_EQ(engine.objectSpecifier(catalog.application), ObjectSpecifier());
+    EXPECT_EQ(engine.objectSpecifier(catalog.application), ScriptObjectPath());
 
     // A node without parent that the application does not list, and a node
     // whose parent does not hold it, have none.

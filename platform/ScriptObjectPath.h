@@ -21,7 +21,7 @@
 // - Spaces around the brackets, the slash and the index are ignored.
 // A text that does not follow this form cannot be made into a specifier
 // (script error -1700).
-class ObjectSpecifier
+class ScriptObjectPath
 {
 public:
     struct Step
@@ -37,12 +37,12 @@ public:
     };
 
     // The application.
-    ObjectSpecifier() = default;
-    explicit ObjectSpecifier(QList<Step> steps) : mSteps(std::move(steps)) {}
+    ScriptObjectPath() = default;
+    explicit ScriptObjectPath(QList<Step> steps) : mSteps(std::move(steps)) {}
 
     // Parses the text form; throws ScriptException (-1700) with the place of
     // the fault when the text does not parse.
-    static ObjectSpecifier fromString(const QString &text);
+    static ScriptObjectPath fromString(const QString &text);
 
     static Step indexStep(const QString &key, int index);
     static Step nameStep(const QString &key, const QString &name);
@@ -50,16 +50,16 @@ public:
     const QList<Step> &steps() const { return mSteps; }
     bool isApplication() const { return mSteps.isEmpty(); }
     // This specifier followed by one more step.
-    ObjectSpecifier appended(const Step &step) const;
+    ScriptObjectPath appended(const Step &step) const;
     // The first count steps.
-    ObjectSpecifier prefix(qsizetype count) const;
+    ScriptObjectPath prefix(qsizetype count) const;
 
     // The text form; names are written in double quotes. fromString reads it
     // back to an equal specifier.
     QString toString() const;
     static QString stepToString(const Step &step);
 
-    bool operator==(const ObjectSpecifier &other) const { return mSteps == other.mSteps; }
+    bool operator==(const ScriptObjectPath &other) const { return mSteps == other.mSteps; }
 
 private:
     QList<Step> mSteps;

@@ -1,4 +1,4 @@
-#include "platform/ObjectSpecifier.h"
+#include "platform/ScriptObjectPath.h"
 
 #include "platform/ScriptErrorNumbers.h"
 #include "platform/ScriptException.h"
@@ -13,15 +13,15 @@ class SpecifierParser
 public:
     explicit SpecifierParser(const QString &text) : mText(text) {}
 
-    ObjectSpecifier parse()
+    ScriptObjectPath parse()
     {
-        QList<ObjectSpecifier::Step> steps;
+        QList<ScriptObjectPath::Step> steps;
         skipSpaces();
         if (peek() == u'/')
             ++mPos;
         skipSpaces();
         if (atEnd())
-            return ObjectSpecifier(steps);
+            return ScriptObjectPath(steps);
         for (;;) {
             steps.append(step());
             skipSpaces();
@@ -30,23 +30,23 @@ public:
             expect(u'/', "\"/\" between steps");
             skipSpaces();
         }
-        return ObjectSpecifier(steps);
+        return ScriptObjectPath(steps);
     }
 
 private:
-    ObjectSpecifier::Step step()
+    ScriptObjectPath::Step step()
     {
-        ObjectSpecifier::Step result;
+        ScriptObjectPath::Step result;
         result.key = key();
         skipSpaces();
         expect(u'[', "\"[\" after the key");
         skipSpaces();
         const QChar c = peek();
         if (c == u'"' || c == u'\'') {
-            result.form = ObjectSpecifier::Step::Form::Name;
+            result.form = ScriptObjectPath::Step::Form::Name;
             result.name = quoted();
         } else {
-            result.form = ObjectSpecifier::Step::Form::Index;
+            result.form = ScriptObjectPath::Step::Form::Index;
             result.index = integer();
         }
         skipSpaces();
@@ -142,19 +142,19 @@ private:
 
 } // namespace
 
-bool ObjectSpecifier::Step::operator==(const Step &other) const
+bool ScriptObjectPath::Step::operator==(const Step &other) const
 {
     if (key != other.key || form != other.form)
         return false;
     return form == Form::Index ? index == other.index : name == other.name;
 }
 
-ObjectSpecifier ObjectSpecifier::fromString(const QString &text)
+ScriptObjectPath ScriptObjectPath::fromString(const QString &text)
 {
     return SpecifierParser(text).parse();
 }
 
-ObjectSpecifier::Step ObjectSpecifier::indexStep(const QString &key, int index)
+ScriptObjectPath::Step ScriptObjectPath::indexStep(const QString &key, int index)
 {
     Step step;
     step.key = key;
@@ -163,7 +163,7 @@ ObjectSpecifier::Step ObjectSpecifier::indexStep(const QString &key, int index)
     return step;
 }
 
-ObjectSpecifier::Step ObjectSpecifier::nameStep(const QString &key, const QString &name)
+ScriptObjectPath::Step ScriptObjectPath::nameStep(const QString &key, const QString &name)
 {
     Step step;
     step.key = key;
@@ -172,19 +172,19 @@ ObjectSpecifier::Step ObjectSpecifier::nameStep(const QString &key, const QStrin
     return step;
 }
 
-ObjectSpecifier ObjectSpecifier::appended(const Step &step) const
+ScriptObjectPath ScriptObjectPath::appended(const Step &step) const
 {
-    ObjectSpecifier result = *this;
+    ScriptObjectPath result = *this;
     result.mSteps.append(step);
     return result;
 }
 
-ObjectSpecifier ObjectSpecifier::prefix(qsizetype count) const
+ScriptObjectPath ScriptObjectPath::prefix(qsizetype count) const
 {
-    return ObjectSpecifier(mSteps.first(qBound(qsizetype(0), count, mSteps.size())));
+    return ScriptObjectPath(mSteps.first(qBound(qsizetype(0), count, mSteps.size())));
 }
 
-QString ObjectSpecifier::stepToString(const Step &step)
+QString ScriptObjectPath::stepToString(const Step &step)
 {
     if (step.form == Step::Form::Index)
         return QStringLiteral("%1[%2]").arg(step.key).arg(step.index);
@@ -194,7 +194,7 @@ QString ObjectSpecifier::stepToString(const Step &step)
     return QStringLiteral("%1[\"%2\"]").arg(step.key, escaped);
 }
 
-QString ObjectSpecifier::toString() const
+QString ScriptObjectPath::toString() const
 {
     QStringList parts;
     for (const Step &step : mSteps)
