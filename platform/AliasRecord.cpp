@@ -1,4 +1,5 @@
 #include "platform/AliasRecord.h"
+#include "platform/ParseFailure.h"
 
 #include "platform/ByteReader.h"
 
@@ -36,12 +37,6 @@ void append(QByteArray &out, T value)
     out.append(reinterpret_cast<const char *>(&big), sizeof big);
 }
 
-std::optional<AliasRecord> fail(QString *error, const char *reason)
-{
-    if (error)
-        *error = QString::fromLatin1(reason);
-    return std::nullopt;
-}
 } // namespace
 
 AliasRecord AliasRecord::fromPath(const QString &path)

@@ -1,4 +1,5 @@
 #include "platform/AppleDouble.h"
+#include "platform/ParseFailure.h"
 
 #include "platform/ByteReader.h"
 #include "platform/FileBytes.h"
@@ -14,12 +15,6 @@ constexpr quint64 kEntryDescriptorSize = 12;
 // folder (2); the extended Finder information fills the rest of 32 bytes.
 constexpr quint64 kFinderInfoFieldsUsed = 10;
 
-std::optional<AppleDouble> fail(QString *error, const char *reason)
-{
-    if (error)
-        *error = QString::fromLatin1(reason);
-    return std::nullopt;
-}
 } // namespace
 
 QString AppleDouble::companionPath(const QString &path)

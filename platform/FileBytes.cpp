@@ -1,16 +1,10 @@
 #include "platform/FileBytes.h"
+#include "platform/ParseFailure.h"
 
 #include <QDebug>
 #include <QFileInfo>
 
 namespace {
-std::optional<QByteArray> fail(QString *error, const char *reason)
-{
-    if (error)
-        *error = QString::fromLatin1(reason);
-    return std::nullopt;
-}
-
 // Whether the file at path may be read whole: a regular file within the
 // limit. Sets error otherwise.
 bool readable(const QFileInfo &info, QString *error, qint64 limit)

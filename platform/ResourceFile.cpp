@@ -1,4 +1,5 @@
 // Layout: Inside Macintosh: More Macintosh Toolbox, "Resource Manager
+#include "platform/ParseFailure.h"
 // Reference", "Format of a Resource Fork".
 //
 //   resource header (16 bytes, at the fork's start)
@@ -43,12 +44,6 @@ constexpr quint64 kTypeEntrySize = 8;
 constexpr quint64 kReferenceSize = 12;
 constexpr uint16_t kNoName = 0xFFFF;
 
-std::optional<ResourceFile> fail(QString *error, const char *reason)
-{
-    if (error)
-        *error = QString::fromLatin1(reason);
-    return std::nullopt;
-}
 } // namespace
 
 std::optional<ResourceFile> ResourceFile::fromBytes(const QByteArray &fork, QString *error)

@@ -1,4 +1,5 @@
 // Layout: the OpenType font format, "The OpenType font file" (table
+#include "platform/ParseFailure.h"
 // directory) and "name - Naming table"; Apple's TrueType Reference Manual
 // describes the same structures. All numbers are big-endian.
 //
@@ -49,13 +50,6 @@ constexpr quint64 kNameRecordSize = 12;
 bool isSfntVersion(uint32_t version)
 {
     return version == kTrueTypeVersion || version == tag("OTTO") || version == tag("true") || version == tag("typ1");
-}
-
-std::optional<GNFont_TrueTypeInfo::SfntFont> fail(QString *error, const char *reason)
-{
-    if (error)
-        *error = QString::fromLatin1(reason);
-    return std::nullopt;
 }
 
 // The records of a 'name' table, or a reason why there are none.
