@@ -41,7 +41,7 @@ std::shared_ptr<GNSetEntry> GNSetsManager::setEntryByName(const QString &name) c
 
 void GNSetsManager::setSelectedSetEntry(const std::shared_ptr<GNSetEntry> &entry)
 {
-    if (entry == mSelectedSetEntry.lock() && (entry || mSelectedSetEntry.expired()))
+    if (entry == mSelectedSetEntry.lock())
         return;
     mSelectedSetEntry = entry;
     mSelectedEntryFonts = IndexSet{0};
