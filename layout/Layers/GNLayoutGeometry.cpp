@@ -28,6 +28,18 @@ QPointF GNLayoutGeometry::snapToGrid(QPointF point, double step)
     return {snapToGrid(point.x(), step), snapToGrid(point.y(), step)};
 }
 
+QRectF GNLayoutGeometry::alignToDevicePixels(const QRectF &rect, const QTransform &toDevice)
+{
+    bool invertible = false;
+    const QTransform toPage = toDevice.inverted(&invertible);
+    if (!invertible)
+        return rect;
+    const QRectF device = toDevice.mapRect(rect);
+    const QRectF aligned(QPointF(std::round(device.left()), std::round(device.top())),
+                         QPointF(std::round(device.right()), std::round(device.bottom())));
+    return toPage.mapRect(aligned);
+}
+
 bool GNLayoutGeometry::leftSquare(QPointF start, QPointF point, double threshold)
 {
     return std::fabs(point.x() - start.x()) >= threshold || std::fabs(point.y() - start.y()) >= threshold;

@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QTransform>
 
 // Rectangle tests of the page editing view. Page rectangles are half-open:
 // a point on the left or top edge is inside, one on the right or bottom edge
@@ -17,6 +18,9 @@ public:
     // not positive leaves c alone.
     static double snapToGrid(double c, double step);
     static QPointF snapToGrid(QPointF point, double step);
+    // The rectangle with its edges moved to whole device pixels under the
+    // transform (page to device), so a small square draws crisp.
+    static QRectF alignToDevicePixels(const QRectF &rect, const QTransform &toDevice);
     // The pointer moved at least `threshold` from `start` in x or in y.
     static bool leftSquare(QPointF start, QPointF point, double threshold);
 };
