@@ -30,6 +30,9 @@ GNPrinterLayoutLayoutLayer::FieldPtr GNPrinterLayoutLayoutLayer::layoutFieldUnde
 
 std::unique_ptr<GNLayoutGesture> GNPrinterLayoutLayoutLayer::selectAndTrackMouseWithEvent(const GNLayoutMouseEvent &event)
 {
+    // A locked layer's fields are neither selected nor changed.
+    if (mLocked)
+        return std::make_unique<GNLayoutGesture>(document());
     const QPointF point = event.location;
     const FieldPtr field = layoutFieldUnderPoint(point);
     const bool selected = field && layoutFieldIsSelected(field);
@@ -73,6 +76,8 @@ std::unique_ptr<GNLayoutGesture> GNPrinterLayoutLayoutLayer::trackKnob(int knob,
 std::unique_ptr<GNLayoutGesture> GNPrinterLayoutLayoutLayer::createLayoutFieldOfClass(const QString &className,
                                                                                       const GNLayoutMouseEvent &event)
 {
+    if (mLocked)
+        return nullptr;
     // Only the registered kinds can be made, as from a document.
     FieldPtr field = GNPrinterLayoutFieldRegistry::shared().makeField(className);
     if (!field)
