@@ -310,3 +310,34 @@ TEST(GNLayoutDocumentReaderTest, DamagedDocumentsLoadWhatTheyCan)
     EXPECT_EQ(mixed.layers.first()->verticalGuides().first()->position(), 0);
     EXPECT_TRUE(mixed.layers.first()->horizontalGuides().isEmpty());
 }
+
+TEST(GNLayoutDocumentReaderTest, ShippedFixtureLayoutsReadWriteAndReadUnchanged)
+{
+    for (const char *name : {"layout/two-layers.gnly", "layout/one-layer-binary.gnly"}) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = TestSupport::readFile(TestSupport::fixturePath(QString::fromLatin1(name)));
+        ASSERT_FALSE(bytes.isEmpty());
+        const auto first = GNLayoutDocumentReader::readLayers(bytes);
+        ASSERT_EQ(first.errorCode, 0);
+        ASSERT_FALSE(first.layers.isEmpty());
+        const auto front = first.layers.first();
+        EXPECT_EQ(front->layerName(), QStringLiteral("Front"));
+        EXPECT_EQ(front->verticalGuides().size(), 3);
+        EXPECT_EQ(front->horizontalGuides().size(), 2);
+        ASSERT_GE(front->layoutFields().size(), 2);
+        const auto list = front->layoutFields().at(1);
+        EXPECT_EQ(list->numberColumns(), 2);
+        EXPECT_EQ(list->fontNameFontSize(), 18);
+        EXPECT_EQ(list->textJustification(), 2);
+        EXPECT_EQ(list->bounds(), QRectF(36, 96, 540, 600));
+
+        QVariantList written;
+        for (const auto &layer : first.layers)
+            written.append(layer->propertyListRepresentation(false));
+        const auto second =
+            GNLayoutDocumentReader::readLayers(PropertyList::writeXml(QVariantMap{{"LayoutLayersList", written}}));
+        ASSERT_EQ(second.layers.size(), first.layers.size());
+        for (qsizetype i = 0; i < written.size(); ++i)
+            EXPECT_EQ(second.layers.at(i)->propertyListRepresentation(false), written.at(i));
+    }
+}
