@@ -1,6 +1,6 @@
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 
-#include "core/Misc/Utilities.h"
+#include "layout/Fields/LayoutPropertyListValues.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/SequentialArchiver.h"
@@ -41,7 +41,7 @@ std::optional<QVariant> fromStored(const QVariant &stored, ValueType type)
     switch (type) {
     case ValueType::Integer:
         if (isNumber(stored))
-            return QVariant(nsIntegerFromDictionaryObject(stored));
+            return QVariant(LayoutPropertyListValues::integerValue(stored));
         return std::nullopt;
     case ValueType::Boolean:
         if (isNumber(stored))
@@ -160,7 +160,7 @@ QVariant GNPrintPagewrightPreferences::objectForKey(const QString &key)
 
 qint32 GNPrintPagewrightPreferences::integerForKey(const QString &key)
 {
-    const qint32 value = nsIntegerFromDictionaryObject(objectForKey(key));
+    const qint32 value = LayoutPropertyListValues::integerValue(objectForKey(key));
     // The grid step divides by it.
     if (key == kGridLineDivisions && value < 1)
         return 1;
@@ -183,7 +183,7 @@ bool GNPrintPagewrightPreferences::boolForKey(const QString &key)
     if (isNumber(value))
         return value.toDouble() != 0.0;
     if (value.typeId() == QMetaType::QString)
-        return nsIntegerFromDictionaryObject(value) != 0 || value.toString().trimmed().startsWith(u'Y', Qt::CaseInsensitive);
+        return LayoutPropertyListValues::integerValue(value) != 0 || value.toString().trimmed().startsWith(u'Y', Qt::CaseInsensitive);
     return false;
 }
 
@@ -241,10 +241,10 @@ bool GNPrintPagewrightPreferences::savePreferencesToDefaults(const QVariantMap &
         }
         switch (key.type) {
         case ValueType::Integer:
-            defaults.setInteger(nsIntegerFromDictionaryObject(value), key.name);
+            defaults.setInteger(LayoutPropertyListValues::integerValue(value), key.name);
             break;
         case ValueType::Boolean:
-            defaults.setBool(isNumber(value) ? value.toDouble() != 0.0 : nsIntegerFromDictionaryObject(value) != 0,
+            defaults.setBool(isNumber(value) ? value.toDouble() != 0.0 : LayoutPropertyListValues::integerValue(value) != 0,
                              key.name);
             break;
         case ValueType::Color:
