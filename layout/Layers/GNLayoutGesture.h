@@ -44,6 +44,12 @@ public:
     // source runs dry first, the gesture is cancelled.
     void track(GNLayoutEventSource &source);
 
+    // The layer whose guides drags snap to: the current layer of the
+    // document the selected-field manager edits; none without it.
+    static std::shared_ptr<GNPrinterLayoutLayoutLayer> snappingLayer();
+    // The point on the guides of that layer when one is near, else as given.
+    static QPointF snapToGuides(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer, QPointF point);
+
 protected:
     virtual void dragged(const GNLayoutMouseEvent &event);
     // The release; by default handled like a drag to the release point.
@@ -64,13 +70,9 @@ protected:
     // What every drag on the page reads when it starts: the grid step when
     // the view snaps to the grid, whether the rulers show (then the drag
     // echoes its rectangle on them), and the layer whose guides it snaps to
-    // (the current layer of the document the selected-field manager edits;
-    // none without that document).
+    // (snappingLayer()).
     std::optional<double> gridSnapStep() const;
     bool rulersShown() const;
-    static std::shared_ptr<GNPrinterLayoutLayoutLayer> snappingLayer();
-    // The point on the guides of that layer when one is near, else as given.
-    static QPointF snapToGuides(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer, QPointF point);
 
 private:
     void closeGroup();
