@@ -72,3 +72,8 @@ void GNLayoutFieldCreationGesture::finish()
     mField->stopBoundsManipulation();
     mHasSize = mField->bounds().width() > 0 || mField->bounds().height() > 0;
 }
+
+GNLayoutFieldCreationGesture::~GNLayoutFieldCreationGesture()
+{
+    cancel();
+}

@@ -15,6 +15,8 @@ class GNLayoutFieldCreationGesture : public GNLayoutGesture
 public:
     GNLayoutFieldCreationGesture(const std::shared_ptr<GNPrinterLayoutField> &field, const GNLayoutMouseEvent &press,
                                  const std::weak_ptr<GNPrintPagewrightDocumentServices> &document);
+    // Dropped before its release, the gesture ends where it is.
+    ~GNLayoutFieldCreationGesture() override;
 
     const std::shared_ptr<GNPrinterLayoutField> &field() const { return mField; }
     // After the release: whether the field has a width or a height.

@@ -48,3 +48,8 @@ void GNLayoutCreateFieldGesture::finish()
     if (auto v = view())
         v->setNeedsDisplayInRect(field()->drawingBounds());
 }
+
+GNLayoutCreateFieldGesture::~GNLayoutCreateFieldGesture()
+{
+    cancel();
+}

@@ -11,6 +11,8 @@ public:
     GNLayoutCreateFieldGesture(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer,
                                const std::shared_ptr<GNPrinterLayoutField> &field, const QString &className,
                                const GNLayoutMouseEvent &press);
+    // Dropped before its release, the gesture ends where it is.
+    ~GNLayoutCreateFieldGesture() override;
 
     // "Create %@" of "UndoStrings" with the kind's display name, or its
     // class name when "LayoutFieldClassNames" has none.

@@ -25,3 +25,8 @@ void GNLayoutGuideDragGesture::finish()
     if (!mCreatingGuide)
         setActionName(QStringLiteral("Set position"));
 }
+
+GNLayoutGuideDragGesture::~GNLayoutGuideDragGesture()
+{
+    cancel();
+}

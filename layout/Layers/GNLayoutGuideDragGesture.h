@@ -12,6 +12,8 @@ class GNLayoutGuideDragGesture : public GNLayoutGesture
 {
 public:
     GNLayoutGuideDragGesture(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer, bool creatingGuide);
+    // Dropped before its release, the gesture ends where it is.
+    ~GNLayoutGuideDragGesture() override;
 
 protected:
     void dragged(const GNLayoutMouseEvent &event) override;

@@ -43,3 +43,8 @@ void GNLayoutKnobGesture::finish()
     mField->stopBoundsManipulation();
     setActionName(QStringLiteral("Resize"));
 }
+
+GNLayoutKnobGesture::~GNLayoutKnobGesture()
+{
+    cancel();
+}

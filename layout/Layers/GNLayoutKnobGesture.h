@@ -14,6 +14,8 @@ class GNLayoutKnobGesture : public GNLayoutGesture
 public:
     GNLayoutKnobGesture(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer,
                         const std::shared_ptr<GNPrinterLayoutField> &field, int knob);
+    // Dropped before its release, the gesture ends where it is.
+    ~GNLayoutKnobGesture() override;
 
     int knob() const { return mKnob; }
 

@@ -72,3 +72,8 @@ void GNLayoutMoveGesture::finish()
     if (mMoved)
         setActionName(QStringLiteral("Move"));
 }
+
+GNLayoutMoveGesture::~GNLayoutMoveGesture()
+{
+    cancel();
+}

@@ -20,6 +20,8 @@ public:
     static constexpr double StartThreshold = 2.0;
 
     GNLayoutMoveGesture(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer, const GNLayoutMouseEvent &press);
+    // Dropped before its release, the gesture ends where it is.
+    ~GNLayoutMoveGesture() override;
 
     bool started() const { return mStarted; }
     bool moved() const { return mMoved; }

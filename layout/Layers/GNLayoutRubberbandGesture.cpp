@@ -49,3 +49,8 @@ void GNLayoutRubberbandGesture::finish()
     redisplayBand();
     mLayer->setRubberband(QRectF(), {});
 }
+
+GNLayoutRubberbandGesture::~GNLayoutRubberbandGesture()
+{
+    cancel();
+}

@@ -16,6 +16,8 @@ class GNLayoutRubberbandGesture : public GNLayoutGesture
 {
 public:
     GNLayoutRubberbandGesture(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer, const GNLayoutMouseEvent &press);
+    // Dropped before its release, the gesture ends where it is.
+    ~GNLayoutRubberbandGesture() override;
 
 protected:
     void dragged(const GNLayoutMouseEvent &event) override;

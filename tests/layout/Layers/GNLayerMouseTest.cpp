@@ -106,8 +106,31 @@ TEST_F(MouseTest, AMoveCutShortStillEndsAsOneClosedStep)
     EXPECT_FALSE(box->isManipulatingBounds());
 }
 
+TEST_F(MouseTest, AMoveDroppedMidwayEndsWhereItIs)
+{
+    auto box = addField({10, 10, 20, 20});
+    {
+        auto gesture = layer->selectAndTrackMouseWithEvent(press({15, 15}));
+        gesture->handleEvent(drag({25, 35}));
+        EXPECT_TRUE(layer->knobsHidden());
+    }
+    EXPECT_EQ(box->bounds(), QRectF(20, 30, 20, 20));
+    EXPECT_FALSE(layer->knobsHidden());
+    EXPECT_FALSE(box->isManipulatingBounds());
+    EXPECT_EQ(doc->undo.groupingLevel(), 0);
+    EXPECT_EQ(doc->undo.undoActionName(), QStringLiteral("Move"));
+}
+
 TEST_F(MouseTest, KnobDraggedAcrossTheOppositeEdgeTurnsIntoItsMirror)
 {
+    {
+        auto alone = GNPrinterLayoutField::make<GNTestBoxField>();
+        alone->setBounds({100, 100, 60, 60});
+        EXPECT_EQ(alone->resizeByMovingKnob(8, {40, 130}), 6);
+        EXPECT_EQ(alone->bounds(), QRectF(40, 100, 60, 30));
+        EXPECT_EQ(alone->flipsH, 1);
+        EXPECT_EQ(alone->flipsV, 0);
+    }
     auto box = addField({100, 100, 60, 60});
     layer->selectLayoutField(box);
     auto gesture = layer->selectAndTrackMouseWithEvent(press({160, 160}));

@@ -12,6 +12,7 @@
 #include "FakeLayoutDocument.h"
 
 #include <QList>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 // A field kind for tests only: a plain box that counts its turn-overs.
@@ -36,6 +37,27 @@ public:
         path.addEllipse(bounds());
         return path;
     }
+};
+
+// A list kind for tests: two columns of 10-unit items, each painted as a bar.
+class GNTestListField : public GNPrinterLayoutField
+{
+    GN_LAYOUT_FIELD_KIND(GNTestListField)
+public:
+    void init() override
+    {
+        GNPrinterLayoutField::init();
+        mControlsPaging = true;
+        mSingleItemHeight = 10;
+        mNumberColumns = 2;
+        mColumnsBorder = 6;
+    }
+    void drawNextItemView(QPainter &painter, const QRectF &item) override
+    {
+        ++itemsDrawn;
+        painter.fillRect(item.adjusted(0, 2, 0, -2), Qt::darkGreen);
+    }
+    int itemsDrawn = 0;
 };
 
 // A test kind standing in for the line, which a Shift creation drag tells
