@@ -207,7 +207,7 @@ private:
     void pushControlValuesToFontList();
 
     // The catalog file.
-    bool keepDamagedCatalogCopy(const QString &path, const QString &reason);
+    bool keepDamagedCatalogCopy(const QString &path, const QString &reason, bool nothingRead = false);
     void applyDocHeader(const QDomElement &header);
     void noteCatalogReadInPart(const QString &what);
 
