@@ -161,7 +161,7 @@ QDomDocument GNAppController::createXMLDocument()
 
 void GNAppController::saveDocHeader(QDomElement header)
 {
-    addNSIntegerValueToXMLElement(header, kFontListSize, nsIntegerFromNSTextField(mFontListFontSizeTextField));
+    addNSIntegerValueToXMLElement(header, kFontListSize, fontListFontSize());
     const QColor foreground = mFontListForecolorColorWell ? mFontListForecolorColorWell->color() : QColor();
     const QColor background = mFontListBackcolorColorWell ? mFontListBackcolorColorWell->color() : QColor();
     addStringValueToXMLElement(header, kFontListForeColor,
@@ -328,8 +328,11 @@ void GNAppController::readFontListDoc()
 void GNAppController::applyDocHeader(const QDomElement &header)
 {
     const QDomNode size = childNamed(header, kFontListSize);
-    if (!size.isNull())
-        syncFontSizeControls(integerFromLeadingDigits(size.toElement().text()));
+    if (!size.isNull()) {
+        // A size the controls cannot show leaves them as they were.
+        if (const auto value = fontSizeInput().valueOf(size.toElement().text()))
+            syncFontSizeControls(*value);
+    }
     const struct
     {
         const QString &name;

@@ -165,12 +165,14 @@ void GNAppController::initUIElements()
             syncFontSizeControls(value);
             pushControlValuesToFontList();
         });
+        // The field takes only what the stepper takes; other text gives the
+        // field back the size it had.
         connect(mFontListFontSizeTextField, &QLineEdit::editingFinished, this, [this] {
-            const int value = nsIntegerFromNSTextField(mFontListFontSizeTextField);
-            if (value == mFontListFontSizeStepper->value())
-                return;
+            const int current = mFontListFontSizeStepper->value();
+            const int value = fontSizeInput().sizeAfterEntry(mFontListFontSizeTextField->text(), current);
             syncFontSizeControls(value);
-            pushControlValuesToFontList();
+            if (value != current)
+                pushControlValuesToFontList();
         });
     }
     if (mFontListForecolorColorWell)
@@ -185,6 +187,17 @@ void GNAppController::initUIElements()
             mFontListInActualFace = on;
             pushControlValuesToFontList();
         });
+}
+
+FontSizeInput GNAppController::fontSizeInput() const
+{
+    return mFontListFontSizeStepper ? FontSizeInput(mFontListFontSizeStepper->minimum(), mFontListFontSizeStepper->maximum())
+                                    : FontSizeInput(1, 999);
+}
+
+int GNAppController::fontListFontSize() const
+{
+    return mFontListFontSizeStepper ? mFontListFontSizeStepper->value() : nsIntegerFromNSTextField(mFontListFontSizeTextField);
 }
 
 void GNAppController::syncFontSizeControls(int size)
@@ -207,7 +220,7 @@ void GNAppController::pushControlValuesToFontList()
 void GNAppController::giveFacesViewFontSize()
 {
     mFontFacesViewSize = GNPreferences::boolForKey(QStringLiteral("FontFaceDisplay_FontFaceUseFontListFaceSize"))
-                             ? nsIntegerFromNSTextField(mFontListFontSizeTextField)
+                             ? fontListFontSize()
                              : GNPreferences::integerForKey(QStringLiteral("FontFaceDisplay_FontFaceFaceFontSize"));
 }
 

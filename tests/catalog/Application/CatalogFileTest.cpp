@@ -247,6 +247,43 @@ TEST_F(CatalogFile, HeaderValuesMissingFromTheFileLeaveTheControlsAsTheyWere)
     EXPECT_EQ(GNSetsManager::sharedInstance().sets().size(), 1);
 }
 
+TEST_F(CatalogFile, TheSizeFieldTakesOnlyWhatTheStepperTakes)
+{
+    GNAppController &app = start();
+    app.fontListFontSizeStepper()->setValue(24);
+    const struct {
+        const char *text;
+        int size;
+    } cases[] = {{"5000", 24}, {"abc", 24}, {"0", 24}, {"", 24}, {"12pt", 24}, {" 36 ", 36}, {"999", 999}, {"1000", 999}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        app.fontListFontSizeTextField()->setText(QString::fromLatin1(c.text));
+        emit app.fontListFontSizeTextField()->editingFinished();
+        EXPECT_EQ(app.fontListFontSizeStepper()->value(), c.size);
+        EXPECT_EQ(app.fontListFontSizeTextField()->text(), QString::number(c.size));
+    }
+    // Text typed but not yet entered is not the size either.
+    app.fontListFontSizeTextField()->setText(QStringLiteral("abc"));
+    ASSERT_TRUE(app.saveSetsToFile());
+    EXPECT_TRUE(readFile(catalogPath()).contains("<fontListSize>999</fontListSize>"));
+    restart();
+    EXPECT_EQ(mController->fontListFontSizeStepper()->value(), 999);
+
+    // A size in the file that the controls cannot show leaves them as they were.
+    for (const QByteArray &size : {QByteArray("abc"), QByteArray("5000"), QByteArray("0")}) {
+        SCOPED_TRACE(size.toStdString());
+        mController.reset();
+        forgetRun();
+        QByteArray bytes = catalogXML(categoryXML("User Sets", 3));
+        bytes.replace("<fontListSize>30</fontListSize>", "<fontListSize>" + size + "</fontListSize>");
+        writeFile(catalogPath(), bytes);
+        GNAppController &again = start();
+        const int initial = GNPreferences::integerForKey(QStringLiteral("FontListingTable_InitialFontSize"));
+        EXPECT_EQ(again.fontListFontSizeStepper()->value(), initial);
+        EXPECT_EQ(again.fontListFontSizeTextField()->text(), QString::number(initial));
+    }
+}
+
 TEST_F(CatalogFile, TheTimerSavesOnlyWhenTheCatalogChanged)
 {
     GNAppController &app = start();
