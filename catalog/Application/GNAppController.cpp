@@ -236,8 +236,8 @@ void GNAppController::applicationDidFinishLaunching()
             readSetData();
             initTimedSaving();
         }
-        for (const QString &name : {kSystemSetsName, kUserSetsName})
-            if (const auto category = manager.setEntryByName(name))
+        for (const int type : {GNSetEntryData::SystemSets, GNSetEntryData::UserSets})
+            if (const auto category = manager.categoryOfType(type))
                 expandSetEntry(category);
         // A catalog file that was read only in part has been copied aside;
         // the next save replaces it with what was read.
@@ -335,7 +335,7 @@ void GNAppController::reloadTablesData()
 void GNAppController::preferencesListSystemFontsChanged(bool listSystemFonts)
 {
     GNSetsManager &manager = GNSetsManager::sharedInstance();
-    const auto systemSets = manager.setEntryByName(kSystemSetsName);
+    const auto systemSets = manager.categoryOfType(GNSetEntryData::SystemSets);
     if (!systemSets)
         return;
     if (listSystemFonts && systemSets->numberOfSetEntries() == 0) {
@@ -493,7 +493,7 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
 
 std::shared_ptr<GNSetEntry> GNAppController::createEmptySet(const QString &name)
 {
-    const auto userSets = GNSetsManager::sharedInstance().setEntryByName(kUserSetsName);
+    const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
     if (!userSets)
         return nullptr;
     auto entry = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(name), userSets);

@@ -3,6 +3,8 @@
 #include "GNProgressDialog.h"
 #include "platform/ItemInformation.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScriptableApplication.h"
+#include "platform/ScriptingEngine.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -47,7 +49,7 @@ protected:
         mController->chooseFolder();
         EXPECT_NE(mController->fontLoadingStartTimer(), nullptr);
         mController->beginFontLoading(mController->fontLoadingStartTimer());
-        const auto userSets = category(QStringLiteral("User Sets"));
+        const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
         return userSets->setEntryAtIndex(userSets->numberOfSetEntries() - 1);
     }
 
@@ -160,6 +162,35 @@ TEST_F(Import, FindsTheFontFilesFontconfigFinds)
         ASSERT_LT(index, faces.value(path));
     }
     EXPECT_EQ(faces.value(QFileInfo(root + QStringLiteral("/a/b/linux/GnfixSans.ttc")).canonicalFilePath()), 2);
+}
+
+TEST_F(Import, ARenamedUserSetsCategoryStillTakesTheImport)
+{
+    const QString root = temp(QStringLiteral("Renamed"));
+    copyFixture(QStringLiteral("GnfixSans.ttf"), root);
+    const QString loose = copyFixture(QStringLiteral("GnfixSerif.otf"), temp(QStringLiteral("Loose")));
+    start();
+    auto application = std::make_shared<ScriptableApplication>();
+    application->addElements(QStringLiteral("orderedSetCatagories"), [] {
+        return ScriptableObject::scriptableList(GNSetsManager::sharedInstance().sets());
+    });
+    const ScriptingEngine engine(application);
+    ASSERT_TRUE(engine.set(QStringLiteral("orderedSetCatagories['User Sets']"), QStringLiteral("name"),
+                           QStringLiteral("My Fonts"))
+                    .ok());
+    const auto mine = category(QStringLiteral("My Fonts"));
+    ASSERT_NE(mine, nullptr);
+
+    // Add Folder, Add Font with no set selected, and a new empty set.
+    const auto set = importFolder(root);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->setEntryData()->name(), QStringLiteral("Renamed"));
+    EXPECT_EQ(set->numberOfSetEntries(), 1);
+    GNSetsManager::sharedInstance().setSelectedSetEntry(nullptr);
+    mResponder->answerChooseFiles({loose});
+    mController->chooseFont();
+    EXPECT_NE(mController->createEmptySet(QStringLiteral("Empty")), nullptr);
+    EXPECT_EQ(childNames(mine), (QStringList{QStringLiteral("Renamed"), QStringLiteral("Loose"), QStringLiteral("Empty")}));
 }
 
 TEST_F(Import, ACategoryIsNeverTheTargetOfAnImport)
