@@ -34,10 +34,12 @@ apt_get() {
   local log attempt
   log=$(mktemp)
   for attempt in $(seq 1 60); do
-    if $SUDO apt-get -o DPkg::Lock::Timeout=600 "$@" 2> >(tee "$log" >&2); then
+    if $SUDO apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$log"; then
+      cat "$log" >&2
       rm -f "$log"
       return 0
     fi
+    cat "$log" >&2
     if ! grep -qiE 'could not get lock|unable to lock|is held by process' "$log"; then
       rm -f "$log"
       return 1
