@@ -18,7 +18,7 @@ const QList<TypeTable::Declaration> &table()
         {TypeTable::TrueTypeFont, {TypeTable::Font}, {QStringLiteral("ttf")}, {code("tfil")}},
         {TypeTable::OpenTypeFont, {TypeTable::Font}, {QStringLiteral("otf")}, {code("OTTO")}},
         {TypeTable::PostScriptBinaryFont, {TypeTable::Font}, {QStringLiteral("pfb")}, {}},
-        {TypeTable::PostScriptASCIIFont, {TypeTable::Font}, {QStringLiteral("pfa")}, {}},
+        {TypeTable::PostScriptASCIIFont, {TypeTable::Font}, {QStringLiteral("pfa"), QStringLiteral("t1")}, {}},
         {TypeTable::TrueTypeCollectionFont, {TypeTable::Font}, {QStringLiteral("ttc")}, {}},
         {TypeTable::OpenTypeCollectionFont, {TypeTable::Font}, {QStringLiteral("otc")}, {}},
     };

@@ -26,8 +26,8 @@ public:
     static inline const QString OpenTypeCollectionFont = QStringLiteral("public.opentype-collection-font");
 
     // The types under which Linux ships font files that carry no type code:
-    // Type 1 printer font files (".pfb", ".pfa") and collections (".ttc",
-    // ".otc"). The font filter takes their extensions beside the suitcase's.
+    // Type 1 printer font files (".pfb", ".pfa", and ".t1" as Debian's URW
+    // fonts name the ASCII form) and collections (".ttc", ".otc"). The font filter takes their extensions beside the suitcase's.
     static QStringList linuxFontFileTypes();
 
     struct Declaration

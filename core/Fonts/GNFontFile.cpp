@@ -209,7 +209,7 @@ int GNFontFile::calcFontContainerType() const
     if (extension == QLatin1String("ttf"))
         return TrueTypeContainer;
     // Type 1 printer font files, binary or ASCII.
-    if (extension == QLatin1String("pfb") || extension == QLatin1String("pfa"))
+    if (extension == QLatin1String("pfb") || extension == QLatin1String("pfa") || extension == QLatin1String("t1"))
         return PFBContainer;
     // A collection is OpenType or TrueType by the outlines of its first face.
     if (extension == QLatin1String("ttc") || extension == QLatin1String("otc")) {

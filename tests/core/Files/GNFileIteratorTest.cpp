@@ -38,7 +38,7 @@ protected:
     {
         ASSERT_TRUE(mDir.isValid());
         for (const char *name : {"a.ttf", "B.TTF", "c.OTF", "d.dfont", "e.Dfont", ".hidden.ttf", "notes.txt", "Plain",
-                                 "f.pfb", "G.PFA", "h.ttc", "i.Otc", "j.afm", "k.pfm"})
+                                 "f.pfb", "G.PFA", "h.ttc", "i.Otc", "j.afm", "k.pfm", "l.t1"})
             touch(path(name));
         // Known only by its type code, kept in its companion.
         touch(path("Suitcase"));
@@ -68,7 +68,7 @@ TEST_F(ImportFolder, FontFilterKeepsFontsAndFoldersWhateverTheCase)
                                           QStringLiteral("d.dfont"), QStringLiteral("e.Dfont"),
                                           QStringLiteral(".hidden.ttf"), QStringLiteral("Suitcase"),
                                           QStringLiteral("f.pfb"), QStringLiteral("G.PFA"), QStringLiteral("h.ttc"),
-                                          QStringLiteral("i.Otc"), QStringLiteral("Sub")}));
+                                          QStringLiteral("i.Otc"), QStringLiteral("l.t1"), QStringLiteral("Sub")}));
 }
 
 TEST_F(ImportFolder, WalkingTheTreeEndsAndEntersOnlyRealFolders)
@@ -91,14 +91,14 @@ TEST_F(ImportFolder, WalkingTheTreeEndsAndEntersOnlyRealFolders)
     }
     EXPECT_EQ(folders, 3); // the folder, Sub and Sub/Deeper
     EXPECT_TRUE(files.contains(QStringLiteral("Sub/inside.ttf")));
-    EXPECT_EQ(files.size(), 12);
+    EXPECT_EQ(files.size(), 13);
 }
 
 TEST_F(ImportFolder, WithoutAFilterEveryEntryButTheCompanionsComesBack)
 {
     GNFileIterator iterator;
     const auto all = iterator.iterateDirectoryFromPath(mDir.path());
-    EXPECT_EQ(all.size(), 20);
+    EXPECT_EQ(all.size(), 21);
     for (const auto &ref : all)
         EXPECT_FALSE(AppleDouble::isCompanionName(ref->fileName()));
 
@@ -108,7 +108,7 @@ TEST_F(ImportFolder, WithoutAFilterEveryEntryButTheCompanionsComesBack)
         iterator.setFileFilter(filter);
     }
     EXPECT_FALSE(iterator.fileFilter());
-    EXPECT_EQ(iterator.iterateDirectoryFromPath(mDir.path()).size(), 20);
+    EXPECT_EQ(iterator.iterateDirectoryFromPath(mDir.path()).size(), 21);
 }
 
 TEST_F(ImportFolder, LayoutFilterKeepsLayoutDocumentsOnly)
@@ -184,7 +184,8 @@ TEST(GNFontFileIteratorFilter, CollectsTheSuitcaseTags)
     GNFontFileIteratorFilter filter;
     EXPECT_EQ(filter.fontFileUTIs().first(), QStringLiteral("com.apple.font-suitcase"));
     EXPECT_EQ(filter.allowableTypes(), (QStringList{QStringLiteral("suit"), QStringLiteral("'FFIL'"), QStringLiteral("pfb"),
-                                                    QStringLiteral("pfa"), QStringLiteral("ttc"), QStringLiteral("otc")}));
+                                                    QStringLiteral("pfa"), QStringLiteral("t1"), QStringLiteral("ttc"),
+                                                    QStringLiteral("otc")}));
     EXPECT_FALSE(GNFontFileIteratorFilter::fontExtensionAndOSTypesForUTI(QStringLiteral("public.folder")));
     EXPECT_FALSE(GNFontFileIteratorFilter::fontExtensionAndOSTypesForUTI(QStringLiteral("public.data")));
     EXPECT_FALSE(GNFontFileIteratorFilter::fontExtensionAndOSTypesForUTI(QStringLiteral("org.example.none")));

@@ -124,6 +124,7 @@ TEST(GNFontFile, WorksOutContainerAndFontTypes)
     auto tmp = [&](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
     write(tmp("X.pfb"));
     write(tmp("Y.PFA"));
+    write(tmp("Z.t1"));
     write(tmp("FOO.OTF"));
     write(tmp("coded.otf"));
     write(AppleDouble::companionPath(tmp("coded.otf")), companionWithType("FFIL"));
@@ -141,6 +142,7 @@ TEST(GNFontFile, WorksOutContainerAndFontTypes)
         {fixture(QStringLiteral("type1/GnfixTimes")), 3, 1},    // 'FFIL' without 'sfnt'
         {tmp("X.pfb"), 7, 1},
         {tmp("Y.PFA"), 7, 1},
+        {tmp("Z.t1"), 7, 1},
         // Collections by the outlines of their first face.
         {fixture(QStringLiteral("linux/GnfixSans.ttc")), 6, 0},
         {fixture(QStringLiteral("linux/GnfixSerif.otc")), 5, 2},
