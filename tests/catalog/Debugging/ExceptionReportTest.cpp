@@ -46,8 +46,9 @@ TEST(ExceptionReport, TheAlertShowsNameReasonAndANumberedTrace)
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     EXPECT_TRUE(text.contains(QStringLiteral("(%1)").arg(program)) || text.contains(QStringLiteral("libQt6"))) << text.toStdString();
     // The program's own frames are named from its debugging information.
-    if (TestSupport::haveTool(QStringLiteral("addr2line")))
+    if (TestSupport::haveTool(QStringLiteral("addr2line"))) {
         EXPECT_TRUE(lines.first().contains(QStringLiteral("raiseAndCatch()"))) << text.toStdString();
+    }
     // Demangled where the symbol is exported.
     EXPECT_FALSE(text.contains(QStringLiteral("_ZN")));
 }
