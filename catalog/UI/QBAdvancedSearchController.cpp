@@ -294,8 +294,11 @@ void QBAdvancedSearchController::refreshMinimumSize()
 {
     // The rows' container and the window work out their minimum sizes again
     // at once, so a row just taken out no longer holds the window open.
-    if (_embeddingView && _embeddingView->layout())
+    if (_embeddingView && _embeddingView->layout()) {
         _embeddingView->layout()->invalidate();
+        _embeddingView->layout()->activate();
+        _embeddingView->updateGeometry();
+    }
     if (QLayout *layout = mWindow->layout()) {
         layout->invalidate();
         layout->activate();
