@@ -138,6 +138,27 @@ TEST_F(PreferencesWindow, TheResourceListsEveryPaneClassOnce)
     EXPECT_EQ(classes, expected);
 }
 
+TEST_F(PreferencesWindow, SwitchingPanesResizesTheWindowBelowItsTopEdge)
+{
+    GNPreferencesUIController &window = open();
+    QMainWindow *shown = window.window();
+    shown->move(40, 60);
+    const QRect tall = shown->geometry();
+    window.selectPane(QStringLiteral("7_Updates"));
+    const QRect shortPane = shown->geometry();
+    EXPECT_LT(shortPane.height(), tall.height());
+    EXPECT_EQ(shortPane.top(), tall.top());
+    EXPECT_TRUE(window.toolbar()->actions().last()->isChecked());
+    EXPECT_FALSE(window.toolbar()->actions().first()->isChecked());
+
+    // Selecting the pane on show changes nothing.
+    shown->resize(shortPane.width() + 50, shortPane.height() + 50);
+    window.selectPane(QStringLiteral("7_Updates"));
+    EXPECT_EQ(shown->size(), QSize(shortPane.width() + 50, shortPane.height() + 50));
+    window.selectPane(QStringLiteral("1_FontList"));
+    EXPECT_EQ(shown->height(), tall.height());
+}
+
 TEST_F(PreferencesWindow, TheFontListPaneFillsWritesAndPostsAfterTheCommit)
 {
     displayed().insert(QStringLiteral("FontListingTable_InitialFontSize"), 24);

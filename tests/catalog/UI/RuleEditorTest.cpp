@@ -1,7 +1,7 @@
 // The rule editor sheet over a running catalog: smart sets are made and
 // changed through its rows, and the rows follow the rules they stand for.
 
-#include "../Application/AppTestSupport.h"
+#include "CatalogWindowsSupport.h"
 
 #include "catalog/UI/QBAdvancedSearchController.h"
 #include "catalog/UI/QBSearchCriterionController.h"
@@ -19,20 +19,6 @@ namespace {
 
 using C = QBSearchCriterion;
 using Row = QBSearchCriterionController;
-
-std::shared_ptr<GNSetEntry> addUserSet(const QString &name, const QStringList &fonts)
-{
-    const auto userSets = GNSetsManager::sharedInstance().setEntryByName(GNAppController::kUserSetsName);
-    auto set = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(name), userSets);
-    userSets->addSetEntry(set);
-    for (const QString &relative : fonts) {
-        auto file = GNFontFile::initWithFile(GNFileRef::initWithPath(TestSupport::fixturePath(relative)), false);
-        GNFontFilesManager::sharedInstance().addFont(file);
-        auto data = GNSetEntryData_Font::initWithFont(GNFont::initWithFontFile(file));
-        set->addSetEntry(GNSetEntrySetFont::initWithData(data, set));
-    }
-    return set;
-}
 
 QStringList fontNames(const std::shared_ptr<GNSetEntry> &set)
 {

@@ -2,7 +2,7 @@
 // closing its window, a smart set's rules are reopened from it, and a set
 // that goes away while it is shown is left alone.
 
-#include "../Application/AppTestSupport.h"
+#include "CatalogWindowsSupport.h"
 
 #include "catalog/UI/GNSetPropertiesController.h"
 #include "catalog/UI/QBAdvancedSearchController.h"
@@ -29,17 +29,8 @@ protected:
 
     std::shared_ptr<GNSetEntry> folderSet(const QString &name)
     {
-        const auto userSets = category(GNAppController::kUserSetsName);
-        auto data = std::make_shared<GNSetEntryData_Set>(name);
-        data->setDirectory(temp(QStringLiteral("fonts")));
-        auto set = GNSetEntry::initWithData(data, userSets);
-        userSets->addSetEntry(set);
-        for (const char *relative : {"fonts/GnfixSans.ttf", "fonts/GnfixSerif.otf"}) {
-            auto file = GNFontFile::initWithFile(GNFileRef::initWithPath(TestSupport::fixturePath(QLatin1String(relative))), false);
-            GNFontFilesManager::sharedInstance().addFont(file);
-            set->addSetEntry(GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithFont(GNFont::initWithFontFile(file)), set));
-        }
-        return set;
+        return addUserSet(name, {QStringLiteral("fonts/GnfixSans.ttf"), QStringLiteral("fonts/GnfixSerif.otf")},
+                          temp(QStringLiteral("fonts")));
     }
 
     // Records the notifications of one name.
