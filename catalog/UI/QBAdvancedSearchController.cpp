@@ -123,13 +123,15 @@ void QBAdvancedSearchController::showSheetInParentWindow(QWidget *parentWindow,
         return;
     if (const auto current = this->delegate())
         current->searchControllerRequestQuery(*this);
-    if (parentWindow && sheet->parentWidget() != parentWindow) {
-        const QPoint position = sheet->pos();
+    if (parentWindow && sheet->parentWidget() != parentWindow)
         sheet->setParent(parentWindow, sheet->windowFlags());
-        sheet->move(position);
-    }
     sheet->setWindowModality(parentWindow ? Qt::WindowModal : Qt::NonModal);
     fitWindowToRows();
+    if (parentWindow) {
+        // Like a sheet: centred across the top of the window it belongs to.
+        const QRect frame = parentWindow->geometry();
+        sheet->move(frame.left() + qMax(0, (frame.width() - sheet->width()) / 2), frame.top());
+    }
     sheet->show();
     sheet->raise();
     sheet->activateWindow();

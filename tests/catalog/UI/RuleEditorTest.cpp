@@ -269,3 +269,20 @@ TEST_F(RuleEditor, WithoutPropertiesAddingARuleDoesNothing)
     ASSERT_TRUE(sheet.searchQuery());
     EXPECT_EQ(sheet.searchQuery()->criteriaCount(), 0);
 }
+
+TEST_F(RuleEditor, ARuleWithAMatchKindItsTypeDoesNotOfferFallsBackToEqual)
+{
+    startWithFonts();
+    const auto node = mController->createSmartSet(QStringLiteral("Odd"));
+    auto query = std::make_shared<QBSearchQuery>();
+    auto rule = C::criterionWithString(QStringLiteral("Sans"), C::IsTrue, QStringLiteral("name"));
+    rule->setName(QStringLiteral("name"));
+    query->addCriterion(rule);
+    editor->setSearchQuery(query);
+    ASSERT_EQ(editor->rowCount(), 1);
+    EXPECT_EQ(qobject_cast<QComboBox *>(editor->row(0)->control(Row::MatchKindTag))->currentIndex(), -1);
+    EXPECT_EQ(rule->matchKind(), C::IsEqualTo);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(editor->row(0)->control(Row::ValueTag))->text(), QStringLiteral("Sans"));
+    editor->cancel();
+    (void)node;
+}
