@@ -12,8 +12,6 @@
 
 namespace LayoutPropertyListValues {
 
-namespace {
-
 bool isNumber(const QVariant &value)
 {
     switch (PropertyList::valueKind(value)) {
@@ -26,6 +24,8 @@ bool isNumber(const QVariant &value)
         return false;
     }
 }
+
+namespace {
 
 // The sign and digits a text begins with, after blanks.
 QByteArray leadingSignAndDigits(const QString &text, qsizetype &i)

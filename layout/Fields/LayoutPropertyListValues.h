@@ -39,6 +39,8 @@ std::optional<QString> readText(const QVariantMap &plist, const char *key);
 // bits), a text's leading decimal integer (blanks skipped, optional sign, 0
 // without digits), 0 for anything else.
 qint32 integerValue(const QVariant &value);
+// Whether the value is a property-list number (integer, real or boolean).
+bool isNumber(const QVariant &value);
 // A float truncated to an unsigned integer (negative and huge values give 0).
 unsigned unsignedFromReal(float value);
 

@@ -9,6 +9,8 @@
 #include "FakeLayoutDocument.h"
 #include "TestSupport.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -340,4 +342,39 @@ TEST(GNLayoutDocumentReaderTest, ShippedFixtureLayoutsReadWriteAndReadUnchanged)
         for (qsizetype i = 0; i < written.size(); ++i)
             EXPECT_EQ(second.layers.at(i)->propertyListRepresentation(false), written.at(i));
     }
+}
+
+TEST_F(LayerTest, DrawsGuidesAndFieldFramesUnlessHidden)
+{
+    fill(QStringLiteral("A"));
+    named(u'A')->setBounds(QRectF(20, 20, 40, 30));
+    auto guide = std::make_shared<Guide>();
+    guide->setVerticalGuide(true);
+    guide->setGuidePosition(80);
+    layer->addGuide(guide, true);
+    doc->pageSize = QSizeF(100, 100);
+
+    auto render = [this] {
+        QImage image(100, 100, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        layer->draw(painter, QRectF(0, 0, 100, 100), doc.get());
+        painter.end();
+        return image;
+    };
+    const QImage shown = render();
+    if (qEnvironmentVariableIsSet("GN_KEEP_RENDERINGS"))
+        shown.save(QStringLiteral("/tmp/layer-rendering.png"));
+    // The guide in the layer colour across the page, the field framed in
+    // the fields colour preference.
+    EXPECT_EQ(shown.pixelColor(80, 50).blue(), 255);
+    EXPECT_LT(shown.pixelColor(80, 50).red(), 128);
+    EXPECT_NE(shown.pixelColor(20, 35), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(40, 35), QColor(Qt::white));
+
+    layer->setVisible(false);
+    const QImage hidden = render();
+    for (int y = 0; y < 100; y += 3)
+        for (int x = 0; x < 100; x += 3)
+            ASSERT_EQ(hidden.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
 }
