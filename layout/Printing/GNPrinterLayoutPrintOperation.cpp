@@ -1,6 +1,7 @@
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "platform/FaceRenderer.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -98,6 +99,8 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     if (first > last)
         return 0;
     printer.setFullPage(true);
+    // The faces drawn stay loaded until the document is finished.
+    const FaceRenderer::PrintScope printing;
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)

@@ -53,7 +53,7 @@ QVariantMap GNShippedLayouts::specimenLayout()
     auto specimen = GNPrinterLayoutField::make<GNPrintPagewrightFontList>();
     specimen->setBounds(printableArea());
     specimen->setListAllFaces(true, false);
-    specimen->setFontNameFontSize(30);
+    specimen->setFontNameFontSize(24);
     specimen->setSpaceBetweenItems(12);
     specimen->setShowFontStyle(true);
     specimen->setShowFontType(true);
