@@ -96,16 +96,28 @@ void UndoManager::run(std::vector<Step> &from, bool undoing)
         return;
     Step step = std::move(from.back());
     from.pop_back();
-    (undoing ? mUndoing : mRedoing) = true;
+    bool &running = undoing ? mUndoing : mRedoing;
+    running = true;
     beginUndoGrouping();
     mOpenStep->name = step.name;
+    // Whatever a call raises, the group is closed and the flag cleared, so
+    // the manager stays usable; the exception passes on.
+    struct Finish
+    {
+        UndoManager *manager;
+        bool &running;
+        ~Finish()
+        {
+            // The new step goes on the other stack: closeOpenStep() looks at
+            // mUndoing, so redo's registrations land on the undo stack.
+            while (manager->mGroupingLevel > 0)
+                manager->endUndoGrouping();
+            running = false;
+            manager->notify();
+        }
+    } finish{this, running};
     for (auto it = step.calls.rbegin(); it != step.calls.rend(); ++it)
         it->run();
-    // The new step goes on the other stack: closeOpenStep() looks at
-    // mUndoing, so redo's registrations land on the undo stack.
-    endUndoGrouping();
-    (undoing ? mUndoing : mRedoing) = false;
-    notify();
 }
 
 QString UndoManager::undoActionName() const

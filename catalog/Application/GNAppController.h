@@ -3,6 +3,7 @@
 #include "GNProgressDialog.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "catalog/UI/GNColorWell.h"
+#include "core/Misc/FontSizeInput.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCheckBox>
@@ -250,7 +251,7 @@ private:
     void pushControlValuesToFontList();
 
     // The catalog file.
-    bool keepDamagedCatalogCopy(const QString &path, const QString &reason);
+    bool keepDamagedCatalogCopy(const QString &path, const QString &reason, bool nothingRead = false);
     void applyDocHeader(const QDomElement &header);
     void noteCatalogReadInPart(const QString &what);
 
@@ -260,6 +261,10 @@ private:
     bool enterFolder(const QString &path);
 
     void syncFontSizeControls(int size);
+    // What the size field accepts: the stepper's range.
+    FontSizeInput fontSizeInput() const;
+    // The list's size, as the stepper holds it.
+    int fontListFontSize() const;
     // A one-shot timer, kept by this controller, that runs work after the
     // loading delay and then goes.
     QTimer *scheduleLoading(const std::function<void(QTimer *)> &work);

@@ -1,17 +1,16 @@
 #include "layout/Fields/LayoutPropertyListValues.h"
 
-#include "core/Misc/Utilities.h"
 #include "platform/GeometryStrings.h"
 #include "platform/PropertyList.h"
 #include "platform/SequentialArchiver.h"
 #include "platform/SequentialUnarchiver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 
 namespace LayoutPropertyListValues {
-
-namespace {
 
 bool isNumber(const QVariant &value)
 {
@@ -26,26 +25,33 @@ bool isNumber(const QVariant &value)
     }
 }
 
+namespace {
+
+// The sign and digits a text begins with, after blanks.
+QByteArray leadingSignAndDigits(const QString &text, qsizetype &i)
+{
+    QByteArray digits;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
+        digits.append(char(text.at(i++).unicode()));
+    while (i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9')
+        digits.append(char(text.at(i++).unicode()));
+    return digits;
+}
+
 // The leading decimal number of a text, as a text's float value reads it:
 // blanks, sign, digits, point, exponent; 0 without one. Only those
 // characters reach strtod, so no locale, hexadecimal or "nan" form counts.
 double leadingReal(const QString &text)
 {
-    QByteArray digits;
     qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    auto take = [&](auto accept) {
-        while (i < text.size() && accept(text.at(i).unicode()))
-            digits.append(char(text.at(i++).unicode()));
-    };
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
-        digits.append(char(text.at(i++).unicode()));
-    take([](char16_t c) { return c >= u'0' && c <= u'9'; });
+    QByteArray digits = leadingSignAndDigits(text, i);
     if (i < text.size() && text.at(i) == u'.') {
         digits.append('.');
         ++i;
-        take([](char16_t c) { return c >= u'0' && c <= u'9'; });
+        while (i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9')
+            digits.append(char(text.at(i++).unicode()));
     }
     if (i + 1 < text.size() && (text.at(i) == u'e' || text.at(i) == u'E')) {
         const qsizetype mark = i;
@@ -102,7 +108,34 @@ std::optional<qint32> readInteger(const QVariantMap &plist, const char *key)
         return std::nullopt;
     if (PropertyList::isRealValue(value) && !std::isfinite(value.toDouble()))
         return std::nullopt;
-    return nsIntegerFromDictionaryObject(value);
+    return integerValue(value);
+}
+
+qint32 integerValue(const QVariant &value)
+{
+    constexpr double lowest = std::numeric_limits<qint32>::min();
+    constexpr double highest = std::numeric_limits<qint32>::max();
+    if (value.typeId() == QMetaType::QString) {
+        qsizetype i = 0;
+        const QByteArray digits = leadingSignAndDigits(value.toString(), i);
+        // strtod saturates instead of overflowing; clamp to 32 bits after.
+        const double number = std::strtod(digits.constData(), nullptr);
+        return qint32(std::clamp(number, lowest, highest));
+    }
+    switch (PropertyList::valueKind(value)) {
+    case PropertyList::ValueKind::Boolean:
+        return value.toBool() ? 1 : 0;
+    case PropertyList::ValueKind::Real: {
+        const double number = value.toDouble();
+        return std::isnan(number) ? 0 : qint32(std::clamp(number, lowest, highest));
+    }
+    case PropertyList::ValueKind::Integer:
+        return qint32(std::clamp<qlonglong>(value.toLongLong(), qlonglong(lowest), qlonglong(highest)));
+    case PropertyList::ValueKind::UnsignedInteger:
+        return qint32(highest);
+    default:
+        return 0;
+    }
 }
 
 std::optional<float> readReal(const QVariantMap &plist, const char *key)

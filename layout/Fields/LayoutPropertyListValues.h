@@ -35,6 +35,12 @@ std::optional<float> readReal(const QVariantMap &plist, const char *key);
 std::optional<QColor> readColor(const QVariantMap &plist, const char *key);
 std::optional<QRectF> readRect(const QVariantMap &plist, const char *key);
 std::optional<QString> readText(const QVariantMap &plist, const char *key);
+// An integer from any property-list value: a number's value (clamped to 32
+// bits), a text's leading decimal integer (blanks skipped, optional sign, 0
+// without digits), 0 for anything else.
+qint32 integerValue(const QVariant &value);
+// Whether the value is a property-list number (integer, real or boolean).
+bool isNumber(const QVariant &value);
 // A float truncated to an unsigned integer (negative and huge values give 0).
 unsigned unsignedFromReal(float value);
 

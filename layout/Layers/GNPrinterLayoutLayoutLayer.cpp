@@ -151,7 +151,9 @@ void GNPrinterLayoutLayoutLayer::removeLayoutField(const FieldPtr &field)
 void GNPrinterLayoutLayoutLayer::moveLayoutField(const FieldPtr &field, qsizetype to)
 {
     const qsizetype from = indexOfLayoutField(field);
-    if (from < 0 || to < 0 || to > mLayoutFields.size() || to == from)
+    // The gap just behind the field is its own place too: moving there would
+    // change nothing but leave an undo step.
+    if (from < 0 || to < 0 || to > mLayoutFields.size() || to == from || to == from + 1)
         return;
     const auto doc = mDocument.lock();
     if (UndoManager *manager = doc ? doc->undoManager() : nullptr) {

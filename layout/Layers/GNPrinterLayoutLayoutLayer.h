@@ -90,7 +90,8 @@ public:
     void removeLayoutField(const FieldPtr &field);
     // Moves the field to a place counted in the list before the move (0 the
     // front, the count behind the last); the undo moves it back. Nothing for
-    // a field that is not in the layer or a place outside the list.
+    // a field that is not in the layer, a place outside the list, or a place
+    // that leaves the order as it is.
     void moveLayoutField(const FieldPtr &field, qsizetype index);
     // Replaces the fields with these, in their order (all end selected).
     void setLayoutFields(const QList<FieldPtr> &fields);

@@ -1,6 +1,6 @@
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 
-#include "core/Misc/Utilities.h"
+#include "layout/Fields/LayoutPropertyListValues.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/SequentialArchiver.h"
@@ -13,6 +13,8 @@
 namespace {
 
 using ValueType = GNPrintPagewrightPreferences::ValueType;
+using LayoutPropertyListValues::integerValue;
+using LayoutPropertyListValues::isNumber;
 
 const QString kGridLineDivisions = QStringLiteral("Pagewright_Grid_GridLineDivisions");
 
@@ -22,18 +24,6 @@ std::unique_ptr<GNPrintPagewrightPreferences> &shared()
     return instance;
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (PropertyList::valueKind(value)) {
-    case PropertyList::ValueKind::Integer:
-    case PropertyList::ValueKind::Real:
-    case PropertyList::ValueKind::Boolean:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The value a stored entry gives a key of that type; nothing when the entry
 // is of the wrong type.
 std::optional<QVariant> fromStored(const QVariant &stored, ValueType type)
@@ -41,7 +31,7 @@ std::optional<QVariant> fromStored(const QVariant &stored, ValueType type)
     switch (type) {
     case ValueType::Integer:
         if (isNumber(stored))
-            return QVariant(nsIntegerFromDictionaryObject(stored));
+            return QVariant(integerValue(stored));
         return std::nullopt;
     case ValueType::Boolean:
         if (isNumber(stored))
@@ -160,7 +150,7 @@ QVariant GNPrintPagewrightPreferences::objectForKey(const QString &key)
 
 qint32 GNPrintPagewrightPreferences::integerForKey(const QString &key)
 {
-    const qint32 value = nsIntegerFromDictionaryObject(objectForKey(key));
+    const qint32 value = integerValue(objectForKey(key));
     // The grid step divides by it.
     if (key == kGridLineDivisions && value < 1)
         return 1;
@@ -183,7 +173,7 @@ bool GNPrintPagewrightPreferences::boolForKey(const QString &key)
     if (isNumber(value))
         return value.toDouble() != 0.0;
     if (value.typeId() == QMetaType::QString)
-        return nsIntegerFromDictionaryObject(value) != 0 || value.toString().trimmed().startsWith(u'Y', Qt::CaseInsensitive);
+        return integerValue(value) != 0 || value.toString().trimmed().startsWith(u'Y', Qt::CaseInsensitive);
     return false;
 }
 
@@ -241,10 +231,10 @@ bool GNPrintPagewrightPreferences::savePreferencesToDefaults(const QVariantMap &
         }
         switch (key.type) {
         case ValueType::Integer:
-            defaults.setInteger(nsIntegerFromDictionaryObject(value), key.name);
+            defaults.setInteger(integerValue(value), key.name);
             break;
         case ValueType::Boolean:
-            defaults.setBool(isNumber(value) ? value.toDouble() != 0.0 : nsIntegerFromDictionaryObject(value) != 0,
+            defaults.setBool(isNumber(value) ? value.toDouble() != 0.0 : integerValue(value) != 0,
                              key.name);
             break;
         case ValueType::Color:

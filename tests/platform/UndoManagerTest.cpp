@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -172,4 +173,17 @@ TEST(StringTableTest, LooksUpByKeyWithTheKeyAsFallback)
     EXPECT_EQ(StringTable::localizedString(QStringLiteral("UndoStrings"), QStringLiteral("No such key")),
               QStringLiteral("No such key"));
     EXPECT_EQ(StringTable::localizedString(QStringLiteral("NoSuchTable"), QStringLiteral("Key")), QStringLiteral("Key"));
+}
+
+TEST(UndoManagerTest, ACallThatRaisesLeavesTheManagerUsable)
+{
+    UndoManager manager;
+    manager.registerCall(nullptr, [] { throw std::runtime_error("broken"); });
+    EXPECT_THROW(manager.undo(), std::runtime_error);
+    EXPECT_FALSE(manager.isUndoing());
+    EXPECT_EQ(manager.groupingLevel(), 0);
+    auto a = std::make_shared<Counter>(&manager);
+    a->set(2);
+    manager.undo();
+    EXPECT_EQ(a->value, 0);
 }
