@@ -1,4 +1,4 @@
-#include "catalog/UI/GNColorWell.h"
+#include "platform/GNColorWell.h"
 
 #include "platform/UserInteraction.h"
 

@@ -1,0 +1,71 @@
+#include "editor/Inspectors/PW_Alphabet_TextInspector.h"
+
+#include "editor/Inspectors/PW_InspectorControls.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "ui_PW_Alphabet_TextInspector.h"
+
+#include <QSignalBlocker>
+
+PW_Alphabet_TextInspector::PW_Alphabet_TextInspector() = default;
+
+PW_Alphabet_TextInspector::~PW_Alphabet_TextInspector() = default;
+
+QWidget *PW_Alphabet_TextInspector::loadInterface()
+{
+    auto *view = new QWidget;
+    mUi = std::make_unique<Ui::PW_Alphabet_TextInspector>();
+    mUi->setupUi(view);
+    using C = PW_InspectorControls;
+    C::setupPopup(mUi->mAlphabetTextAlignmentPopup, C::alignmentLabels());
+    connect(mUi->mAlphabetTextTextField, &QPlainTextEdit::textChanged, this, &PW_Alphabet_TextInspector::textChanged);
+    C::connectIntegerPair(mUi->mAlphabetTextFontSizeTextField, mUi->mAlphabetTextFontSizeStepper, [this](int size) {
+        if (auto field = fieldBeingInspected())
+            field->setTextFontSize(size);
+    });
+    C::connectColor(mUi->mAlphabetTextColorWell, [this](const QColor &color) {
+        if (auto field = fieldBeingInspected())
+            field->setTextColor(color);
+    });
+    C::connectPopup(mUi->mAlphabetTextAlignmentPopup, [this](int index) {
+        if (auto field = fieldBeingInspected())
+            field->setTextJustification(index);
+    });
+    C::connectIntegerPair(mUi->mMultiLineLeadingTextField, mUi->mMultiLineLeadingStepper, [this](int leading) {
+        if (auto field = fieldBeingInspected())
+            field->setMultiLineLeading(leading);
+    });
+    return view;
+}
+
+void PW_Alphabet_TextInspector::textChanged()
+{
+    // Every keystroke; the text is not undoable.
+    const auto field = fieldBeingInspected();
+    if (field && field->hasTextSection())
+        field->setTextText(mUi->mAlphabetTextTextField->toPlainText());
+}
+
+void PW_Alphabet_TextInspector::updateInspectorUI()
+{
+    if (!mUi)
+        return;
+    using C = PW_InspectorControls;
+    const auto field = fieldBeingInspected();
+    if (!field)
+        return;
+    if (!field->hasTextSection()) {
+        C::clearPair(mUi->mAlphabetTextFontSizeTextField, mUi->mAlphabetTextFontSizeStepper);
+        C::clearColor(mUi->mAlphabetTextColorWell);
+        C::clearPopup(mUi->mAlphabetTextAlignmentPopup);
+        C::clearPair(mUi->mMultiLineLeadingTextField, mUi->mMultiLineLeadingStepper);
+        return;
+    }
+    C::showInteger(mUi->mAlphabetTextFontSizeTextField, mUi->mAlphabetTextFontSizeStepper, field->textFontSize());
+    C::showColor(mUi->mAlphabetTextColorWell, field->textColor());
+    C::showPopup(mUi->mAlphabetTextAlignmentPopup, field->textJustification());
+    C::showInteger(mUi->mMultiLineLeadingTextField, mUi->mMultiLineLeadingStepper, field->multiLineLeading());
+    if (mUi->mAlphabetTextTextField->toPlainText() != field->textText()) {
+        const QSignalBlocker blocker(mUi->mAlphabetTextTextField);
+        mUi->mAlphabetTextTextField->setPlainText(field->textText());
+    }
+}

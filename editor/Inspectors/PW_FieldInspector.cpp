@@ -1,0 +1,132 @@
+#include "editor/Inspectors/PW_FieldInspector.h"
+
+#include "editor/Inspectors/PW_BorderedFontNameInspector.h"
+#include "editor/Inspectors/PW_DecorativeFontNameInspector.h"
+#include "editor/Inspectors/PW_FieldInspectorNAView.h"
+#include "editor/Inspectors/PW_FolderInspector.h"
+#include "editor/Inspectors/PW_SingleLineInspector.h"
+#include "layout/Fields/GNPrintPagewrightBorderedFontList.h"
+#include "layout/Fields/GNPrintPagewrightFolder.h"
+#include "layout/Fields/GNPrintPagewrightFontListWithAlphabetDecorative.h"
+#include "layout/Fields/GNPrintPagewrightSingleLineFontList.h"
+#include "ui_PW_FieldInspector.h"
+
+#include <QLayout>
+
+namespace {
+
+struct PaneRow
+{
+    std::function<bool(const GNPrinterLayoutField *)> matches;
+    std::function<PW_FieldPane &()> pane;
+};
+
+template<class Kind, class Pane>
+PaneRow row()
+{
+    return PaneRow{[](const GNPrinterLayoutField *field) { return dynamic_cast<const Kind *>(field) != nullptr; },
+                   []() -> PW_FieldPane & { return Pane::sharedInstance(); }};
+}
+
+// Tested in order; the kinds are distinct, so at most one row matches.
+const std::vector<PaneRow> &paneTable()
+{
+    static const std::vector<PaneRow> table{
+        row<GNPrintPagewrightFolder, PW_FolderInspector>(),
+        row<GNPrintPagewrightBorderedFontList, PW_BorderedFontNameInspector>(),
+        row<GNPrintPagewrightSingleLineFontList, PW_SingleLineInspector>(),
+        row<GNPrintPagewrightFontListWithAlphabetDecorative, PW_DecorativeFontNameInspector>(),
+    };
+    return table;
+}
+
+} // namespace
+
+PW_FieldInspector::PW_FieldInspector() = default;
+
+PW_FieldInspector::~PW_FieldInspector()
+{
+    // The panes outlive the host: take the embedded view back.
+    removeBaseView();
+}
+
+PW_FieldPane *PW_FieldInspector::paneForField(const GNPrinterLayoutField *field)
+{
+    if (!field)
+        return nullptr;
+    for (const PaneRow &row : paneTable())
+        if (row.matches(field))
+            return &row.pane();
+    return nullptr;
+}
+
+QWidget *PW_FieldInspector::loadInterface()
+{
+    auto *view = new QWidget;
+    mUi = std::make_unique<Ui::PW_FieldInspector>();
+    mUi->setupUi(view);
+    view->setSizePolicy(view->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    mContentView = view;
+    loadPane(PW_FieldInspectorNAView::sharedInstance());
+    return view;
+}
+
+void PW_FieldInspector::registerObservers()
+{
+    // The selection only: the panes refresh themselves on every change.
+    observe(kSelectionDidChangeNotification, [this](const Notification &n) { hostSelectionChanged(n); });
+}
+
+void PW_FieldInspector::hostSelectionChanged(const Notification &notification)
+{
+    mFieldBeingInspected = fieldOfNotification(notification);
+    loadFieldView();
+    updateInspectorUI();
+}
+
+void PW_FieldInspector::loadFieldView()
+{
+    PW_FieldPane *pane = paneForField(fieldBeingInspected().get());
+    loadPane(pane ? *pane : PW_FieldInspectorNAView::sharedInstance());
+}
+
+void PW_FieldInspector::updateInspectorUI()
+{
+    const auto field = fieldBeingInspected();
+    if (PW_FieldPane *pane = paneForField(field.get())) {
+        pane->setFieldBeingInspected(field);
+        pane->updateInspectorUI();
+    }
+}
+
+void PW_FieldInspector::removeBaseView()
+{
+    if (mBaseView) {
+        mBaseView->hide();
+        mBaseView->setParent(nullptr);
+    }
+    mBaseView = nullptr;
+}
+
+void PW_FieldInspector::loadPane(PW_FieldPane &pane)
+{
+    if (mBaseView && mBaseView == pane.baseView())
+        return;
+    removeBaseView();
+    if (!mContentView || !pane.baseView())
+        return;
+    mBaseView = pane.baseView();
+    mContentView->layout()->addWidget(mBaseView);
+    mBaseView->show();
+    sizeFieldWindowToFitInspectorView(mBaseView);
+}
+
+void PW_FieldInspector::sizeFieldWindowToFitInspectorView(QWidget *view)
+{
+    if (!view || !mContentView)
+        return;
+    // The panel keeps its top edge and takes the height its contents need.
+    mContentView->adjustSize();
+    if (QWidget *window = mContentView->window(); window != mContentView)
+        window->adjustSize();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/Inspector.h"
+#include "platform/NotificationCenter.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class GNPrinterLayoutField;
+
+// The common part of the editor's field inspectors: the view loaded at the
+// first request with the observers registered once, the inspected field held
+// weakly (a field freed since, its document closed or its undo step dropped,
+// is never touched: the inspector then shows no field), and the field taken
+// from the selected-field manager when the framework asks, or from the
+// selection notification.
+class PW_InspectorBase : public Inspector
+{
+    Q_OBJECT
+public:
+    static inline const QString kSelectionDidChangeNotification =
+        QStringLiteral("GNPrintLayoutFieldViewSelectionDidChange");
+    static inline const QString kInfoDidChangeNotification =
+        QStringLiteral("GNPrintLayoutFieldViewInfoDidChangeNotification");
+    static inline const QString kFontPanelFontChangedNotification =
+        QStringLiteral("GNPrintLayoutFontPanelFontChanged");
+
+    ~PW_InspectorBase() override;
+
+    QWidget *inspectorView() override;
+    // Takes the manager's selected field and refreshes.
+    void inspectObjects() override;
+
+    // The field shown; null when none or when it has gone.
+    std::shared_ptr<GNPrinterLayoutField> fieldBeingInspected() const { return mFieldBeingInspected.lock(); }
+    QWidget *contentView() const { return mContentView; }
+
+    // Shows the field's values (or the empty state) in the controls.
+    virtual void updateInspectorUI() = 0;
+
+    // The field when the notification's object is one, else null.
+    static std::shared_ptr<GNPrinterLayoutField> fieldOfNotification(const Notification &notification);
+    // Runs an edit of the field as one undo step of its document; with an
+    // undo key the step is named from "UndoStrings" by it, in place of the
+    // names the field's setters gave.
+    static void editAsOneStep(const std::shared_ptr<GNPrinterLayoutField> &field, const char *undoKey,
+                              const std::function<void()> &edit);
+
+    // Opens the font panel for target alone; its changes reach the
+    // inspectors as "GNPrintLayoutFontPanelFontChanged" through the
+    // selected-field manager.
+    static void openFontPanel(const void *target, const QString &postScriptName, double pointSize);
+    // "%@ %d": the PostScript name and the size truncated, or the empty
+    // string without a name.
+    static QString fontInfoString(const QString &postScriptName, double pointSize);
+
+protected:
+    explicit PW_InspectorBase(QObject *parent = nullptr);
+
+    // Makes the view from the inspector's interface file and connects its
+    // controls; null when it cannot be made.
+    virtual QWidget *loadInterface() = 0;
+    // Registers the inspector's observers (the selection and info
+    // notifications by default).
+    virtual void registerObservers();
+    void observe(const QString &name, std::function<void(const Notification &)> handler);
+
+    virtual void selectionChanged(const Notification &notification);
+    void fieldInfoChanged(const Notification &notification);
+
+    std::weak_ptr<GNPrinterLayoutField> mFieldBeingInspected;
+    QPointer<QWidget> mContentView;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class Inspector;
+class InspectorPanelController;
+
+// The editor's inspectors: the closed list of inspector classes a
+// declaration may name, and the panels made from the declarations
+// (resource ":/editor/PW_Inspectors.plist"), kept for the whole run.
+class PW_Inspectors
+{
+public:
+    static inline const QString kDeclarationsPath = QStringLiteral(":/editor/PW_Inspectors.plist");
+    static inline const QString kDefaultsKey = QStringLiteral("PW_InspectorPanels");
+
+    // The panels of the run, made at the first call.
+    static InspectorPanelController &sharedController();
+    // A new inspector of that class; null for a name not in the list.
+    static std::unique_ptr<Inspector> makeInspector(const QString &className);
+    static QStringList inspectorClassNames();
+};

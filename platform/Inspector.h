@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// One inspector of the inspector-panel framework (InspectorPanelController):
+// a view that the framework places in a floating panel, and the requests the
+// framework makes of it. The framework makes one inspector per declaration
+// and keeps it for the whole run.
+class Inspector : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Inspector(QObject *parent = nullptr);
+    ~Inspector() override;
+
+    // The inspector's view, made at the first call; later calls answer the
+    // same view. Null when the inspector has none (its interface could not
+    // be made).
+    virtual QWidget *inspectorView() = 0;
+    // Shows what is selected now. The editor's inspectors find what they
+    // show themselves, so the request carries no objects.
+    virtual void inspectObjects() = 0;
+    // The class of objects inspected: any object.
+    virtual QString inspectsClass() const { return QStringLiteral("object"); }
+    // Refreshes as inspectObjects() does and answers no predicate.
+    virtual QString inspectedObjectsPredicate();
+    // Whether the framework should dim the view: never, by default.
+    virtual bool shouldBeDimmed() const { return false; }
+};

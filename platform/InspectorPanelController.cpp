@@ -1,0 +1,245 @@
+#include "platform/InspectorPanelController.h"
+
+#include "platform/GeometryStrings.h"
+#include "platform/Inspector.h"
+#include "platform/StringTable.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+
+const QString kFrameKey = QStringLiteral("Frame");
+const QString kVisibleKey = QStringLiteral("Visible");
+const QString kFoldedKey = QStringLiteral("Folded");
+
+// A tool window that refuses to close while its group is pinned.
+class InspectorPanelWindow : public QWidget
+{
+public:
+    InspectorPanelWindow(bool pinned) : QWidget(nullptr, Qt::Tool), mPinned(pinned) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (mPinned)
+            event->ignore();
+        else
+            QWidget::closeEvent(event);
+    }
+
+private:
+    bool mPinned;
+};
+
+} // namespace
+
+InspectorPanelController::InspectorPanelController(QList<InspectorDeclaration> declarations, Factory factory,
+                                                   QString defaultsKey, QObject *parent)
+    : QObject(parent), mDefaultsKey(std::move(defaultsKey))
+{
+    for (const InspectorDeclaration &declaration : declarations) {
+        auto inspector = factory ? factory(declaration.className) : nullptr;
+        if (!inspector)
+            continue;
+        inspector->setParent(nullptr);
+        if (!mGroups.contains(declaration.group))
+            mGroups.append(declaration.group);
+        mEntries.push_back(Entry{declaration, std::move(inspector), {}});
+    }
+    // Within a group, by order; groups keep the place of their first entry.
+    std::stable_sort(mEntries.begin(), mEntries.end(), [this](const Entry &a, const Entry &b) {
+        const auto ga = mGroups.indexOf(a.declaration.group);
+        const auto gb = mGroups.indexOf(b.declaration.group);
+        return ga != gb ? ga < gb : a.declaration.order < b.declaration.order;
+    });
+    if (auto app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+            // Another document window became the active one.
+            if (window && !(window->flags() & Qt::Tool))
+                inspectAll();
+        });
+    }
+}
+
+InspectorPanelController::~InspectorPanelController()
+{
+    for (auto &panel : mPanels)
+        delete panel.data();
+}
+
+Inspector *InspectorPanelController::inspector(const QString &className) const
+{
+    for (const Entry &entry : mEntries)
+        if (entry.declaration.className == className)
+            return entry.inspector.get();
+    return nullptr;
+}
+
+QList<Inspector *> InspectorPanelController::inspectors() const
+{
+    QList<Inspector *> list;
+    for (const Entry &entry : mEntries)
+        list.append(entry.inspector.get());
+    return list;
+}
+
+QWidget *InspectorPanelController::panel(const QString &group)
+{
+    if (!mGroups.contains(group))
+        return nullptr;
+    if (!mPanels.value(group))
+        mPanels.insert(group, buildPanel(group));
+    return mPanels.value(group);
+}
+
+QToolButton *InspectorPanelController::sectionHeader(const QString &className) const
+{
+    for (const Entry &entry : mEntries)
+        if (entry.declaration.className == className)
+            return entry.header;
+    return nullptr;
+}
+
+bool InspectorPanelController::isPinned(const QString &group) const
+{
+    return std::any_of(mEntries.begin(), mEntries.end(), [&](const Entry &entry) {
+        return entry.declaration.group == group &&
+               entry.declaration.visibility == InspectorDeclaration::Visibility::Pinned;
+    });
+}
+
+bool InspectorPanelController::declaredHidden(const QString &group) const
+{
+    return std::all_of(mEntries.begin(), mEntries.end(), [&](const Entry &entry) {
+        return entry.declaration.group != group ||
+               entry.declaration.visibility == InspectorDeclaration::Visibility::Hidden;
+    });
+}
+
+QWidget *InspectorPanelController::buildPanel(const QString &group)
+{
+    auto *window = new InspectorPanelWindow(isPinned(group));
+    window->setObjectName(group);
+    window->setWindowTitle(StringTable::localizedString(QStringLiteral("Inspectors"), group));
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(2);
+    for (Entry &entry : mEntries) {
+        if (entry.declaration.group != group)
+            continue;
+        QWidget *view = entry.inspector->inspectorView();
+        auto *header = new QToolButton(window);
+        header->setObjectName(entry.declaration.className + QStringLiteral("Header"));
+        header->setText(entry.declaration.displayName);
+        header->setCheckable(true);
+        header->setChecked(true);
+        header->setAutoRaise(true);
+        header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        header->setArrowType(Qt::DownArrow);
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+        entry.header = header;
+        layout->addWidget(header);
+        if (view) {
+            view->setParent(window);
+            view->setEnabled(!entry.inspector->shouldBeDimmed());
+            layout->addWidget(view);
+        }
+        connect(header, &QToolButton::toggled, window, [header, view, window](bool unfolded) {
+            header->setArrowType(unfolded ? Qt::DownArrow : Qt::RightArrow);
+            if (view)
+                view->setVisible(unfolded);
+            window->adjustSize();
+        });
+        if (!entry.declaration.shortcut.isEmpty()) {
+            auto *shortcut = new QShortcut(entry.declaration.shortcut, window);
+            shortcut->setContext(Qt::ApplicationShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, group] { togglePanel(group); });
+        }
+    }
+    layout->addStretch(1);
+    restorePanel(group, window);
+    return window;
+}
+
+void InspectorPanelController::restorePanel(const QString &group, QWidget *window)
+{
+    const QVariantMap saved =
+        UserDefaults::standardUserDefaults().objectForKey(mDefaultsKey).toMap().value(group).toMap();
+    const QStringList folded = saved.value(kFoldedKey).toStringList();
+    for (Entry &entry : mEntries)
+        if (entry.declaration.group == group && entry.header && folded.contains(entry.declaration.identifier))
+            entry.header->setChecked(false);
+    window->adjustSize();
+    const auto frame = GeometryStrings::strictRectFromString(saved.value(kFrameKey).toString());
+    if (frame && frame->width() > 0 && frame->height() > 0)
+        window->setGeometry(frame->toRect());
+}
+
+void InspectorPanelController::showPanels()
+{
+    const QVariantMap saved = UserDefaults::standardUserDefaults().objectForKey(mDefaultsKey).toMap();
+    for (const QString &group : mGroups) {
+        QWidget *window = panel(group);
+        const QVariantMap state = saved.value(group).toMap();
+        const bool visible = isPinned(group) ||
+                             (state.contains(kVisibleKey) ? state.value(kVisibleKey).toBool() : !declaredHidden(group));
+        window->setVisible(visible);
+    }
+    inspectAll();
+}
+
+void InspectorPanelController::setPanelVisible(const QString &group, bool visible)
+{
+    if (QWidget *window = panel(group)) {
+        if (!visible && isPinned(group))
+            return;
+        window->setVisible(visible);
+        if (visible)
+            window->raise();
+    }
+}
+
+void InspectorPanelController::togglePanel(const QString &group)
+{
+    if (QWidget *window = panel(group))
+        setPanelVisible(group, !window->isVisible());
+}
+
+void InspectorPanelController::inspectAll()
+{
+    for (Entry &entry : mEntries)
+        entry.inspector->inspectObjects();
+}
+
+void InspectorPanelController::savePanelGroups()
+{
+    QVariantMap all;
+    for (const QString &group : mGroups) {
+        QWidget *window = mPanels.value(group);
+        if (!window)
+            continue;
+        QVariantList folded;
+        for (const Entry &entry : mEntries)
+            if (entry.declaration.group == group && entry.header && !entry.header->isChecked())
+                folded.append(entry.declaration.identifier);
+        QVariantMap state;
+        state.insert(kFrameKey, GeometryStrings::stringFromRect(QRectF(window->geometry())));
+        state.insert(kVisibleKey, window->isVisible());
+        state.insert(kFoldedKey, folded);
+        all.insert(group, state);
+    }
+    auto &defaults = UserDefaults::standardUserDefaults();
+    defaults.setObject(all, mDefaultsKey);
+    defaults.synchronize();
+}

@@ -1,0 +1,139 @@
+#include "InspectorTestSupport.h"
+
+#include "editor/Inspectors/PW_BoundsInspector.h"
+#include "editor/Inspectors/PW_ColumnsInspector.h"
+#include "editor/Inspectors/PW_MarginsInspector.h"
+#include "layout/Fields/GNPrintPagewrightFontList.h"
+#include "layout/Layers/GNPrinterLayoutLayerGuide.h"
+
+namespace {
+
+using GeometryInspectorsTest = InspectorTest;
+
+TEST_F(GeometryInspectorsTest, BoundsFollowTheSelectionAndEditThroughTheSetters)
+{
+    PW_BoundsInspector inspector;
+    view = inspector.inspectorView();
+    auto field = addField(QRectF(10, 20, 100, 50));
+    select(field);
+    EXPECT_EQ(edit("mHorPositionTextField")->text(), "10");
+    EXPECT_EQ(edit("mHeightTextField")->text(), "50");
+    EXPECT_TRUE(spin("mWidthStepper")->isEnabled());
+
+    // A move of the field (each step of a drag posts the bounds change).
+    field->moveBy(QPointF(5, 5));
+    EXPECT_EQ(edit("mHorPositionTextField")->text(), "15");
+    EXPECT_EQ(edit("mVerPositionTextField")->text(), "25");
+    undo().removeAllActions();
+
+    enter(edit("mHorPositionTextField"), "40.5");
+    EXPECT_DOUBLE_EQ(field->bounds().x(), 40.5);
+    EXPECT_DOUBLE_EQ(static_cast<QDoubleSpinBox *>(spin("mHorPositionStepper"))->value(), 40.5);
+    ASSERT_EQ(undo().undoCount(), 1);
+    EXPECT_EQ(undo().undoActionName(), "Set Horizontal Position");
+
+    enter(edit("mHorPositionTextField"), "40.5"); // the same value: no step
+    EXPECT_EQ(undo().undoCount(), 1);
+
+    spin("mWidthStepper")->stepUp();
+    EXPECT_DOUBLE_EQ(field->bounds().width(), 101);
+    EXPECT_EQ(edit("mWidthTextField")->text(), "101");
+    EXPECT_EQ(undo().undoActionName(), "Set Width");
+
+    undo().undo();
+    EXPECT_EQ(edit("mWidthTextField")->text(), "100");
+
+    deselectAll();
+    for (QLineEdit *text : std::initializer_list<QLineEdit *>{edit("mHorPositionTextField"), edit("mVerPositionTextField"), edit("mWidthTextField"),
+                            edit("mHeightTextField")})
+        EXPECT_TRUE(dimmed(text));
+    EXPECT_FALSE(spin("mHeightStepper")->isEnabled());
+    enter(edit("mHorPositionTextField"), "99"); // no field: nothing changes
+    EXPECT_DOUBLE_EQ(field->bounds().x(), 40.5);
+}
+
+TEST_F(GeometryInspectorsTest, BoundsShowAGuideBeingDraggedUntilTheDragEnds)
+{
+    PW_BoundsInspector inspector;
+    view = inspector.inspectorView();
+    deselectAll();
+    auto guide = std::make_shared<GNPrinterLayoutLayerGuide>();
+    guide->setVerticalGuide(true);
+    layer->addGuide(guide, true);
+    guide->setGuidePosition(144);
+    EXPECT_EQ(edit("mHorPositionTextField")->text(), "144");
+    EXPECT_TRUE(edit("mHorPositionTextField")->isEnabled());
+    EXPECT_TRUE(dimmed(edit("mVerPositionTextField")));
+    EXPECT_TRUE(dimmed(edit("mWidthTextField")));
+    EXPECT_TRUE(dimmed(edit("mHeightTextField")));
+
+    // The end of the drag posts the selection change with no field.
+    NotificationCenter::defaultCenter().postNotification(GNPrinterLayoutLayoutLayer::kSelectionDidChangeNotification);
+    EXPECT_TRUE(dimmed(edit("mHorPositionTextField")));
+    EXPECT_EQ(inspector.layerGuideInspected(), nullptr);
+}
+
+TEST_F(GeometryInspectorsTest, MarginsCopyTheValueToTheStepperAndNameTheSide)
+{
+    PW_MarginsInspector inspector;
+    view = inspector.inspectorView();
+    auto field = addField();
+    select(field);
+    enter(edit("mTopMarginTextField"), "12");
+    EXPECT_EQ(field->topMargin(), 12);
+    EXPECT_EQ(static_cast<QSpinBox *>(spin("mTopMarginStepper"))->value(), 12);
+    EXPECT_EQ(undo().undoActionName(), "Set Top Margin");
+    spin("mRightMarginStepper")->stepUp();
+    EXPECT_EQ(field->rightMargin(), 1);
+    EXPECT_EQ(edit("mRightMarginTextField")->text(), "1");
+    EXPECT_EQ(undo().undoActionName(), "Set Right Margin");
+    EXPECT_EQ(undo().undoCount(), 2);
+    enter(edit("mLeftMarginTextField"), "abc"); // no number reads as 0, the value it has
+    EXPECT_EQ(undo().undoCount(), 2);
+}
+
+TEST_F(GeometryInspectorsTest, ColumnsNameTheirOwnUndoAndDimForKindsWithoutColumns)
+{
+    PW_ColumnsInspector inspector;
+    view = inspector.inspectorView();
+    auto list = addField<GNPrintPagewrightFontList>();
+    select(list);
+    ASSERT_TRUE(edit("mNumberColumnsTextField")->isEnabled());
+    enter(edit("mSpaceBetweenColumnsTextField"), "9");
+    EXPECT_EQ(list->columnsBorder(), 9);
+    EXPECT_EQ(undo().undoActionName(), "Set Column Border");
+    spin("mNumberColumnsStepper")->stepUp();
+    EXPECT_EQ(list->numberColumns(), 2);
+    EXPECT_EQ(undo().undoActionName(), "Set Number Columns");
+    enter(edit("mSpaceBetweenItemsTextField"), "4");
+    EXPECT_EQ(undo().undoActionName(), "Set Space Between Items");
+    EXPECT_EQ(undo().undoCount(), 3);
+    undo().undo();
+    EXPECT_EQ(list->spaceBetweenItems(), 0);
+    EXPECT_EQ(edit("mSpaceBetweenItemsTextField")->text(), "0");
+
+    // A kind whose document keeps no columns or item spacing.
+    auto plain = addField();
+    select(plain);
+    EXPECT_TRUE(dimmed(edit("mNumberColumnsTextField")));
+    EXPECT_TRUE(dimmed(edit("mSpaceBetweenColumnsTextField")));
+    EXPECT_TRUE(dimmed(edit("mSpaceBetweenItemsTextField")));
+}
+
+TEST_F(GeometryInspectorsTest, TheFrameworkRequestShowsTheManagersFieldAgainAndTheViewIsMadeOnce)
+{
+    PW_MarginsInspector inspector;
+    view = inspector.inspectorView();
+    EXPECT_EQ(inspector.inspectorView(), view);
+    auto field = addField();
+    field->setTopMargin(7, true);
+    select(field);
+    deselectAll();
+    EXPECT_TRUE(dimmed(edit("mTopMarginTextField")));
+    inspector.inspectObjects();
+    EXPECT_EQ(edit("mTopMarginTextField")->text(), "7");
+    // One refresh per notification: the observers were registered once.
+    EXPECT_EQ(inspector.fieldBeingInspected(), field);
+}
+
+} // namespace
