@@ -50,7 +50,7 @@ int GNPrintLayoutEditLayerInfoController::doLayerPropertiesDialog(const std::sha
     });
     QObject::connect(ui.mCancelButton, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(0); });
     if (mRunner)
-        mRunner(dialog, ui);
+        mRunner(dialog);
     else
         dialog.exec();
     mUi = nullptr;

@@ -30,8 +30,9 @@ public:
     static const QList<LayerColor> &layerColors();
 
     // Runs the dialog; the runner shows it and answers when it has closed
-    // (tests install one that works the controls and clicks a button).
-    using Runner = std::function<void(QDialog &dialog, Ui::PW_PrintLayoutEditLayerInfoProperties &ui)>;
+    // (tests install one that works the controls, found by their outlet
+    // names, and clicks a button).
+    using Runner = std::function<void(QDialog &dialog)>;
 
     static GNPrintLayoutEditLayerInfoController &sharedtLayerInfoController();
     // Installs a runner in place of the modal run; an empty one restores it.
