@@ -1,0 +1,107 @@
+#include "layout/Fields/GNPrintPagewrightFontList.h"
+
+#include "core/Fonts/GNFont.h"
+#include "core/Misc/GNDrawFontNameSystem.h"
+#include "core/Misc/Utilities.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+#include "layout/Fields/GNFieldTextDrawers.h"
+#include "platform/PlatformException.h"
+
+#include <QPainter>
+
+void GNPrintPagewrightFontList::init()
+{
+    GNPrinterLayoutField::init();
+    calculateSingleItemHeight();
+    mHasFontNameSection = true;
+    mHasTextSection = false;
+    mHasFaceSection = true;
+    mHasFillStrokeSection = false;
+    mHasColumnsSection = true;
+    mHasMultipleItemsSection = true;
+    mControlsPaging = true;
+}
+
+QPainterPath GNPrintPagewrightFontList::bezierPath() const
+{
+    QPainterPath path;
+    path.addRect(mBounds);
+    return path;
+}
+
+void GNPrintPagewrightFontList::drawCreationBorder(QPainter &painter)
+{
+    painter.save();
+    QPen pen = strokePen();
+    pen.setColor(Qt::black);
+    painter.strokePath(bezierPath(), pen);
+    painter.restore();
+}
+
+void GNPrintPagewrightFontList::calculateSingleItemHeight()
+{
+    const float h = float(calculateFontSize(mFontNameFont, mFontNameFontSize, mFontNameFont).height());
+    setSingleItemHeight(int(h / 3.0f + h));
+    didChange();
+}
+
+void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIndex, const QRectF &itemBounds,
+                                                  const std::shared_ptr<GNSetEntry> &selectedFontList, int faceIndex)
+{
+    const auto child = selectedFontList ? selectedFontList->setEntryAtIndex(childIndex) : nullptr;
+    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
+    if (!payload)
+        return;
+    const std::shared_ptr<GNFont> font = payload->font();
+    if (!font) {
+        // A font whose file was not found keeps its place with its name and
+        // why it is not shown.
+        GNDrawFontNameSystem status;
+        status.setFontName(QStringLiteral("Helvetica"));
+        status.setFontNameContentString(
+            QStringLiteral("%1: font file not found").arg(payload->storedName()));
+        status.setFontSize(mFontNameFontSize);
+        status.setForegroundColor(mFontNameColor);
+        status.setTextJustification(mFontNameJustification);
+        status.draw(&painter, itemBounds);
+        return;
+    }
+    try {
+        if (!font->isActive())
+            font->activate();
+    } catch (const PlatformException &) {
+        // Drawn from the file's own bytes all the same.
+    }
+    if (font->faceStatus(faceIndex) != 0) {
+        GNDrawFontNameSystem status;
+        status.setFontName(QStringLiteral("Helvetica"));
+        status.setFontNameContentString(font->faceStatusDescription(faceIndex));
+        status.setFontSize(mFontNameFontSize);
+        status.setForegroundColor(mFontNameColor);
+        status.setTextJustification(mFontNameJustification);
+        status.draw(&painter, itemBounds);
+        return;
+    }
+    try {
+        drawPrintName(painter, font, faceIndex, faceIndex != 0, itemBounds);
+    } catch (const PlatformException &) {
+        // The item stays empty; the next one is drawn.
+    }
+}
+
+void GNPrintPagewrightFontList::drawPrintName(QPainter &painter, const std::shared_ptr<GNFont> &font, int faceIndex,
+                                              bool usePostscriptName, const QRectF &rect)
+{
+    GNFieldTextDrawers::printName(*this, font, faceIndex, usePostscriptName)->draw(&painter, rect);
+}
+
+void GNPrintPagewrightFontList::drawNextItemView(QPainter &painter, const QRectF &itemBounds)
+{
+    drawPreviewName(painter, itemBounds);
+}
+
+void GNPrintPagewrightFontList::drawPreviewName(QPainter &painter, const QRectF &rect)
+{
+    GNFieldTextDrawers::previewName(*this, GNFieldTextDrawers::defaultPreviewFont())->draw(&painter, rect);
+}
