@@ -231,7 +231,13 @@ void GNPrintPagewrightImage::paintCanvas(QPainter &painter) const
     // Scaled pictures stand on the frame's lower-left corner.
     const QRectF target(0, h - sy * h, sx * w, sy * h);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Smoothed only when made smaller: enlarged, its pixels stay sharp
+    // squares in the editor as on paper.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          target.width() < mImage.width() || target.height() < mImage.height());
+    // A PDF would otherwise store the picture as JPEG, blurring the colours
+    // of drawings and screenshots; a JPEG picture may stay one.
+    painter.setRenderHint(QPainter::LosslessImageRendering, !mImageData.startsWith("\xFF\xD8"));
     if (mFlippedHorizontally || mFlippedVertically) {
         painter.translate(target.center());
         painter.scale(mFlippedHorizontally ? -1 : 1, mFlippedVertically ? -1 : 1);
