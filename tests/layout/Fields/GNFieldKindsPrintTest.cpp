@@ -517,6 +517,50 @@ TEST_F(FieldKindsOnPaper, ASymbolFontPrintsItsSampleMappedAndAnyOtherFontAsTyped
     }
 }
 
+TEST_F(FieldKindsOnPaper, TheAlphabetBorderedListDrawsNamesInTheFaceWhateverTheActualFaceSetting)
+{
+    if (!havePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    selectFonts({fixture(kSans)}, {});
+    for (const bool alphabetKind : {true, false}) {
+        SCOPED_TRACE(alphabetKind ? "alphabet" : "text block");
+        FieldPtr field = alphabetKind ? FieldPtr(Field::make<GNPrintPagewrightFontListWithAlphabetBordered>())
+                                      : FieldPtr(Field::make<GNPrintPagewrightFontListWithTextBlockBordered>());
+        field->setFontNameInActualFace(false);
+        field->setBounds(QRectF(36, 36, 540, 200));
+        const QString pdf = print({field});
+        EXPECT_TRUE(textOfPage(pdf, 1).contains(QStringLiteral("GnfixSans-Regular")));
+        // The text-block kind sets the name in the font-name font, which is
+        // another font than the face.
+        const QStringList fonts = fontsOnPage(pdf, 1);
+        EXPECT_EQ(fonts.size() == 1, alphabetKind) << fonts.join(' ').toStdString();
+        EXPECT_TRUE(fonts.contains(QStringLiteral("GnfixSans-Regular")));
+    }
+}
+
+TEST_F(FieldKindsOnPaper, HugeSizesFromALayoutStillDrawAndEnd)
+{
+    selectFonts({fixture(kSans)}, {0});
+    const QVariantMap damaged{{QStringLiteral("TextFontSize"), QStringLiteral("2000000000")},
+                              {QStringLiteral("FontNameFontSize"), QStringLiteral("2000000000")},
+                              {QStringLiteral("MultiLineLeading"), QStringLiteral("-2000000000")},
+                              {QStringLiteral("Bounds"), QStringLiteral("{{0, 0}, {300, 200}}")}};
+    for (const QString &className : GNPrinterLayoutFieldRegistry::shared().classNames()) {
+        SCOPED_TRACE(className.toStdString());
+        QVariantMap plist = damaged;
+        plist.insert(QStringLiteral("Class"), className);
+        const FieldPtr field = Field::layoutFieldWithPropertyListRepresentation(plist);
+        ASSERT_TRUE(field);
+        QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        field->calcPageCount(mSet, {0});
+        field->drawInViewPrint(painter, QRectF(0, 0, 300, 200), 1, mSet, {0});
+        field->drawNextItemPrint(painter, 0, QRectF(0, 0, 300, 200), mSet, 0);
+        painter.end();
+    }
+}
+
 TEST_F(FieldKindsOnPaper, TheEditorPreviewShowsPlaceholdersWithoutAFont)
 {
     // Every kind draws its preview without a font.
