@@ -25,18 +25,12 @@ void GNPrintPagewrightFontList::init()
 
 QPainterPath GNPrintPagewrightFontList::bezierPath() const
 {
-    QPainterPath path;
-    path.addRect(mBounds);
-    return path;
+    return boundsPath();
 }
 
 void GNPrintPagewrightFontList::drawCreationBorder(QPainter &painter)
 {
-    painter.save();
-    QPen pen = strokePen();
-    pen.setColor(Qt::black);
-    painter.strokePath(bezierPath(), pen);
-    painter.restore();
+    strokeCreationBorder(painter);
 }
 
 void GNPrintPagewrightFontList::calculateSingleItemHeight()
