@@ -19,8 +19,8 @@ public:
     // A list of every font of the set, in two columns, each name in its
     // own face.
     static QVariantMap fontListLayout();
-    // One large name line per face, one column: a specimen of each face
-    // of the fonts printed.
+    // One large name line per face, with its style, one column: a specimen
+    // of each face of the fonts printed.
     static QVariantMap specimenLayout();
     // The file names (with the extension) and documents.
     static QMap<QString, QVariantMap> layouts();
