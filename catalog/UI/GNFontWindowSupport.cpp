@@ -1,0 +1,61 @@
+#include "catalog/UI/GNFontWindowSupport.h"
+
+#include "core/Fonts/GNFont.h"
+#include "core/Misc/GNTextDrawing.h"
+#include "core/Preferences/GNPreferences.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+#include "platform/FaceRenderer.h"
+
+#include <QApplication>
+
+namespace GNFontWindowSupport {
+
+std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry)
+{
+    if (!entry)
+        return nullptr;
+    const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(entry->setEntryData());
+    return data ? data->font() : nullptr;
+}
+
+QString textForFont(const QString &text, GNFont &font)
+{
+    return GNTextDrawing::mappedForEncoding(text, font.fontEncoding());
+}
+
+QFont faceQFont(const std::shared_ptr<FaceRenderer> &face, qreal size)
+{
+    QFont font = QApplication::font();
+    if (face) {
+        const QRawFont raw = face->printableRawFont(size);
+        // Only a face registered under its own family can be named; a face
+        // that could not be registered keeps the application's font.
+        if (raw.isValid() && raw.familyName().contains(QLatin1String("GNPrint"))) {
+            font = QFont(raw.familyName());
+            font.setStyleStrategy(QFont::NoFontMerging);
+        }
+    }
+    font.setPixelSize(qMax(1, qRound(size)));
+    return font;
+}
+
+QColor colorPreference(const QString &key, const QColor &fallback)
+{
+    const QColor color = GNPreferences::colorForKey(key);
+    return color.isValid() ? color : fallback;
+}
+
+QString encodingName(unsigned encoding)
+{
+    switch (encoding) {
+    case GNFont::MacRomanEncoding:
+        return QStringLiteral("Western (Mac OS Roman)");
+    case GNFont::SymbolEncoding:
+        return QStringLiteral("Symbol");
+    default:
+        return {};
+    }
+}
+
+} // namespace GNFontWindowSupport

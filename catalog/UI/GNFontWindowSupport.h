@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <memory>
+
+class FaceRenderer;
+class GNFont;
+class GNSetEntry;
+
+// What the font windows share: the font of a set entry, the sample texts as a
+// font's encoding needs them, the face as a QFont for editable text, and the
+// colour preferences.
+namespace GNFontWindowSupport {
+
+// The font of a font entry; null for no entry, no payload or no font.
+std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry);
+
+// The text mapped to the characters a symbol font shows when the font is
+// symbol-encoded and the mapping preference is on; else the text itself.
+QString textForFont(const QString &text, GNFont &font);
+
+// A QFont that draws exactly the face (its own bytes, registered for this
+// program under a family name no other face has), at a pixel size; the
+// application's font when the face cannot be registered.
+QFont faceQFont(const std::shared_ptr<FaceRenderer> &face, qreal size);
+
+// A colour preference; the fallback when the preference holds none.
+QColor colorPreference(const QString &key, const QColor &fallback);
+
+// "Western (Mac OS Roman)" and "Symbol" for the encodings the catalog gives
+// its fonts; empty for any other.
+QString encodingName(unsigned encoding);
+
+} // namespace GNFontWindowSupport

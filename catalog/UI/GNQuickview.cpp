@@ -1,0 +1,73 @@
+#include "catalog/UI/GNQuickview.h"
+
+#include "catalog/UI/GNFontWindowSupport.h"
+#include "core/Fonts/GNFont.h"
+#include "core/Misc/GNDrawMultiLineUser.h"
+#include "core/Preferences/GNPreferences.h"
+
+#include <QPainter>
+
+GNQuickview::GNQuickview(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    mForegroundColor = GNFontWindowSupport::colorPreference(QStringLiteral("QuickView_ForegroundColor"), Qt::black);
+    mBackgroundColor = GNFontWindowSupport::colorPreference(QStringLiteral("QuickView_BackgroundColor"), Qt::white);
+    mFontSize = GNPreferences::integerForKey(QStringLiteral("QuickView_FontSize"));
+}
+
+void GNQuickview::setSetEntry(const std::shared_ptr<GNSetEntry> &entry)
+{
+    mSetEntry = entry;
+    update();
+}
+
+void GNQuickview::setFaceIndex(int index)
+{
+    if (index == mFaceIndex)
+        return;
+    mFaceIndex = index;
+    update();
+}
+
+void GNQuickview::setFontSize(int size)
+{
+    if (size == mFontSize)
+        return;
+    mFontSize = size;
+    update();
+}
+
+void GNQuickview::setForegroundColor(const QColor &color)
+{
+    if (color == mForegroundColor)
+        return;
+    mForegroundColor = color;
+    update();
+}
+
+void GNQuickview::setBackgroundColor(const QColor &color)
+{
+    if (color == mBackgroundColor)
+        return;
+    mBackgroundColor = color;
+    update();
+}
+
+void GNQuickview::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), mBackgroundColor);
+    const auto font = GNFontWindowSupport::fontOfEntry(mSetEntry.lock());
+    if (!font)
+        return;
+    const QString text = GNPreferences::objectForKey(QStringLiteral("QuickView_AlphabetText")).toString();
+    GNDrawMultiLineUser drawer;
+    drawer.setContents(GNFontWindowSupport::textForFont(text, *font));
+    drawer.setFontSize(mFontSize);
+    drawer.setGNFont(font, true, mFaceIndex);
+    drawer.setForegroundColor(mForegroundColor);
+    drawer.setBackgroundColor(mBackgroundColor);
+    drawer.setTextJustification(2);
+    drawer.setVerticalJustification(1);
+    drawer.draw(&painter, QRectF(rect()));
+}
