@@ -74,7 +74,10 @@ void GNFontProperties_WaterfallView::drawAlphabet(QPainter *painter, const QRect
     drawer.setContents(GNFontWindowSupport::textForFont(alphabetText(), *font));
     drawer.setFontSize(18);
     drawer.setGNFont(font, true, mFaceIndex);
-    drawer.setLeading(19);
+    // At least the face's own line height, so descenders are not cut off by
+    // the next line.
+    const auto face = font->faceRenderer(mFaceIndex);
+    drawer.setLeading(std::max(19, face ? int(std::ceil(face->lineHeight(18))) : 0));
     drawer.setForegroundColor(mForegroundColor);
     drawer.setBackgroundColor(mBackgroundColor);
     drawer.draw(painter, QRectF(rect.x(), rect.y(), rect.width(), 80));
@@ -94,7 +97,12 @@ int GNFontProperties_WaterfallView::drawSingleLineItem(QPainter *painter, int la
     if (!painter)
         return advance;
 
-    const QRectF labelRect(5, y + (sampleHeight - 10) * 0.5, labelWidth + 6, sampleHeight / 5 + sampleHeight);
+    // The label stands on the sample's baseline.
+    const GNSizedFont labelFont = GNTextDrawing::namedFont(LabelFont, LabelSize);
+    const qreal labelAscent = labelFont ? labelFont.face->ascent(LabelSize) : LabelSize;
+    const auto face = font.faceRenderer(mFaceIndex);
+    const qreal sampleAscent = face ? face->ascent(sampleSize) : sampleHeight * 0.8;
+    const QRectF labelRect(5, y + sampleAscent - labelAscent, labelWidth + 6, sampleHeight / 5 + sampleHeight);
     const qreal sampleX = 5 + labelWidth + 11;
     const QRectF sampleRect(sampleX, y, width() - sampleX - 5, sampleHeight / 3 + sampleHeight);
 

@@ -45,6 +45,7 @@ void GNGridViewCharDetailsController::characterSelected(const QString &character
     const auto put = [](QLineEdit *field, const QString &text) {
         if (field) {
             field->setText(text);
+            field->setToolTip(text);
             field->setCursorPosition(0);
         }
     };

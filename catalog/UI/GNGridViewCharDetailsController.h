@@ -21,6 +21,8 @@ class GNGridViewCharDetailsController : public QObject
     Q_OBJECT
 public:
     static constexpr int MaximumSize = 250;
+    // Large enough to show the character and its lines at once.
+    static constexpr int InitialSize = 128;
 
     struct Outlets
     {
@@ -55,7 +57,7 @@ public:
 private:
     Outlets mOutlets;
     GNCharacterCodes::EntityTable mHTMLEntities;
-    int mFontSize = 12;
+    int mFontSize = InitialSize;
     int mFaceIndex = 1;
     std::weak_ptr<GNFont> mSelectedFont;
 };
