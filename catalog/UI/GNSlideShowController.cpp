@@ -8,6 +8,7 @@
 #include "core/Sets/GNSetsManager.h"
 #include "ui_GN_SlideShowWindow.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 GNSlideShowController::GNSlideShowController() : mUi(std::make_unique<Ui::GN_SlideShowWindow>())
@@ -52,10 +53,31 @@ GNSlideShowController::~GNSlideShowController()
     delete mSlideShowWindow;
 }
 
+namespace {
+std::unique_ptr<GNSlideShowController> &sharedSlot()
+{
+    static std::unique_ptr<GNSlideShowController> controller;
+    return controller;
+}
+} // namespace
+
 GNSlideShowController &GNSlideShowController::sharedController()
 {
-    static GNSlideShowController *controller = new GNSlideShowController;
-    return *controller;
+    if (!sharedSlot()) {
+        sharedSlot() = std::make_unique<GNSlideShowController>();
+        // The window goes with the application, not after it.
+        static const bool registered = [] {
+            qAddPostRoutine(&GNSlideShowController::resetSharedController);
+            return true;
+        }();
+        Q_UNUSED(registered);
+    }
+    return *sharedSlot();
+}
+
+void GNSlideShowController::resetSharedController()
+{
+    sharedSlot().reset();
 }
 
 void GNSlideShowController::showSlideShow()

@@ -24,6 +24,9 @@ public:
 
     // The controller of the run, made at first use.
     static GNSlideShowController &sharedController();
+    // Ends the shared controller and its window, so the next use starts
+    // afresh (tests).
+    static void resetSharedController();
     // Shows the shared window and brings it to the front.
     static void showSlideShow();
 
