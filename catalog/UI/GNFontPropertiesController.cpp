@@ -182,7 +182,7 @@ void GNFontPropertiesController::updateViews(const std::shared_ptr<GNSetEntry> &
 
     // The try-out text in the face made from the font file's own bytes.
     QTextEdit *tryout = mUi->mFontPropertiesTryoutTextView;
-    const QFont faceFont = GNFontWindowSupport::faceQFont(font->faceRenderer(mFaceIndex), mTryoutTextSize);
+    const QFont faceFont = GNFontWindowSupport::faceQFont(GNFontWindowSupport::faceOf(*font, mFaceIndex), mTryoutTextSize);
     QTextCursor cursor(tryout->document());
     cursor.select(QTextCursor::Document);
     QTextCharFormat format;

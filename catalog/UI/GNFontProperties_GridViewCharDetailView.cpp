@@ -1,6 +1,7 @@
 #include "catalog/UI/GNFontProperties_GridViewCharDetailView.h"
 
 #include "catalog/UI/GNFontProperties_GridViewMatrix.h"
+#include "catalog/UI/GNFontWindowSupport.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/UnicodeStringAdditions.h"
 #include "platform/FaceMetrics.h"
@@ -48,7 +49,7 @@ GNFontProperties_GridViewCharDetailView::layoutForSize(const QSizeF &size) const
     const auto font = mSelectedFont.lock();
     if (mSelectedChar.isEmpty() || !font)
         return layout;
-    const auto face = font->faceRenderer(mFaceIndex);
+    const auto face = GNFontWindowSupport::faceOf(*font, mFaceIndex);
     if (!face)
         return layout;
     const uint32_t codePoint = UnicodeStringAdditions::UTF32CharAtIndex(mSelectedChar, 0);
@@ -98,7 +99,7 @@ void GNFontProperties_GridViewCharDetailView::paintEvent(QPaintEvent *)
     for (qreal y : {layout.baseline, layout.descender, layout.ascender, layout.xHeight})
         painter.drawLine(QPointF(0, y), QPointF(bounds.width(), y));
 
-    const auto face = mSelectedFont.lock()->faceRenderer(mFaceIndex);
+    const auto face = GNFontWindowSupport::faceOf(*mSelectedFont.lock(), mFaceIndex);
     painter.setPen(Qt::black);
     face->drawText(&painter, QPointF(layout.advanceLeft, layout.baseline), mSelectedChar, mFontSize);
 }

@@ -1,8 +1,8 @@
 #include "catalog/UI/GNFontProperties_GridViewMatrix.h"
 
 #include "catalog/UI/GNFontPropertiesController.h"
+#include "catalog/UI/GNFontWindowSupport.h"
 #include "core/Fonts/GNFont.h"
-#include "core/Misc/GNDrawSingleLineUser.h"
 #include "core/Misc/UnicodeStringAdditions.h"
 #include "platform/FaceCharacterMap.h"
 #include "platform/FaceRenderer.h"
@@ -40,7 +40,7 @@ void GNFontProperties_GridViewMatrix::setFontSize(int size)
 {
     mFontSize = size;
     const auto font = mSelectedFont.lock();
-    auto face = font ? font->faceRenderer(mFaceIndex) : nullptr;
+    auto face = font ? GNFontWindowSupport::faceOf(*font, mFaceIndex) : nullptr;
     if (face != mSelectedFace || !mGrid.characterMap() != !face) {
         mSelectedFace = face;
         mGrid.setCharacterMap(face ? std::make_shared<const FaceCharacterMap>(FaceCharacterMap::read(*face)) : nullptr);
@@ -208,17 +208,21 @@ void GNFontProperties_GridViewMatrix::paintEvent(QPaintEvent *)
         if (enabled)
             painter.fillRect(interior, tag == mGrid.selectedTag() ? palette().color(QPalette::Highlight)
                                                                  : mBackgroundColor);
-        if (enabled && font) {
+        if (enabled && font && mSelectedFace) {
+            // Drawn straight from the face the cell states were read from,
+            // centred on the cell.
             const uint32_t codePoint = mGrid.codePointOfCell(tag);
-            GNDrawSingleLineUser drawer;
-            drawer.setContents(UnicodeStringAdditions::stringWithUTF32Characters(&codePoint, 1));
-            drawer.setGNFont(font, true, mFaceIndex);
-            drawer.setFontSize(mFontSize);
-            drawer.setForegroundColor(tag == mGrid.selectedTag() ? palette().color(QPalette::HighlightedText)
-                                                                 : mForegroundColor);
-            drawer.setTextJustification(2);
-            drawer.setVerticalJustification(1);
-            drawer.draw(&painter, frame);
+            const QString text = UnicodeStringAdditions::stringWithUTF32Characters(&codePoint, 1);
+            const FaceRenderer::ShapedText shaped = mSelectedFace->shape(text, mFontSize);
+            const qreal ascent = mSelectedFace->ascent(mFontSize);
+            const qreal descent = mSelectedFace->descent(mFontSize);
+            const QPointF origin(frame.center().x() - shaped.width() / 2,
+                                 frame.center().y() + (ascent - descent) / 2);
+            painter.save();
+            painter.setClipRect(frame);
+            painter.setPen(tag == mGrid.selectedTag() ? palette().color(QPalette::HighlightedText) : mForegroundColor);
+            mSelectedFace->drawGlyphs(&painter, origin, shaped, 0, shaped.glyphs.size());
+            painter.restore();
         } else if (state == GNCharacterGrid::CellState::Unrenderable) {
             painter.setFont(smallFont);
             painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));

@@ -54,7 +54,7 @@ QList<GNFontProperties_InfoView::Row> GNFontProperties_InfoView::infoRows() cons
     rows.append({QStringLiteral("Location:"), path});
     rows.append({QStringLiteral("Classification:"), classification ? classification->name() : QString()});
 
-    const auto face = font->faceRenderer(mFaceIndex);
+    const auto face = GNFontWindowSupport::faceOf(*font, mFaceIndex);
     const auto metrics = face ? FaceMetrics::read(*face, MetricsSize) : std::nullopt;
     if (!metrics)
         return rows;

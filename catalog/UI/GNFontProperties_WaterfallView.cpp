@@ -76,7 +76,7 @@ void GNFontProperties_WaterfallView::drawAlphabet(QPainter *painter, const QRect
     drawer.setGNFont(font, true, mFaceIndex);
     // At least the face's own line height, so descenders are not cut off by
     // the next line.
-    const auto face = font->faceRenderer(mFaceIndex);
+    const auto face = GNFontWindowSupport::faceOf(*font, mFaceIndex);
     drawer.setLeading(std::max(19, face ? int(std::ceil(face->lineHeight(18))) : 0));
     drawer.setForegroundColor(mForegroundColor);
     drawer.setBackgroundColor(mBackgroundColor);
@@ -90,7 +90,7 @@ int GNFontProperties_WaterfallView::drawSingleLineItem(QPainter *painter, int la
     // The label is measured in the font it is drawn in; the sample's height
     // is the line height of the font's first face.
     const qreal labelWidth = calculateFontSize(LabelFont, LabelSize, labelText).width();
-    const auto firstFace = font.faceRenderer(0);
+    const auto firstFace = GNFontWindowSupport::faceOf(font, 0);
     const qreal sampleHeight = firstFace ? firstFace->lineHeight(sampleSize)
                                          : calculateFontSize(font.postscriptName(0), sampleSize, sampleText()).height();
     const int advance = int(sampleHeight / 3 + sampleHeight);
@@ -100,7 +100,7 @@ int GNFontProperties_WaterfallView::drawSingleLineItem(QPainter *painter, int la
     // The label stands on the sample's baseline.
     const GNSizedFont labelFont = GNTextDrawing::namedFont(LabelFont, LabelSize);
     const qreal labelAscent = labelFont ? labelFont.face->ascent(LabelSize) : LabelSize;
-    const auto face = font.faceRenderer(mFaceIndex);
+    const auto face = GNFontWindowSupport::faceOf(font, mFaceIndex);
     const qreal sampleAscent = face ? face->ascent(sampleSize) : sampleHeight * 0.8;
     const QRectF labelRect(5, y + sampleAscent - labelAscent, labelWidth + 6, sampleHeight / 5 + sampleHeight);
     const qreal sampleX = 5 + labelWidth + 11;

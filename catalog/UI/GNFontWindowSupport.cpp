@@ -19,6 +19,13 @@ std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry)
     return data ? data->font() : nullptr;
 }
 
+std::shared_ptr<FaceRenderer> faceOf(GNFont &font, int faceIndex)
+{
+    if (!font.isActive())
+        font.activate();
+    return font.faceRenderer(faceIndex);
+}
+
 QString textForFont(const QString &text, GNFont &font)
 {
     return GNTextDrawing::mappedForEncoding(text, font.fontEncoding());

@@ -17,6 +17,10 @@ namespace GNFontWindowSupport {
 // The font of a font entry; null for no entry, no payload or no font.
 std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry);
 
+// The face of the font drawn from its own bytes, the font's file read first
+// when it has not been; null for a face the font does not have.
+std::shared_ptr<FaceRenderer> faceOf(GNFont &font, int faceIndex);
+
 // The text mapped to the characters a symbol font shows when the font is
 // symbol-encoded and the mapping preference is on; else the text itself.
 QString textForFont(const QString &text, GNFont &font);

@@ -269,3 +269,16 @@ TEST_F(CharacterGrid, SearchWithoutMoreCharactersTellsTheUserAndStays)
     EXPECT_EQ(matrix->displayedPageNumber(), 2);
     EXPECT_EQ(mResponder->asked().size(), 1);
 }
+
+TEST_F(CharacterGrid, AFontNotReadYetIsReadForItsCells)
+{
+    // A font whose file nothing has read yet (no name asked for).
+    auto inactive = font(fixture(QStringLiteral("GnfixSerif.otf")));
+    ASSERT_FALSE(inactive->isActive());
+    GNFontProperties_GridViewMatrix matrix;
+    matrix.setSelectedFont(inactive);
+    matrix.setFaceIndex(0);
+    matrix.setFontSize(18);
+    EXPECT_EQ(int(matrix.grid().cellState(U'A')), int(CellState::Character));
+    EXPECT_EQ(int(matrix.grid().cellState(0x7F)), int(CellState::Unmapped));
+}
