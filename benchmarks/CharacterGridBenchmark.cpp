@@ -34,16 +34,24 @@ QString cjkFont()
     return {};
 }
 
-// One step to the next page of the CJK Unified Ideographs (U+4E00 on), its
-// cells refreshed and all 256 drawn into an image of the grid's size.
-void BM_PageThroughIdeographs(benchmark::State &state)
+// The CJK font, or nothing (the benchmark is skipped).
+std::shared_ptr<GNFont> cjkCatalogFont(benchmark::State &state)
 {
     const QString path = cjkFont();
     if (path.isEmpty()) {
         state.SkipWithError("no CJK font installed");
-        return;
+        return nullptr;
     }
-    auto font = GNFont::initWithFontFile(GNFontFile::initWithFile(GNFileRef::initWithPath(path), false));
+    return GNFont::initWithFontFile(GNFontFile::initWithFile(GNFileRef::initWithPath(path), false));
+}
+
+// One step to the next page of the CJK Unified Ideographs (U+4E00 on), its
+// cells refreshed and all 256 drawn into an image of the grid's size.
+void BM_PageThroughIdeographs(benchmark::State &state)
+{
+    const auto font = cjkCatalogFont(state);
+    if (!font)
+        return;
     GNFontProperties_GridViewMatrix grid;
     grid.resize(760, 600);
     grid.setSelectedFont(font);
@@ -59,19 +67,15 @@ void BM_PageThroughIdeographs(benchmark::State &state)
     }
     if (!qEnvironmentVariableIsEmpty("GN_BENCH_SAVE_PAGE"))
         image.save(qEnvironmentVariable("GN_BENCH_SAVE_PAGE"));
-    state.SetLabel(QFileInfo(path).fileName().toStdString());
 }
 BENCHMARK(BM_PageThroughIdeographs)->Unit(benchmark::kMillisecond);
 
 // A search across the whole code space with a 1 × 1 grid (a million steps).
 void BM_SearchWholeRangeOneCell(benchmark::State &state)
 {
-    const QString path = cjkFont();
-    if (path.isEmpty()) {
-        state.SkipWithError("no CJK font installed");
+    const auto font = cjkCatalogFont(state);
+    if (!font)
         return;
-    }
-    auto font = GNFont::initWithFontFile(GNFontFile::initWithFile(GNFileRef::initWithPath(path), false));
     GNFontProperties_GridViewMatrix grid;
     grid.setSelectedFont(font);
     grid.setFontSize(18);

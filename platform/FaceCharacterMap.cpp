@@ -1,11 +1,10 @@
 #include "platform/FaceCharacterMap.h"
 
 #include "platform/FaceRenderer.h"
+#include "platform/FreeTypeMemoryFace.h"
 
 #include <algorithm>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
 namespace {
@@ -20,19 +19,11 @@ FaceCharacterMap FaceCharacterMap::read(const FaceRenderer &face, QString *error
 FaceCharacterMap FaceCharacterMap::readData(const QByteArray &faceData, QString *error)
 {
     FaceCharacterMap map;
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
+    const FreeTypeMemoryFace opened(faceData);
+    const FT_Face face = opened.face();
+    if (!face) {
         if (error)
-            *error = QStringLiteral("FreeType cannot start");
-        return map;
-    }
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(faceData.constData()), FT_Long(faceData.size()),
-                           0, &face)
-        != 0) {
-        if (error)
-            *error = QStringLiteral("not a font FreeType can read");
-        FT_Done_FreeType(library);
+            *error = opened.error();
         return map;
     }
     // The character map FreeType chose when it opened the face (its Unicode
@@ -58,8 +49,6 @@ FaceCharacterMap FaceCharacterMap::readData(const QByteArray &faceData, QString 
             code = next;
         }
     }
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
 
     // FreeType walks the map in code order; sort anyway, keeping each code
     // point's flag with it, so lookups can search.

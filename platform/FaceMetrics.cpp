@@ -1,9 +1,8 @@
 #include "platform/FaceMetrics.h"
 
 #include "platform/FaceRenderer.h"
+#include "platform/FreeTypeMemoryFace.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TYPE1_TABLES_H
 
@@ -25,19 +24,11 @@ std::optional<FaceMetrics> FaceMetrics::read(const FaceRenderer &face, double si
 
 std::optional<FaceMetrics> FaceMetrics::readData(const QByteArray &faceData, double size, QString *error)
 {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
+    const FreeTypeMemoryFace opened(faceData);
+    const FT_Face face = opened.face();
+    if (!face) {
         if (error)
-            *error = QStringLiteral("FreeType cannot start");
-        return std::nullopt;
-    }
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte *>(faceData.constData()), FT_Long(faceData.size()),
-                           0, &face)
-        != 0) {
-        if (error)
-            *error = QStringLiteral("not a font FreeType can read");
-        FT_Done_FreeType(library);
+            *error = opened.error();
         return std::nullopt;
     }
     FaceMetrics m;
@@ -76,7 +67,5 @@ std::optional<FaceMetrics> FaceMetrics::readData(const QByteArray &faceData, dou
     } else if (PS_FontInfoRec info; FT_Get_PS_Font_Info(face, &info) == 0)
         m.italicAngle = double(info.italic_angle);
 
-    FT_Done_Face(face);
-    FT_Done_FreeType(library);
     return m;
 }

@@ -1,6 +1,7 @@
 #include "catalog/UI/GNFontWindowSupport.h"
 
 #include "core/Fonts/GNFont.h"
+#include "core/Misc/GNDrawMultiLineUser.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
@@ -29,6 +30,21 @@ std::shared_ptr<FaceRenderer> faceOf(GNFont &font, int faceIndex)
 QString textForFont(const QString &text, GNFont &font)
 {
     return GNTextDrawing::mappedForEncoding(text, font.fontEncoding());
+}
+
+void drawCentredText(QPainter *painter, const QRectF &rect, const QString &text,
+                     const std::shared_ptr<GNFont> &font, int faceIndex, int size, const QColor &foreground,
+                     const QColor &background)
+{
+    GNDrawMultiLineUser drawer;
+    drawer.setContents(text);
+    drawer.setFontSize(size);
+    drawer.setGNFont(font, true, faceIndex);
+    drawer.setForegroundColor(foreground);
+    drawer.setBackgroundColor(background);
+    drawer.setTextJustification(2);
+    drawer.setVerticalJustification(1);
+    drawer.draw(painter, rect);
 }
 
 QFont faceQFont(const std::shared_ptr<FaceRenderer> &face, qreal size)

@@ -8,6 +8,8 @@
 class FaceRenderer;
 class GNFont;
 class GNSetEntry;
+class QPainter;
+class QRectF;
 
 // What the font windows share: the font of a set entry, the sample texts as a
 // font's encoding needs them, the face as a QFont for editable text, and the
@@ -24,6 +26,12 @@ std::shared_ptr<FaceRenderer> faceOf(GNFont &font, int faceIndex);
 // The text mapped to the characters a symbol font shows when the font is
 // symbol-encoded and the mapping preference is on; else the text itself.
 QString textForFont(const QString &text, GNFont &font);
+
+// Draws a block of text centred in the rectangle, in one face of the font at
+// a size, as the quick views and the slide show show their alphabet.
+void drawCentredText(QPainter *painter, const QRectF &rect, const QString &text,
+                     const std::shared_ptr<GNFont> &font, int faceIndex, int size, const QColor &foreground,
+                     const QColor &background);
 
 // A QFont that draws exactly the face (its own bytes, registered for this
 // program under a family name no other face has), at a pixel size; the

@@ -2,7 +2,6 @@
 
 #include "catalog/UI/GNFontWindowSupport.h"
 #include "core/Fonts/GNFont.h"
-#include "core/Misc/GNDrawMultiLineUser.h"
 #include "core/Preferences/GNPreferences.h"
 
 #include <QPainter>
@@ -61,13 +60,6 @@ void GNQuickview::paintEvent(QPaintEvent *)
     if (!font)
         return;
     const QString text = GNPreferences::objectForKey(QStringLiteral("QuickView_AlphabetText")).toString();
-    GNDrawMultiLineUser drawer;
-    drawer.setContents(GNFontWindowSupport::textForFont(text, *font));
-    drawer.setFontSize(mFontSize);
-    drawer.setGNFont(font, true, mFaceIndex);
-    drawer.setForegroundColor(mForegroundColor);
-    drawer.setBackgroundColor(mBackgroundColor);
-    drawer.setTextJustification(2);
-    drawer.setVerticalJustification(1);
-    drawer.draw(&painter, QRectF(rect()));
+    GNFontWindowSupport::drawCentredText(&painter, QRectF(rect()), GNFontWindowSupport::textForFont(text, *font), font,
+                                         mFaceIndex, mFontSize, mForegroundColor, mBackgroundColor);
 }

@@ -2,7 +2,6 @@
 
 #include "catalog/UI/GNFontWindowSupport.h"
 #include "core/Fonts/GNFont.h"
-#include "core/Misc/GNDrawMultiLineUser.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
@@ -110,15 +109,9 @@ void GNSlideShowView::paintEvent(QPaintEvent *)
         return;
     try {
         const QString text = GNPreferences::objectForKey(QStringLiteral("SlideShow_AlphabetText")).toString();
-        GNDrawMultiLineUser drawer;
-        drawer.setContents(GNTextDrawing::mappedForEncoding(text, mFontEncoding));
-        drawer.setFontSize(mFontSize);
-        drawer.setGNFont(font, true, currentFontFace());
-        drawer.setForegroundColor(mForegroundColor);
-        drawer.setBackgroundColor(mBackgroundColor);
-        drawer.setTextJustification(2);
-        drawer.setVerticalJustification(1);
-        drawer.draw(&painter, QRectF(rect()));
+        GNFontWindowSupport::drawCentredText(&painter, QRectF(rect()),
+                                             GNTextDrawing::mappedForEncoding(text, mFontEncoding), font,
+                                             currentFontFace(), mFontSize, mForegroundColor, mBackgroundColor);
     } catch (const PlatformException &) {
     }
 }
