@@ -1,6 +1,7 @@
 // Quick view windows: their tiling over the screen, and the windows opened
 // for the rows the main window lists as selected.
 #include "FontWindowsTestSupport.h"
+#include "catalog/UI/GNFontWindowSupport.h"
 #include "catalog/UI/GNQuickViewController.h"
 #include "catalog/UI/GNQuickViewTiling.h"
 #include "catalog/UI/GNQuickview.h"
@@ -84,4 +85,19 @@ TEST_F(QuickViews, OneWindowPerListedEntryShowingItsFont)
 TEST_F(QuickViews, NothingSelectedOpensNothing)
 {
     EXPECT_TRUE(GNQuickViewController::showQuickViews({}).isEmpty());
+}
+
+TEST_F(QuickViews, SymbolFontsShowTheMappedTextWhenThePreferenceAsks)
+{
+    auto symbol = font(SymbolFont);
+    ASSERT_EQ(symbol->fontEncoding(), GNFont::SymbolEncoding);
+    for (bool mapping : {true, false}) {
+        GNPreferences::sharedInstance()->displayedValues().insert(
+            QStringLiteral("Fonts_MapSymbolFontsToUnicodeChars"), mapping);
+        GNPreferences::sharedInstance()->commitDisplayedValues();
+        EXPECT_EQ(GNFontWindowSupport::textForFont(QStringLiteral("abg"), *symbol),
+                  mapping ? QStringLiteral("αβγ") : QStringLiteral("abg"));
+    }
+    auto latin = font(fixture(QStringLiteral("GnfixSans.ttf")));
+    EXPECT_EQ(GNFontWindowSupport::textForFont(QStringLiteral("abg"), *latin), QStringLiteral("abg"));
 }
