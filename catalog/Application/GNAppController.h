@@ -2,6 +2,7 @@
 
 #include "GNProgressDialog.h"
 #include "catalog/UI/GNColorWell.h"
+#include "core/Misc/FontSizeInput.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCheckBox>
@@ -207,7 +208,7 @@ private:
     void pushControlValuesToFontList();
 
     // The catalog file.
-    bool keepDamagedCatalogCopy(const QString &path, const QString &reason);
+    bool keepDamagedCatalogCopy(const QString &path, const QString &reason, bool nothingRead = false);
     void applyDocHeader(const QDomElement &header);
     void noteCatalogReadInPart(const QString &what);
 
@@ -217,6 +218,10 @@ private:
     bool enterFolder(const QString &path);
 
     void syncFontSizeControls(int size);
+    // What the size field accepts: the stepper's range.
+    FontSizeInput fontSizeInput() const;
+    // The list's size, as the stepper holds it.
+    int fontListFontSize() const;
     // A one-shot timer, kept by this controller, that runs work after the
     // loading delay and then goes.
     QTimer *scheduleLoading(const std::function<void(QTimer *)> &work);
