@@ -10,6 +10,7 @@
 #include "core/Misc/GNUnicodeCodeBlocksManager.h"
 #include "core/Preferences/GNPreferences.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 #include "platform/UserInteraction.h"
 #include "ui_GN_FontPropertiesWindow.h"
 
@@ -18,7 +19,8 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
-GNFontPropertiesController::GNFontPropertiesController() : mUi(std::make_unique<Ui::GN_FontPropertiesWindow>())
+GNFontPropertiesController::GNFontPropertiesController()
+    : mUi(std::make_unique<Ui::GN_FontPropertiesWindow>()), mUndoManager(std::make_unique<UndoManager>())
 {
     mForegroundColor = GNFontWindowSupport::colorPreference(QStringLiteral("FontProperties_ForegroundColor"), Qt::black);
     mBackgroundColor = GNFontWindowSupport::colorPreference(QStringLiteral("FontProperties_BackgroundColor"), Qt::white);
@@ -30,6 +32,7 @@ GNFontPropertiesController::GNFontPropertiesController() : mUi(std::make_unique<
     mFontPropertiesWindow->setAttribute(Qt::WA_DeleteOnClose);
     mUi->setupUi(mFontPropertiesWindow);
     setParent(mFontPropertiesWindow);
+    GNFontWindowSupport::installUndoActions(mFontPropertiesWindow, mUndoManager.get());
 
     GNGridViewCharDetailsController::Outlets outlets;
     outlets.charDetailsDrawer = mUi->mCharDetailsDrawer;
@@ -131,6 +134,8 @@ void GNFontPropertiesController::setSetEntry(const std::shared_ptr<GNSetEntry> &
     if (font != mShownFont.lock()) {
         mFaceIndex = 0;
         mShownFont = font;
+        // Steps made on the old font's faces mean nothing for this one.
+        mUndoManager->removeAllActions();
     }
     mSetEntry = entry;
     updateWindowTitle(entry);
@@ -211,12 +216,23 @@ void GNFontPropertiesController::setBackgroundColor(const QColor &color)
 
 void GNFontPropertiesController::fontFaceSelected(int index)
 {
-    mFaceIndex = std::max(0, index);
+    index = std::max(0, index);
+    if (index != mFaceIndex)
+        GNFontWindowSupport::registerUndo(mUndoManager.get(), this, "Set Face",
+                                          [this, old = mFaceIndex] { fontFaceSelected(old); });
+    mFaceIndex = index;
+    if (mUi->mFontPropertiesFacesPopup->currentIndex() != index && index < mUi->mFontPropertiesFacesPopup->count()) {
+        const QSignalBlocker blocker(mUi->mFontPropertiesFacesPopup);
+        mUi->mFontPropertiesFacesPopup->setCurrentIndex(index);
+    }
     updateViews(mSetEntry.lock());
 }
 
 void GNFontPropertiesController::tryoutViewSetSize(int size)
 {
+    if (size != mTryoutTextSize)
+        GNFontWindowSupport::registerUndo(mUndoManager.get(), this, "Set Font Size",
+                                          [this, old = mTryoutTextSize] { tryoutViewSetSize(old); });
     mTryoutTextSize = size;
     if (mUi->mFontSampleSizeStepper->value() != size) {
         const QSignalBlocker blocker(mUi->mFontSampleSizeStepper);
@@ -227,6 +243,10 @@ void GNFontPropertiesController::tryoutViewSetSize(int size)
 
 void GNFontPropertiesController::foregroundColorWellAction(const QColor &color)
 {
+    if (color != mForegroundColor)
+        GNFontWindowSupport::registerUndo(mUndoManager.get(), this, "Set Foreground Color",
+                                          [this, old = mForegroundColor] { foregroundColorWellAction(old); });
+    mUi->mFontPropertiesForeColorWell->setColor(color);
     setForegroundColor(color);
     mUi->mWaterfallView->setForegroundColor(color);
     mUi->mFontPropertiesGridView_CharMatrix->setForegroundColor(color);
@@ -234,6 +254,10 @@ void GNFontPropertiesController::foregroundColorWellAction(const QColor &color)
 
 void GNFontPropertiesController::backgroundColorWellAction(const QColor &color)
 {
+    if (color != mBackgroundColor)
+        GNFontWindowSupport::registerUndo(mUndoManager.get(), this, "Set Background Color",
+                                          [this, old = mBackgroundColor] { backgroundColorWellAction(old); });
+    mUi->mFontPropertiesBackColorWell->setColor(color);
     setBackgroundColor(color);
     mUi->mWaterfallView->setBackgroundColor(color);
     mUi->mFontPropertiesGridView_CharMatrix->setBackgroundColor(color);

@@ -12,6 +12,7 @@ class GNFont;
 class GNGridViewCharDetailsController;
 class GNSetEntry;
 class QWidget;
+class UndoManager;
 namespace Ui {
 class GN_FontPropertiesWindow;
 }
@@ -72,6 +73,9 @@ public:
     void numberRowsColumnsPopupAction(int index);
     void codeBlockSelected(int index);
 
+    // The window's own undo steps: face, size and colour changes.
+    UndoManager &undoManager() { return *mUndoManager; }
+
     void updateClassificationPopup(const std::shared_ptr<GNFont> &font);
     void updateGridViewPageDisplayedView();
     void updateGridViewCharacterRangeLabel();
@@ -85,6 +89,7 @@ public:
 
 private:
     std::unique_ptr<Ui::GN_FontPropertiesWindow> mUi;
+    std::unique_ptr<UndoManager> mUndoManager;
     QPointer<QWidget> mFontPropertiesWindow;
     QPointer<GNGridViewCharDetailsController> mGridViewCharDetailsController;
     std::weak_ptr<GNSetEntry> mSetEntry;

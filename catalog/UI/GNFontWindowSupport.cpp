@@ -7,8 +7,13 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "platform/FaceRenderer.h"
+#include "platform/StringTable.h"
+#include "platform/UndoManager.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 namespace GNFontWindowSupport {
 
@@ -61,6 +66,39 @@ QFont faceQFont(const std::shared_ptr<FaceRenderer> &face, qreal size)
     }
     font.setPixelSize(qMax(1, qRound(size)));
     return font;
+}
+
+void registerUndo(UndoManager *manager, QObject *target, const char *actionKey, std::function<void()> call)
+{
+    if (!manager)
+        return;
+    // A group of its own, so the step is open while it is named.
+    const UndoGroup group(manager);
+    manager->registerCall(target, [guard = QPointer<QObject>(target), call = std::move(call)]() {
+        if (guard)
+            call();
+    });
+    manager->setActionName(StringTable::undoActionName(QString::fromLatin1(actionKey)));
+}
+
+void installUndoActions(QWidget *window, UndoManager *manager)
+{
+    auto *undo = new QAction(QObject::tr("Undo"), window);
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(undo, &QAction::triggered, window, [manager] {
+        if (manager->canUndo())
+            manager->undo();
+    });
+    auto *redo = new QAction(QObject::tr("Redo"), window);
+    redo->setShortcut(QKeySequence::Redo);
+    redo->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(redo, &QAction::triggered, window, [manager] {
+        if (manager->canRedo())
+            manager->redo();
+    });
+    window->addAction(undo);
+    window->addAction(redo);
 }
 
 QColor colorPreference(const QString &key, const QColor &fallback)

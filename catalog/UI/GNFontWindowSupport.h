@@ -3,12 +3,16 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class FaceRenderer;
 class GNFont;
 class GNSetEntry;
 class QPainter;
+class QObject;
+class QWidget;
+class UndoManager;
 class QRectF;
 
 // What the font windows share: the font of a set entry, the sample texts as a
@@ -37,6 +41,14 @@ void drawCentredText(QPainter *painter, const QRectF &rect, const QString &text,
 // program under a family name no other face has), at a pixel size; the
 // application's font when the face cannot be registered.
 QFont faceQFont(const std::shared_ptr<FaceRenderer> &face, qreal size);
+
+// Registers call as the undo of a change to target (the call is dropped
+// when target has gone) under the action name of "UndoStrings"; nothing
+// without a manager.
+void registerUndo(UndoManager *manager, QObject *target, const char *actionKey, std::function<void()> call);
+
+// Undo and Redo for a window of its own, on the standard keys.
+void installUndoActions(QWidget *window, UndoManager *manager);
 
 // A colour preference; the fallback when the preference holds none.
 QColor colorPreference(const QString &key, const QColor &fallback);

@@ -5,12 +5,15 @@
 #include "catalog/UI/GNQuickview.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Preferences/GNPreferences.h"
+#include "platform/UndoManager.h"
 #include "ui_GN_QuickViewWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 
-GNQuickViewController::GNQuickViewController() : mUi(std::make_unique<Ui::GN_QuickViewWindow>())
+GNQuickViewController::GNQuickViewController()
+    : mUi(std::make_unique<Ui::GN_QuickViewWindow>()), mUndoManager(std::make_unique<UndoManager>())
 {
     mQuickViewTextSize = GNPreferences::integerForKey(QStringLiteral("QuickView_FontSize"));
     mForegroundColor = GNFontWindowSupport::colorPreference(QStringLiteral("QuickView_ForegroundColor"), Qt::black);
@@ -22,6 +25,9 @@ GNQuickViewController::GNQuickViewController() : mUi(std::make_unique<Ui::GN_Qui
     // The window owns its controller: closing it ends both.
     setParent(mQuickViewWindow);
 
+    mUi->mQuickView->setUndoManager(mUndoManager.get());
+    GNFontWindowSupport::installUndoActions(mQuickViewWindow, mUndoManager.get());
+    connect(mUi->mQuickView, &GNQuickview::settingsChanged, this, &GNQuickViewController::syncControls);
     mUi->mQuickViewSizeStepper->setValue(mQuickViewTextSize);
     mUi->mQuickViewForeColorWell->setColor(mForegroundColor);
     mUi->mQuickViewBackColorWell->setColor(mBackgroundColor);
@@ -75,6 +81,21 @@ void GNQuickViewController::updateWindowTitle(const std::shared_ptr<GNSetEntry> 
 {
     if (const auto font = GNFontWindowSupport::fontOfEntry(entry))
         mQuickViewWindow->setWindowTitle(font->postscriptName(0));
+}
+
+void GNQuickViewController::syncControls()
+{
+    const GNQuickview *view = mUi->mQuickView;
+    mQuickViewTextSize = view->fontSize();
+    mFaceIndex = view->faceIndex();
+    mForegroundColor = view->foregroundColor();
+    mBackgroundColor = view->backgroundColor();
+    const QSignalBlocker sizeBlocker(mUi->mQuickViewSizeStepper);
+    mUi->mQuickViewSizeStepper->setValue(mQuickViewTextSize);
+    const QSignalBlocker facesBlocker(mUi->mQuickViewFacesPopup);
+    mUi->mQuickViewFacesPopup->setCurrentIndex(mFaceIndex);
+    mUi->mQuickViewForeColorWell->setColor(mForegroundColor);
+    mUi->mQuickViewBackColorWell->setColor(mBackgroundColor);
 }
 
 void GNQuickViewController::quickViewFontSize(int size)

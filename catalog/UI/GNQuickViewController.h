@@ -12,6 +12,7 @@ class QComboBox;
 class QSpinBox;
 class QWidget;
 class GNColorWell;
+class UndoManager;
 namespace Ui {
 class GN_QuickViewWindow;
 }
@@ -55,8 +56,15 @@ public:
     void foregroundColorWellAction(const QColor &color);
     void backgroundColorWellAction(const QColor &color);
 
+    // The window's own undo steps: face, size and colour changes.
+    UndoManager &undoManager() { return *mUndoManager; }
+
 private:
+    // Shows the view's settings in the controls (after an undo or redo).
+    void syncControls();
+
     std::unique_ptr<Ui::GN_QuickViewWindow> mUi;
+    std::unique_ptr<UndoManager> mUndoManager;
     QPointer<QWidget> mQuickViewWindow;
     std::weak_ptr<GNSetEntry> mSetEntry;
     int mQuickViewTextSize = 18;

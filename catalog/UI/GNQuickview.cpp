@@ -24,32 +24,40 @@ void GNQuickview::setFaceIndex(int index)
 {
     if (index == mFaceIndex)
         return;
+    GNFontWindowSupport::registerUndo(mUndoManager, this, "Set Face", [this, old = mFaceIndex] { setFaceIndex(old); });
     mFaceIndex = index;
     update();
+    Q_EMIT settingsChanged();
 }
 
 void GNQuickview::setFontSize(int size)
 {
     if (size == mFontSize)
         return;
+    GNFontWindowSupport::registerUndo(mUndoManager, this, "Set Font Size", [this, old = mFontSize] { setFontSize(old); });
     mFontSize = size;
     update();
+    Q_EMIT settingsChanged();
 }
 
 void GNQuickview::setForegroundColor(const QColor &color)
 {
     if (color == mForegroundColor)
         return;
+    GNFontWindowSupport::registerUndo(mUndoManager, this, "Set Foreground Color", [this, old = mForegroundColor] { setForegroundColor(old); });
     mForegroundColor = color;
     update();
+    Q_EMIT settingsChanged();
 }
 
 void GNQuickview::setBackgroundColor(const QColor &color)
 {
     if (color == mBackgroundColor)
         return;
+    GNFontWindowSupport::registerUndo(mUndoManager, this, "Set Background Color", [this, old = mBackgroundColor] { setBackgroundColor(old); });
     mBackgroundColor = color;
     update();
+    Q_EMIT settingsChanged();
 }
 
 void GNQuickview::paintEvent(QPaintEvent *)

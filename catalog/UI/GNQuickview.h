@@ -5,6 +5,7 @@
 #include <memory>
 
 class GNSetEntry;
+class UndoManager;
 
 // A quick view: the alphabet text of the preferences, centred, in one face of
 // a font entry's font, at its own size and colours.
@@ -25,10 +26,19 @@ public:
     QColor backgroundColor() const { return mBackgroundColor; }
     void setBackgroundColor(const QColor &color);
 
+    // Changes of face, size and colours are undone through this manager (not
+    // owned; none: not undoable).
+    void setUndoManager(UndoManager *manager) { mUndoManager = manager; }
+
+Q_SIGNALS:
+    // The face, size or a colour changed (also by undo).
+    void settingsChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    UndoManager *mUndoManager = nullptr;
     std::weak_ptr<GNSetEntry> mSetEntry;
     int mFaceIndex = 0;
     QColor mForegroundColor;

@@ -6,17 +6,23 @@
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/UndoManager.h"
 #include "ui_GN_SlideShowWindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSignalBlocker>
 
-GNSlideShowController::GNSlideShowController() : mUi(std::make_unique<Ui::GN_SlideShowWindow>())
+GNSlideShowController::GNSlideShowController()
+    : mUi(std::make_unique<Ui::GN_SlideShowWindow>()), mUndoManager(std::make_unique<UndoManager>())
 {
     mSlideShowAnimationInterval = GNPreferences::floatForKey(QStringLiteral("SlideShow_TimeInterval"));
     mSlideShowWindow = new QWidget(nullptr, Qt::Window);
     mUi->setupUi(mSlideShowWindow);
 
+    mUi->mSlideShowView->setUndoManager(mUndoManager.get());
+    GNFontWindowSupport::installUndoActions(mSlideShowWindow, mUndoManager.get());
+    connect(mUi->mSlideShowView, &GNSlideShowView::settingsChanged, this, &GNSlideShowController::syncControls);
     mUi->mSlideShowFontSizeStepper->setValue(GNPreferences::integerForKey(QStringLiteral("SlideShow_FontSize")));
     mUi->mSlideShowForegroundColorWell->setColor(
         GNFontWindowSupport::colorPreference(QStringLiteral("SlideShow_ForegroundColor"), Qt::black));
@@ -109,6 +115,15 @@ int GNSlideShowController::setCount() const
 {
     const auto set = GNSetsManager::sharedInstance().selectedSetEntry();
     return set ? set->numberOfSetEntries() : 0;
+}
+
+void GNSlideShowController::syncControls()
+{
+    const GNSlideShowView *view = mUi->mSlideShowView;
+    const QSignalBlocker blocker(mUi->mSlideShowFontSizeStepper);
+    mUi->mSlideShowFontSizeStepper->setValue(view->fontSize());
+    mUi->mSlideShowForegroundColorWell->setColor(view->foregroundColor());
+    mUi->mSlideShowBackgroundColorWell->setColor(view->backgroundColor());
 }
 
 void GNSlideShowController::setButtons(bool firstAndBack, bool forwardAndLast)

@@ -8,6 +8,7 @@
 class GNSetEntry;
 class GNSlideShowView;
 class QWidget;
+class UndoManager;
 namespace Ui {
 class GN_SlideShowWindow;
 }
@@ -57,6 +58,9 @@ public:
     };
     ButtonStates buttonStates() const;
 
+    // The window's own undo steps: size and colour changes.
+    UndoManager &undoManager() { return *mUndoManager; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -64,8 +68,11 @@ private:
     void setButtons(bool firstAndBack, bool forwardAndLast);
     void showStartImage(bool start);
     int setCount() const;
+    // Shows the view's settings in the controls (after an undo or redo).
+    void syncControls();
 
     std::unique_ptr<Ui::GN_SlideShowWindow> mUi;
+    std::unique_ptr<UndoManager> mUndoManager;
     QPointer<QWidget> mSlideShowWindow;
     QTimer mSlideShowTimer;
     float mSlideShowAnimationInterval = 0.5f;

@@ -80,24 +80,30 @@ void GNSlideShowView::setFontSize(int size)
 {
     if (size == mFontSize)
         return;
+    GNFontWindowSupport::registerUndo(mUndoManager, this, "Set Font Size", [this, old = mFontSize] { setFontSize(old); });
     mFontSize = size;
     update();
+    Q_EMIT settingsChanged();
 }
 
 void GNSlideShowView::setForegroundColor(const QColor &color)
 {
     if (color == mForegroundColor)
         return;
+    GNFontWindowSupport::registerUndo(mUndoManager, this, "Set Foreground Color", [this, old = mForegroundColor] { setForegroundColor(old); });
     mForegroundColor = color;
     update();
+    Q_EMIT settingsChanged();
 }
 
 void GNSlideShowView::setBackgroundColor(const QColor &color)
 {
     if (color == mBackgroundColor)
         return;
+    GNFontWindowSupport::registerUndo(mUndoManager, this, "Set Background Color", [this, old = mBackgroundColor] { setBackgroundColor(old); });
     mBackgroundColor = color;
     update();
+    Q_EMIT settingsChanged();
 }
 
 void GNSlideShowView::paintEvent(QPaintEvent *)

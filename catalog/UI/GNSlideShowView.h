@@ -8,6 +8,7 @@
 
 class GNFont;
 class GNSetEntry;
+class UndoManager;
 
 // The slide show's view: the alphabet text of the preferences, centred, in
 // the font (and face) the show has reached in the set selected in the main
@@ -39,13 +40,20 @@ public:
     QColor backgroundColor() const { return mBackgroundColor; }
     void setBackgroundColor(const QColor &color);
 
+    // Changes of size and colours are undone through this manager (not
+    // owned; none: not undoable).
+    void setUndoManager(UndoManager *manager) { mUndoManager = manager; }
+
 Q_SIGNALS:
+    // The size or a colour changed (also by undo).
+    void settingsChanged();
     void showEnded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    UndoManager *mUndoManager = nullptr;
     // The number of fonts of the shown set and the face count of each.
     int fontCount() const;
     GNSlideShowStepper::FaceCount faceCounter() const;
