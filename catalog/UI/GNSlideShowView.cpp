@@ -10,12 +10,11 @@
 
 #include <QPainter>
 
-GNSlideShowView::GNSlideShowView(QWidget *parent) : QWidget(parent)
+GNSlideShowView::GNSlideShowView(QWidget *parent)
+    : GNSampleTextView({QStringLiteral("SlideShow_FontSize"), QStringLiteral("SlideShow_ForegroundColor"),
+                        QStringLiteral("SlideShow_BackgroundColor")},
+                       parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    mFontSize = GNPreferences::integerForKey(QStringLiteral("SlideShow_FontSize"));
-    mForegroundColor = GNFontWindowSupport::colorPreference(QStringLiteral("SlideShow_ForegroundColor"), Qt::black);
-    mBackgroundColor = GNFontWindowSupport::colorPreference(QStringLiteral("SlideShow_BackgroundColor"), Qt::white);
 }
 
 int GNSlideShowView::fontCount() const
@@ -76,40 +75,10 @@ void GNSlideShowView::setCurrentFont(int index)
     update();
 }
 
-void GNSlideShowView::setFontSize(int size)
-{
-    if (size == mFontSize)
-        return;
-    GNFontWindowSupport::registerUndo(mUndoManager, this, "Set Font Size", [this, old = mFontSize] { setFontSize(old); });
-    mFontSize = size;
-    update();
-    Q_EMIT settingsChanged();
-}
-
-void GNSlideShowView::setForegroundColor(const QColor &color)
-{
-    if (color == mForegroundColor)
-        return;
-    GNFontWindowSupport::registerUndo(mUndoManager, this, "Set Foreground Color", [this, old = mForegroundColor] { setForegroundColor(old); });
-    mForegroundColor = color;
-    update();
-    Q_EMIT settingsChanged();
-}
-
-void GNSlideShowView::setBackgroundColor(const QColor &color)
-{
-    if (color == mBackgroundColor)
-        return;
-    GNFontWindowSupport::registerUndo(mUndoManager, this, "Set Background Color", [this, old = mBackgroundColor] { setBackgroundColor(old); });
-    mBackgroundColor = color;
-    update();
-    Q_EMIT settingsChanged();
-}
-
 void GNSlideShowView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), mBackgroundColor);
+    painter.fillRect(rect(), backgroundColor());
     const auto font = mCurrentGNFont.lock();
     if (!font)
         return;
@@ -117,7 +86,7 @@ void GNSlideShowView::paintEvent(QPaintEvent *)
         const QString text = GNPreferences::objectForKey(QStringLiteral("SlideShow_AlphabetText")).toString();
         GNFontWindowSupport::drawCentredText(&painter, QRectF(rect()),
                                              GNTextDrawing::mappedForEncoding(text, mFontEncoding), font,
-                                             currentFontFace(), mFontSize, mForegroundColor, mBackgroundColor);
+                                             currentFontFace(), fontSize(), foregroundColor(), backgroundColor());
     } catch (const PlatformException &) {
     }
 }

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "catalog/UI/GNSampleTextView.h"
 #include "catalog/UI/GNSlideShowStepper.h"
 
-#include <QColor>
-#include <QWidget>
 #include <memory>
 
 class GNFont;
 class GNSetEntry;
-class UndoManager;
 
 // The slide show's view: the alphabet text of the preferences, centred, in
 // the font (and face) the show has reached in the set selected in the main
 // window, which it takes again at every step.
-class GNSlideShowView : public QWidget
+class GNSlideShowView : public GNSampleTextView
 {
     Q_OBJECT
 public:
@@ -33,27 +31,13 @@ public:
     QString currentPostscriptFontName() const { return mCurrentPostscriptFontName; }
     void setCurrentPostscriptFontName(const QString &name) { mCurrentPostscriptFontName = name; }
 
-    int fontSize() const { return mFontSize; }
-    void setFontSize(int size);
-    QColor foregroundColor() const { return mForegroundColor; }
-    void setForegroundColor(const QColor &color);
-    QColor backgroundColor() const { return mBackgroundColor; }
-    void setBackgroundColor(const QColor &color);
-
-    // Changes of size and colours are undone through this manager (not
-    // owned; none: not undoable).
-    void setUndoManager(UndoManager *manager) { mUndoManager = manager; }
-
 Q_SIGNALS:
-    // The size or a colour changed (also by undo).
-    void settingsChanged();
     void showEnded();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    UndoManager *mUndoManager = nullptr;
     // The number of fonts of the shown set and the face count of each.
     int fontCount() const;
     GNSlideShowStepper::FaceCount faceCounter() const;
@@ -64,9 +48,6 @@ private:
     std::weak_ptr<GNSetEntry> mCurrentSetEntry;
     std::weak_ptr<GNFont> mCurrentGNFont;
     GNSlideShowStepper mStepper;
-    int mFontSize = 18;
-    QColor mForegroundColor;
-    QColor mBackgroundColor;
     QString mCurrentPostscriptFontName = QStringLiteral("Helvetica");
     unsigned mFontEncoding = 0;
 };
