@@ -144,6 +144,22 @@ void GNPrinterLayoutField::didChange()
         doc->invalidateLayoutFieldInCurrentLayer(self);
 }
 
+QPainterPath GNPrinterLayoutField::boundsPath() const
+{
+    QPainterPath path;
+    path.addRect(mBounds);
+    return path;
+}
+
+void GNPrinterLayoutField::strokeCreationBorder(QPainter &painter) const
+{
+    painter.save();
+    QPen pen = strokePen();
+    pen.setColor(Qt::black);
+    painter.strokePath(bezierPath(), pen);
+    painter.restore();
+}
+
 void GNPrinterLayoutField::postNotification(const QString &name)
 {
     if (auto self = weak_from_this().lock())
@@ -193,12 +209,6 @@ QList<qreal> GNPrinterLayoutField::dashPattern() const
     return {mDashPattern[0], mDashPattern[1], mDashPattern[2], mDashPattern[3], mDashPattern[4], mDashPattern[5]};
 }
 
-void GNPrinterLayoutField::drawInView(QPainter &painter, GNPrinterLayoutFieldViewServices *, bool,
-                                      const std::shared_ptr<GNSetEntry> &)
-{
-    drawInViewSinglePage(painter);
-}
-
 void GNPrinterLayoutField::drawInViewSinglePage(QPainter &painter)
 {
     drawInViewPrintSinglePage(painter, nullptr, {}, 1);
@@ -224,18 +234,8 @@ void GNPrinterLayoutField::drawInViewPrintSinglePage(QPainter &painter, const st
     painter.restore();
 }
 
-bool GNPrinterLayoutField::hitTest(const QPointF &point, bool) const
-{
-    return mBounds.normalized().contains(point);
-}
-
-QRectF GNPrinterLayoutField::drawingBounds() const
-{
-    // Half the stroke outside the path, and the 6-unit knob squares centred
-    // on the corners.
-    const qreal grow = std::max<qreal>(mLineWidth, 0) / 2 + 3;
-    return mBounds.normalized().adjusted(-grow, -grow, grow, grow);
-}
+// Drawing bounds, hit tests and the editor drawing are in
+// GNPrinterLayoutField+Editing.cpp.
 
 // ---- Bounds ----
 

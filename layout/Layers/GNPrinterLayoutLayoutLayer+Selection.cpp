@@ -1,6 +1,7 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "platform/NotificationCenter.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ void GNPrinterLayoutLayoutLayer::selectLayoutField(const FieldPtr &field)
     if (!field || layoutFieldIsSelected(field))
         return;
     mSelectedLayoutFields.append(field);
+    GNSelectedLayoutFieldManager::defaultManager().setSelectedField(field);
     invalidateLayoutField(field);
     NotificationCenter::defaultCenter().postNotification(kSelectionDidChangeNotification, field);
     if (auto view = layoutView())

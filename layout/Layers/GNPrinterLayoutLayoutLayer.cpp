@@ -250,26 +250,11 @@ void GNPrinterLayoutLayoutLayer::draw(QPainter &painter, const QRectF &rect, GNP
     }
     if (!mRubberbandRect.isNull()) {
         painter.save();
-        painter.setPen(QPen(QColor(Qt::darkGray), 1));
+        painter.setPen(QPen(GNPrinterLayoutField::knobColor(), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(mRubberbandRect);
         painter.restore();
     }
     if (guidesVisible && guidesInFront)
         drawGuides(painter, rect, view);
-}
-
-void GNPrinterLayoutLayoutLayer::drawGuides(QPainter &painter, const QRectF &rect, GNPrinterLayoutFieldViewServices *)
-{
-    if (!mShowGuides)
-        return;
-    const auto doc = mDocument.lock();
-    const QSizeF page = doc ? doc->documentSize() : rect.size();
-    painter.save();
-    painter.setPen(QPen(mColor, 0));
-    for (const auto &guide : mVerticalGuides)
-        painter.drawLine(QLineF(guide->position(), 0, guide->position(), page.height()));
-    for (const auto &guide : mHorizontalGuides)
-        painter.drawLine(QLineF(0, guide->position(), page.width(), guide->position()));
-    painter.restore();
 }

@@ -8,11 +8,16 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "layout/Layers/GNLayoutSnapping.h"
+
+class GNLayoutGesture;
 class GNPrintPagewrightDocumentServices;
+struct GNLayoutMouseEvent;
 class GNPrinterLayoutField;
 class GNPrinterLayoutFieldViewServices;
 class GNPrinterLayoutLayerGuide;
 class QPainter;
+class UndoManager;
 
 // A layer of a layout: its fields (index 0 in front), its vertical and
 // horizontal guides, a name, a colour (guides are drawn in it) with its
@@ -144,9 +149,71 @@ public:
     layoutLayerWithPropertyListRepresentation(const QVariantMap &plist,
                                               const std::weak_ptr<GNPrintPagewrightDocumentServices> &document = {});
 
+    // ---- Guide editing and snapping (GNPrinterLayoutLayoutLayer+Guides.cpp) ----
+    // The guide nearest to the coordinate, closer than the snap tolerance
+    // (the earlier of two at the same distance); null when none.
+    GuidePtr nearestVerticalGuideToPosition(double x) const;
+    GuidePtr nearestHorizontalGuideToPosition(double y) const;
+    // The point with x on the nearest vertical and y on the nearest
+    // horizontal guide, where there is one, and which axes snapped.
+    GNGuideSnap snapToGuides(QPointF point) const;
+    // The same; foundGuide is set when a guide was found, else left alone.
+    QPointF snapToGuide(QPointF point, bool &foundGuide) const;
+    // A guide's strip on the page, 2 wide across the whole page.
+    QRectF guideRect(const GuidePtr &guide) const;
+    void refreshGuide(const GuidePtr &guide);
+    // Undoable; the guide goes into the array of its own direction.
+    void insertGuide(const GuidePtr &guide, qsizetype index);
+    void removeGuideAtIndex(qsizetype index, bool isVertical);
+    // Without undo.
+    void removeAllGuides();
+    // A new guide through the point (its whole part), at the front of its
+    // array, made the dragged guide, the step named "Create guide"; null on
+    // a locked layer.
+    GuidePtr createVerticalGuideAndBeginDraggingFromPoint(QPointF point);
+    GuidePtr createHorizontalGuideAndBeginDraggingFromPoint(QPointF point);
+    // The guide drag: mouseDown() picks the guide nearest the pointer
+    // (refused on a locked layer or with locked guides), mouseDragged() moves
+    // it to the pointer, mouseUp() ends the drag.
+    bool mouseDown(const GNLayoutMouseEvent &event, bool creatingItem);
+    void mouseDragged(const GNLayoutMouseEvent &event);
+    void mouseUp(const GNLayoutMouseEvent &event);
+    GuidePtr dragGuide() const { return mDragGuideRef.lock(); }
+    // The same as gestures, each one undo step: a press on the page that
+    // picks a guide (null when none was picked), and a press in a ruler
+    // that makes one (null on a locked layer).
+    std::unique_ptr<GNLayoutGesture> beginDraggingGuideWithEvent(const GNLayoutMouseEvent &event);
+    std::unique_ptr<GNLayoutGesture> beginDraggingNewGuide(QPointF point, bool vertical);
+
+    // ---- Mouse handling (GNPrinterLayoutLayoutLayer+Tracking.cpp) ----
+    // The front-most field of the current layer whose drawing bounds hold
+    // the point and whose hit test answers YES.
+    FieldPtr layoutFieldUnderPoint(QPointF point) const;
+    // The arrow tool's press: clears, selects or deselects as the click and
+    // Shift say, and answers the gesture that follows (rubber band, move,
+    // knob resize, or one that only waits for the release).
+    std::unique_ptr<GNLayoutGesture> selectAndTrackMouseWithEvent(const GNLayoutMouseEvent &event);
+    std::unique_ptr<GNLayoutGesture> rubberbandSelectWithEvent(const GNLayoutMouseEvent &event);
+    std::unique_ptr<GNLayoutGesture> moveSelectedLayoutFieldsWithEvent(const GNLayoutMouseEvent &event);
+    std::unique_ptr<GNLayoutGesture> trackKnob(int knob, const FieldPtr &field, const GNLayoutMouseEvent &event);
+    // A tool's press: a field of the registered kind dragged out; null for a
+    // class that is not a kind.
+    std::unique_ptr<GNLayoutGesture> createLayoutFieldOfClass(const QString &className, const GNLayoutMouseEvent &event);
+    const QList<FieldPtr> &rubberbandLayoutFields() const { return mRubberbandLayoutFields; }
+    // State the gestures keep on the layer while they run, for its drawing.
+    void setRubberband(const QRectF &rect, const QList<FieldPtr> &fields);
+    void setRubberbandIsDeselecting(bool flag) { mRubberbandIsDeselecting = flag; }
+    void setCreatingLayoutField(const FieldPtr &field) { mCreatingLayoutField = field; }
+    void setKnobsHidden(bool flag) { mKnobsHidden = flag; }
+    // In-place editing; no kind edits in place, so these only keep the field.
+    void startEditingLayoutField(const FieldPtr &field);
+    void endEditing();
+
 protected:
     void postChanged();
     GNPrinterLayoutFieldViewServices *layoutView() const;
+    UndoManager *documentUndoManager() const;
+    GuidePtr createGuideAndBeginDraggingFromPoint(QPointF point, bool vertical);
 
     std::weak_ptr<GNPrintPagewrightDocumentServices> mDocument;
     QList<FieldPtr> mLayoutFields;

@@ -61,7 +61,6 @@ QVariantMap GNShippedLayouts::specimenLayout()
     specimen->setFontNameFontSize(24);
     specimen->setSpaceBetweenItems(12);
     specimen->setShowFontStyle(true);
-    specimen->setShowFontType(true);
     return layoutDocument({specimen});
 }
 

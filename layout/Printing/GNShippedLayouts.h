@@ -19,8 +19,8 @@ public:
     // A list of every font of the set, in two columns, each name in its
     // own face.
     static QVariantMap fontListLayout();
-    // One large name line per face, one column: a specimen of each face
-    // of the fonts printed.
+    // One large name line per face, with its style, one column: a specimen
+    // of each face of the fonts printed.
     static QVariantMap specimenLayout();
     // A sheet per face: its name with style and kind, the set's folder,
     // and a large alphabet and pangram in the face.

@@ -367,8 +367,10 @@ TEST_F(LayerTest, DrawsGuidesAndFieldFramesUnlessHidden)
         shown.save(QStringLiteral("/tmp/layer-rendering.png"));
     // The guide in the layer colour across the page, the field framed in
     // the fields colour preference.
+    // (Guides are half a unit wide: at one pixel a unit they cover half of
+    // the pixel column they cross.)
     EXPECT_EQ(shown.pixelColor(80, 50).blue(), 255);
-    EXPECT_LT(shown.pixelColor(80, 50).red(), 128);
+    EXPECT_LE(shown.pixelColor(80, 50).red(), 128);
     EXPECT_NE(shown.pixelColor(20, 35), QColor(Qt::white));
     EXPECT_EQ(shown.pixelColor(40, 35), QColor(Qt::white));
 
