@@ -46,23 +46,9 @@ QPainterPath GNPrintPagewrightLine::shapePath(const QRectF &rect) const
     return path;
 }
 
-QPainterPath GNPrintPagewrightLine::bezierPath() const
+QRectF GNPrintPagewrightLine::shapeBounds() const
 {
-    return shapePath(imageableBounds());
-}
-
-bool GNPrintPagewrightLine::endKnobUnderPoint(const QPointF &point) const
-{
-    // The knobs offered are the two ends of the diagonal, each a 6 x 6
-    // square centred on its corner of the bounds.
-    const QRectF r = mBounds;
-    const QPointF ends[] = {mStartsAtLowerLeft ? r.topRight() : r.topLeft(),
-                            mStartsAtLowerLeft ? r.bottomLeft() : r.bottomRight()};
-    for (const QPointF &end : ends) {
-        if (QRectF(end.x() - 3, end.y() - 3, 6, 6).contains(point))
-            return true;
-    }
-    return false;
+    return imageableBounds();
 }
 
 unsigned GNPrintPagewrightLine::knobMask() const
@@ -72,7 +58,7 @@ unsigned GNPrintPagewrightLine::knobMask() const
 
 bool GNPrintPagewrightLine::hitTest(const QPointF &point, bool isSelected) const
 {
-    if (isSelected && endKnobUnderPoint(point))
+    if (isSelected && knobUnderPoint(point) != 0)
         return true;
     // The distance to the segment itself, so steep, horizontal and vertical
     // lines are as easy to click as shallow ones.

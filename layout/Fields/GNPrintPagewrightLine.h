@@ -16,8 +16,8 @@ public:
 
     void init() override;
     std::shared_ptr<GNPrinterLayoutField> copy() const override;
-    // The line in the imageable bounds, not inset: its ends reach the corners.
-    QPainterPath bezierPath() const override;
+    // The imageable bounds, not inset: the line's ends reach the corners.
+    QRectF shapeBounds() const override;
     unsigned knobMask() const override;
     // A knob of a selected line, or a point within half the stroke plus 2
     // points of the segment drawn.
@@ -47,8 +47,6 @@ protected:
     QPainterPath shapePath(const QRectF &rect) const override;
 
 private:
-    bool endKnobUnderPoint(const QPointF &point) const;
-
     bool mStartsAtLowerLeft = false;
     bool mIsHorizontalLine = false;
     bool mIsVerticalLine = false;

@@ -112,8 +112,9 @@ TEST(FieldKindsIII, EachKindHasItsSectionsPagingItemHeightAndSampleAndSurvivesAF
         EXPECT_EQ(field->hasNoFontNameOptionsSection(), k.noFontNameOptions);
         EXPECT_EQ(field->controlsPaging(), k.paging);
         EXPECT_FALSE(field->listAllFaces());
-        if (k.itemHeight >= 0)
+        if (k.itemHeight >= 0) {
             EXPECT_EQ(field->singleItemHeight(), k.itemHeight);
+        }
         EXPECT_EQ(field->textText(), k.sample);
         const FieldPtr read = throughFile(*field);
         ASSERT_TRUE(read);
