@@ -2,9 +2,14 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 GNLayoutPictureReader::Picture refusal(const QString &reason)
@@ -22,20 +27,31 @@ QList<QByteArray> GNLayoutPictureReader::acceptedFormats()
 
 GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return refusal(QStringLiteral("The picture file \"%1\" is not there.").arg(path));
-    if (!info.isFile())
-        return refusal(QStringLiteral("\"%1\" is not a picture file.").arg(path));
-    if (info.size() > kMaxFileBytes)
-        return refusal(QStringLiteral("The picture file \"%1\" is larger than %2 MB.").arg(path).arg(kMaxFileBytes >> 20));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting (a pipe put in the file's place must not block
+    // us), then checked on the open file itself: what is read is what was
+    // checked.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return refusal(QStringLiteral("The picture file \"%1\" is not there.").arg(path));
+        return refusal(QStringLiteral("The picture file \"%1\" cannot be read: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return refusal(QStringLiteral("The picture file \"%1\" cannot be read: %2").arg(path, file.errorString()));
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return refusal(QStringLiteral("\"%1\" is not a picture file.").arg(path));
+    const QString tooLarge = QStringLiteral("The picture file \"%1\" is larger than %2 MB.").arg(path).arg(kMaxFileBytes >> 20);
+    if (info.st_size > kMaxFileBytes)
+        return refusal(tooLarge);
     // Read at most one byte past the limit, should the file grow meanwhile.
     const QByteArray data = file.read(kMaxFileBytes + 1);
     if (data.size() > kMaxFileBytes)
-        return refusal(QStringLiteral("The picture file \"%1\" is larger than %2 MB.").arg(path).arg(kMaxFileBytes >> 20));
+        return refusal(tooLarge);
     return readData(data);
 }
 

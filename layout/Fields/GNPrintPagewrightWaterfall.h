@@ -31,6 +31,31 @@ public:
     // Undoable ("Set Show <size> Point"); nothing for a size not in kSizes.
     void setShowSize(int size, bool flag);
 
+    // show6Point() / setShow6Point(bool) ... show72Point() / setShow72Point(bool).
+#define GN_WATERFALL_SIZE(size)                                                                                        \
+    bool show##size##Point() const { return showSize(size); }                                                          \
+    void setShow##size##Point(bool flag) { setShowSize(size, flag); }
+    GN_WATERFALL_SIZE(6)
+    GN_WATERFALL_SIZE(7)
+    GN_WATERFALL_SIZE(8)
+    GN_WATERFALL_SIZE(9)
+    GN_WATERFALL_SIZE(10)
+    GN_WATERFALL_SIZE(11)
+    GN_WATERFALL_SIZE(12)
+    GN_WATERFALL_SIZE(14)
+    GN_WATERFALL_SIZE(16)
+    GN_WATERFALL_SIZE(18)
+    GN_WATERFALL_SIZE(24)
+    GN_WATERFALL_SIZE(30)
+    GN_WATERFALL_SIZE(36)
+    GN_WATERFALL_SIZE(42)
+    GN_WATERFALL_SIZE(48)
+    GN_WATERFALL_SIZE(54)
+    GN_WATERFALL_SIZE(60)
+    GN_WATERFALL_SIZE(66)
+    GN_WATERFALL_SIZE(72)
+#undef GN_WATERFALL_SIZE
+
     // Draws the row of that size with its top at top; answers the advance to
     // the next row's top (the row height plus the space between items, as an
     // integer), also when the row did not fit and was not drawn.

@@ -29,6 +29,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST(FieldKindsIII, OwnSettingsUndoWithTheirNamesAndAnUnchangedValueLeavesNoStep
         std::function<bool()> changed;
     };
     const Case cases[] = {
-        {"Set Show 6 Point", [&] { waterfall->setShowSize(6, false); }, [&] { return !waterfall->showSize(6); }},
+        {"Set Show 6 Point", [&] { waterfall->setShow6Point(false); }, [&] { return !waterfall->show6Point(); }},
         {"Set Show 72 Point", [&] { waterfall->setShowSize(72, false); }, [&] { return !waterfall->showSize(72); }},
         {"Set Size In Actual Face", [&] { waterfall->setSizeInActualFace(false); },
          [&] { return !waterfall->sizeInActualFace(); }},
@@ -551,6 +552,9 @@ TEST(ImageField, CraftedPicturesAndPathsAreRefusedWithAReason)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(GNLayoutPictureReader::kMaxFileBytes + 1));
     }
+    // A pipe would block a plain read for ever.
+    const QString pipe = temp.filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     struct Case
     {
         QString path;
@@ -564,6 +568,7 @@ TEST(ImageField, CraftedPicturesAndPathsAreRefusedWithAReason)
         {pdf, "PDF pictures cannot be placed"},
         {big, "larger than 64 MB"},
         {QStringLiteral("/dev/zero"), "not a picture file"},
+        {pipe, "not a picture file"},
         {temp.path(), "not a picture file"},
         {temp.filePath(QStringLiteral("gone.png")), "not there"},
     };
