@@ -20,7 +20,7 @@ template<class Drawer>
 void applySampleSettings(Drawer &drawer, const GNPrinterLayoutField &field,
                          const GNFieldTextDrawers::SampleOptions &options)
 {
-    drawer.setFontSize(field.textFontSize());
+    drawer.setFontSize(GNFieldTextDrawers::drawableSize(field.textFontSize()));
     drawer.setForegroundColor(field.textColor());
     drawer.setTextJustification(field.textJustification());
     if (options.verticalJustification != 0)
@@ -58,7 +58,7 @@ std::unique_ptr<GNFontNameDrawer> GNFieldTextDrawers::printName(const GNPrinterL
     drawer->setShowStyle(field.showFontStyle());
     drawer->setShowType(field.showFontType());
     drawer->setAllCaps(field.fontNameInAllCaps());
-    drawer->setFontSize(field.fontNameFontSize());
+    drawer->setFontSize(drawableSize(field.fontNameFontSize()));
     drawer->setForegroundColor(field.fontNameColor());
     drawer->setTextJustification(field.fontNameJustification());
     return drawer;
@@ -70,7 +70,7 @@ std::unique_ptr<GNDrawFontNameSystem> GNFieldTextDrawers::previewName(const GNPr
     auto drawer = std::make_unique<GNDrawFontNameSystem>();
     drawer->setFontName(field.fontNameInActualFace() ? actualFaceFont : field.fontNameFont());
     drawer->setFontNameContentString(QStringLiteral("Font name"));
-    drawer->setFontSize(field.fontNameFontSize());
+    drawer->setFontSize(drawableSize(field.fontNameFontSize()));
     drawer->setShowStyle(field.showFontStyle());
     drawer->setShowType(field.showFontType());
     drawer->setAllCaps(field.fontNameInAllCaps());

@@ -77,6 +77,11 @@ public:
     static int sampleLineCount(const GNPrinterLayoutField &field);
     // The lines times (text size + leading): the height of the sample block.
     static int sampleBlockHeight(const GNPrinterLayoutField &field);
+    // A point size from a layout as a drawer takes it: sizes past what any
+    // page can show are drawn at the largest that can; 0 and below keep
+    // meaning the drawers' default size.
+    static constexpr int kLargestFontSize = 1000;
+    static int drawableSize(int size) { return size > kLargestFontSize ? kLargestFontSize : size; }
     // A height summed from a layout's numbers, kept within what a page can
     // hold so that damaged values neither overflow nor lay out endlessly.
     static int clampedHeight(qint64 height);

@@ -87,7 +87,7 @@ void GNPrintPagewrightFolder::drawFont(QPainter &painter, const PrintedFont &pri
         system->setFontName(mFontNameFont);
         drawer = std::move(system);
     }
-    drawer->setFontSize(mFontNameFontSize);
+    drawer->setFontSize(GNFieldTextDrawers::drawableSize(mFontNameFontSize));
     drawer->setForegroundColor(mFontNameColor);
     drawer->setTextJustification(mFontNameJustification);
     drawer->draw(&painter, rect);
@@ -98,7 +98,7 @@ void GNPrintPagewrightFolder::drawPreview(QPainter &painter, const QRectF &rect)
     GNDrawSingleLineSystem drawer;
     drawer.setContents(mShowFullPath ? QStringLiteral("/Volume/Folder path") : QStringLiteral("Folder name"));
     drawer.setFontName(previewNameFont());
-    drawer.setFontSize(mFontNameFontSize);
+    drawer.setFontSize(GNFieldTextDrawers::drawableSize(mFontNameFontSize));
     drawer.setForegroundColor(mFontNameColor);
     drawer.setTextJustification(mFontNameJustification);
     drawer.draw(&painter, rect);

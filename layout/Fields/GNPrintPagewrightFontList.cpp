@@ -25,18 +25,12 @@ void GNPrintPagewrightFontList::init()
 
 QPainterPath GNPrintPagewrightFontList::bezierPath() const
 {
-    QPainterPath path;
-    path.addRect(mBounds);
-    return path;
+    return boundsPath();
 }
 
 void GNPrintPagewrightFontList::drawCreationBorder(QPainter &painter)
 {
-    painter.save();
-    QPen pen = strokePen();
-    pen.setColor(Qt::black);
-    painter.strokePath(bezierPath(), pen);
-    painter.restore();
+    strokeCreationBorder(painter);
 }
 
 void GNPrintPagewrightFontList::calculateSingleItemHeight()
@@ -57,14 +51,7 @@ void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIn
     if (!font) {
         // A font whose file was not found keeps its place with its name and
         // why it is not shown.
-        GNDrawFontNameSystem status;
-        status.setFontName(QStringLiteral("Helvetica"));
-        status.setFontNameContentString(
-            QStringLiteral("%1: font file not found").arg(payload->storedName()));
-        status.setFontSize(mFontNameFontSize);
-        status.setForegroundColor(mFontNameColor);
-        status.setTextJustification(mFontNameJustification);
-        status.draw(&painter, itemBounds);
+        drawStatusLine(painter, QStringLiteral("%1: font file not found").arg(payload->storedName()), itemBounds);
         return;
     }
     try {
@@ -74,13 +61,7 @@ void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIn
         // Drawn from the file's own bytes all the same.
     }
     if (font->faceStatus(faceIndex) != 0) {
-        GNDrawFontNameSystem status;
-        status.setFontName(QStringLiteral("Helvetica"));
-        status.setFontNameContentString(font->faceStatusDescription(faceIndex));
-        status.setFontSize(mFontNameFontSize);
-        status.setForegroundColor(mFontNameColor);
-        status.setTextJustification(mFontNameJustification);
-        status.draw(&painter, itemBounds);
+        drawStatusLine(painter, font->faceStatusDescription(faceIndex), itemBounds);
         return;
     }
     try {
@@ -88,6 +69,19 @@ void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIn
     } catch (const PlatformException &) {
         // The item stays empty; the next one is drawn.
     }
+}
+
+void GNPrintPagewrightFontList::drawStatusLine(QPainter &painter, const QString &text, const QRectF &rect)
+{
+    // In Helvetica at the name size and colour, without style, type or
+    // capitals.
+    GNDrawFontNameSystem status;
+    status.setFontName(QStringLiteral("Helvetica"));
+    status.setFontNameContentString(text);
+    status.setFontSize(mFontNameFontSize);
+    status.setForegroundColor(mFontNameColor);
+    status.setTextJustification(mFontNameJustification);
+    status.draw(&painter, rect);
 }
 
 void GNPrintPagewrightFontList::drawPrintName(QPainter &painter, const std::shared_ptr<GNFont> &font, int faceIndex,

@@ -129,13 +129,14 @@ void GNPrintPagewrightFontListWithAlphabetDecorative::drawAfterName(QPainter &pa
     // The name is measured as it was drawn: its text with capitals, style
     // and kind, in the font it was set in.
     const QString line = nameDrawer.composedLine();
+    const qint32 size = nameDrawer.fontSize();
     qreal nameWidth = 0;
     if (font && mFontNameInActualFace) {
-        const GNSizedFont face = GNTextDrawing::faceFont(font, faceIndex, GNTextDrawing::pointSize(mFontNameFontSize));
+        const GNSizedFont face = GNTextDrawing::faceFont(font, faceIndex, GNTextDrawing::pointSize(size));
         nameWidth = face ? face.face->advance(line, face.size)
-                         : calculateFontSize(kPreviewFont, mFontNameFontSize, line).width();
+                         : calculateFontSize(kPreviewFont, size, line).width();
     } else {
-        nameWidth = calculateFontSize(font ? mFontNameFont : nameDrawer.fontNameString(), mFontNameFontSize, line).width();
+        nameWidth = calculateFontSize(font ? mFontNameFont : nameDrawer.fontNameString(), size, line).width();
     }
     const QPainterPath rule = rulePath(rects.name, nameWidth);
     if (rule.isEmpty())

@@ -24,11 +24,7 @@ QPainterPath GNPrintPagewrightShape::bezierPath() const
 
 void GNPrintPagewrightShape::drawCreationBorder(QPainter &painter)
 {
-    painter.save();
-    QPen pen = strokePen();
-    pen.setColor(Qt::black);
-    painter.strokePath(bezierPath(), pen);
-    painter.restore();
+    strokeCreationBorder(painter);
 }
 
 void GNPrintPagewrightShape::makeSquare()

@@ -26,18 +26,12 @@ void GNPrintPagewrightSingleFontField::init()
 
 QPainterPath GNPrintPagewrightSingleFontField::bezierPath() const
 {
-    QPainterPath path;
-    path.addRect(mBounds);
-    return path;
+    return boundsPath();
 }
 
 void GNPrintPagewrightSingleFontField::drawCreationBorder(QPainter &painter)
 {
-    painter.save();
-    QPen pen = strokePen();
-    pen.setColor(Qt::black);
-    painter.strokePath(bezierPath(), pen);
-    painter.restore();
+    strokeCreationBorder(painter);
 }
 
 QString GNPrintPagewrightSingleFontField::previewNameFont() const

@@ -428,6 +428,30 @@ TEST_F(FieldKindsOnPaper, TheDecorativeRuleRunsBesideTheNameAsItIsDrawnNeverThro
         EXPECT_NEAR(rule.right(), 388, 1);
     }
 
+    // The rule takes the field's dashes, and is drawn even with the stroke
+    // off.
+    const int solid = boxOf(drawItem(*decorative, mSet, 0, item), isRed, nameArea).width();
+    auto redOnRow = [&](const QImage &image, int y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += isRed(image.pixelColor(x, y));
+        return count;
+    };
+    const int solidCount = redOnRow(drawItem(*decorative, mSet, 0, item), 13);
+    decorative->setDashed(true);
+    decorative->setDash1(4);
+    decorative->setGap1(4);
+    decorative->setDash2(4);
+    decorative->setGap2(4);
+    decorative->setDash3(4);
+    decorative->setGap3(4);
+    decorative->setDrawsStroke(false);
+    const QImage dashed = drawItem(*decorative, mSet, 0, item);
+    EXPECT_NEAR(boxOf(dashed, isRed, nameArea).width(), solid, 4);
+    EXPECT_LT(redOnRow(dashed, 13), solidCount * 3 / 4);
+    EXPECT_GT(redOnRow(dashed, 13), solidCount / 4);
+    decorative->setDashed(false);
+
     // From both edges: two rules leave a gap around a centred name.
     decorative->setFontNameJustification(2);
     decorative->setHorizontalLineAlignment(1);
@@ -517,6 +541,50 @@ TEST_F(FieldKindsOnPaper, ASymbolFontPrintsItsSampleMappedAndAnyOtherFontAsTyped
     }
 }
 
+TEST_F(FieldKindsOnPaper, TheAlphabetBorderedListDrawsNamesInTheFaceWhateverTheActualFaceSetting)
+{
+    if (!havePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    selectFonts({fixture(kSans)}, {});
+    for (const bool alphabetKind : {true, false}) {
+        SCOPED_TRACE(alphabetKind ? "alphabet" : "text block");
+        FieldPtr field = alphabetKind ? FieldPtr(Field::make<GNPrintPagewrightFontListWithAlphabetBordered>())
+                                      : FieldPtr(Field::make<GNPrintPagewrightFontListWithTextBlockBordered>());
+        field->setFontNameInActualFace(false);
+        field->setBounds(QRectF(36, 36, 540, 200));
+        const QString pdf = print({field});
+        EXPECT_TRUE(textOfPage(pdf, 1).contains(QStringLiteral("GnfixSans-Regular")));
+        // The text-block kind sets the name in the font-name font, which is
+        // another font than the face.
+        const QStringList fonts = fontsOnPage(pdf, 1);
+        EXPECT_EQ(fonts.size() == 1, alphabetKind) << fonts.join(' ').toStdString();
+        EXPECT_TRUE(fonts.contains(QStringLiteral("GnfixSans-Regular")));
+    }
+}
+
+TEST_F(FieldKindsOnPaper, HugeSizesFromALayoutStillDrawAndEnd)
+{
+    selectFonts({fixture(kSans)}, {0});
+    const QVariantMap damaged{{QStringLiteral("TextFontSize"), QStringLiteral("2000000000")},
+                              {QStringLiteral("FontNameFontSize"), QStringLiteral("2000000000")},
+                              {QStringLiteral("MultiLineLeading"), QStringLiteral("-2000000000")},
+                              {QStringLiteral("Bounds"), QStringLiteral("{{0, 0}, {300, 200}}")}};
+    for (const QString &className : GNPrinterLayoutFieldRegistry::shared().classNames()) {
+        SCOPED_TRACE(className.toStdString());
+        QVariantMap plist = damaged;
+        plist.insert(QStringLiteral("Class"), className);
+        const FieldPtr field = Field::layoutFieldWithPropertyListRepresentation(plist);
+        ASSERT_TRUE(field);
+        QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        field->calcPageCount(mSet, {0});
+        field->drawInViewPrint(painter, QRectF(0, 0, 300, 200), 1, mSet, {0});
+        field->drawNextItemPrint(painter, 0, QRectF(0, 0, 300, 200), mSet, 0);
+        painter.end();
+    }
+}
+
 TEST_F(FieldKindsOnPaper, TheEditorPreviewShowsPlaceholdersWithoutAFont)
 {
     // Every kind draws its preview without a font.
@@ -535,6 +603,11 @@ TEST_F(FieldKindsOnPaper, TheEditorPreviewShowsPlaceholdersWithoutAFont)
             field->drawInView(painter, nullptr, false, nullptr);
         painter.end();
         if (className == GNPrinterLayoutField::staticClassName())
+            continue;
+        // A new image field has no picture and a new text block no text;
+        // a rectangle's ink lies on its edges.
+        if (className.endsWith(QLatin1String("Image")) || className.endsWith(QLatin1String("TextBlock"))
+            || className.endsWith(QLatin1String("Rectangle")))
             continue;
         EXPECT_FALSE(boxOf(image, isDark, QRect(12, 12, 376, 176)).isNull());
     }
