@@ -4,11 +4,21 @@
 #include "editor/Inspectors/PW_DecorativeFontNameInspector.h"
 #include "editor/Inspectors/PW_FieldInspectorNAView.h"
 #include "editor/Inspectors/PW_FolderInspector.h"
+#include "editor/Inspectors/PW_ImageInspector.h"
+#include "editor/Inspectors/PW_RoundRectangleInspector.h"
+#include "editor/Inspectors/PW_SizeAndSampleInspector.h"
+#include "editor/Inspectors/PW_TextInspector.h"
+#include "editor/Inspectors/PW_WaterfallInspector.h"
 #include "editor/Inspectors/PW_SingleLineInspector.h"
 #include "layout/Fields/GNPrintPagewrightBorderedFontList.h"
 #include "layout/Fields/GNPrintPagewrightFolder.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithAlphabetDecorative.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Fields/GNPrintPagewrightRoundRectangle.h"
 #include "layout/Fields/GNPrintPagewrightSingleLineFontList.h"
+#include "layout/Fields/GNPrintPagewrightSizeAndSample.h"
+#include "layout/Fields/GNPrintPagewrightTextBlock.h"
+#include "layout/Fields/GNPrintPagewrightWaterfall.h"
 #include "ui_PW_FieldInspector.h"
 
 #include <QLayout>
@@ -33,6 +43,11 @@ const std::vector<PaneRow> &paneTable()
 {
     static const std::vector<PaneRow> table{
         row<GNPrintPagewrightFolder, PW_FolderInspector>(),
+        row<GNPrintPagewrightImage, PW_ImageInspector>(),
+        row<GNPrintPagewrightRoundRectangle, PW_RoundRectangleInspector>(),
+        row<GNPrintPagewrightSizeAndSample, PW_SizeAndSampleInspector>(),
+        row<GNPrintPagewrightTextBlock, PW_TextInspector>(),
+        row<GNPrintPagewrightWaterfall, PW_WaterfallInspector>(),
         row<GNPrintPagewrightBorderedFontList, PW_BorderedFontNameInspector>(),
         row<GNPrintPagewrightSingleLineFontList, PW_SingleLineInspector>(),
         row<GNPrintPagewrightFontListWithAlphabetDecorative, PW_DecorativeFontNameInspector>(),

@@ -17,6 +17,11 @@
 #include <functional>
 #include <utility>
 
+static void initializeEditorResources()
+{
+    Q_INIT_RESOURCE(GNEditorResources);
+}
+
 namespace {
 
 using Maker = std::function<std::unique_ptr<Inspector>()>;
@@ -63,9 +68,19 @@ QStringList PW_Inspectors::inspectorClassNames()
     return names;
 }
 
+void PW_Inspectors::initializeResources()
+{
+    static const bool done = [] {
+        initializeEditorResources();
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 InspectorPanelController &PW_Inspectors::sharedController()
 {
     static InspectorPanelController *controller = [] {
+        initializeResources();
         QString error;
         auto declarations = InspectorDeclaration::listFromFile(kDeclarationsPath, &error);
         if (declarations.isEmpty())

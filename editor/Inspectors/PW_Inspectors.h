@@ -21,4 +21,7 @@ public:
     // A new inspector of that class; null for a name not in the list.
     static std::unique_ptr<Inspector> makeInspector(const QString &className);
     static QStringList inspectorClassNames();
+    // Makes the editor's resources (":/editor/...") available; they live in
+    // the shared library, so the linker has to be told to keep them.
+    static void initializeResources();
 };

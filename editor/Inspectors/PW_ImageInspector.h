@@ -1,0 +1,31 @@
+#pragma once
+
+#include "editor/Inspectors/PW_FieldPane.h"
+
+#include <memory>
+
+namespace Ui {
+class PW_ImageInspector;
+}
+
+// The picture's pane: the file (chosen in the open panel), whether only a
+// reference to it is stored, the scaling method and percentages, mirroring
+// and rotation. The file name shown is that of the file last chosen here.
+class PW_ImageInspector : public PW_FieldPane
+{
+    Q_OBJECT
+public:
+    // The pane of the run, made (and its interface loaded) at the first call.
+    static PW_ImageInspector &sharedInstance();
+    ~PW_ImageInspector() override;
+
+    void updateInspectorUI() override;
+
+    // Asks for a picture file and gives it to the inspected picture.
+    void chooseImageAction();
+
+private:
+    PW_ImageInspector();
+
+    std::unique_ptr<Ui::PW_ImageInspector> mUi;
+};

@@ -1,0 +1,158 @@
+#include "InspectorTestSupport.h"
+
+#include "editor/Inspectors/PW_FieldInspector.h"
+#include "editor/Inspectors/PW_ImageInspector.h"
+#include "editor/Inspectors/PW_RoundRectangleInspector.h"
+#include "editor/Inspectors/PW_SizeAndSampleInspector.h"
+#include "editor/Inspectors/PW_TextInspector.h"
+#include "editor/Inspectors/PW_WaterfallInspector.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Fields/GNPrintPagewrightRoundRectangle.h"
+#include "layout/Fields/GNPrintPagewrightSizeAndSample.h"
+#include "layout/Fields/GNPrintPagewrightTextBlock.h"
+#include "layout/Fields/GNPrintPagewrightTextBlockList.h"
+#include "layout/Fields/GNPrintPagewrightWaterfall.h"
+#include "platform/FontPanel.h"
+#include "platform/ScriptedUserInteraction.h"
+#include "TestSupport.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+class KindPanesTest : public InspectorTest
+{
+protected:
+    void SetUp() override
+    {
+        InspectorTest::SetUp();
+        host.inspectorView();
+    }
+    PW_FieldInspector host;
+};
+
+TEST_F(KindPanesTest, TheHostShowsThePaneOfEachNewKind)
+{
+    const std::pair<std::shared_ptr<GNPrinterLayoutField>, QWidget *> cases[] = {
+        {addField<GNPrintPagewrightWaterfall>(), PW_WaterfallInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightSizeAndSample>(), PW_SizeAndSampleInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightImage>(), PW_ImageInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightRoundRectangle>(), PW_RoundRectangleInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightTextBlock>(), PW_TextInspector::sharedInstance().baseView()},
+    };
+    for (const auto &[field, pane] : cases) {
+        select(field);
+        EXPECT_EQ(host.embeddedPaneView(), pane) << field->layoutFieldType().toStdString();
+    }
+    select(addField<GNPrintPagewrightTextBlockList>());
+    EXPECT_EQ(PW_FieldInspector::paneForField(host.fieldBeingInspected().get()), nullptr);
+}
+
+TEST_F(KindPanesTest, WaterfallSizesAlignmentAndTheLabelBox)
+{
+    auto waterfall = addField<GNPrintPagewrightWaterfall>();
+    select(waterfall);
+    view = PW_WaterfallInspector::sharedInstance().baseView();
+    for (int size : GNPrintPagewrightWaterfall::kSizes)
+        EXPECT_EQ(outlet<QCheckBox>(view, QStringLiteral("m%1PointCheckbutton").arg(size).toLatin1().constData())->checkState(),
+                  Qt::Checked);
+    EXPECT_EQ(popup("mVerticalAlignmentPopup")->currentText(), "Middle");
+    EXPECT_EQ(check("mSizeLabelInOwnSize")->checkState(), Qt::Unchecked);
+
+    check("m12PointCheckbutton")->click();
+    EXPECT_FALSE(waterfall->show12Point());
+    EXPECT_EQ(undo().undoActionName(), "Set Show 12 Point");
+    undo().undo();
+    EXPECT_EQ(check("m12PointCheckbutton")->checkState(), Qt::Checked);
+
+    choose(popup("mVerticalAlignmentPopup"), 2);
+    EXPECT_EQ(waterfall->verticalAlignment(), 2);
+    check("mSizeLabelInOwnSize")->click();
+    EXPECT_TRUE(waterfall->sizeLabelInOwnSize());
+    EXPECT_EQ(undo().undoActionName(), "Set Size Label In Own Size");
+
+    auto sample = addField<GNPrintPagewrightSizeAndSample>();
+    select(sample);
+    view = PW_SizeAndSampleInspector::sharedInstance().baseView();
+    EXPECT_EQ(popup("mVerticalAlignmentPopup")->currentText(), "Middle");
+    choose(popup("mVerticalAlignmentPopup"), 0);
+    EXPECT_EQ(sample->verticalAlignment(), 0);
+}
+
+TEST_F(KindPanesTest, PictureFileScalingAndRotation)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("swatch.png");
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(path));
+
+    auto image = addField<GNPrintPagewrightImage>(QRectF(0, 0, 200, 200));
+    select(image);
+    view = PW_ImageInspector::sharedInstance().baseView();
+    ScriptedUserInteraction answers;
+    answers.answerChooseFiles({path});
+    auto *previous = UserInteraction::setCurrent(&answers);
+    outlet<QRadioButton>(view, "mFitFrameToContentRadio")->click();
+    button("mChooseImageButton")->click();
+    UserInteraction::setCurrent(previous);
+    EXPECT_EQ(outlet<QLabel>(view, "mImageNameLabel")->text(), "swatch.png");
+    EXPECT_EQ(image->bounds().size(), QSizeF(40, 20));
+
+    outlet<QRadioButton>(view, "mCustomScaleRadio")->click();
+    enter(edit("mVerticalScaleTextField"), "50");
+    EXPECT_EQ(image->verticalScale(), 50);
+    EXPECT_EQ(static_cast<QSpinBox *>(spin("mVerticalScaleStepper"))->value(), 50);
+    EXPECT_EQ(edit("mHorizontalScaleTextField")->text(), "100");
+    enter(edit("mRotationTextField"), "90");
+    EXPECT_EQ(image->rotation(), 90);
+    EXPECT_EQ(static_cast<QSpinBox *>(spin("mRotationStepper"))->value(), 90);
+    button("mFlipHorizontalButton")->click();
+    EXPECT_TRUE(image->flippedHorizontally());
+
+    deselectAll();
+    PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
+    PW_ImageInspector::sharedInstance().updateInspectorUI();
+    EXPECT_TRUE(dimmed(edit("mRotationTextField")));
+    EXPECT_EQ(outlet<QLabel>(view, "mImageNameLabel")->text(), "swatch.png");
+}
+
+TEST_F(KindPanesTest, RoundedCornersAndTextBlocks)
+{
+    auto rounded = addField<GNPrintPagewrightRoundRectangle>();
+    select(rounded);
+    view = PW_RoundRectangleInspector::sharedInstance().baseView();
+    enter(edit("mRadiusTextField"), "7.5");
+    EXPECT_EQ(rounded->radius(), 7.5f);
+    EXPECT_DOUBLE_EQ(static_cast<QDoubleSpinBox *>(spin("mRadiusStepper"))->value(), 7.5);
+
+    auto block = addField<GNPrintPagewrightTextBlock>();
+    select(block);
+    view = PW_TextInspector::sharedInstance().baseView();
+    const int steps = undo().undoCount();
+    button("mFillWithDummyTextButton")->click();
+    EXPECT_EQ(block->textText(), PW_TextInspector::dummyParagraphText());
+    EXPECT_FALSE(block->textText().isEmpty());
+    EXPECT_EQ(undo().undoCount(), steps); // the text is not undoable
+
+    if (block->textInActualFace())
+        check("mTextInActualFaceTextButton")->click();
+    EXPECT_FALSE(block->textInActualFace());
+    block->setTextFieldFont("NimbusSans-Regular");
+    EXPECT_TRUE(button("mFontPanelButton")->isEnabled());
+    button("mFontPanelButton")->click();
+    FontPanel &panel = FontPanel::sharedFontPanel();
+    ASSERT_TRUE(panel.isTarget(&PW_TextInspector::sharedInstance()));
+    panel.chooseFont(FontPanel::fontForPostScriptName("NimbusSans-Bold", 14.6));
+    EXPECT_EQ(block->textFieldFont(), "NimbusSans-Bold");
+    EXPECT_EQ(block->textFontSize(), 14);
+    EXPECT_EQ(outlet<QLabel>(view, "mFontFontInfoLabel")->text(), "NimbusSans-Bold 14");
+    panel.releaseTarget(&PW_TextInspector::sharedInstance());
+    if (panel.dialog())
+        panel.dialog()->hide();
+}
+
+} // namespace
