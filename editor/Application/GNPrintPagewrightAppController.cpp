@@ -4,7 +4,9 @@
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
+#include "editor/Inspectors/PW_Inspectors.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
+#include "platform/InspectorPanelController.h"
 #include "platform/UserInteraction.h"
 
 #include <QApplication>
@@ -33,7 +35,11 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
         palette->move(free.right() - palette->width() - 20, free.top() + 60);
     }
     palette->show();
-    connect(qApp, &QApplication::aboutToQuit, this, [] { GNPrintPagewrightPreferences::saveDefaults(); });
+    PW_Inspectors::sharedController().showPanels();
+    connect(qApp, &QApplication::aboutToQuit, this, [] {
+        PW_Inspectors::sharedController().savePanelGroups();
+        GNPrintPagewrightPreferences::saveDefaults();
+    });
 }
 
 QList<GNPrintPagewrightWindowController *> GNPrintPagewrightAppController::windows() const
