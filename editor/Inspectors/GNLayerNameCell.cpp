@@ -1,17 +1,18 @@
 #include "editor/Inspectors/GNLayerNameCell.h"
 
+#include <QApplication>
 #include <QPainter>
 
 GNLayerNameCell::GNLayerNameCell(QObject *parent) : QStyledItemDelegate(parent) {}
 
 void GNLayerNameCell::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    // The row's background (selection) only; the name and swatch are drawn
+    // here.
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
-    background.text.clear();
-    background.icon = {};
-    background.features &= ~QStyleOptionViewItem::HasDecoration;
-    QStyledItemDelegate::paint(painter, background, index);
+    const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &background, painter, option.widget);
     const QRect frame = option.rect;
     const int h = frame.height();
     const QColor color = index.data(Qt::DecorationRole).value<QColor>();
