@@ -1,6 +1,7 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 
 #include "editor/Application/GNPrintPagewrightDocumentSizeController.h"
+#include "editor/Application/GNPrintPagewrightScripting.h"
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
@@ -36,6 +37,16 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
     }
     palette->show();
     PW_Inspectors::sharedController().showPanels();
+    // Scripts reach the open documents on the session bus.
+    auto *scripting = new GNPrintPagewrightScripting(
+        [this] {
+            QList<std::shared_ptr<GNPrintPagewrightDocument>> documents;
+            for (GNPrintPagewrightWindowController *window : windows())
+                documents.append(window->document());
+            return documents;
+        },
+        this);
+    scripting->start();
     connect(qApp, &QApplication::aboutToQuit, this, [] {
         PW_Inspectors::sharedController().savePanelGroups();
         GNPrintPagewrightPreferences::saveDefaults();
