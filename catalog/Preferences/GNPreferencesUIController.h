@@ -1,15 +1,8 @@
 #pragma once
 
-#include "platform/Notification.h"
+#include "platform/GNPreferencesWindowController.h"
 
-#include <QActionGroup>
-#include <QMainWindow>
-#include <QMap>
-#include <QObject>
-#include <QPointer>
 #include <QStringList>
-#include <QToolBar>
-#include <QVariantMap>
 #include <memory>
 
 class GNPreferencePane;
@@ -17,21 +10,14 @@ namespace Ui {
 class GNPreferencesUI;
 }
 
-// The catalog's preferences window: a toolbar with one item per pane and the
-// selected pane below it. The panes are listed in the resource
-// "GNPreferences.plist" (identifier → class name, title, image) and made from
-// a closed list of pane classes the first time they are selected; a class
-// name that is not one of them is skipped.
-//
-// Closing the window has every pane made so far write its controls, commits
-// the displayed values, saves the preferences, and only then delivers the
-// notifications the panes posted, so the views reread the new values.
-class GNPreferencesUIController : public QObject
+// The catalog's preferences window, on the pane list "GNPreferences.plist";
+// closing it commits and saves GNPreferences (see
+// GNPreferencesWindowController).
+class GNPreferencesUIController : public GNPreferencesWindowController
 {
     Q_OBJECT
 public:
     static inline const QString DefaultPaneListPath = QStringLiteral(":/GNPreferences.plist");
-    static inline const QString ToolbarIdentifier = QStringLiteral("PrefsToolbar");
 
     // A controller on the pane list at that path (the resource by default).
     explicit GNPreferencesUIController(const QString &paneListPath = DefaultPaneListPath, QObject *parent = nullptr);
@@ -44,40 +30,14 @@ public:
     // The class names of the closed list.
     static QStringList paneClassNames();
 
-    // The window, set up at the first call.
-    QMainWindow *window();
-    // Shows the window on the pane selected last (the first at first).
-    void showWindow();
-
-    void selectPane(const QString &identifier);
-    const QString &selectedIdentifier() const { return mSelectedIdentifier; }
-    const QStringList &paneIdentifiers() const { return mPrefsIdentifiers; }
-    // The pane made for that identifier; null while it has not been made.
-    GNPreferencePane *pane(const QString &identifier) const;
-    QToolBar *toolbar() const { return mToolbar; }
-
-    // Writes, commits, saves and delivers, as closing the window does.
-    void windowWillClose();
-    // Delivers the notification when the values being closed have been
-    // committed (at once when no closing is under way).
-    void postAfterCommit(const Notification &notification);
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QMainWindow *loadWindow(QWidget **contentView) override;
+    std::unique_ptr<GNPreferencePane> createPane(const QString &className) const override
+    {
+        return makePane(className);
+    }
+    void commitAndSavePreferences() override;
 
 private:
-    void windowDidLoad();
-    void prefsPaneSelection(QAction *item);
-
-    QString mPaneListPath;
     std::unique_ptr<Ui::GNPreferencesUI> mUi;
-    QPointer<QMainWindow> mPrefWindow;
-    QPointer<QToolBar> mToolbar;
-    QPointer<QActionGroup> mToolbarItems;
-    QVariantMap mPrefsDict;
-    QStringList mPrefsIdentifiers;
-    std::map<QString, std::unique_ptr<GNPreferencePane>> mPrefPanes;
-    QString mSelectedIdentifier;
-    bool mClosing = false;
-    QList<Notification> mPendingNotifications;
 };

@@ -1,8 +1,8 @@
-#include "catalog/Preferences/GNPreferencePane.h"
+#include "platform/GNPreferencePane.h"
 
-#include "catalog/Preferences/GNPreferencesUIController.h"
-#include "catalog/UI/GNColorWell.h"
 #include "core/Preferences/GNPreferences.h"
+#include "platform/GNColorWell.h"
+#include "platform/GNPreferencesWindowClosing.h"
 #include "platform/SequentialArchiver.h"
 #include "platform/SequentialUnarchiver.h"
 
@@ -20,7 +20,7 @@ GNPreferencePane::~GNPreferencePane()
     delete mWindow.data();
 }
 
-QVariantMap &GNPreferencePane::displayedValues()
+QVariantMap &GNPreferencePane::displayedValues() const
 {
     return GNPreferences::sharedInstance()->displayedValues();
 }
@@ -69,7 +69,7 @@ void GNPreferencePane::prefWindowClosing(const Notification &notification)
     for (const Binding &binding : mBindings)
         write(binding);
     writeOtherControls();
-    auto *closing = qobject_cast<GNPreferencesUIController *>(notification.pointerAs<QObject>());
+    auto *closing = dynamic_cast<GNPreferencesWindowClosing *>(notification.pointerAs<QObject>());
     for (const Notification &posted : closingNotifications()) {
         if (closing)
             closing->postAfterCommit(posted);
