@@ -6,10 +6,12 @@
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
 #include "editor/Inspectors/PW_Inspectors.h"
+#include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/InspectorPanelController.h"
 #include "platform/UserInteraction.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
@@ -47,6 +49,11 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
         },
         this);
     scripting->start();
+    auto *preferences = new QAction(tr("Preferences…"), palette);
+    preferences->setShortcut(QKeySequence::Preferences);
+    preferences->setShortcutContext(Qt::ApplicationShortcut);
+    connect(preferences, &QAction::triggered, this, &GNPrintPagewrightAppController::showPreferencePanel);
+    palette->addAction(preferences);
     connect(qApp, &QApplication::aboutToQuit, this, [] {
         PW_Inspectors::sharedController().savePanelGroups();
         GNPrintPagewrightPreferences::saveDefaults();
@@ -179,4 +186,9 @@ void GNPrintPagewrightAppController::quit()
 void GNPrintPagewrightAppController::windowWillClose(GNPrintPagewrightWindowController *window)
 {
     mWindows.removeAll(window);
+}
+
+void GNPrintPagewrightAppController::showPreferencePanel()
+{
+    GNPrintPagewrightPreferencesUIController::sharedController()->showWindow();
 }

@@ -44,6 +44,8 @@ public:
     void fillRecentDocumentsMenu(QMenu *menu);
 
     void orderFrontAboutPanel();
+    // The editor's preferences window (Ctrl+, from any window).
+    void showPreferencePanel();
     // Closes every window (each may refuse), then quits.
     void quit();
     void windowWillClose(GNPrintPagewrightWindowController *window);

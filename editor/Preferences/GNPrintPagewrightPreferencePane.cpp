@@ -1,0 +1,8 @@
+#include "editor/Preferences/GNPrintPagewrightPreferencePane.h"
+
+#include "layout/Preferences/GNPrintPagewrightPreferences.h"
+
+QVariantMap &GNPrintPagewrightPreferencePane::displayedValues() const
+{
+    return GNPrintPagewrightPreferences::sharedInstance()->displayedValues();
+}

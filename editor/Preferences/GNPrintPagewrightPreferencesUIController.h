@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/GNPreferencePane.h"
+#include "platform/GNPreferencesWindowController.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace Ui {
+class GNPrintPagewrightPreferencesUI;
+}
+
+// The editor's preferences window, on the pane list
+// "GNPrintPagewrightPreferences.plist" (general, guides and grids, updates).
+// Closing it commits and saves the layout preferences, which the document,
+// the page view and the layout model read.
+class GNPrintPagewrightPreferencesUIController : public GNPreferencesWindowController
+{
+    Q_OBJECT
+public:
+    static inline const QString DefaultPaneListPath = QStringLiteral(":/editor/GNPrintPagewrightPreferences.plist");
+
+    explicit GNPrintPagewrightPreferencesUIController(const QString &paneListPath = DefaultPaneListPath,
+                                                      QObject *parent = nullptr);
+    ~GNPrintPagewrightPreferencesUIController() override;
+
+    // The preferences window of the run, made at the first call.
+    static GNPrintPagewrightPreferencesUIController *sharedController();
+    static std::unique_ptr<GNPreferencePane> makePane(const QString &className);
+    static QStringList paneClassNames();
+
+protected:
+    QMainWindow *loadWindow(QWidget **contentView) override;
+    std::unique_ptr<GNPreferencePane> createPane(const QString &className) const override
+    {
+        return makePane(className);
+    }
+    void commitAndSavePreferences() override;
+
+private:
+    std::unique_ptr<Ui::GNPrintPagewrightPreferencesUI> mUi;
+};
