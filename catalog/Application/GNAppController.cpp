@@ -148,6 +148,7 @@ void GNAppController::awakeFromNib()
 
 void GNAppController::initUIElements()
 {
+    setupMainWindowViews();
     connect(mUi->mChooseFolderAction, &QAction::triggered, this, &GNAppController::chooseFolder);
     connect(mUi->mChooseFontAction, &QAction::triggered, this, &GNAppController::chooseFont);
     connect(mUi->mQuitAction, &QAction::triggered, this, &GNAppController::terminate);
@@ -166,10 +167,17 @@ void GNAppController::initUIElements()
             pushControlValuesToFontList();
         });
         connect(mFontListFontSizeTextField, &QLineEdit::editingFinished, this, [this] {
-            const int value = nsIntegerFromNSTextField(mFontListFontSizeTextField);
-            if (value == mFontListFontSizeStepper->value())
+            // Text that is no size the stepper takes leaves the size as it was.
+            const auto value = fontSizeFromText(mFontListFontSizeTextField->text(), mFontListFontSizeStepper->minimum(),
+                                                mFontListFontSizeStepper->maximum());
+            if (!value) {
+                syncFontSizeControls(mFontListFontSizeStepper->value());
                 return;
-            syncFontSizeControls(value);
+            }
+            if (*value == mFontListFontSizeStepper->value() &&
+                nsIntegerFromNSTextField(mFontListFontSizeTextField) == *value)
+                return;
+            syncFontSizeControls(*value);
             pushControlValuesToFontList();
         });
     }
@@ -196,25 +204,6 @@ void GNAppController::syncFontSizeControls(int size)
         nsIntegerToNSTextField(mFontListFontSizeTextField, size);
 }
 
-void GNAppController::pushControlValuesToFontList()
-{
-    // The font list takes its size, colours and actual-face setting from
-    // these controls; its setters mark the catalog changed, as this does
-    // until the list is there to do it.
-    GNSetsManager::sharedInstance().setIsDirty(true);
-}
-
-void GNAppController::giveFacesViewFontSize()
-{
-    mFontFacesViewSize = GNPreferences::boolForKey(QStringLiteral("FontFaceDisplay_FontFaceUseFontListFaceSize"))
-                             ? nsIntegerFromNSTextField(mFontListFontSizeTextField)
-                             : GNPreferences::integerForKey(QStringLiteral("FontFaceDisplay_FontFaceFaceFontSize"));
-}
-
-void GNAppController::reloadSetsTable() {}
-void GNAppController::reloadFontListTable() {}
-void GNAppController::expandSetEntry(const std::shared_ptr<GNSetEntry> &) {}
-
 void GNAppController::applicationDidFinishLaunching()
 {
     try {
@@ -226,6 +215,8 @@ void GNAppController::applicationDidFinishLaunching()
         for (const QString &name : {kSystemSetsName, kUserSetsName})
             if (const auto category = manager.setEntryByName(name))
                 expandSetEntry(category);
+        // The list shows the size, colours and face the catalog file kept.
+        pushControlValuesToFontList();
         // A catalog file that was read only in part has been copied aside;
         // the next save replaces it with what was read.
         manager.setIsDirty(!mDamagedCopyPath.isEmpty() && !mCatalogWriteBlocked);
@@ -244,6 +235,9 @@ void GNAppController::applicationDidFinishLaunching()
         mObservers.push_back(center.addObserver(QStringLiteral("Preferences_DataChanged"),
                                                 [this](const Notification &) { preferencesDataChanged(); }));
         startScripting();
+        if (mUndoManager)
+            mUndoManager->removeAllActions();
+        validateUserInterfaceItems();
     } catch (const PlatformException &e) {
         qWarning().noquote() << "Start-up stopped:" << e.reason();
     }
@@ -270,6 +264,8 @@ void GNAppController::terminate()
 
 bool GNAppController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == mSearchFieldOutlet && searchFieldKeyPress(event))
+        return true;
     // Closing the main window ends the program: the quit sequence runs
     // while the window is still there to carry the clean-up sheet.
     if (watched == mMainWindow && event->type() == QEvent::Close && !mHasTerminated) {
@@ -347,10 +343,14 @@ void GNAppController::preferencesDataChanged()
 
 bool GNAppController::validateMenuItem(QAction *item) const
 {
-    Q_UNUSED(item);
-    // Every command of the menus is enabled; print and show-window join
-    // with the views that give them something to act on.
-    return true;
+    if (!item)
+        return false;
+    const GNSetsManager &manager = GNSetsManager::sharedInstance();
+    if (item == menuItem(QStringLiteral("showWindow")))
+        return !mMainWindow || !mMainWindow->isVisible();
+    if (item == menuItem(QStringLiteral("printDocument")))
+        return manager.selectedSetEntry() != nullptr;
+    return validateWindowMenuItem(item);
 }
 
 // --- Import ---------------------------------------------------------------

@@ -1,7 +1,14 @@
 #pragma once
 
 #include "GNProgressDialog.h"
+#include "GNUndoManager.h"
 #include "catalog/UI/GNColorWell.h"
+#include "catalog/UI/GNFontFacesView.h"
+#include "catalog/UI/GNFontInfoView.h"
+#include "catalog/UI/GNFontListTable.h"
+#include "catalog/UI/GNSetDetailsView.h"
+#include "catalog/UI/GNSetTreeModel.h"
+#include "catalog/UI/GNSourceListView.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCheckBox>
@@ -15,11 +22,15 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class GNFileRef;
+class GNFont;
 class GNSetEntry;
 class ProgressReporter;
 class ScriptingService;
@@ -117,6 +128,9 @@ public:
     void preferencesListSystemFontsChanged(bool listSystemFonts);
     void preferencesDataChanged();
     bool validateMenuItem(QAction *item) const;
+    // What validateMenuItem answers for the items of the main window's own
+    // commands (undo, delete, the views' commands).
+    bool validateWindowMenuItem(QAction *item) const;
 
     // --- The catalog file (GNAppController+ReadWrite.cpp) --------------
     // "GlyphnestFonts.xml" in the folder "Glyphnest" of the application
@@ -190,9 +204,90 @@ public:
     // on it; none when the catalog has no "Smart Sets".
     std::shared_ptr<GNSetEntry> createSmartSet(const QString &name);
 
+    // --- The set tree (GNAppController+SetTable.cpp) --------------------
+    GNSourceListView *setsTable() const { return mSetsTable; }
+    GNSetTreeModel *setTreeModel() const { return mSetTreeModel; }
+    // Files and folders dropped on the tree: onto "User Sets" they make a
+    // new set, onto an ordinary set they join it.
+    void acceptDropOnSetTree(const QStringList &paths, const std::shared_ptr<GNSetEntry> &target);
+    // "FontInFontNameTableSelected": selects the entry's row when the tree
+    // shows it.
+    void updateSetsTableSelection(const std::shared_ptr<GNSetEntry> &entry);
+    void setsTableSelectionDidChange();
+
+    // --- The font list (GNAppController+ListTable.cpp) ------------------
+    GNFontListTable *fontListTable() const { return mFontListTable; }
+    GNFontFacesView *fontFacesView() const { return mFontFacesView; }
+    GNFontInfoView *fontInfoView() const { return mFontInfoView; }
+    GNSetDetailsView *setsDetailView() const { return mSetsDetailView; }
+    QLineEdit *searchField() const { return mSearchFieldOutlet; }
+    GNUndoManager *undoManager() const { return mUndoManager; }
+    // "UpdateViewsForEntry": the set becomes the selected set and the list
+    // shows its fonts.
+    void updateViewsForSelectedSet(const std::shared_ptr<GNSetEntry> &entry);
+    void fontListSelectionDidChange();
+    void acceptDropOnFontList(const QStringList &paths);
+    void searchUsingToolbarSearchField();
+    void foreColorWellAction();
+    void backgroundColorWellAction();
+    void fontListTableFontSizeStepperAction();
+    void fontListTableFontSizeTextFieldAction();
+    void fontListTableUseActualFaceCheckbox();
+    void fontsTableDoubleClick();
+    void updateFontListTableSelection(const std::shared_ptr<GNSetEntry> &entry);
+    void updateFontListTableData();
+    void toggleAutoscroll();
+    void doAutoscrollStep();
+    bool isAutoscrolling() const { return mIsAutoscrolling; }
+    QTimer *autoscrollTimer() const { return mAutoscrollTimer; }
+    // The size the text typed in the size field asks for; nothing when it
+    // is not a whole number the stepper accepts.
+    static std::optional<int> fontSizeFromText(const QString &text, int minimum, int maximum);
+
+    // --- Toolbar and window commands (GNAppController+Toolbar.cpp) ------
+    QToolBar *mainToolbar() const { return mMainToolbar; }
+    void setupToolbar(QMainWindow *window);
+    // The toolbar's items, by identifier ("NewSetItem", ...).
+    QAction *toolbarItem(const QString &identifier) const;
+    static QStringList toolbarDefaultItemIdentifiers();
+    static QStringList toolbarAllowedItemIdentifiers();
+    bool validateToolbarItem(QAction *item) const;
+    // Enables every menu and toolbar item from the current selection,
+    // window and undo stack; runs after every change that matters and
+    // before a menu opens.
+    void validateUserInterfaceItems();
+    // The menu item sending a command, by the command's name
+    // ("printDocument", "showWindow", ...).
+    QAction *menuItem(const QString &command) const;
+    void collapseSetDetails();
+    void addEmptySet();
+    void addSmartSet();
+    void showWindow();
+    void glyphnestGuide();
+    // Commands that later windows take over: until then they do nothing
+    // but announce themselves (see the signals).
+    void printDocument();
+    void runPageLayout();
+    void handleSlideShowNotification();
+    void handleQuickViewNotification();
+    void handleAutoscrollNotification();
+    void showPreferencePanel();
+    void orderFrontCustomAboutPanel();
+    void editSetProperties();
+    void editFontProperties();
+
 Q_SIGNALS:
     // The font clean-up at quit is about to run under this progress sheet.
     void cleaningUpFonts(GNProgressDialog *dialog);
+    // Commands of windows built elsewhere: the font properties (one per
+    // selected font on a double click), set properties, quick view, slide
+    // show, preferences, about panel.
+    void fontPropertiesRequested(const std::shared_ptr<GNSetEntry> &entry);
+    void setPropertiesRequested(const std::shared_ptr<GNSetEntry> &entry);
+    void quickViewRequested();
+    void slideShowRequested();
+    void preferencesRequested();
+    void aboutPanelRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -217,6 +312,14 @@ private:
     bool enterFolder(const QString &path);
 
     void syncFontSizeControls(int size);
+    // The main window's views, models, menus and toolbar (start-up).
+    void setupMainWindowViews();
+    void setupSetTable();
+    void setupFontList();
+    void setupMenus();
+    void reloadFontListTableKeepingSelection();
+    // Up and Down typed in the search field move through the font list.
+    bool searchFieldKeyPress(QEvent *event);
     // A one-shot timer, kept by this controller, that runs work after the
     // loading delay and then goes.
     QTimer *scheduleLoading(const std::function<void(QTimer *)> &work);
@@ -257,4 +360,21 @@ private:
     QSet<std::pair<quint64, quint64>> mImportVisitedFolders;
     int mImportDepth = 0;
     std::vector<NotificationObserverHandle> mObservers;
+
+    // The main window's views and what drives them.
+    QPointer<GNSourceListView> mSetsTable;
+    QPointer<GNSetTreeModel> mSetTreeModel;
+    QPointer<GNFontListTable> mFontListTable;
+    QPointer<GNFontFacesView> mFontFacesView;
+    QPointer<GNFontInfoView> mFontInfoView;
+    QPointer<GNSetDetailsView> mSetsDetailView;
+    QPointer<QLineEdit> mSearchFieldOutlet;
+    QPointer<QToolButton> mAddSetTypePopupButton;
+    QPointer<QToolButton> mCollapseSetsDetails;
+    QPointer<QToolBar> mMainToolbar;
+    QPointer<GNUndoManager> mUndoManager;
+    QPointer<QTimer> mAutoscrollTimer;
+    // Set while the views are being brought in line with the catalog, so
+    // their selection signals are not taken for the user's.
+    bool mSyncingSelection = false;
 };

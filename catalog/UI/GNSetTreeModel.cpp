@@ -1,0 +1,236 @@
+#include "GNSetTreeModel.h"
+
+#include "catalog/Application/GNUndoManager.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData.h"
+#include "core/Sets/GNSetsManager.h"
+#include "platform/NotificationCenter.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+// The internal id of a category's index; a set's is its category's row + 1.
+constexpr quintptr kRootId = 0;
+
+bool isCategory(const std::shared_ptr<GNSetEntry> &entry)
+{
+    return entry && entry->setEntryData() && entry->setEntryData()->isCatagory();
+}
+} // namespace
+
+GNSetTreeModel::GNSetTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+void GNSetTreeModel::setUndoManager(GNUndoManager *manager) { mUndoManager = manager; }
+
+GNSetTreeModel::DropAction GNSetTreeModel::dropActionFor(const std::shared_ptr<GNSetEntry> &target)
+{
+    if (!target)
+        return DropAction::Beep;
+    if (isCategory(target))
+        return target->setEntryDataType() == GNSetEntryData::UserSets ? DropAction::NewUserSet : DropAction::Nothing;
+    return target->setEntryDataType() == GNSetEntryData::UserSets ? DropAction::IntoSet : DropAction::Nothing;
+}
+
+std::shared_ptr<GNSetEntry> GNSetTreeModel::rootAt(int row) const
+{
+    const auto &roots = GNSetsManager::sharedInstance().sets();
+    return row >= 0 && row < roots.size() ? roots.at(row) : nullptr;
+}
+
+std::shared_ptr<GNSetEntry> GNSetTreeModel::entryForIndex(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    if (index.internalId() == kRootId)
+        return rootAt(index.row());
+    const auto category = rootAt(int(index.internalId() - 1));
+    return category ? category->setEntryAtIndex(index.row()) : nullptr;
+}
+
+QModelIndex GNSetTreeModel::categoryIndex(const std::shared_ptr<GNSetEntry> &category) const
+{
+    const int row = int(GNSetsManager::sharedInstance().sets().indexOf(category));
+    return row < 0 ? QModelIndex() : createIndex(row, 0, kRootId);
+}
+
+QModelIndex GNSetTreeModel::indexForEntry(const std::shared_ptr<GNSetEntry> &entry) const
+{
+    if (!entry)
+        return {};
+    const QModelIndex asRoot = categoryIndex(entry);
+    if (asRoot.isValid())
+        return asRoot;
+    const auto parent = entry->nodeParent();
+    const QModelIndex parentIndex = categoryIndex(parent);
+    if (!parentIndex.isValid())
+        return {};
+    const int row = parent->setEntryIndexOfChild(entry);
+    return row == GNSetEntry::NotFound ? QModelIndex() : createIndex(row, 0, quintptr(parentIndex.row() + 1));
+}
+
+QModelIndex GNSetTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0 || row < 0 || row >= rowCount(parent))
+        return {};
+    if (!parent.isValid())
+        return createIndex(row, 0, kRootId);
+    return createIndex(row, 0, quintptr(parent.row() + 1));
+}
+
+QModelIndex GNSetTreeModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid() || child.internalId() == kRootId)
+        return {};
+    return createIndex(int(child.internalId() - 1), 0, kRootId);
+}
+
+int GNSetTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return int(GNSetsManager::sharedInstance().sets().size());
+    if (parent.column() != 0 || parent.internalId() != kRootId)
+        return 0; // sets never expand: their fonts are the font list's
+    const auto category = rootAt(parent.row());
+    return isCategory(category) ? category->numberOfSetEntries() : 0;
+}
+
+int GNSetTreeModel::columnCount(const QModelIndex &) const { return 1; }
+
+QVariant GNSetTreeModel::data(const QModelIndex &index, int role) const
+{
+    const auto entry = entryForIndex(index);
+    if (!entry || !entry->setEntryData())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return entry->setEntryData()->name();
+    case Qt::DecorationRole:
+        return entry->setEntryData()->iconRep().isEmpty() ? QVariant() : QVariant(entry->setEntryData()->iconRep());
+    case CountRole:
+        return entry->numberOfSetEntries();
+    case IsCategoryRole:
+        return isCategory(entry);
+    case DataTypeRole:
+        return entry->setEntryDataType();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags GNSetTreeModel::flags(const QModelIndex &index) const
+{
+    const auto entry = entryForIndex(index);
+    if (!entry)
+        return Qt::ItemIsDropEnabled;
+    // Categories are headers: they take drops but are never selected.
+    if (isCategory(entry))
+        return Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+}
+
+void GNSetTreeModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void GNSetTreeModel::entryChanged(const std::shared_ptr<GNSetEntry> &entry)
+{
+    const QModelIndex index = indexForEntry(entry);
+    if (index.isValid())
+        Q_EMIT dataChanged(index, index, {Qt::DisplayRole, CountRole});
+}
+
+void GNSetTreeModel::insertSet(const std::shared_ptr<GNSetEntry> &entry, const std::shared_ptr<GNSetEntry> &parent,
+                               int index)
+{
+    if (!entry || !parent)
+        return;
+    index = std::clamp(index, 0, parent->numberOfSetEntries());
+    if (mUndoManager) {
+        mUndoManager->registerUndo([this, entry] { removeSet(entry); });
+        if (!mUndoManager->isUndoing())
+            mUndoManager->setActionName(tr("Insert set"));
+    }
+    const QModelIndex parentIndex = categoryIndex(parent);
+    if (parentIndex.isValid())
+        beginInsertRows(parentIndex, index, index);
+    parent->insertSetEntry(entry, index);
+    entry->setNodeParent(parent);
+    if (parentIndex.isValid())
+        endInsertRows();
+    entryChanged(parent);
+    GNSetsManager::sharedInstance().setIsDirty(true);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.postNotification(QStringLiteral("FontChanged"));
+    center.postNotification(QStringLiteral("UpdateViewsForEntry"), entry);
+}
+
+void GNSetTreeModel::removeSet(const std::shared_ptr<GNSetEntry> &entry)
+{
+    const auto parent = entry ? entry->nodeParent() : nullptr;
+    if (!parent || isCategory(entry))
+        return;
+    const int index = parent->setEntryIndexOfChild(entry);
+    if (index == GNSetEntry::NotFound)
+        return;
+    if (mUndoManager) {
+        mUndoManager->registerUndo([this, entry, parent, index] { insertSet(entry, parent, index); });
+        if (!mUndoManager->isUndoing())
+            mUndoManager->setActionName(tr("Delete set"));
+    }
+    GNSetsManager &manager = GNSetsManager::sharedInstance();
+    const bool wasSelected = manager.selectedSetEntry() == entry;
+    const QModelIndex parentIndex = categoryIndex(parent);
+    if (parentIndex.isValid())
+        beginRemoveRows(parentIndex, index, index);
+    parent->takeSetEntryAtIndex(index);
+    if (parentIndex.isValid())
+        endRemoveRows();
+    entryChanged(parent);
+    manager.setIsDirty(true);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.postNotification(QStringLiteral("FontChanged"));
+    if (wasSelected || !manager.selectedSetEntry())
+        center.postNotification(QStringLiteral("UpdateViewsForEntry"));
+}
+
+QStringList GNSetTreeModel::localPaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
+    return paths;
+}
+
+QStringList GNSetTreeModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+Qt::DropActions GNSetTreeModel::supportedDropActions() const { return Qt::CopyAction | Qt::LinkAction; }
+
+bool GNSetTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const
+{
+    return !localPaths(data).isEmpty();
+}
+
+bool GNSetTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
+{
+    if (action == Qt::IgnoreAction)
+        return true;
+    const QStringList paths = localPaths(data);
+    if (paths.isEmpty())
+        return false;
+    // A drop between two rows goes to the row's parent: between the sets of
+    // a category is onto that category, between the roots onto nothing.
+    const auto target = entryForIndex(parent);
+    Q_UNUSED(row);
+    if (mDropHandler)
+        mDropHandler(paths, target);
+    return true;
+}
