@@ -1,5 +1,6 @@
 #include "GNFontFacesView.h"
 
+#include "GNFaceCoverage.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawFontNameUser.h"
 #include "core/Misc/GNDrawMultiLineUser.h"
@@ -52,14 +53,20 @@ std::shared_ptr<GNFont> GNFontFacesView::shownFont() const
     return data ? data->font() : nullptr;
 }
 
-QString GNFontFacesView::sampleText(const std::shared_ptr<GNFont> &font) const
+QString GNFontFacesView::sampleText(const std::shared_ptr<GNFont> &font, int face) const
 {
-    const QString alphabet = GNPreferences::objectForKey(kAlphabet).toString();
+    QString alphabet = GNPreferences::objectForKey(kAlphabet).toString();
     if (font && font->fontEncoding() == GNFont::SymbolEncoding &&
         GNPreferences::boolForKey(QStringLiteral("Fonts_MapSymbolFontsToUnicodeChars"))) {
         GNStringToUnicodeManager &map = GNStringToUnicodeManager::sharedInstance();
         map.setCurrentEncoding(font->fontEncoding());
-        return map.charsFromString(alphabet);
+        alphabet = map.charsFromString(alphabet);
+    }
+    // A face without the sample's characters shows characters of its own.
+    if (font && !GNFaceCoverage::coversText(font, face, alphabet)) {
+        const QString own = GNFaceCoverage::ownCharacters(font, face, numberLinesInString(alphabet), 26);
+        if (!own.isEmpty())
+            return own;
     }
     return alphabet;
 }
@@ -163,7 +170,7 @@ QList<GNFontFacesView::FaceRow> GNFontFacesView::layoutFaces(const std::shared_p
             row.usable = font->faceStatus(face) == 0;
             if (row.usable) {
                 GNDrawMultiLineUser drawer;
-                drawer.setContents(sampleText(font));
+                drawer.setContents(sampleText(font, face));
                 drawer.setGNFont(font, true, face);
                 drawer.setFontSize(sample);
                 drawer.setLineBreakMode(2);
@@ -212,12 +219,19 @@ void GNFontFacesView::paintEvent(QPaintEvent *event)
             GNDrawFontNameUser nameDrawer;
             nameDrawer.setGNFont(font, true, face);
             nameDrawer.setFontFaceAndSize(face, name);
+            // A face that cannot spell its name shows it in Helvetica.
+            if (row.usable && !GNFaceCoverage::coversText(font, face, nameDrawer.fontNameContentString())) {
+                const QString text = nameDrawer.fontNameContentString();
+                nameDrawer.setGNFont(nullptr, true, face);
+                nameDrawer.setFontName(QStringLiteral("Helvetica"));
+                nameDrawer.setFontNameContentString(text);
+            }
             nameDrawer.setForegroundColor(mForegroundColor);
             nameDrawer.setBackgroundColor(mBackgroundColor);
             nameDrawer.draw(&painter, QRectF(3, row.y, width() - 3, name + 3));
             if (row.usable) {
                 GNDrawMultiLineUser drawer;
-                drawer.setContents(sampleText(font));
+                drawer.setContents(sampleText(font, face));
                 drawer.setGNFont(font, true, face);
                 drawer.setFontSize(sample);
                 drawer.setLineBreakMode(2);

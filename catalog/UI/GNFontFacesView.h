@@ -52,7 +52,7 @@ private:
     };
     std::shared_ptr<GNFont> shownFont() const;
     QList<FaceRow> layoutFaces(const std::shared_ptr<GNFont> &font);
-    QString sampleText(const std::shared_ptr<GNFont> &font) const;
+    QString sampleText(const std::shared_ptr<GNFont> &font, int face) const;
     QSize visibleSize() const;
     void resizeToFaces(int width);
 

@@ -3,6 +3,7 @@
 #include "GNFontListFilter.h"
 #include "GNFontListModel.h"
 #include "GNFontListTable.h"
+#include "GNFaceCoverage.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawFontNameUser.h"
 #include "core/Preferences/GNPreferences.h"
@@ -50,7 +51,8 @@ QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize
         if (!font->isActive())
             return pixmap;
         GNDrawFontNameUser drawer;
-        if (mTable->useActualFace()) {
+        // A face that cannot spell its own name shows it in Helvetica.
+        if (mTable->useActualFace() && GNFaceCoverage::coversText(font, 0, font->familyName())) {
             drawer.setGNFont(font, false, 0);
             drawer.setFamilyNameSize(mTable->fontSize());
         } else {
