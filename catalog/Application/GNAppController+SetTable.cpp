@@ -4,6 +4,7 @@
 #include "GNAppController.h"
 
 #include "GNUndoManager.h"
+#include "catalog/UI/GNFontListModel.h"
 #include "catalog/UI/GNSetTreeModel.h"
 #include "catalog/UI/GNSourceListView.h"
 #include "core/Sets/GNSetEntry.h"
@@ -66,6 +67,10 @@ void GNAppController::reloadSetsTable()
     for (const auto &root : expanded)
         mSetsTable->expand(mSetTreeModel->indexForEntry(root));
     mSetsTable->selectEntry(GNSetsManager::sharedInstance().selectedSetEntry());
+    // The set the list showed is gone (its category was emptied): every view
+    // lets go of it.
+    if (mFontListTable && !mFontListTable->fontListModel()->set() && mFontListTable->fontListModel()->rowCount() > 0)
+        updateViewsForSelectedSet(nullptr);
 }
 
 void GNAppController::expandSetEntry(const std::shared_ptr<GNSetEntry> &entry)

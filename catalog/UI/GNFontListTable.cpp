@@ -163,3 +163,11 @@ void GNFontListTable::keyPressEvent(QKeyEvent *event)
     }
     QTableView::keyPressEvent(event);
 }
+
+QModelIndex GNFontListTable::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = model()->rowCount();
+    if (rows > 0 && (cursorAction == MoveHome || cursorAction == MoveEnd))
+        return model()->index(cursorAction == MoveHome ? 0 : rows - 1, qMax(0, currentIndex().column()));
+    return QTableView::moveCursor(cursorAction, modifiers);
+}

@@ -57,6 +57,8 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Home and End go to the first and last font, as in a list.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void registerUndo(std::function<void()> inverse, const QString &name);

@@ -1,0 +1,182 @@
+#include "MainWindowTestSupport.h"
+
+#include "core/Sets/GNSetEntryData_Set.h"
+#include "platform/NotificationCenter.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+namespace {
+class SetTree : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        start();
+        mTester = std::make_unique<QAbstractItemModelTester>(&treeModel(),
+                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    void TearDown() override
+    {
+        mTester.reset();
+        MainWindowTest::TearDown();
+    }
+
+    int childRows(const QString &categoryName)
+    {
+        return treeModel().rowCount(treeModel().indexForEntry(category(categoryName)));
+    }
+
+    std::unique_ptr<QAbstractItemModelTester> mTester;
+};
+} // namespace
+
+TEST_F(SetTree, ShowsTheCategoriesAndTheirSetsButNeverFonts)
+{
+    const auto fonts = makeSet(QStringLiteral("Fonts"), fontFiles(temp(QStringLiteral("f"))));
+    const auto empty = mController->createEmptySet(QStringLiteral("Empty"));
+
+    ASSERT_EQ(treeModel().rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = treeModel().index(row, 0);
+        EXPECT_TRUE(index.data(GNSetTreeModel::IsCategoryRole).toBool());
+        EXPECT_FALSE(index.flags() & Qt::ItemIsSelectable) << "a category is a header";
+        EXPECT_EQ(index.data(GNSetTreeModel::DataTypeRole).toInt(), row + 1);
+    }
+    EXPECT_EQ(treeModel().index(2, 0).data().toString(), QStringLiteral("User Sets"));
+    EXPECT_EQ(childRows(QStringLiteral("User Sets")), 2);
+    EXPECT_EQ(childRows(QStringLiteral("System Sets")), 0);
+
+    const QModelIndex set = treeModel().indexForEntry(fonts);
+    EXPECT_EQ(set.data().toString(), QStringLiteral("Fonts"));
+    EXPECT_EQ(treeModel().rowCount(set), 0) << "fonts are the list's, not rows of the tree";
+    EXPECT_TRUE(set.flags() & Qt::ItemIsSelectable);
+    // The badges: the number of fonts, 0 for an empty set.
+    EXPECT_EQ(set.data(GNSetTreeModel::CountRole).toInt(), 3);
+    EXPECT_EQ(treeModel().indexForEntry(empty).data(GNSetTreeModel::CountRole).toInt(), 0);
+    EXPECT_EQ(treeModel().entryForIndex(set), fonts);
+}
+
+TEST_F(SetTree, DropRules)
+{
+    const auto systemFolderSet = GNSetEntry::initWithData(
+        std::make_shared<GNSetEntryData_Set>(QStringLiteral("/usr/share/fonts")), category(QStringLiteral("System Sets")));
+    const auto userSet = mController->createEmptySet(QStringLiteral("Mine"));
+    const auto smartSet = GNSetEntry::initWithData(
+        std::make_shared<GNSetEntryData>(QStringLiteral("Smart"), false, GNSetEntryData::SmartSets),
+        category(QStringLiteral("Smart Sets")));
+    using Drop = GNSetTreeModel::DropAction;
+    const struct
+    {
+        const char *what;
+        std::shared_ptr<GNSetEntry> target;
+        Drop action;
+    } rules[] = {
+        {"between the roots", nullptr, Drop::Beep},
+        {"System Sets", category(QStringLiteral("System Sets")), Drop::Nothing},
+        {"Smart Sets", category(QStringLiteral("Smart Sets")), Drop::Nothing},
+        {"User Sets", category(QStringLiteral("User Sets")), Drop::NewUserSet},
+        {"a user set", userSet, Drop::IntoSet},
+        {"a system font set", systemFolderSet, Drop::IntoSet},
+        {"a smart set", smartSet, Drop::Nothing},
+    };
+    for (const auto &rule : rules)
+        EXPECT_EQ(GNSetTreeModel::dropActionFor(rule.target), rule.action) << rule.what;
+}
+
+TEST_F(SetTree, DroppedFilesAndFoldersBecomeSetsOrJoinThem)
+{
+    const QStringList files = fontFiles(temp(QStringLiteral("files")));
+    const auto mine = mController->createEmptySet(QStringLiteral("Mine"));
+
+    // Two files on a set: each is added once.
+    std::unique_ptr<QMimeData> two(uriList({files[0], files[1]}));
+    ASSERT_TRUE(treeModel().canDropMimeData(two.get(), Qt::CopyAction, -1, -1, treeModel().indexForEntry(mine)));
+    ASSERT_TRUE(treeModel().dropMimeData(two.get(), Qt::CopyAction, -1, -1, treeModel().indexForEntry(mine)));
+    EXPECT_EQ(fontPaths(mine), (QStringList{files[0], files[1]}));
+
+    // Between the roots: a beep and nothing added.
+    std::unique_ptr<QMimeData> one(uriList({files[2]}));
+    treeModel().dropMimeData(one.get(), Qt::CopyAction, 3, 0, QModelIndex());
+    EXPECT_EQ(mResponder->beepCount(), 1);
+
+    // A folder and a file on "User Sets": one new set named after the
+    // folder, the file at once, the folder's fonts after the deferred load.
+    const QString folder = temp(QStringLiteral("Dropped"));
+    copyFixture(QStringLiteral("GnfixSerif.otf"), folder);
+    std::unique_ptr<QMimeData> mixed(uriList({folder, files[2]}));
+    treeModel().dropMimeData(mixed.get(), Qt::CopyAction, -1, -1, treeModel().indexForEntry(category(QStringLiteral("User Sets"))));
+    const auto userSets = category(QStringLiteral("User Sets"));
+    EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("Mine"), QStringLiteral("Dropped")}));
+    const auto dropped = userSets->setEntryAtIndex(1);
+    EXPECT_EQ(fontPaths(dropped), QStringList{files[2]});
+    ASSERT_NE(mController->fontLoadingStartTimer(), nullptr);
+    mController->beginFontLoading(mController->fontLoadingStartTimer());
+    EXPECT_EQ(fontPaths(dropped), (QStringList{files[2], folder + QStringLiteral("/GnfixSerif.otf")}));
+    EXPECT_EQ(treeModel().indexForEntry(dropped).data(GNSetTreeModel::CountRole).toInt(), 2);
+
+    // On a smart set or "System Sets" nothing is added.
+    std::unique_ptr<QMimeData> refused(uriList({files[0]}));
+    treeModel().dropMimeData(refused.get(), Qt::CopyAction, -1, -1, treeModel().indexForEntry(category(QStringLiteral("System Sets"))));
+    EXPECT_EQ(category(QStringLiteral("System Sets"))->numberOfSetEntries(), 0);
+}
+
+TEST_F(SetTree, UndoPutsADeletedSetBackWhereItWasWhateverIsSelected)
+{
+    mController->mainWindow()->show();
+    const auto a = makeSet(QStringLiteral("A"), {});
+    const auto b = makeSet(QStringLiteral("B"), fontFiles(temp(QStringLiteral("b"))));
+    const auto c = makeSet(QStringLiteral("C"), {});
+    const auto userSets = category(QStringLiteral("User Sets"));
+
+    selectInTree(b);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), b);
+    EXPECT_EQ(list().model()->rowCount(), 3);
+    tree().setFocus();
+    QTest::keyClick(&tree(), Qt::Key_Delete);
+    EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), nullptr);
+    EXPECT_EQ(list().model()->rowCount(), 0);
+    EXPECT_EQ(mController->undoManager()->undoMenuItemTitle(), QStringLiteral("Undo Delete set"));
+
+    // Another set is selected by now; undo still acts on "User Sets".
+    selectInTree(c);
+    mController->undoManager()->undo();
+    EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), b);
+    EXPECT_EQ(tree().selectedEntry(), b);
+    EXPECT_EQ(list().model()->rowCount(), 3);
+
+    // Redo removes B, not the selected set.
+    selectInTree(a);
+    mController->undoManager()->redo();
+    EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), a);
+    EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
+}
+
+TEST_F(SetTree, EmptyingSystemSetsWhileOneIsShownLeavesNoViewOnIt)
+{
+    GNAppController::setFontFolderCandidates(GNAppController::SystemDomain, {temp(QStringLiteral("system"))});
+    fontFiles(temp(QStringLiteral("system")));
+    mController->addSystemSets(category(QStringLiteral("System Sets")));
+    mController->reloadTablesData();
+    auto shown = category(QStringLiteral("System Sets"))->setEntryAtIndex(0);
+    ASSERT_NE(shown, nullptr);
+    selectInTree(shown);
+    list().selectRow(1);
+    ASSERT_NE(mController->fontFacesView()->setEntry(), nullptr);
+    std::weak_ptr<GNSetEntry> watched = shown;
+    shown.reset();
+
+    mController->preferencesListSystemFontsChanged(false);
+    EXPECT_TRUE(watched.expired()) << "no view keeps the removed set alive";
+    EXPECT_EQ(childRows(QStringLiteral("System Sets")), 0);
+    EXPECT_EQ(list().model()->rowCount(), 0);
+    EXPECT_EQ(mController->fontFacesView()->setEntry(), nullptr);
+    EXPECT_TRUE(mController->fontInfoView()->rows().isEmpty());
+    // Painting every view after the removal touches nothing freed.
+    mController->mainWindow()->show();
+    mController->mainWindow()->grab();
+}
