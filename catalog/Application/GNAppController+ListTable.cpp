@@ -23,6 +23,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 void GNAppController::setupFontList()
@@ -123,7 +124,16 @@ void GNAppController::giveFacesViewFontSize()
     }
 }
 
-void GNAppController::reloadFontListTable() { reloadFontListTableKeepingSelection(); }
+void GNAppController::reloadFontListTable()
+{
+    // A set selected from elsewhere (a script) is shown as a click shows it.
+    const auto selected = GNSetsManager::sharedInstance().selectedSetEntry();
+    if (!mShowingSet && mFontListTable && selected && mFontListTable->fontListModel()->set() != selected) {
+        updateViewsForSelectedSet(selected);
+        return;
+    }
+    reloadFontListTableKeepingSelection();
+}
 
 void GNAppController::reloadFontListTableKeepingSelection()
 {
@@ -142,6 +152,9 @@ void GNAppController::reloadFontListTableKeepingSelection()
 
 void GNAppController::updateViewsForSelectedSet(const std::shared_ptr<GNSetEntry> &entry)
 {
+    const bool wasShowing = mShowingSet;
+    mShowingSet = true;
+    const auto done = qScopeGuard([this, wasShowing] { mShowingSet = wasShowing; });
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.postNotification(QStringLiteral("SetChanged"), entry);
     GNSetsManager::sharedInstance().setSelectedSetEntry(entry);

@@ -377,4 +377,6 @@ private:
     // Set while the views are being brought in line with the catalog, so
     // their selection signals are not taken for the user's.
     bool mSyncingSelection = false;
+    // Set while a set is being shown (updateViewsForSelectedSet).
+    bool mShowingSet = false;
 };

@@ -246,3 +246,12 @@ TEST_F(FontList, AutoscrollRunsToTheEndAndStops)
     mController->doAutoscrollStep();
     EXPECT_FALSE(mController->isAutoscrolling());
 }
+
+TEST_F(FontList, ASetSelectedByAScriptIsShown)
+{
+    const auto other = makeSet(QStringLiteral("Other"), {mFiles[1]});
+    other->select(nullptr);
+    EXPECT_EQ(tree().selectedEntry(), other);
+    EXPECT_EQ(listedNames(), QStringList{QStringLiteral("GnfixSerif-Regular")});
+    EXPECT_EQ(mController->fontFacesView()->setEntry(), other->setEntryAtIndex(0));
+}
