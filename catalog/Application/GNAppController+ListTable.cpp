@@ -225,27 +225,8 @@ void GNAppController::updateFontListTableData() { reloadFontListTableKeepingSele
 
 void GNAppController::acceptDropOnFontList(const QStringList &paths)
 {
-    const auto target = GNSetsManager::sharedInstance().selectedSetEntry();
-    QStringList files;
-    for (const QString &path : paths) {
-        try {
-            const QFileInfo info(path);
-            if (!info.exists())
-                continue;
-            if (info.isDir()) {
-                setDroppedOnSetEntry(target);
-                startFontLoading(path);
-            } else if (target) {
-                addFontsToSetEntry({path}, target, false, nullptr);
-                NotificationCenter::defaultCenter().postNotification(QStringLiteral("UpdateViewsForEntry"), target);
-            } else {
-                files.append(path);
-            }
-        } catch (const PlatformException &e) {
-            qWarning().noquote() << "Dropped item skipped:" << path << e.reason();
-        }
-    }
     // Files dropped with no set shown go to a new set, as chosen files do.
+    const QStringList files = addDroppedItems(paths, GNSetsManager::sharedInstance().selectedSetEntry());
     if (!files.isEmpty())
         openFontDidEnd(files);
 }

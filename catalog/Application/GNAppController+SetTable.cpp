@@ -121,21 +121,31 @@ void GNAppController::acceptDropOnSetTree(const QStringList &paths, const std::s
         set = target;
         break;
     }
+    addDroppedItems(paths, set);
+    reloadTablesData();
+}
+
+QStringList GNAppController::addDroppedItems(const QStringList &paths, const std::shared_ptr<GNSetEntry> &set)
+{
+    QStringList notAdded;
     for (const QString &path : paths) {
         try {
             const QFileInfo info(path);
             if (!info.exists())
                 continue;
             if (info.isDir()) {
+                // The folder loads a moment later, under the progress sheet.
                 setDroppedOnSetEntry(set);
                 startFontLoading(path);
-            } else {
+            } else if (set) {
                 addFontsToSetEntry({path}, set, false, nullptr);
                 NotificationCenter::defaultCenter().postNotification(QStringLiteral("UpdateViewsForEntry"), set);
+            } else {
+                notAdded.append(path);
             }
         } catch (const PlatformException &e) {
             qWarning().noquote() << "Dropped item skipped:" << path << e.reason();
         }
     }
-    reloadTablesData();
+    return notAdded;
 }

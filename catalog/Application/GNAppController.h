@@ -210,6 +210,9 @@ public:
     // Files and folders dropped on the tree: onto "User Sets" they make a
     // new set, onto an ordinary set they join it.
     void acceptDropOnSetTree(const QStringList &paths, const std::shared_ptr<GNSetEntry> &target);
+    // Each dropped folder loads into the set (a new set under "User Sets"
+    // without one), each file joins it; answers the files that found no set.
+    QStringList addDroppedItems(const QStringList &paths, const std::shared_ptr<GNSetEntry> &set);
     // "FontInFontNameTableSelected": selects the entry's row when the tree
     // shows it.
     void updateSetsTableSelection(const std::shared_ptr<GNSetEntry> &entry);

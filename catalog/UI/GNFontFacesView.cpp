@@ -53,6 +53,21 @@ std::shared_ptr<GNFont> GNFontFacesView::shownFont() const
     return data ? data->font() : nullptr;
 }
 
+void GNFontFacesView::setUpSampleDrawer(GNDrawMultiLineUser &drawer, const std::shared_ptr<GNFont> &font, int face,
+                                        const QString &text) const
+{
+    drawer.setContents(text);
+    drawer.setGNFont(font, true, face);
+    drawer.setFontSize(sampleSize());
+    drawer.setLineBreakMode(2);
+    drawer.setForegroundColor(mForegroundColor);
+    drawer.setBackgroundColor(mBackgroundColor);
+    // The leading follows the preference's size even when the list's size
+    // is in effect, and then the face's own bounding box.
+    drawer.setLeading(GNPreferences::integerForKey(kFaceSize) + 2);
+    drawer.calcLeading();
+}
+
 QString GNFontFacesView::sampleText(const std::shared_ptr<GNFont> &font, int face) const
 {
     QString alphabet = GNPreferences::objectForKey(kAlphabet).toString();
@@ -82,12 +97,7 @@ void GNFontFacesView::calcSingleItemHeight()
     } else if (const auto font = shownFont()) {
         try {
             GNDrawMultiLineUser drawer;
-            drawer.setGNFont(font, true, 0);
-            drawer.setContents(GNPreferences::objectForKey(kAlphabet).toString());
-            drawer.setFontSize(sample);
-            drawer.setLineBreakMode(2);
-            drawer.setLeading(GNPreferences::integerForKey(kFaceSize) + 2);
-            drawer.calcLeading();
+            setUpSampleDrawer(drawer, font, 0, GNPreferences::objectForKey(kAlphabet).toString());
             sampleHeight = drawer.heightNeededForLines(QRectF(0, 0, width(), (sample + 2) * lines)) + sample / 5;
         } catch (const PlatformException &) {
         }
@@ -170,12 +180,7 @@ QList<GNFontFacesView::FaceRow> GNFontFacesView::layoutFaces(const std::shared_p
             row.usable = font->faceStatus(face) == 0;
             if (row.usable) {
                 GNDrawMultiLineUser drawer;
-                drawer.setContents(sampleText(font, face));
-                drawer.setGNFont(font, true, face);
-                drawer.setFontSize(sample);
-                drawer.setLineBreakMode(2);
-                drawer.setLeading(GNPreferences::integerForKey(kFaceSize) + 2);
-                drawer.calcLeading();
+                setUpSampleDrawer(drawer, font, face, sampleText(font, face));
                 row.sampleHeight = drawer.heightNeededForLines(QRectF(3, y + name + 9, width() - 3, (sample + 2) * lines));
             } else {
                 row.sampleHeight = (sample + 2) * lines;
@@ -208,7 +213,6 @@ void GNFontFacesView::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     const QList<FaceRow> rows = layoutFaces(font);
     const int name = nameSize();
-    const int sample = sampleSize();
     const QRect exposed = event->rect();
     for (int face = 0; face < rows.size(); ++face) {
         const FaceRow &row = rows[face];
@@ -231,14 +235,7 @@ void GNFontFacesView::paintEvent(QPaintEvent *event)
             nameDrawer.draw(&painter, QRectF(3, row.y, width() - 3, name + 3));
             if (row.usable) {
                 GNDrawMultiLineUser drawer;
-                drawer.setContents(sampleText(font, face));
-                drawer.setGNFont(font, true, face);
-                drawer.setFontSize(sample);
-                drawer.setLineBreakMode(2);
-                drawer.setForegroundColor(mForegroundColor);
-                drawer.setBackgroundColor(mBackgroundColor);
-                drawer.setLeading(GNPreferences::integerForKey(kFaceSize) + 2);
-                drawer.calcLeading();
+                setUpSampleDrawer(drawer, font, face, sampleText(font, face));
                 drawer.draw(&painter, QRectF(6, row.y + name + 9, width() - 3, row.sampleHeight));
             }
         } catch (const PlatformException &) {

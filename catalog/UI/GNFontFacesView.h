@@ -6,6 +6,7 @@
 #include <memory>
 
 class GNSetEntry;
+class GNDrawMultiLineUser;
 class GNFont;
 
 // Every face of the selected font, one row each: the face's name drawn in
@@ -52,6 +53,8 @@ private:
     };
     std::shared_ptr<GNFont> shownFont() const;
     QList<FaceRow> layoutFaces(const std::shared_ptr<GNFont> &font);
+    void setUpSampleDrawer(GNDrawMultiLineUser &drawer, const std::shared_ptr<GNFont> &font, int face,
+                           const QString &text) const;
     QString sampleText(const std::shared_ptr<GNFont> &font, int face) const;
     QSize visibleSize() const;
     void resizeToFaces(int width);

@@ -85,23 +85,22 @@ int GNFontListModel::setIndexForRow(int row) const
     return index == GNSetEntry::NotFound ? -1 : index;
 }
 
-void GNFontListModel::insertFont(const std::shared_ptr<GNSetEntry> &set, const std::shared_ptr<GNSetEntry> &entry,
-                                 int index)
+void GNFontListModel::recordUndo(std::function<void()> inverse, const QString &name)
 {
-    if (!set || !entry)
+    if (!mUndoManager)
         return;
-    index = std::clamp(index, 0, set->numberOfSetEntries());
-    if (mUndoManager) {
-        mUndoManager->registerUndo([this, set, index] { removeFont(set, index); });
-        if (!mUndoManager->isUndoing())
-            mUndoManager->setActionName(tr("Insert font"));
-    }
+    mUndoManager->registerUndo(std::move(inverse));
+    if (!mUndoManager->isUndoing())
+        mUndoManager->setActionName(name);
+}
+
+void GNFontListModel::changeFonts(const std::shared_ptr<GNSetEntry> &set, const std::function<void()> &change,
+                                  const std::shared_ptr<GNSetEntry> &shownFont)
+{
     const bool shown = set == mSet.lock();
     if (shown)
         beginResetModel();
-    set->insertSetEntry(entry, index);
-    if (!entry->nodeParent())
-        entry->setNodeParent(set);
+    change();
     if (shown) {
         fill();
         endResetModel();
@@ -110,8 +109,29 @@ void GNFontListModel::insertFont(const std::shared_ptr<GNSetEntry> &set, const s
     Q_EMIT setFontsChanged(set);
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.postNotification(QStringLiteral("UpdateViewsForEntry"), set);
-    center.postNotification(QStringLiteral("FontInSetSelected"), entry);
-    center.postNotification(QStringLiteral("FontChanged"), entry);
+    if (shownFont) {
+        center.postNotification(QStringLiteral("FontInSetSelected"), shownFont);
+        center.postNotification(QStringLiteral("FontChanged"), shownFont);
+    } else {
+        center.postNotification(QStringLiteral("FontChanged"));
+    }
+}
+
+void GNFontListModel::insertFont(const std::shared_ptr<GNSetEntry> &set, const std::shared_ptr<GNSetEntry> &entry,
+                                 int index)
+{
+    if (!set || !entry)
+        return;
+    index = std::clamp(index, 0, set->numberOfSetEntries());
+    recordUndo([this, set, index] { removeFont(set, index); }, tr("Insert font"));
+    changeFonts(
+        set,
+        [&] {
+            set->insertSetEntry(entry, index);
+            if (!entry->nodeParent())
+                entry->setNodeParent(set);
+        },
+        entry);
 }
 
 void GNFontListModel::removeFont(const std::shared_ptr<GNSetEntry> &set, int index)
@@ -119,32 +139,11 @@ void GNFontListModel::removeFont(const std::shared_ptr<GNSetEntry> &set, int ind
     const auto entry = set ? set->setEntryAtIndex(index) : nullptr;
     if (!entry)
         return;
-    if (mUndoManager) {
-        mUndoManager->registerUndo([this, set, entry, index] { insertFont(set, entry, index); });
-        if (!mUndoManager->isUndoing())
-            mUndoManager->setActionName(tr("Delete font"));
-    }
-    const bool shown = set == mSet.lock();
-    if (shown)
-        beginResetModel();
+    recordUndo([this, set, entry, index] { insertFont(set, entry, index); }, tr("Delete font"));
     // Only this set's listing loses the entry: a smart set's font keeps its
-    // place in the set it was found in.
-    set->takeSetEntryAtIndex(index);
-    if (shown) {
-        fill();
-        endResetModel();
-    }
-    GNSetsManager::sharedInstance().setIsDirty(true);
-    Q_EMIT setFontsChanged(set);
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.postNotification(QStringLiteral("UpdateViewsForEntry"), set);
-    const auto next = set->setEntryAtIndex(index);
-    if (next)
-        center.postNotification(QStringLiteral("FontInSetSelected"), next);
-    if (next)
-        center.postNotification(QStringLiteral("FontChanged"), next);
-    else
-        center.postNotification(QStringLiteral("FontChanged"));
+    // place in the set it was found in. The font after it is shown next.
+    const auto next = set->setEntryAtIndex(index + 1);
+    changeFonts(set, [&] { set->takeSetEntryAtIndex(index); }, next);
 }
 
 void GNFontListModel::removeRows(const QList<int> &rows)

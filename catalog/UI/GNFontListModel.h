@@ -79,6 +79,11 @@ private:
         mutable bool hasSearchName = false;
     };
     void fill();
+    void recordUndo(std::function<void()> inverse, const QString &name);
+    // Runs change on the set's fonts, refills the list when it shows the
+    // set, and tells the views, which then show shownFont (none: no font).
+    void changeFonts(const std::shared_ptr<GNSetEntry> &set, const std::function<void()> &change,
+                     const std::shared_ptr<GNSetEntry> &shownFont);
 
     std::weak_ptr<GNSetEntry> mSet;
     std::vector<Row> mRows;

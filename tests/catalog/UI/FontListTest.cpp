@@ -255,3 +255,22 @@ TEST_F(FontList, ASetSelectedByAScriptIsShown)
     EXPECT_EQ(listedNames(), QStringList{QStringLiteral("GnfixSerif-Regular")});
     EXPECT_EQ(mController->fontFacesView()->setEntry(), other->setEntryAtIndex(0));
 }
+
+TEST_F(FontList, FilesDroppedOnTheListJoinTheShownSetOrANewOne)
+{
+    const QString extra = copyFixture(QStringLiteral("GnfixSerif.otf"), temp(QStringLiteral("extra")), QStringLiteral("Extra.otf"));
+    std::unique_ptr<QMimeData> drop(uriList({extra}));
+    GNFontListModel *model = list().fontListModel();
+    ASSERT_TRUE(model->canDropMimeData(drop.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+    model->dropMimeData(drop.get(), Qt::CopyAction, -1, -1, QModelIndex());
+    EXPECT_EQ(fontPaths(mSet), (QStringList{mFiles[0], mFiles[1], mFiles[2], extra}));
+    EXPECT_EQ(listedNames().size(), 4);
+
+    // With no set shown the file makes a set of its own folder.
+    tree().clearSelection();
+    ASSERT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), nullptr);
+    model->dropMimeData(drop.get(), Qt::CopyAction, -1, -1, QModelIndex());
+    const auto userSets = category(QStringLiteral("User Sets"));
+    EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("Fonts"), QStringLiteral("extra")}));
+    EXPECT_EQ(fontPaths(userSets->setEntryAtIndex(1)), QStringList{extra});
+}
