@@ -63,10 +63,12 @@ void GNAppController::reloadSetsTable()
         if (mSetsTable->isExpanded(mSetTreeModel->indexForEntry(root)))
             expanded.append(root);
     const FlagGuard syncing(mSyncingSelection);
-    mSetTreeModel->reload();
-    for (const auto &root : expanded)
-        mSetsTable->expand(mSetTreeModel->indexForEntry(root));
-    mSetsTable->selectEntry(GNSetsManager::sharedInstance().selectedSetEntry());
+    if (mSetTreeModel->reload())
+        for (const auto &root : expanded)
+            mSetsTable->expand(mSetTreeModel->indexForEntry(root));
+    const auto selected = GNSetsManager::sharedInstance().selectedSetEntry();
+    if (mSetsTable->selectedEntry() != selected)
+        mSetsTable->selectEntry(selected);
     // The set the list showed is gone (its category was emptied): every view
     // lets go of it.
     if (mFontListTable && !mFontListTable->fontListModel()->set() && mFontListTable->fontListModel()->rowCount() > 0)

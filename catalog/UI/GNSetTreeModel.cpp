@@ -132,10 +132,38 @@ Qt::ItemFlags GNSetTreeModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
 }
 
-void GNSetTreeModel::reload()
+std::vector<const void *> GNSetTreeModel::currentShape() const
 {
+    std::vector<const void *> shape;
+    for (const auto &root : GNSetsManager::sharedInstance().sets()) {
+        shape.push_back(root.get());
+        if (isCategory(root))
+            for (const auto &set : root->setEntries())
+                shape.push_back(set.get());
+        shape.push_back(nullptr);
+    }
+    return shape;
+}
+
+bool GNSetTreeModel::reload()
+{
+    // The same rows as before (the usual case: a set was selected, a count
+    // changed): the views keep their selection and only repaint. The shape
+    // is compared, never followed.
+    std::vector<const void *> shape = currentShape();
+    if (shape == mShape) {
+        for (int row = 0; row < rowCount(); ++row) {
+            const QModelIndex category = index(row, 0);
+            Q_EMIT dataChanged(category, category);
+            if (const int sets = rowCount(category))
+                Q_EMIT dataChanged(index(0, 0, category), index(sets - 1, 0, category));
+        }
+        return false;
+    }
     beginResetModel();
+    mShape = std::move(shape);
     endResetModel();
+    return true;
 }
 
 void GNSetTreeModel::entryChanged(const std::shared_ptr<GNSetEntry> &entry)
@@ -163,6 +191,7 @@ void GNSetTreeModel::insertSet(const std::shared_ptr<GNSetEntry> &entry, const s
     entry->setNodeParent(parent);
     if (parentIndex.isValid())
         endInsertRows();
+    mShape = currentShape();
     entryChanged(parent);
     GNSetsManager::sharedInstance().setIsDirty(true);
     NotificationCenter &center = NotificationCenter::defaultCenter();
@@ -191,6 +220,7 @@ void GNSetTreeModel::removeSet(const std::shared_ptr<GNSetEntry> &entry)
     parent->takeSetEntryAtIndex(index);
     if (parentIndex.isValid())
         endRemoveRows();
+    mShape = currentShape();
     entryChanged(parent);
     manager.setIsDirty(true);
     NotificationCenter &center = NotificationCenter::defaultCenter();

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class GNSetEntry;
 class GNUndoManager;
@@ -49,8 +50,9 @@ public:
     std::shared_ptr<GNSetEntry> entryForIndex(const QModelIndex &index) const;
     QModelIndex indexForEntry(const std::shared_ptr<GNSetEntry> &entry) const;
 
-    // Everything may have changed.
-    void reload();
+    // Everything may have changed. Answers whether the rows did (the model
+    // was reset) or only what they show.
+    bool reload();
     // The set's count (or name) changed.
     void entryChanged(const std::shared_ptr<GNSetEntry> &entry);
 
@@ -81,6 +83,11 @@ private:
     // The rows of a category's children that the tree shows (all of them).
     QModelIndex categoryIndex(const std::shared_ptr<GNSetEntry> &category) const;
 
+    // The catalog's entries in tree order, categories closed by a null, as
+    // the views last saw them.
+    std::vector<const void *> currentShape() const;
+
     QPointer<GNUndoManager> mUndoManager;
     DropHandler mDropHandler;
+    std::vector<const void *> mShape;
 };

@@ -77,13 +77,44 @@ void GNSourceListView::keyPressEvent(QKeyEvent *event)
     QTreeView::keyPressEvent(event);
 }
 
+void GNSourceListView::mousePressEvent(QMouseEvent *event)
+{
+    // A header is never selected: a click on it leaves the selection alone.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.data(GNSetTreeModel::IsCategoryRole).toBool()) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
 void GNSourceListView::mouseReleaseEvent(QMouseEvent *event)
 {
     // A click on a category header opens or closes it.
     const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index.data(GNSetTreeModel::IsCategoryRole).toBool()) {
+        if (event->button() == Qt::LeftButton)
+            setExpanded(index, !isExpanded(index));
+        event->accept();
+        return;
+    }
     QTreeView::mouseReleaseEvent(event);
-    if (index.isValid() && index.data(GNSetTreeModel::IsCategoryRole).toBool() && event->button() == Qt::LeftButton)
-        setExpanded(index, !isExpanded(index));
+}
+
+QModelIndex GNSourceListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex start = currentIndex();
+    QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
+    // Past a header in the direction of travel, up to the first or last row.
+    const bool down = cursorAction == MoveDown || cursorAction == MoveNext || cursorAction == MovePageDown ||
+                      cursorAction == MoveHome;
+    for (int guard = 0; next.isValid() && !(next.flags() & Qt::ItemIsSelectable) && guard < 64; ++guard) {
+        const QModelIndex further = down ? indexBelow(next) : indexAbove(next);
+        if (!further.isValid())
+            return (start.isValid() && (start.flags() & Qt::ItemIsSelectable)) ? start : QModelIndex();
+        next = further;
+    }
+    return next;
 }
 
 void GNSourceListView::contextMenuEvent(QContextMenuEvent *event)

@@ -5,6 +5,7 @@
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "platform/NotificationCenter.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -20,7 +21,14 @@ protected:
         start();
         mFiles = fontFiles(temp(QStringLiteral("fonts")));
         mSet = makeSet(QStringLiteral("Fonts"), mFiles);
+        mTester = std::make_unique<QAbstractItemModelTester>(list().model(),
+                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
         selectInTree(mSet);
+    }
+    void TearDown() override
+    {
+        mTester.reset();
+        MainWindowTest::TearDown();
     }
 
     QString pathOf(const std::shared_ptr<GNSetEntry> &entry)
@@ -31,6 +39,7 @@ protected:
 
     QStringList mFiles;
     std::shared_ptr<GNSetEntry> mSet;
+    std::unique_ptr<QAbstractItemModelTester> mTester;
 };
 } // namespace
 

@@ -180,3 +180,44 @@ TEST_F(SetTree, EmptyingSystemSetsWhileOneIsShownLeavesNoViewOnIt)
     mController->mainWindow()->show();
     mController->mainWindow()->grab();
 }
+
+TEST_F(SetTree, AClickShowsTheSetAndAClickOnAHeaderClosesIt)
+{
+    mController->mainWindow()->resize(900, 600);
+    mController->mainWindow()->show();
+    const auto set = makeSet(QStringLiteral("Clicked"), fontFiles(temp(QStringLiteral("c"))));
+    const QModelIndex index = treeModel().indexForEntry(set);
+    tree().scrollTo(index);
+    QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualRect(index).center());
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), set);
+    EXPECT_EQ(list().model()->rowCount(), 3);
+    EXPECT_EQ(tree().selectedEntry(), set) << "the selection outlives the reload the click causes";
+
+    const QModelIndex header = treeModel().indexForEntry(category(QStringLiteral("User Sets")));
+    ASSERT_TRUE(tree().isExpanded(header));
+    QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualRect(header).center());
+    EXPECT_FALSE(tree().isExpanded(header));
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), set) << "a header is never selected";
+}
+
+TEST_F(SetTree, TheArrowKeysPassOverTheHeaders)
+{
+    mController->mainWindow()->show();
+    GNAppController::setFontFolderCandidates(GNAppController::SystemDomain, {temp(QStringLiteral("system"))});
+    fontFiles(temp(QStringLiteral("system")));
+    mController->addSystemSets(category(QStringLiteral("System Sets")));
+    const auto mine = makeSet(QStringLiteral("Mine"), {});
+    const auto system = category(QStringLiteral("System Sets"))->setEntryAtIndex(0);
+    mController->reloadTablesData();
+    tree().expandAll();
+    selectInTree(system);
+    tree().setFocus();
+    QTest::keyClick(&tree(), Qt::Key_Down);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), mine) << "past \"Smart Sets\" and \"User Sets\"";
+    QTest::keyClick(&tree(), Qt::Key_Down);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), mine) << "the last set stays selected";
+    QTest::keyClick(&tree(), Qt::Key_Up);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), system);
+    QTest::keyClick(&tree(), Qt::Key_Up);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), system);
+}
