@@ -1,6 +1,6 @@
 #include "GNFontListModel.h"
 
-#include "GNSetTreeModel.h"
+#include "GNFileDrop.h"
 #include "catalog/Application/GNUndoManager.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
@@ -229,14 +229,14 @@ Qt::DropActions GNFontListModel::supportedDropActions() const { return Qt::CopyA
 
 bool GNFontListModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const
 {
-    return !GNSetTreeModel::localPaths(data).isEmpty();
+    return !GNFileDrop::localPaths(data).isEmpty();
 }
 
 bool GNFontListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int, int, const QModelIndex &)
 {
     if (action == Qt::IgnoreAction)
         return true;
-    const QStringList paths = GNSetTreeModel::localPaths(data);
+    const QStringList paths = GNFileDrop::localPaths(data);
     if (paths.isEmpty())
         return false;
     if (mDropHandler)

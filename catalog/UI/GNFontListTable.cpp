@@ -1,5 +1,6 @@
 #include "GNFontListTable.h"
 
+#include "GNFileDrop.h"
 #include "GNFontListClassificationDelegate.h"
 #include "GNFontListFilter.h"
 #include "GNFontListModel.h"
@@ -8,6 +9,7 @@
 #include "core/Sets/GNSetsManager.h"
 
 #include <QHeaderView>
+#include <QDropEvent>
 #include <QKeyEvent>
 
 GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
@@ -170,4 +172,25 @@ QModelIndex GNFontListTable::moveCursor(CursorAction cursorAction, Qt::KeyboardM
     if (rows > 0 && (cursorAction == MoveHome || cursorAction == MoveEnd))
         return model()->index(cursorAction == MoveHome ? 0 : rows - 1, qMax(0, currentIndex().column()));
     return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void GNFontListTable::dragEnterEvent(QDragEnterEvent *event)
+{
+    QTableView::dragEnterEvent(event);
+    GNFileDrop::acceptCopy(event);
+}
+
+void GNFontListTable::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTableView::dragMoveEvent(event);
+    GNFileDrop::acceptCopy(event);
+}
+
+void GNFontListTable::dropEvent(QDropEvent *event)
+{
+    // Dropped files join the shown set, wherever they land on the list.
+    GNFileDrop::dropAsCopy(event, mModel, QModelIndex());
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
 }

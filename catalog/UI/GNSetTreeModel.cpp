@@ -1,15 +1,14 @@
 #include "GNSetTreeModel.h"
 
+#include "GNFileDrop.h"
 #include "catalog/Application/GNUndoManager.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/NotificationCenter.h"
 
-#include <QFileInfo>
 #include <algorithm>
 #include <QMimeData>
-#include <QUrl>
 
 namespace {
 // The internal id of a category's index; a set's is its category's row + 1.
@@ -229,31 +228,20 @@ void GNSetTreeModel::removeSet(const std::shared_ptr<GNSetEntry> &entry)
         center.postNotification(QStringLiteral("UpdateViewsForEntry"));
 }
 
-QStringList GNSetTreeModel::localPaths(const QMimeData *data)
-{
-    QStringList paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths.append(QFileInfo(url.toLocalFile()).absoluteFilePath());
-    return paths;
-}
-
 QStringList GNSetTreeModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
 
 Qt::DropActions GNSetTreeModel::supportedDropActions() const { return Qt::CopyAction | Qt::LinkAction; }
 
 bool GNSetTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const
 {
-    return !localPaths(data).isEmpty();
+    return !GNFileDrop::localPaths(data).isEmpty();
 }
 
 bool GNSetTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int, const QModelIndex &parent)
 {
     if (action == Qt::IgnoreAction)
         return true;
-    const QStringList paths = localPaths(data);
+    const QStringList paths = GNFileDrop::localPaths(data);
     if (paths.isEmpty())
         return false;
     // A drop between two rows goes to the row's parent: between the sets of

@@ -61,9 +61,6 @@ public:
     void insertSet(const std::shared_ptr<GNSetEntry> &entry, const std::shared_ptr<GNSetEntry> &parent, int index);
     void removeSet(const std::shared_ptr<GNSetEntry> &entry);
 
-    // The local file paths a drag carries as "text/uri-list".
-    static QStringList localPaths(const QMimeData *data);
-
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -1,11 +1,13 @@
 #include "GNSourceListView.h"
 
+#include "GNFileDrop.h"
 #include "GNSetTreeModel.h"
 #include "GNSourceListDelegate.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -145,4 +147,26 @@ void GNSourceListView::paintEvent(QPaintEvent *event)
     painter.setPen(QPen(QColor(160, 160, 160), 1));
     const int x = viewport()->width() - 1;
     painter.drawLine(x, 0, x, viewport()->height());
+}
+
+void GNSourceListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    QTreeView::dragEnterEvent(event);
+    GNFileDrop::acceptCopy(event);
+}
+
+void GNSourceListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTreeView::dragMoveEvent(event);
+    GNFileDrop::acceptCopy(event);
+}
+
+void GNSourceListView::dropEvent(QDropEvent *event)
+{
+    // Onto the row under the pointer; below the last row, onto nothing.
+    const QModelIndex target = indexAt(event->position().toPoint());
+    GNFileDrop::dropAsCopy(event, model(), target);
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
 }

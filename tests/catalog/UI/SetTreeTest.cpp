@@ -4,6 +4,10 @@
 #include "platform/NotificationCenter.h"
 
 #include <QAbstractItemModelTester>
+#include "catalog/UI/GNFileDrop.h"
+
+#include <QApplication>
+#include <QDropEvent>
 #include <QTest>
 
 namespace {
@@ -220,4 +224,35 @@ TEST_F(SetTree, TheArrowKeysPassOverTheHeaders)
     EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), system);
     QTest::keyClick(&tree(), Qt::Key_Up);
     EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), system);
+}
+
+TEST_F(SetTree, AFileManagersDropIsTakenAsACopyNeverAMove)
+{
+    const auto mine = mController->createEmptySet(QStringLiteral("Mine"));
+    const QString file = copyFixture(QStringLiteral("GnfixSerif.otf"), temp(QStringLiteral("desk")));
+    std::unique_ptr<QMimeData> data(uriList({file}));
+
+    // The file manager proposes a move; the views answer with a copy.
+    QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    move.setDropAction(Qt::MoveAction);
+    GNFileDrop::acceptCopy(&move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    drop.setDropAction(Qt::MoveAction);
+    EXPECT_TRUE(GNFileDrop::dropAsCopy(&drop, &treeModel(), treeModel().indexForEntry(mine)));
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "a move would let the file manager delete the file";
+    EXPECT_EQ(fontPaths(mine), QStringList{file});
+
+    // A drag that offers no copy, or no local file, is refused.
+    QDragMoveEvent moveOnly(QPoint(5, 5), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    GNFileDrop::acceptCopy(&moveOnly);
+    EXPECT_FALSE(moveOnly.isAccepted());
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/font.ttf"))});
+    QDragMoveEvent notLocal(QPoint(5, 5), Qt::CopyAction, &remote, Qt::LeftButton, {});
+    GNFileDrop::acceptCopy(&notLocal);
+    EXPECT_FALSE(notLocal.isAccepted());
 }
