@@ -55,7 +55,7 @@ public:
 
 std::shared_ptr<GNSetEntry> largestUserSet()
 {
-    const auto userSets = GNSetsManager::sharedInstance().setEntryByName(GNAppController::kUserSetsName);
+    const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
     std::shared_ptr<GNSetEntry> largest;
     for (const auto &set : userSets ? userSets->setEntries() : QList<std::shared_ptr<GNSetEntry>>())
         if (!largest || set->numberOfSetEntries() > largest->numberOfSetEntries())
@@ -68,7 +68,7 @@ void writeCatalog(const QString &tree)
 {
     GNAppController controller;
     controller.applicationDidFinishLaunching();
-    const auto userSets = GNSetsManager::sharedInstance().setEntryByName(GNAppController::kUserSetsName);
+    const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
     const auto set = controller.createParentSetEntryForPath(tree, userSets);
     userSets->addSetEntry(set);
     controller.addFontsInDirectoryToSetEntry(set, GNFileRef::initWithPath(tree), true, nullptr);

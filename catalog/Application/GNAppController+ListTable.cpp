@@ -83,15 +83,6 @@ void GNAppController::setupFontList()
     mSearchFieldOutlet->installEventFilter(this);
 }
 
-std::optional<int> GNAppController::fontSizeFromText(const QString &text, int minimum, int maximum)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < minimum || value > maximum)
-        return std::nullopt;
-    return value;
-}
-
 void GNAppController::pushControlValuesToFontList()
 {
     if (!mFontListTable) {
@@ -116,7 +107,7 @@ void GNAppController::pushControlValuesToFontList()
 void GNAppController::giveFacesViewFontSize()
 {
     mFontFacesViewSize = GNPreferences::boolForKey(QStringLiteral("FontFaceDisplay_FontFaceUseFontListFaceSize"))
-                             ? nsIntegerFromNSTextField(mFontListFontSizeTextField)
+                             ? fontListFontSize()
                              : GNPreferences::integerForKey(QStringLiteral("FontFaceDisplay_FontFaceFaceFontSize"));
     if (mFontFacesView) {
         mFontFacesView->setFontSize(mFontFacesViewSize);

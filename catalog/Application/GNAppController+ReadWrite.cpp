@@ -39,6 +39,8 @@ const QString kSetsElement = QStringLiteral("GNSets");
 const QString kNodeName = QStringLiteral("GNNodeName");
 const QString kNodeIdentifier = QStringLiteral("GNNodeIdentifier");
 const QString kSetEntryElement = QStringLiteral("GNSetEntry");
+const QString kFontElement = QStringLiteral("GNSetEntrySetFont");
+const QString kFontAliasElement = QStringLiteral("GNFontAlias");
 const QString kFontListSize = QStringLiteral("fontListSize");
 const QString kFontListForeColor = QStringLiteral("fontListForeColor");
 const QString kFontListBackColor = QStringLiteral("fontListBackColor");
@@ -64,27 +66,48 @@ QString categoryNameForDataType(int dataType)
 
 // Malformed XML made readable: the elements up to the first fault, with
 // every element still open closed there. Document type declarations are
-// left out. Empty when nothing before the fault is usable.
+// left out. A font element that the fault cut short of its alias names no
+// file and is left out too. Empty when nothing before the fault is usable.
 QByteArray tidyXML(const QByteArray &bytes)
 {
     QXmlStreamReader reader(bytes);
     QByteArray tidied;
     QXmlStreamWriter writer(&tidied);
     bool hasRoot = false;
+    // The font elements open at the fault, and whether each has its alias.
+    QList<bool> openFonts;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (reader.hasError())
             break;
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
             continue;
-        if (token == QXmlStreamReader::StartElement)
+        if (token == QXmlStreamReader::StartElement) {
             hasRoot = true;
+            if (reader.name() == kFontElement)
+                openFonts.append(false);
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == kFontElement && !openFonts.isEmpty())
+                openFonts.removeLast();
+            else if (reader.name() == kFontAliasElement && !openFonts.isEmpty())
+                openFonts.last() = true;
+        }
         writer.writeCurrentToken(reader);
     }
     if (!hasRoot)
         return QByteArray();
     writer.writeEndDocument();
-    return tidied;
+    if (openFonts.isEmpty() || openFonts.constLast())
+        return tidied;
+    // Everything after the fault is gone, so the cut element is the last
+    // font element in the document.
+    QDomDocument document;
+    if (!document.setContent(tidied, false))
+        return tidied;
+    const QDomNodeList fonts = document.elementsByTagName(kFontElement);
+    QDomNode cut = fonts.at(fonts.size() - 1);
+    cut.parentNode().removeChild(cut);
+    return document.toByteArray();
 }
 } // namespace
 
@@ -138,7 +161,7 @@ QDomDocument GNAppController::createXMLDocument()
 
 void GNAppController::saveDocHeader(QDomElement header)
 {
-    addNSIntegerValueToXMLElement(header, kFontListSize, nsIntegerFromNSTextField(mFontListFontSizeTextField));
+    addNSIntegerValueToXMLElement(header, kFontListSize, fontListFontSize());
     const QColor foreground = mFontListForecolorColorWell ? mFontListForecolorColorWell->color() : QColor();
     const QColor background = mFontListBackcolorColorWell ? mFontListBackcolorColorWell->color() : QColor();
     addStringValueToXMLElement(header, kFontListForeColor,
@@ -213,8 +236,10 @@ void GNAppController::noteCatalogReadInPart(const QString &what)
     mCatalogReadInPart = true;
 }
 
-bool GNAppController::keepDamagedCatalogCopy(const QString &path, const QString &reason)
+bool GNAppController::keepDamagedCatalogCopy(const QString &path, const QString &reason, bool nothingRead)
 {
+    const QString title = nothingRead ? QStringLiteral("The catalog file could not be read.")
+                                      : QStringLiteral("The catalog file could not be read completely.");
     const QString stem = path + QStringLiteral(".damaged-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString copyPath = stem;
@@ -224,8 +249,7 @@ bool GNAppController::keepDamagedCatalogCopy(const QString &path, const QString 
     if (!QFile::copy(path, copyPath) && !QFile::rename(path, copyPath)) {
         mCatalogWriteBlocked = true;
         qWarning().noquote() << "The damaged catalog file could not be copied aside:" << path;
-        UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Critical,
-                                QStringLiteral("The catalog file could not be read completely."),
+        UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Critical, title,
                                 QStringLiteral("%1\n\nIt could not be copied aside either, so Glyphnest will not "
                                                "save the catalog during this session. The file is \u201C%2\u201D.")
                                     .arg(reason, path));
@@ -233,8 +257,7 @@ bool GNAppController::keepDamagedCatalogCopy(const QString &path, const QString 
     }
     mDamagedCopyPath = copyPath;
     qWarning().noquote() << "Kept a copy of the damaged catalog file:" << copyPath;
-    UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Warning,
-                            QStringLiteral("The catalog file could not be read completely."),
+    UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Warning, title,
                             QStringLiteral("%1\n\nA copy of the file as it was is kept as \u201C%2\u201D.")
                                 .arg(reason, copyPath));
     return true;
@@ -252,10 +275,12 @@ void GNAppController::readFontListDoc()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        keepDamagedCatalogCopy(target, QStringLiteral("The file could not be opened (%1).").arg(file.errorString()));
+        keepDamagedCatalogCopy(target, QStringLiteral("The file could not be opened (%1).").arg(file.errorString()),
+                               true);
         return;
     }
     QString reason;
+    bool parsed = false;
     try {
         uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
         const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size())
@@ -265,7 +290,7 @@ void GNAppController::readFontListDoc()
         QString error;
         int line = 0;
         int column = 0;
-        bool parsed = document.setContent(bytes, false, &error, &line, &column);
+        parsed = document.setContent(bytes, false, &error, &line, &column);
         if (!parsed) {
             reason = QStringLiteral("The XML is not well formed: %1 (line %2, column %3).").arg(error).arg(line).arg(column);
             noteCatalogReadInPart(reason);
@@ -296,15 +321,18 @@ void GNAppController::readFontListDoc()
     if (mCatalogReadInPart) {
         if (reason.isEmpty())
             reason = QStringLiteral("Some of its sets could not be read and were left out.");
-        keepDamagedCatalogCopy(target, reason);
+        keepDamagedCatalogCopy(target, reason, !parsed);
     }
 }
 
 void GNAppController::applyDocHeader(const QDomElement &header)
 {
     const QDomNode size = childNamed(header, kFontListSize);
-    if (!size.isNull())
-        syncFontSizeControls(integerFromLeadingDigits(size.toElement().text()));
+    if (!size.isNull()) {
+        // A size the controls cannot show leaves them as they were.
+        if (const auto value = fontSizeInput().valueOf(size.toElement().text()))
+            syncFontSizeControls(*value);
+    }
     const struct
     {
         const QString &name;

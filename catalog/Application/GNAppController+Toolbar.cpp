@@ -310,7 +310,7 @@ void GNAppController::collapseSetDetails()
 
 void GNAppController::addEmptySet()
 {
-    const auto userSets = GNSetsManager::sharedInstance().setEntryByName(kUserSetsName);
+    const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
     const int count = userSets ? userSets->numberOfSetEntries() : 0;
     auto *dialog = new GNEmptySetNameDialog(this, mMainWindow);
     dialog->setNameFieldText(count == 0 ? QStringLiteral("Untitled") : QStringLiteral("Untitled %1").arg(count + 1));

@@ -166,19 +166,14 @@ void GNAppController::initUIElements()
             syncFontSizeControls(value);
             pushControlValuesToFontList();
         });
+        // The field takes only what the stepper takes; other text gives the
+        // field back the size it had.
         connect(mFontListFontSizeTextField, &QLineEdit::editingFinished, this, [this] {
-            // Text that is no size the stepper takes leaves the size as it was.
-            const auto value = fontSizeFromText(mFontListFontSizeTextField->text(), mFontListFontSizeStepper->minimum(),
-                                                mFontListFontSizeStepper->maximum());
-            if (!value) {
-                syncFontSizeControls(mFontListFontSizeStepper->value());
-                return;
-            }
-            if (*value == mFontListFontSizeStepper->value() &&
-                nsIntegerFromNSTextField(mFontListFontSizeTextField) == *value)
-                return;
-            syncFontSizeControls(*value);
-            pushControlValuesToFontList();
+            const int current = mFontListFontSizeStepper->value();
+            const int value = fontSizeInput().sizeAfterEntry(mFontListFontSizeTextField->text(), current);
+            syncFontSizeControls(value);
+            if (value != current)
+                pushControlValuesToFontList();
         });
     }
     if (mFontListForecolorColorWell)
@@ -193,6 +188,17 @@ void GNAppController::initUIElements()
             mFontListInActualFace = on;
             pushControlValuesToFontList();
         });
+}
+
+FontSizeInput GNAppController::fontSizeInput() const
+{
+    return mFontListFontSizeStepper ? FontSizeInput(mFontListFontSizeStepper->minimum(), mFontListFontSizeStepper->maximum())
+                                    : FontSizeInput(1, 999);
+}
+
+int GNAppController::fontListFontSize() const
+{
+    return mFontListFontSizeStepper ? mFontListFontSizeStepper->value() : nsIntegerFromNSTextField(mFontListFontSizeTextField);
 }
 
 void GNAppController::syncFontSizeControls(int size)
@@ -212,8 +218,8 @@ void GNAppController::applicationDidFinishLaunching()
             readSetData();
             initTimedSaving();
         }
-        for (const QString &name : {kSystemSetsName, kUserSetsName})
-            if (const auto category = manager.setEntryByName(name))
+        for (const int type : {GNSetEntryData::SystemSets, GNSetEntryData::UserSets})
+            if (const auto category = manager.categoryOfType(type))
                 expandSetEntry(category);
         // The list shows the size, colours and face the catalog file kept.
         pushControlValuesToFontList();
@@ -318,7 +324,7 @@ void GNAppController::reloadTablesData()
 void GNAppController::preferencesListSystemFontsChanged(bool listSystemFonts)
 {
     GNSetsManager &manager = GNSetsManager::sharedInstance();
-    const auto systemSets = manager.setEntryByName(kSystemSetsName);
+    const auto systemSets = manager.categoryOfType(GNSetEntryData::SystemSets);
     if (!systemSets)
         return;
     if (listSystemFonts && systemSets->numberOfSetEntries() == 0) {
@@ -480,7 +486,7 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
 
 std::shared_ptr<GNSetEntry> GNAppController::createEmptySet(const QString &name)
 {
-    const auto userSets = GNSetsManager::sharedInstance().setEntryByName(kUserSetsName);
+    const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
     if (!userSets)
         return nullptr;
     auto entry = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(name), userSets);

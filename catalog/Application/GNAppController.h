@@ -9,6 +9,7 @@
 #include "catalog/UI/GNSetDetailsView.h"
 #include "catalog/UI/GNSetTreeModel.h"
 #include "catalog/UI/GNSourceListView.h"
+#include "core/Misc/FontSizeInput.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCheckBox>
@@ -243,9 +244,6 @@ public:
     void doAutoscrollStep();
     bool isAutoscrolling() const { return mIsAutoscrolling; }
     QTimer *autoscrollTimer() const { return mAutoscrollTimer; }
-    // The size the text typed in the size field asks for; nothing when it
-    // is not a whole number the stepper accepts.
-    static std::optional<int> fontSizeFromText(const QString &text, int minimum, int maximum);
 
     // --- Toolbar and window commands (GNAppController+Toolbar.cpp) ------
     QToolBar *mainToolbar() const { return mMainToolbar; }
@@ -305,7 +303,7 @@ private:
     void pushControlValuesToFontList();
 
     // The catalog file.
-    bool keepDamagedCatalogCopy(const QString &path, const QString &reason);
+    bool keepDamagedCatalogCopy(const QString &path, const QString &reason, bool nothingRead = false);
     void applyDocHeader(const QDomElement &header);
     void noteCatalogReadInPart(const QString &what);
 
@@ -323,6 +321,10 @@ private:
     void reloadFontListTableKeepingSelection();
     // Up and Down typed in the search field move through the font list.
     bool searchFieldKeyPress(QEvent *event);
+    // What the size field accepts: the stepper's range.
+    FontSizeInput fontSizeInput() const;
+    // The list's size, as the stepper holds it.
+    int fontListFontSize() const;
     // A one-shot timer, kept by this controller, that runs work after the
     // loading delay and then goes.
     QTimer *scheduleLoading(const std::function<void(QTimer *)> &work);
