@@ -3,7 +3,7 @@
 
 #include "GNAppController.h"
 
-#include "GNUndoManager.h"
+#include "platform/UndoManager.h"
 #include "catalog/UI/GNFontFacesView.h"
 #include "catalog/UI/GNFontInfoView.h"
 #include "catalog/UI/GNFontListFilter.h"
@@ -32,7 +32,7 @@ void GNAppController::setupFontList()
     mFontFacesView = mUi->mFontFacesView;
     mFontInfoView = mUi->mFontInfoView;
     mSetsDetailView = mUi->mSetsDetailView;
-    mFontListTable->setUndoManager(mUndoManager);
+    mFontListTable->setUndoManager(mUndoManager.get());
     GNFontListModel *model = mFontListTable->fontListModel();
     model->setDropHandler([this](const QStringList &paths) { acceptDropOnFontList(paths); });
     connect(model, &GNFontListModel::setFontsChanged, this, [this](const std::shared_ptr<GNSetEntry> &set) {

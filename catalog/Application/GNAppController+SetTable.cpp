@@ -3,7 +3,7 @@
 
 #include "GNAppController.h"
 
-#include "GNUndoManager.h"
+#include "platform/UndoManager.h"
 #include "catalog/UI/GNFontListModel.h"
 #include "catalog/UI/GNSetTreeModel.h"
 #include "catalog/UI/GNSourceListView.h"
@@ -38,7 +38,7 @@ void GNAppController::setupSetTable()
 {
     mSetsTable = mUi->mSetsTable;
     mSetTreeModel = new GNSetTreeModel(this);
-    mSetTreeModel->setUndoManager(mUndoManager);
+    mSetTreeModel->setUndoManager(mUndoManager.get());
     mSetTreeModel->setDropHandler([this](const QStringList &paths, const std::shared_ptr<GNSetEntry> &target) {
         acceptDropOnSetTree(paths, target);
     });

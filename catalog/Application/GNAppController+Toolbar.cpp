@@ -6,7 +6,7 @@
 
 #include "GNEmptySetNameDialog.h"
 #include "GNSmartSetNameDialog.h"
-#include "GNUndoManager.h"
+#include "platform/UndoManager.h"
 #include "catalog/UI/GNFontListTable.h"
 #include "catalog/UI/GNSetDetailsView.h"
 #include "catalog/UI/GNSourceListView.h"
@@ -50,8 +50,8 @@ const QString kFlexibleSpace = QStringLiteral("FlexibleSpaceItem");
 
 void GNAppController::setupMainWindowViews()
 {
-    mUndoManager = new GNUndoManager(this);
-    connect(mUndoManager, &GNUndoManager::changed, this, &GNAppController::validateUserInterfaceItems);
+    mUndoManager = std::make_unique<UndoManager>();
+    mUndoManager->setChangeHandler([this] { validateUserInterfaceItems(); });
     setupSetTable();
     setupFontList();
     setupMenus();
@@ -104,8 +104,8 @@ void GNAppController::setupMenus()
     };
     for (const auto &entry : commands)
         connect(entry.action, &QAction::triggered, this, entry.command);
-    connect(mUi->mUndoAction, &QAction::triggered, mUndoManager, &GNUndoManager::undo);
-    connect(mUi->mRedoAction, &QAction::triggered, mUndoManager, &GNUndoManager::redo);
+    connect(mUi->mUndoAction, &QAction::triggered, this, [this] { mUndoManager->undo(); });
+    connect(mUi->mRedoAction, &QAction::triggered, this, [this] { mUndoManager->redo(); });
     connect(mUi->mDeleteAction, &QAction::triggered, this, [this] {
         if (mSetsTable && mSetsTable->hasFocus())
             mSetsTable->cutSetEntry();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "GNProgressDialog.h"
-#include "GNUndoManager.h"
 #include "catalog/UI/GNColorWell.h"
 #include "catalog/UI/GNFontFacesView.h"
 #include "catalog/UI/GNFontInfoView.h"
@@ -11,6 +10,7 @@
 #include "catalog/UI/GNSourceListView.h"
 #include "core/Misc/FontSizeInput.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 
 #include <QCheckBox>
 #include <QDomDocument>
@@ -225,7 +225,9 @@ public:
     GNFontInfoView *fontInfoView() const { return mFontInfoView; }
     GNSetDetailsView *setsDetailView() const { return mSetsDetailView; }
     QLineEdit *searchField() const { return mSearchFieldOutlet; }
-    GNUndoManager *undoManager() const { return mUndoManager; }
+    // The window's undo stack: deletions of sets and fonts, the list's
+    // size and colours.
+    UndoManager *undoManager() const { return mUndoManager.get(); }
     // "UpdateViewsForEntry": the set becomes the selected set and the list
     // shows its fonts.
     void updateViewsForSelectedSet(const std::shared_ptr<GNSetEntry> &entry);
@@ -377,7 +379,7 @@ private:
     QPointer<QToolButton> mAddSetTypePopupButton;
     QPointer<QToolButton> mCollapseSetsDetails;
     QPointer<QToolBar> mMainToolbar;
-    QPointer<GNUndoManager> mUndoManager;
+    std::unique_ptr<UndoManager> mUndoManager;
     QPointer<QTimer> mAutoscrollTimer;
     // Set while the views are being brought in line with the catalog, so
     // their selection signals are not taken for the user's.

@@ -1,7 +1,7 @@
 #include "GNFontListModel.h"
 
 #include "GNFileDrop.h"
-#include "catalog/Application/GNUndoManager.h"
+#include "platform/UndoManager.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Files/GNFileRef.h"
@@ -26,7 +26,7 @@ std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry)
 
 GNFontListModel::GNFontListModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void GNFontListModel::setUndoManager(GNUndoManager *manager) { mUndoManager = manager; }
+void GNFontListModel::setUndoManager(UndoManager *manager) { mUndoManager = manager; }
 
 void GNFontListModel::fill()
 {
@@ -89,9 +89,10 @@ void GNFontListModel::recordUndo(std::function<void()> inverse, const QString &n
 {
     if (!mUndoManager)
         return;
-    mUndoManager->registerUndo(std::move(inverse));
-    if (!mUndoManager->isUndoing())
-        mUndoManager->setActionName(name);
+    // A step of its own, named, unless a group is open around it.
+    const UndoGroup step(mUndoManager);
+    mUndoManager->registerCall(this, std::move(inverse));
+    mUndoManager->setActionName(name);
 }
 
 void GNFontListModel::changeFonts(const std::shared_ptr<GNSetEntry> &set, const std::function<void()> &change,

@@ -8,7 +8,7 @@
 
 class GNFont;
 class GNSetEntry;
-class GNUndoManager;
+class UndoManager;
 class QMimeData;
 
 // The fonts of the shown set, one row per font entry that has a font, in
@@ -31,7 +31,8 @@ public:
 
     explicit GNFontListModel(QObject *parent = nullptr);
 
-    void setUndoManager(GNUndoManager *manager);
+    // Where the edits record their undo (not owned; none records nothing).
+    void setUndoManager(UndoManager *manager);
     void setDropHandler(DropHandler handler) { mDropHandler = std::move(handler); }
 
     // Lists the set's fonts (none empties the list).
@@ -87,6 +88,6 @@ private:
 
     std::weak_ptr<GNSetEntry> mSet;
     std::vector<Row> mRows;
-    QPointer<GNUndoManager> mUndoManager;
+    UndoManager *mUndoManager = nullptr;
     DropHandler mDropHandler;
 };

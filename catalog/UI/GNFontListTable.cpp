@@ -5,7 +5,7 @@
 #include "GNFontListFilter.h"
 #include "GNFontListModel.h"
 #include "GNFontListNameDelegate.h"
-#include "catalog/Application/GNUndoManager.h"
+#include "platform/UndoManager.h"
 #include "core/Sets/GNSetsManager.h"
 
 #include <QHeaderView>
@@ -42,7 +42,7 @@ GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
     setFontListBackColor(Qt::white);
 }
 
-void GNFontListTable::setUndoManager(GNUndoManager *manager)
+void GNFontListTable::setUndoManager(UndoManager *manager)
 {
     mUndoManager = manager;
     mModel->setUndoManager(manager);
@@ -52,7 +52,8 @@ void GNFontListTable::registerUndo(std::function<void()> inverse, const QString 
 {
     if (!mUndoManager)
         return;
-    mUndoManager->registerUndo(std::move(inverse));
+    const UndoGroup step(mUndoManager);
+    mUndoManager->registerCall(this, std::move(inverse));
     mUndoManager->setActionName(name);
 }
 

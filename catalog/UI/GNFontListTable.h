@@ -8,7 +8,7 @@
 class GNFontListFilter;
 class GNFontListModel;
 class GNSetEntry;
-class GNUndoManager;
+class UndoManager;
 
 // The font list: one row per font of the shown set, the name drawn in the
 // font's own face (or in Helvetica) at the list's size and colours, and the
@@ -22,7 +22,8 @@ public:
 
     GNFontListModel *fontListModel() const { return mModel; }
     GNFontListFilter *filter() const { return mFilter; }
-    void setUndoManager(GNUndoManager *manager);
+    // Where the edits record their undo (not owned; none records nothing).
+    void setUndoManager(UndoManager *manager);
 
     int fontSize() const { return mFontSize; }
     void setFontSize(int size);
@@ -68,7 +69,7 @@ private:
 
     GNFontListModel *mModel = nullptr;
     GNFontListFilter *mFilter = nullptr;
-    QPointer<GNUndoManager> mUndoManager;
+    UndoManager *mUndoManager = nullptr;
     int mFontSize = 0;
     QColor mForeColor = Qt::black;
     QColor mBackColor = Qt::white;

@@ -1,7 +1,7 @@
 #include "GNSetTreeModel.h"
 
 #include "GNFileDrop.h"
-#include "catalog/Application/GNUndoManager.h"
+#include "platform/UndoManager.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData.h"
 #include "core/Sets/GNSetsManager.h"
@@ -22,7 +22,7 @@ bool isCategory(const std::shared_ptr<GNSetEntry> &entry)
 
 GNSetTreeModel::GNSetTreeModel(QObject *parent) : QAbstractItemModel(parent) {}
 
-void GNSetTreeModel::setUndoManager(GNUndoManager *manager) { mUndoManager = manager; }
+void GNSetTreeModel::setUndoManager(UndoManager *manager) { mUndoManager = manager; }
 
 GNSetTreeModel::DropAction GNSetTreeModel::dropActionFor(const std::shared_ptr<GNSetEntry> &target)
 {
@@ -179,9 +179,9 @@ void GNSetTreeModel::insertSet(const std::shared_ptr<GNSetEntry> &entry, const s
         return;
     index = std::clamp(index, 0, parent->numberOfSetEntries());
     if (mUndoManager) {
-        mUndoManager->registerUndo([this, entry] { removeSet(entry); });
-        if (!mUndoManager->isUndoing())
-            mUndoManager->setActionName(tr("Insert set"));
+        const UndoGroup step(mUndoManager);
+        mUndoManager->registerCall(this, [this, entry] { removeSet(entry); });
+        mUndoManager->setActionName(tr("Insert set"));
     }
     const QModelIndex parentIndex = categoryIndex(parent);
     if (parentIndex.isValid())
@@ -207,9 +207,9 @@ void GNSetTreeModel::removeSet(const std::shared_ptr<GNSetEntry> &entry)
     if (index == GNSetEntry::NotFound)
         return;
     if (mUndoManager) {
-        mUndoManager->registerUndo([this, entry, parent, index] { insertSet(entry, parent, index); });
-        if (!mUndoManager->isUndoing())
-            mUndoManager->setActionName(tr("Delete set"));
+        const UndoGroup step(mUndoManager);
+        mUndoManager->registerCall(this, [this, entry, parent, index] { insertSet(entry, parent, index); });
+        mUndoManager->setActionName(tr("Delete set"));
     }
     GNSetsManager &manager = GNSetsManager::sharedInstance();
     const bool wasSelected = manager.selectedSetEntry() == entry;

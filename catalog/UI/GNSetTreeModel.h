@@ -8,7 +8,7 @@
 #include <vector>
 
 class GNSetEntry;
-class GNUndoManager;
+class UndoManager;
 class QMimeData;
 
 // The set tree as the source list shows it: the roots of the sets manager
@@ -44,7 +44,8 @@ public:
 
     explicit GNSetTreeModel(QObject *parent = nullptr);
 
-    void setUndoManager(GNUndoManager *manager);
+    // Where the edits record their undo (not owned; none records nothing).
+    void setUndoManager(UndoManager *manager);
     void setDropHandler(DropHandler handler) { mDropHandler = std::move(handler); }
 
     std::shared_ptr<GNSetEntry> entryForIndex(const QModelIndex &index) const;
@@ -84,7 +85,7 @@ private:
     // the views last saw them.
     std::vector<const void *> currentShape() const;
 
-    QPointer<GNUndoManager> mUndoManager;
+    UndoManager *mUndoManager = nullptr;
     DropHandler mDropHandler;
     std::vector<const void *> mShape;
 };

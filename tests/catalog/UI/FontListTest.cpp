@@ -171,6 +171,11 @@ TEST_F(FontList, DeletingSeveralFontsUndoesInOneStep)
     EXPECT_EQ(fontPaths(mSet), mFiles);
     EXPECT_TRUE(fontPaths(other).isEmpty());
     EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), mSet);
+    EXPECT_EQ(mController->undoManager()->redoMenuItemTitle(), QStringLiteral("Redo Delete fonts"));
+    mController->undoManager()->redo();
+    EXPECT_EQ(mSet->numberOfSetEntries(), 0) << "redo deletes all three again, in one step";
+    mController->undoManager()->undo();
+    EXPECT_EQ(fontPaths(mSet), mFiles);
 }
 
 TEST_F(FontList, UndoOfSizeAndColoursBringsTheControlsBack)
@@ -185,7 +190,7 @@ TEST_F(FontList, UndoOfSizeAndColoursBringsTheControlsBack)
     EXPECT_EQ(list().fontListForeColor(), QColor(Qt::red));
     EXPECT_EQ(list().fontListBackColor(), QColor(Qt::yellow));
     EXPECT_EQ(mController->fontFacesView()->backgroundColor(), QColor(Qt::yellow));
-    GNUndoManager *undo = mController->undoManager();
+    UndoManager *undo = mController->undoManager();
     EXPECT_EQ(undo->undoMenuItemTitle(), QStringLiteral("Undo Set Background Color"));
 
     undo->undo();
