@@ -193,6 +193,24 @@ TEST_F(KindsIIIOnPaper, TheWaterfallPrintsItsSizesSmallestFirstInTheFaceOfEachPa
     }
 }
 
+TEST_F(KindsIIIOnPaper, ASymbolFontsWaterfallIsSetWhollyInItsOwnFace)
+{
+    if (!QFileInfo::exists(kSymbol))
+        GTEST_SKIP() << "fonts-urw-base35 missing";
+    GNTextDrawing::setSymbolMappingPreference([] { return true; });
+    selectFonts({kSymbol});
+    auto waterfall = Field::make<GNPrintPagewrightWaterfall>();
+    waterfall->setBounds(QRectF(36, 36, 540, 720));
+    waterfall->setTextText(QStringLiteral("abgd"));
+    const QString pdf = print({waterfall});
+    // Labels and samples alike are in the symbol face; its digits are
+    // digits.
+    EXPECT_EQ(fontsOnPage(pdf, 1), QStringList{QStringLiteral("StandardSymbolsPS")});
+    const QStringList words = textsOf(wordsOfPage(pdf, 1));
+    EXPECT_TRUE(words.contains(QStringLiteral("6")));
+    EXPECT_TRUE(words.contains(QStringLiteral("72")));
+}
+
 TEST_F(KindsIIIOnPaper, TheWaterfallsPreviewAndPrintStartAtTheSameTop)
 {
     selectFonts({fixture("fonts/GnfixSans.ttf")});
