@@ -6,6 +6,7 @@
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/GeometryStrings.h"
 #include "platform/PlatformException.h"
+#include "platform/StringTable.h"
 
 #include <QPainter>
 #include <QtDebug>
@@ -147,6 +148,9 @@ void GNPrintPagewrightImage::setImageScalingMethod(int method)
     if (method != 3) {
         setHorizontalScale(100);
         setVerticalScale(100);
+        // The step keeps the name of what the user chose.
+        if (UndoManager *manager = undoManager())
+            manager->setActionName(StringTable::undoActionName(QStringLiteral("Set Image Scaling Method")));
     }
 }
 

@@ -436,6 +436,7 @@ TEST(ImageField, SettersScalingAndTheNaturalSize)
     EXPECT_EQ(image->bounds().size(), QSizeF(1, 4));
     // Back to stretching sets both percentages back to 100, undone as one.
     image->setImageScalingMethod(2);
+    EXPECT_EQ(document->undo.undoActionName(), QStringLiteral("Set Image Scaling Method"));
     EXPECT_EQ(image->horizontalScale(), 100);
     EXPECT_EQ(image->verticalScale(), 100);
     document->undo.undo();
