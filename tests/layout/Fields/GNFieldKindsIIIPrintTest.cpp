@@ -322,6 +322,23 @@ TEST_F(KindsIIIOnPaper, PageNumbersAndFontTypesFollowThePagesFonts)
     }
 }
 
+TEST_F(KindsIIIOnPaper, ATextBlockListingAllFacesPrintsABlockPerFaceOfTheFirstFont)
+{
+    selectFonts({PrintTestFonts::makeCollection(mTemp.path(), 3), fixture("fonts/GnfixSerif.otf")});
+    auto block = Field::make<GNPrintPagewrightTextBlock>();
+    block->setTextText(QStringLiteral("Every\nface"));
+    block->setListAllFaces(true, true);
+    // Two blocks a page: the third face goes to page 2.
+    block->setBounds(QRectF(36, 36, 540, 2 * block->singleItemHeight() + 1));
+    int pages = 0;
+    const QString pdf = print({block}, &pages);
+    ASSERT_EQ(pages, 2);
+    EXPECT_EQ(textsOf(wordsOfPage(pdf, 1)), (QStringList{QStringLiteral("Every"), QStringLiteral("face"),
+                                                         QStringLiteral("Every"), QStringLiteral("face")}));
+    EXPECT_EQ(textsOf(wordsOfPage(pdf, 2)), (QStringList{QStringLiteral("Every"), QStringLiteral("face")}));
+    EXPECT_EQ(fontsOnPage(pdf, 2), QStringList{QStringLiteral("GnfixSans-Regular")});
+}
+
 TEST_F(KindsIIIOnPaper, ATextBlockMapsASymbolFontsTextOnlyInThatFace)
 {
     if (!QFileInfo::exists(kSymbol))
