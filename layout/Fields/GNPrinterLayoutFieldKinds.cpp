@@ -13,6 +13,16 @@
 #include "layout/Fields/GNPrintPagewrightAlphabet.h"
 #include "layout/Fields/GNPrintPagewrightAllCharactersAlphabet.h"
 #include "layout/Fields/GNPrintPagewrightCircle.h"
+#include "layout/Fields/GNPrintPagewrightWaterfall.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Fields/GNPrintPagewrightSizeAndSample.h"
+#include "layout/Fields/GNPrintPagewrightTextBlock.h"
+#include "layout/Fields/GNPrintPagewrightTextBlockList.h"
+#include "layout/Fields/GNPrintPagewrightLine.h"
+#include "layout/Fields/GNPrintPagewrightRectangle.h"
+#include "layout/Fields/GNPrintPagewrightRoundRectangle.h"
+#include "layout/Fields/GNPrintPagewrightFontType.h"
+#include "layout/Fields/GNPrintPagewrightPageNumber.h"
 
 // The field kinds a layout document may name, one line each.
 void GNPrinterLayoutFieldRegistry::registerKinds()
@@ -32,4 +42,14 @@ void GNPrinterLayoutFieldRegistry::registerKinds()
     add<GNPrintPagewrightAlphabet>();
     add<GNPrintPagewrightAllCharactersAlphabet>();
     add<GNPrintPagewrightCircle>();
+    add<GNPrintPagewrightWaterfall>();
+    add<GNPrintPagewrightImage>();
+    add<GNPrintPagewrightSizeAndSample>();
+    add<GNPrintPagewrightTextBlock>();
+    add<GNPrintPagewrightTextBlockList>();
+    add<GNPrintPagewrightLine>();
+    add<GNPrintPagewrightRectangle>();
+    add<GNPrintPagewrightRoundRectangle>();
+    add<GNPrintPagewrightFontType>();
+    add<GNPrintPagewrightPageNumber>();
 }

@@ -1,0 +1,424 @@
+#include "layout/Fields/GNPrintPagewrightImage.h"
+
+#include "core/Misc/Base64.h"
+#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/LayoutPropertyListValues.h"
+#include "layout/Preferences/GNPrintPagewrightPreferences.h"
+#include "platform/GeometryStrings.h"
+#include "platform/PlatformException.h"
+#include "platform/StringTable.h"
+
+#include <QPainter>
+#include <QtDebug>
+#include <algorithm>
+#include <cmath>
+
+using namespace LayoutPropertyListValues;
+
+namespace {
+// The editor's copy is made at twice the frame's size in points, for sharp
+// high-resolution screens, unless that would take more than this.
+constexpr qint64 kMaxCachedPixels = 16LL * 1024 * 1024;
+constexpr qreal kCacheScale = 2;
+
+// A percentage as a factor; a damaged document's values stay within reason.
+qreal factor(int percent)
+{
+    return qreal(std::clamp(percent, 0, 100000)) / 100;
+}
+} // namespace
+
+void GNPrintPagewrightImage::init()
+{
+    GNPrinterLayoutField::init();
+    mImage = QImage();
+    mImageData.clear();
+    mCachedImage = QImage();
+    mFlippedHorizontally = false;
+    mFlippedVertically = false;
+    mStoreFileReference = true;
+    mImagePath.clear();
+    mFileAlias.reset();
+    mImageScalingMethod = 2;
+    mHorizontalScale = 100;
+    mVerticalScale = 100;
+    mOriginalImageSize = QSizeF(0, 0);
+    mRotation = 0;
+}
+
+std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
+{
+    auto field = GNPrinterLayoutField::copy();
+    if (auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field)) {
+        image->setImageAndData(mImage, mImageData);
+        image->mOriginalImageSize = mOriginalImageSize;
+        image->mFlippedHorizontally = mFlippedHorizontally;
+        image->mFlippedVertically = mFlippedVertically;
+        image->mFileAlias = mFileAlias;
+        image->mImagePath = mImagePath;
+        image->mStoreFileReference = mStoreFileReference;
+        image->mImageScalingMethod = mImageScalingMethod;
+        image->mHorizontalScale = mHorizontalScale;
+        image->mVerticalScale = mVerticalScale;
+        image->mRotation = mRotation;
+    }
+    return field;
+}
+
+// ---- The picture ----
+
+void GNPrintPagewrightImage::setImageAndData(const QImage &image, const QByteArray &data)
+{
+    if (UndoManager *manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            // Named by the command that gives the picture.
+            UndoGroup group(manager);
+            manager->registerUndo(self, [old = mImage, oldData = mImageData](GNPrinterLayoutField &f) {
+                static_cast<GNPrintPagewrightImage &>(f).setImageAndData(old, oldData);
+            });
+        }
+    }
+    mImage = image;
+    mImageData = data;
+    mOriginalImageSize = QSizeF(image.size());
+    clearCachedImage();
+    didChange();
+}
+
+void GNPrintPagewrightImage::setImage(const QImage &image)
+{
+    if (image.cacheKey() == mImage.cacheKey())
+        return;
+    setImageAndData(image, QByteArray());
+}
+
+void GNPrintPagewrightImage::setImagePath(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    mImagePath = path;
+    mFileAlias = AliasRecord::fromPath(path);
+    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readFile(path);
+    if (picture.isNull()) {
+        mImageError = picture.error;
+        qWarning().noquote() << "Image field:" << picture.error;
+        return;
+    }
+    mImageError.clear();
+    setImageAndData(picture.image, picture.data);
+}
+
+QByteArray GNPrintPagewrightImage::imageData() const
+{
+    if (mImage.isNull())
+        return {};
+    return mImageData.isEmpty() ? GNLayoutPictureReader::encodedData(mImage) : mImageData;
+}
+
+// ---- Placement ----
+
+template<class T>
+void GNPrintPagewrightImage::changePlacement(T &stored, const T &value, const char *actionKey,
+                                             void (GNPrintPagewrightImage::*setter)(T))
+{
+    if (changeSetting(stored, value, actionKey, [setter](GNPrinterLayoutField &f, T v) {
+            (static_cast<GNPrintPagewrightImage &>(f).*setter)(v);
+        })) {
+        clearCachedImage();
+        didChange();
+    }
+}
+
+void GNPrintPagewrightImage::setFlippedHorizontally(bool flag)
+{
+    changePlacement(mFlippedHorizontally, flag, "Flip Horizontally", &GNPrintPagewrightImage::setFlippedHorizontally);
+}
+
+void GNPrintPagewrightImage::setFlippedVertically(bool flag)
+{
+    changePlacement(mFlippedVertically, flag, "Flip Vertically", &GNPrintPagewrightImage::setFlippedVertically);
+}
+
+void GNPrintPagewrightImage::setImageScalingMethod(int method)
+{
+    if (method == mImageScalingMethod)
+        return;
+    UndoGroup group(undoManager());
+    changePlacement(mImageScalingMethod, method, "Set Image Scaling Method", &GNPrintPagewrightImage::setImageScalingMethod);
+    if (method != 3) {
+        setHorizontalScale(100);
+        setVerticalScale(100);
+        // The step keeps the name of what the user chose.
+        if (UndoManager *manager = undoManager())
+            manager->setActionName(StringTable::undoActionName(QStringLiteral("Set Image Scaling Method")));
+    }
+}
+
+void GNPrintPagewrightImage::setHorizontalScale(int percent)
+{
+    changePlacement(mHorizontalScale, percent, "Set Horizontal Scale", &GNPrintPagewrightImage::setHorizontalScale);
+}
+
+void GNPrintPagewrightImage::setVerticalScale(int percent)
+{
+    changePlacement(mVerticalScale, percent, "Set Vertical Scale", &GNPrintPagewrightImage::setVerticalScale);
+}
+
+void GNPrintPagewrightImage::setRotation(int degrees)
+{
+    changePlacement(mRotation, degrees > 360 ? 0 : degrees, "Set Rotation", &GNPrintPagewrightImage::setRotation);
+}
+
+// ---- Bounds ----
+
+void GNPrintPagewrightImage::setBounds(const QRectF &bounds)
+{
+    // The percentages are not applied here: a move, a knob drag, an undo or
+    // a printed page sets the bounds as often as it likes and the frame
+    // stays the size asked for.
+    QRectF rect = bounds;
+    if (mImageScalingMethod == 1 && !mImage.isNull() && !mOriginalImageSize.isEmpty())
+        rect.setSize(mOriginalImageSize);
+    GNPrinterLayoutField::setBounds(rect);
+    clearCachedImage();
+    didChange();
+}
+
+void GNPrintPagewrightImage::fitImageToBounds()
+{
+    clearCachedImage();
+    GNPrinterLayoutField::setBounds(mBounds);
+    didChange();
+}
+
+void GNPrintPagewrightImage::makeNaturalSize()
+{
+    QRectF rect = mBounds;
+    if (!mImage.isNull())
+        rect.setSize(QSizeF(mOriginalImageSize.width() * factor(mHorizontalScale),
+                            mOriginalImageSize.height() * factor(mVerticalScale)));
+    GNPrinterLayoutField::setBounds(rect);
+    clearCachedImage();
+    didChange();
+}
+
+// ---- Drawing ----
+
+QPainterPath GNPrintPagewrightImage::bezierPath() const
+{
+    QPainterPath path;
+    path.addRect(mBounds);
+    return path;
+}
+
+void GNPrintPagewrightImage::drawCreationBorder(QPainter &painter)
+{
+    painter.save();
+    painter.setPen(QPen(Qt::black, mLineWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(bezierPath());
+    painter.restore();
+}
+
+GNPrintPagewrightImage::CacheKey GNPrintPagewrightImage::cacheKey() const
+{
+    return {mBounds.size(), mFlippedHorizontally, mFlippedVertically, mImageScalingMethod, mHorizontalScale,
+            mVerticalScale};
+}
+
+void GNPrintPagewrightImage::paintCanvas(QPainter &painter) const
+{
+    const qreal w = std::abs(mBounds.width());
+    const qreal h = std::abs(mBounds.height());
+    const qreal sx = mImageScalingMethod == 3 ? factor(mHorizontalScale) : 1;
+    const qreal sy = mImageScalingMethod == 3 ? factor(mVerticalScale) : 1;
+    // Scaled pictures stand on the frame's lower-left corner.
+    const QRectF target(0, h - sy * h, sx * w, sy * h);
+    painter.save();
+    // Smoothed only when made smaller: enlarged, its pixels stay sharp
+    // squares in the editor as on paper.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          target.width() < mImage.width() || target.height() < mImage.height());
+    // A PDF would otherwise store the picture as JPEG, blurring the colours
+    // of drawings and screenshots; a JPEG picture may stay one.
+    painter.setRenderHint(QPainter::LosslessImageRendering, !mImageData.startsWith("\xFF\xD8"));
+    if (mFlippedHorizontally || mFlippedVertically) {
+        painter.translate(target.center());
+        painter.scale(mFlippedHorizontally ? -1 : 1, mFlippedVertically ? -1 : 1);
+        painter.translate(-target.center());
+    }
+    painter.drawImage(target, mImage);
+    painter.restore();
+}
+
+QImage GNPrintPagewrightImage::transformedImage()
+{
+    // Any change of the bounds, also one that did not pass setBounds (the
+    // bounds inspector's part setters), makes the copy out of date.
+    if (!mCachedImage.isNull() && mCachedFor == cacheKey())
+        return mCachedImage;
+    mCachedImage = QImage();
+    if (mImage.isNull())
+        return {};
+    const qint64 width = qint64(std::ceil(std::abs(mBounds.width()) * kCacheScale));
+    const qint64 height = qint64(std::ceil(std::abs(mBounds.height()) * kCacheScale));
+    if (width < 1 || height < 1 || width * height > kMaxCachedPixels)
+        return {};
+    QImage canvas(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    canvas.setDevicePixelRatio(kCacheScale);
+    {
+        QPainter painter(&canvas);
+        paintCanvas(painter);
+    }
+    mCachedImage = canvas;
+    mCachedFor = cacheKey();
+    return mCachedImage;
+}
+
+QRectF GNPrintPagewrightImage::turnedPictureRect() const
+{
+    const QRectF r = imageableBounds();
+    const qreal w = std::abs(mBounds.width());
+    const qreal h = std::abs(mBounds.height());
+    // Turned by a quarter, the picture stands on the frame's lower-left
+    // corner with its sides exchanged; other angles keep the frame's size.
+    const bool quarter = ((mRotation % 180) + 180) % 180 == 90;
+    const qreal turnedWidth = quarter ? h : w;
+    const qreal turnedHeight = quarter ? w : h;
+    return QRectF(r.left(), r.bottom() - turnedHeight, turnedWidth, turnedHeight);
+}
+
+QRectF GNPrintPagewrightImage::drawingBounds() const
+{
+    const QRectF frame = GNPrinterLayoutField::drawingBounds();
+    return mImage.isNull() ? frame : frame.united(turnedPictureRect());
+}
+
+void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
+{
+    if (mImage.isNull())
+        return;
+    const qreal w = std::abs(mBounds.width());
+    const qreal h = std::abs(mBounds.height());
+    const QRectF turned = turnedPictureRect();
+    const qreal turnedWidth = turned.width();
+    const qreal turnedHeight = turned.height();
+
+    painter.save();
+    painter.translate(turned.topLeft());
+    if (mRotation != 0) {
+        // Turned about its middle; other angles than quarters cut corners.
+        painter.setClipRect(QRectF(0, 0, turnedWidth, turnedHeight), Qt::IntersectClip);
+        painter.translate(turnedWidth / 2, turnedHeight / 2);
+        painter.rotate(-mRotation);
+        painter.translate(-w / 2, -h / 2);
+    }
+    painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
+    const QImage cached = useCache ? transformedImage() : QImage();
+    if (!cached.isNull())
+        painter.drawImage(QRectF(0, 0, w, h), cached);
+    else
+        paintCanvas(painter);
+    painter.restore();
+}
+
+void GNPrintPagewrightImage::drawInViewSinglePage(QPainter &painter)
+{
+    drawPicture(painter, true);
+    painter.save();
+    painter.setPen(QPen(GNPrintPagewrightPreferences::colorForKey(QStringLiteral("Pagewright_Guides_FieldsColor")), 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(mBounds);
+    painter.restore();
+}
+
+void GNPrintPagewrightImage::drawInViewPrintSinglePage(QPainter &painter,
+                                                       const std::shared_ptr<GNSetEntry> &selectedFontList,
+                                                       const QList<int> &, int)
+{
+    if (!selectedFontList)
+        return;
+    // On paper the picture itself, at its own resolution; no frame.
+    try {
+        drawPicture(painter, false);
+    } catch (const PlatformException &) {
+        // This field is lost on this page; printing goes on.
+    }
+}
+
+void GNPrintPagewrightImage::drawInViewPrintSinglePageMultiFaceNew(QPainter &painter,
+                                                                   const std::shared_ptr<GNSetEntryData_Font> &, int,
+                                                                   int, const std::shared_ptr<GNSetEntry> &selectedFontList)
+{
+    drawInViewPrintSinglePage(painter, selectedFontList, {}, 1);
+}
+
+// ---- Property list ----
+
+QVariantMap GNPrintPagewrightImage::propertyListRepresentation() const
+{
+    QVariantMap plist = GNPrinterLayoutField::propertyListRepresentation();
+    plist.insert(QStringLiteral("StoreFileReference"), flagText(mStoreFileReference));
+    if (mFileAlias)
+        plist.insert(QStringLiteral("ImagePath"), Base64::encodeBase64(mFileAlias->data()));
+    // A picture with no file behind it is embedded whatever the flag says,
+    // or it would be lost.
+    if (!mImage.isNull() && (!mStoreFileReference || !mFileAlias))
+        plist.insert(QStringLiteral("Image"), imageData());
+    plist.insert(QStringLiteral("FlippedHorizontally"), flagText(mFlippedHorizontally));
+    plist.insert(QStringLiteral("FlippedVertically"), flagText(mFlippedVertically));
+    plist.insert(QStringLiteral("ImageRotation"), integerText(mRotation));
+    plist.insert(QStringLiteral("ImageScaleMethod"), integerText(mImageScalingMethod));
+    plist.insert(QStringLiteral("ImageHorizontalScale"), integerText(mHorizontalScale));
+    plist.insert(QStringLiteral("ImageVerticalScale"), integerText(mVerticalScale));
+    plist.insert(QStringLiteral("ImageOriginalSize"), GeometryStrings::stringFromSize(mOriginalImageSize));
+    return plist;
+}
+
+void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &plist)
+{
+    GNPrinterLayoutField::loadPropertyListRepresentation(plist);
+    if (const auto flag = readFlag(plist, "StoreFileReference"))
+        setStoreFileReference(*flag);
+    const QVariant embedded = plist.value(QStringLiteral("Image"));
+    if (embedded.typeId() == QMetaType::QByteArray) {
+        const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(embedded.toByteArray());
+        if (picture.isNull()) {
+            mImageError = picture.error;
+            qWarning().noquote() << "Image field: embedded picture refused:" << picture.error;
+        } else {
+            setImageAndData(picture.image, picture.data);
+        }
+    }
+    if (const auto text = readText(plist, "ImagePath")) {
+        QString error;
+        if (const auto alias = AliasRecord::fromData(Base64::decodeBase64(*text), &error)) {
+            setImageFileAlias(alias);
+            // The file is read only as a regular picture file of bounded
+            // size; a file no longer there leaves the embedded picture.
+            if (const auto path = alias->resolve())
+                setImagePath(*path);
+        } else {
+            qWarning().noquote() << "Image field: picture file reference refused:" << error;
+        }
+    }
+    if (const auto flag = readFlag(plist, "FlippedHorizontally"))
+        setFlippedHorizontally(*flag);
+    if (const auto flag = readFlag(plist, "FlippedVertically"))
+        setFlippedVertically(*flag);
+    if (const auto value = readInteger(plist, "ImageScaleMethod"))
+        setImageScalingMethod(*value);
+    if (const auto value = readInteger(plist, "ImageHorizontalScale"))
+        setHorizontalScale(*value);
+    if (const auto value = readInteger(plist, "ImageVerticalScale"))
+        setVerticalScale(*value);
+    if (const auto text = readText(plist, "ImageOriginalSize")) {
+        const QSizeF size = GeometryStrings::sizeFromString(*text);
+        if (std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() >= 0 && size.height() >= 0)
+            setOriginalImageSize(size);
+    }
+    if (const auto value = readInteger(plist, "ImageRotation"))
+        setRotation(*value);
+    clearCachedImage();
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "platform/AliasRecord.h"
+
+#include <QImage>
+#include <QSizeF>
+#include <optional>
+
+// A picture on the page, the same on every page. It comes from a file (kept
+// as an alias record, and its bytes embedded unless the layout only refers
+// to the file) or from pasted or dropped picture data (always embedded).
+//
+// Scaling methods: 1 the frame takes the picture's own size, 2 the picture
+// is stretched to the frame, 3 the picture takes the two percentages of the
+// frame, from its lower-left corner (the natural size is then the picture's
+// own size times the percentages). The picture can be mirrored on either
+// axis and turned about its middle; turned by 90 degrees it stands on the
+// frame's lower-left corner.
+//
+// On paper the picture is drawn from the picture itself at its own
+// resolution; the editor draws a copy made for the frame, made again after
+// any change of bounds, flips, scaling or picture.
+class GNPrintPagewrightImage : public GNPrinterLayoutField
+{
+    GN_LAYOUT_FIELD_KIND(GNPrintPagewrightImage)
+
+public:
+    void init() override;
+    std::shared_ptr<GNPrinterLayoutField> copy() const override;
+
+    // ---- The picture ----
+    QImage image() const { return mImage; }
+    // A picture with no file behind it (pasted, dropped); undoable without
+    // an action name; records its size as the original size.
+    void setImage(const QImage &image);
+    // Reads the picture of a file and keeps the path and an alias of it;
+    // a file that holds no picture (or is refused) leaves the picture as it
+    // was, with the reason in imageError(). The path is not undoable.
+    void setImagePath(const QString &path);
+    QString imagePath() const { return mImagePath; }
+    // Why the last picture given could not be read; empty when it could.
+    QString imageError() const { return mImageError; }
+    const std::optional<AliasRecord> &imageFileAlias() const { return mFileAlias; }
+    void setImageFileAlias(const std::optional<AliasRecord> &alias) { mFileAlias = alias; }
+    // YES: a picture from a file is stored as the alias only.
+    bool storeFileReference() const { return mStoreFileReference; }
+    void setStoreFileReference(bool flag) { mStoreFileReference = flag; }
+    QSizeF originalImageSize() const { return mOriginalImageSize; }
+    void setOriginalImageSize(const QSizeF &size) { mOriginalImageSize = size; }
+    // The bytes a document embeds for the picture: the file's own, or the
+    // picture as PNG when it came with none.
+    QByteArray imageData() const;
+
+    // ---- Placement (undoable) ----
+    bool flippedHorizontally() const { return mFlippedHorizontally; }
+    void setFlippedHorizontally(bool flag);
+    bool flippedVertically() const { return mFlippedVertically; }
+    void setFlippedVertically(bool flag);
+    int imageScalingMethod() const { return mImageScalingMethod; }
+    // A method other than 3 sets both percentages back to 100.
+    void setImageScalingMethod(int method);
+    int horizontalScale() const { return mHorizontalScale; }
+    void setHorizontalScale(int percent);
+    int verticalScale() const { return mVerticalScale; }
+    void setVerticalScale(int percent);
+    int rotation() const { return mRotation; }
+    // Degrees, counter-clockwise as seen on the page; above 360 is 0.
+    void setRotation(int degrees);
+
+    // ---- Bounds ----
+    // Under method 1 with a picture the frame keeps the picture's size;
+    // otherwise the size asked for. Drops the editor's copy.
+    void setBounds(const QRectF &bounds) override;
+    // Sets the bounds again and redraws: the picture is fitted anew.
+    void fitImageToBounds();
+    // The picture's own size times the percentages, origin kept.
+    void makeNaturalSize() override;
+    void flipHorizontally() override { setFlippedHorizontally(!mFlippedHorizontally); }
+    void flipVertically() override { setFlippedVertically(!mFlippedVertically); }
+    bool drawsStroke() const override { return false; }
+    bool canDrawStroke() const override { return false; }
+
+    // ---- Drawing ----
+    // Also where a turned picture rises above or reaches beside the frame.
+    QRectF drawingBounds() const override;
+    QPainterPath bezierPath() const override;
+    void drawCreationBorder(QPainter &painter) override;
+    void drawInViewSinglePage(QPainter &painter) override;
+    void drawInViewPrintSinglePage(QPainter &painter, const std::shared_ptr<GNSetEntry> &selectedFontList,
+                                   const QList<int> &selectedFontsInFontEntry, int pageNumber) override;
+    void drawInViewPrintSinglePageMultiFaceNew(QPainter &painter, const std::shared_ptr<GNSetEntryData_Font> &fontEntry,
+                                               int pageNumber, int faceIndex,
+                                               const std::shared_ptr<GNSetEntry> &selectedFontList) override;
+    // The editor's copy of the picture as the frame shows it (scaled and
+    // mirrored, not turned); made when missing or out of date. Null without
+    // a picture or for a frame too large to copy.
+    QImage transformedImage();
+    void clearCachedImage() { mCachedImage = QImage(); }
+    bool hasCachedImage() const { return !mCachedImage.isNull(); }
+
+    QVariantMap propertyListRepresentation() const override;
+    void loadPropertyListRepresentation(const QVariantMap &plist) override;
+
+private:
+    // What the editor's copy was made for.
+    struct CacheKey
+    {
+        QSizeF size;
+        bool flippedHorizontally = false;
+        bool flippedVertically = false;
+        int method = 2;
+        int horizontalScale = 100;
+        int verticalScale = 100;
+        bool operator==(const CacheKey &) const = default;
+    };
+    CacheKey cacheKey() const;
+    // The turned picture's rectangle on the page.
+    QRectF turnedPictureRect() const;
+    void setImageAndData(const QImage &image, const QByteArray &data);
+    // Draws the picture (scaled and mirrored) into a canvas of the frame's
+    // size whose origin is the painter's.
+    void paintCanvas(QPainter &painter) const;
+    // Draws the whole field's picture, turned, standing on the imageable
+    // bounds' lower-left corner. canvas paints the unturned frame.
+    void drawPicture(QPainter &painter, bool useCache);
+    template<class T>
+    void changePlacement(T &stored, const T &value, const char *actionKey, void (GNPrintPagewrightImage::*setter)(T));
+
+    QImage mImage;
+    QByteArray mImageData;
+    QImage mCachedImage;
+    CacheKey mCachedFor;
+    bool mFlippedHorizontally = false;
+    bool mFlippedVertically = false;
+    bool mStoreFileReference = true;
+    QString mImagePath;
+    std::optional<AliasRecord> mFileAlias;
+    int mImageScalingMethod = 2;
+    int mHorizontalScale = 100;
+    int mVerticalScale = 100;
+    QSizeF mOriginalImageSize;
+    int mRotation = 0;
+    QString mImageError;
+};

@@ -1,0 +1,53 @@
+#include "layout/Fields/GNPrintPagewrightPageNumber.h"
+
+#include "layout/Fields/GNFieldTextDrawers.h"
+
+void GNPrintPagewrightPageNumber::init()
+{
+    GNPrintPagewrightSingleLineField::init();
+    setSingleItemHeight(18);
+}
+
+void GNPrintPagewrightPageNumber::setLeftPageNumberText(const QString &text)
+{
+    if (changeSetting(mLeftPageNumberText, text, "Set Left Page Number Text", [](GNPrinterLayoutField &f, QString v) {
+            static_cast<GNPrintPagewrightPageNumber &>(f).setLeftPageNumberText(v);
+        }))
+        didChange();
+}
+
+void GNPrintPagewrightPageNumber::setRightPageNumberText(const QString &text)
+{
+    if (changeSetting(mRightPageNumberText, text, "Set Right Page Number Text", [](GNPrinterLayoutField &f, QString v) {
+            static_cast<GNPrintPagewrightPageNumber &>(f).setRightPageNumberText(v);
+        }))
+        didChange();
+}
+
+void GNPrintPagewrightPageNumber::drawInViewPrintSinglePage(QPainter &painter,
+                                                            const std::shared_ptr<GNSetEntry> &selectedFontList,
+                                                            const QList<int> &selectedFontsInFontEntry, int pageNumber)
+{
+    mPrintingPageNumber = pageNumber;
+    GNPrintPagewrightSingleLineField::drawInViewPrintSinglePage(painter, selectedFontList, selectedFontsInFontEntry,
+                                                                pageNumber);
+}
+
+void GNPrintPagewrightPageNumber::drawInViewPrintSinglePageMultiFaceNew(
+    QPainter &painter, const std::shared_ptr<GNSetEntryData_Font> &fontEntry, int pageNumber, int faceIndex,
+    const std::shared_ptr<GNSetEntry> &selectedFontList)
+{
+    mPrintingPageNumber = pageNumber;
+    GNPrintPagewrightSingleLineField::drawInViewPrintSinglePageMultiFaceNew(painter, fontEntry, pageNumber, faceIndex,
+                                                                            selectedFontList);
+}
+
+void GNPrintPagewrightPageNumber::drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect)
+{
+    drawLine(painter, printed, rect, QString::number(mPrintingPageNumber), true);
+}
+
+void GNPrintPagewrightPageNumber::drawPreview(QPainter &painter, const QRectF &rect)
+{
+    drawPreviewLine(painter, rect, QStringLiteral("1"), previewNameFont());
+}

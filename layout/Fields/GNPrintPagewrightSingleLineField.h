@@ -1,0 +1,21 @@
+#pragma once
+
+#include "layout/Fields/GNPrintPagewrightSingleFontField.h"
+
+// The base of the small fields that print one line of text per page in the
+// field's font-name style (font, size, colour, justification): in the face
+// printed on the page when names are drawn in the actual face, else in the
+// font-name font. The folder, the font type and the page number.
+class GNPrintPagewrightSingleLineField : public GNPrintPagewrightSingleFontField
+{
+public:
+    void init() override;
+
+protected:
+    // The line for the printed font; mapped for a symbol font only when it
+    // is drawn in that face and mapSymbols asks for it.
+    void drawLine(QPainter &painter, const PrintedFont &printed, const QRectF &rect, const QString &text,
+                  bool mapSymbols) const;
+    // The editor's line in the font of that name.
+    void drawPreviewLine(QPainter &painter, const QRectF &rect, const QString &text, const QString &fontName) const;
+};

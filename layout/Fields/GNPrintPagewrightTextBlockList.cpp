@@ -1,0 +1,71 @@
+#include "layout/Fields/GNPrintPagewrightTextBlockList.h"
+
+#include "core/Fonts/GNFont.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+#include "layout/Fields/GNFieldTextDrawers.h"
+#include "platform/PlatformException.h"
+
+#include <QPainter>
+
+void GNPrintPagewrightTextBlockList::init()
+{
+    GNPrinterLayoutField::init();
+    mHasFontNameSection = true;
+    mHasTextSection = true;
+    mTextText = QStringLiteral("The quick brown fox jumps over the lazy dog.");
+    calculateSingleItemHeight();
+    mControlsPaging = true;
+}
+
+QPainterPath GNPrintPagewrightTextBlockList::bezierPath() const
+{
+    QPainterPath path;
+    path.addRect(mBounds);
+    return path;
+}
+
+void GNPrintPagewrightTextBlockList::drawCreationBorder(QPainter &painter)
+{
+    painter.save();
+    QPen pen = strokePen();
+    pen.setColor(Qt::black);
+    painter.strokePath(bezierPath(), pen);
+    painter.restore();
+}
+
+void GNPrintPagewrightTextBlockList::calculateSingleItemHeight()
+{
+    setSingleItemHeight(GNFieldTextDrawers::clampedHeight(qint64(mTopMargin) + mSpaceBetweenItems
+                                                          + GNFieldTextDrawers::sampleBlockHeight(*this) + mBottomMargin));
+    didChange();
+}
+
+QRectF GNPrintPagewrightTextBlockList::blockRect(const QRectF &itemBounds) const
+{
+    return QRectF(itemBounds.x(), itemBounds.y(), itemBounds.width(), GNFieldTextDrawers::sampleBlockHeight(*this));
+}
+
+void GNPrintPagewrightTextBlockList::drawNextItemPrint(QPainter &painter, int childIndex, const QRectF &itemBounds,
+                                                       const std::shared_ptr<GNSetEntry> &selectedFontList,
+                                                       int faceIndex)
+{
+    const auto child = selectedFontList ? selectedFontList->setEntryAtIndex(childIndex) : nullptr;
+    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
+    const auto font = payload ? payload->font() : nullptr;
+    if (!font)
+        return;
+    painter.save();
+    try {
+        GNFieldTextDrawers::drawPrintSample(painter, *this, font, faceIndex, blockRect(itemBounds), {});
+    } catch (const PlatformException &) {
+        // This item stays blank; the others are drawn.
+    }
+    painter.restore();
+}
+
+void GNPrintPagewrightTextBlockList::drawNextItemView(QPainter &painter, const QRectF &itemBounds)
+{
+    GNFieldTextDrawers::drawPreviewSample(painter, *this, GNFieldTextDrawers::defaultPreviewFont(),
+                                          blockRect(itemBounds), {});
+}

@@ -1,0 +1,477 @@
+// The last ten field kinds on paper: layouts printed to PDF as the catalog
+// prints them, read back with poppler's tools: word positions and order with
+// pdftotext -bbox, the faces with pdffonts, pictures with pdfimages and
+// pdftoppm.
+
+#include "PrintTestFonts.h"
+#include "core/Misc/GNTextDrawing.h"
+#include "core/Sets/GNSetsManager.h"
+#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPrintPagewrightFontType.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Fields/GNPrintPagewrightLine.h"
+#include "layout/Fields/GNPrintPagewrightPageNumber.h"
+#include "layout/Fields/GNPrintPagewrightRoundRectangle.h"
+#include "layout/Fields/GNPrintPagewrightSizeAndSample.h"
+#include "layout/Fields/GNPrintPagewrightTextBlock.h"
+#include "layout/Fields/GNPrintPagewrightTextBlockList.h"
+#include "layout/Fields/GNPrintPagewrightWaterfall.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Printing/GNPrinterLayoutPrintOperation.h"
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "platform/PrintInfo.h"
+#include "platform/PropertyList.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Field = GNPrinterLayoutField;
+using FieldPtr = std::shared_ptr<Field>;
+
+const QString kSymbol = QStringLiteral("/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1");
+
+QString fixture(const char *relative) { return TestSupport::fixturePath(QLatin1String(relative)); }
+
+// A word pdftotext found, with its box in points (y downwards).
+struct Word
+{
+    QString text;
+    QRectF box;
+};
+
+class KindsIIIOnPaper : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.isValid());
+        PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        GNSetsManager::resetSharedInstance();
+        if (!TestSupport::haveTool(QStringLiteral("pdftotext")) || !TestSupport::haveTool(QStringLiteral("pdffonts")))
+            GTEST_SKIP() << "poppler-utils is not installed";
+    }
+    void TearDown() override
+    {
+        GNTextDrawing::setSymbolMappingPreference(nullptr);
+        GNSetsManager::resetSharedInstance();
+        GNFontFilesManager::resetSharedInstance();
+    }
+
+    // A set of the fonts, every row selected.
+    void selectFonts(const QStringList &paths)
+    {
+        mSet = PrintTestFonts::setOfFiles(paths);
+        GNSetsManager::sharedInstance().setSelectedSetEntry(mSet);
+        IndexSet rows;
+        for (int i = 0; i < paths.size(); ++i)
+            rows.insert(uint32_t(i));
+        GNSetsManager::sharedInstance().setSelectedEntryFonts(rows);
+    }
+
+    // The fields written as a layout file, read and printed as the catalog
+    // prints: the PDF's path.
+    QString print(const QList<FieldPtr> &fields, int *pages = nullptr)
+    {
+        auto layer = GNPrinterLayoutLayoutLayer::make();
+        for (int i = 0; i < fields.size(); ++i)
+            layer->insertLayoutField(fields[i], i);
+        const QString layout = mTemp.filePath(QStringLiteral("layout%1.gnly").arg(++mPrints));
+        TestSupport::writeFile(layout, PropertyList::writeXml(QVariantMap{
+                                           {QStringLiteral("LayoutLayersList"),
+                                            QVariantList{layer->propertyListRepresentation(false)}}}));
+        GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
+        const auto loaded = loader.loadLayout(layout);
+        EXPECT_TRUE(loaded);
+        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), loaded.value_or(GNPrinterLayoutPrintingView::FieldList{}));
+        const QString pdf = mTemp.filePath(QStringLiteral("print%1.pdf").arg(mPrints));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        const int drawn = GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 0);
+        if (pages)
+            *pages = drawn;
+        return pdf;
+    }
+
+    static QStringList pageArguments(int page)
+    {
+        return {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)};
+    }
+    static QList<Word> wordsOfPage(const QString &pdf, int page)
+    {
+        const QString html = TestSupport::runTool(QStringLiteral("pdftotext"),
+                                                  QStringList{QStringLiteral("-bbox")} + pageArguments(page)
+                                                      + QStringList{pdf, QStringLiteral("-")});
+        static const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        QList<Word> words;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        return words;
+    }
+    static QStringList textsOf(const QList<Word> &words)
+    {
+        QStringList texts;
+        for (const Word &w : words)
+            texts.append(w.text);
+        return texts;
+    }
+    static QStringList fontsOnPage(const QString &pdf, int page)
+    {
+        const QString out =
+            TestSupport::runTool(QStringLiteral("pdffonts"), pageArguments(page) + QStringList{pdf});
+        QStringList names;
+        const QStringList lines = out.split(QLatin1Char('\n'));
+        for (int i = 2; i < lines.size(); ++i) {
+            const QString name = lines[i].section(QLatin1Char(' '), 0, 0);
+            if (!name.isEmpty())
+                names.append(name.section(QLatin1Char('+'), -1));
+        }
+        names.sort();
+        names.removeDuplicates();
+        return names;
+    }
+
+    QTemporaryDir mTemp;
+    std::shared_ptr<GNSetEntry> mSet;
+    int mPrints = 0;
+};
+
+const Word *find(const QList<Word> &words, const QString &text, int occurrence = 0)
+{
+    for (const Word &w : words) {
+        if (w.text == text && occurrence-- == 0)
+            return &w;
+    }
+    return nullptr;
+}
+
+TEST_F(KindsIIIOnPaper, TheWaterfallPrintsItsSizesSmallestFirstInTheFaceOfEachPage)
+{
+    selectFonts({fixture("fonts/GnfixSans.ttf"), fixture("fonts/GnfixSerif.otf")});
+    auto waterfall = Field::make<GNPrintPagewrightWaterfall>();
+    waterfall->setBounds(QRectF(36, 36, 540, 720));
+    auto shortOne = Field::make<GNPrintPagewrightWaterfall>();
+    shortOne->setBounds(QRectF(36, 760, 540, 30));
+    shortOne->setTextText(QStringLiteral("Short"));
+    int pages = 0;
+    const QString pdf = print({waterfall, shortOne}, &pages);
+    ASSERT_EQ(pages, 2);
+    const QStringList faces{QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSerif-Regular")};
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(fontsOnPage(pdf, page), QStringList{faces[page - 1]});
+        const QList<Word> words = wordsOfPage(pdf, page);
+        // Each row: its label, then the sample; rows go down the page.
+        qreal lastTop = 0;
+        for (int size : GNPrintPagewrightWaterfall::kSizes) {
+            SCOPED_TRACE(size);
+            const Word *label = find(words, QString::number(size));
+            ASSERT_TRUE(label);
+            EXPECT_GT(label->box.top(), lastTop);
+            lastTop = label->box.top();
+            // Labels are at the font-name size, never above their row's.
+            EXPECT_LT(label->box.height(), std::min(size, 12) * 1.6);
+        }
+        EXPECT_EQ(textsOf(words).count(QStringLiteral("quick")), 19);
+        // The short field holds the rows that fit above its bottom, then
+        // stops: 6 to 11 points (about 7 to 13 points high each) do not
+        // all fit in 30 points.
+        const int shortRows = textsOf(words).count(QStringLiteral("Short"));
+        EXPECT_GE(shortRows, 2);
+        EXPECT_LE(shortRows, 4);
+    }
+}
+
+TEST_F(KindsIIIOnPaper, ASymbolFontsWaterfallIsSetWhollyInItsOwnFace)
+{
+    if (!QFileInfo::exists(kSymbol))
+        GTEST_SKIP() << "fonts-urw-base35 missing";
+    GNTextDrawing::setSymbolMappingPreference([] { return true; });
+    selectFonts({kSymbol});
+    auto waterfall = Field::make<GNPrintPagewrightWaterfall>();
+    waterfall->setBounds(QRectF(36, 36, 540, 720));
+    waterfall->setTextText(QStringLiteral("abgd"));
+    const QString pdf = print({waterfall});
+    // Labels and samples alike are in the symbol face; its digits are
+    // digits.
+    EXPECT_EQ(fontsOnPage(pdf, 1), QStringList{QStringLiteral("StandardSymbolsPS")});
+    const QStringList words = textsOf(wordsOfPage(pdf, 1));
+    EXPECT_TRUE(words.contains(QStringLiteral("6")));
+    EXPECT_TRUE(words.contains(QStringLiteral("72")));
+}
+
+TEST_F(KindsIIIOnPaper, TheWaterfallsPreviewAndPrintStartAtTheSameTop)
+{
+    selectFonts({fixture("fonts/GnfixSans.ttf")});
+    auto waterfall = Field::make<GNPrintPagewrightWaterfall>();
+    waterfall->setBounds(QRectF(10, 10, 380, 280));
+    waterfall->setTopMargin(20, false);
+    auto firstInk = [](const std::function<void(QPainter &)> &draw) {
+        QImage image(1600, 1200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(4, 4);
+        draw(painter);
+        painter.end();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() < 110 && c.green() < 110 && c.blue() < 110)
+                    return y / 4.0;
+            }
+        return -1.0;
+    };
+    const qreal preview = firstInk([&](QPainter &p) { waterfall->drawInViewSinglePage(p); });
+    const qreal printed = firstInk([&](QPainter &p) { waterfall->drawInViewPrintSinglePage(p, mSet, {0}, 1); });
+    ASSERT_GT(printed, 30);
+    EXPECT_NEAR(preview, printed, 1.5);
+}
+
+TEST_F(KindsIIIOnPaper, SizeAndSampleSetsTheLabelAndTheSampleOnOneRow)
+{
+    selectFonts({fixture("fonts/GnfixSans.ttf")});
+    auto sized = Field::make<GNPrintPagewrightSizeAndSample>();
+    sized->setBounds(QRectF(36, 100, 540, 60));
+    sized->setTopMargin(10, false);
+    auto large = Field::make<GNPrintPagewrightSizeAndSample>();
+    large->setBounds(QRectF(36, 300, 540, 80));
+    large->setTextFontSize(36);
+    const QString pdf = print({sized, large});
+    EXPECT_EQ(fontsOnPage(pdf, 1), QStringList{QStringLiteral("GnfixSans-Regular")});
+    const QList<Word> words = wordsOfPage(pdf, 1);
+    const Word *label = find(words, QStringLiteral("12"));
+    const Word *sample = find(words, QStringLiteral("The"));
+    ASSERT_TRUE(label && sample);
+    // One top: label and sample stand on the same line, the margin below
+    // the field's top.
+    EXPECT_NEAR(label->box.top(), sample->box.top(), 1.0);
+    EXPECT_NEAR(label->box.bottom(), sample->box.bottom(), 1.0);
+    EXPECT_GT(label->box.top(), 108);
+    EXPECT_LT(label->box.top(), 116);
+    EXPECT_LT(label->box.right(), sample->box.left());
+    const Word *bigLabel = find(words, QStringLiteral("36"));
+    const Word *bigSample = find(words, QStringLiteral("The"), 1);
+    ASSERT_TRUE(bigLabel && bigSample);
+    EXPECT_GT(bigLabel->box.height(), 30);
+    EXPECT_NEAR(bigLabel->box.top(), bigSample->box.top(), 1.0);
+}
+
+TEST_F(KindsIIIOnPaper, TheTextBlockListPrintsEachFontsBlockInOrderWithEveryLine)
+{
+    selectFonts({fixture("fonts/GnfixSans.ttf"), fixture("fonts/GnfixSerif.otf"), fixture("fonts/GnfixSerifIntl.ttf")});
+    auto list = Field::make<GNPrintPagewrightTextBlockList>();
+    list->setTextText(QStringLiteral("Alpha\nBravo\nCharlie"));
+    ASSERT_EQ(list->singleItemHeight(), 42);
+    // Two blocks a page.
+    list->setBounds(QRectF(36, 36, 540, 2 * 42 + 1));
+    int pages = 0;
+    const QString pdf = print({list}, &pages);
+    ASSERT_EQ(pages, 2);
+    EXPECT_EQ(fontsOnPage(pdf, 1), (QStringList{QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSerif-Regular")}));
+    EXPECT_EQ(fontsOnPage(pdf, 2), QStringList{QStringLiteral("GnfixSerifIntl-Book")});
+    const QList<Word> words = wordsOfPage(pdf, 1);
+    // The last line of every block is there: the lines are one text size
+    // plus leading apart, as the item height counts them.
+    EXPECT_EQ(textsOf(words), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie"),
+                                           QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")}));
+    ASSERT_EQ(words.size(), 6);
+    EXPECT_NEAR(words[1].box.top() - words[0].box.top(), 14, 1.0);
+    EXPECT_NEAR(words[2].box.top() - words[1].box.top(), 14, 1.0);
+    EXPECT_NEAR(words[3].box.top() - words[0].box.top(), 42, 2.0);
+    EXPECT_LT(words[5].box.bottom(), 36 + 2 * 42 + 1);
+    EXPECT_EQ(textsOf(wordsOfPage(pdf, 2)),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie")}));
+}
+
+TEST_F(KindsIIIOnPaper, PageNumbersAndFontTypesFollowThePagesFonts)
+{
+    selectFonts({fixture("fonts/GnfixSans.ttf"), fixture("fonts/GnfixSerif.otf"), fixture("fonts/GnfixSerifIntl.ttf")});
+    auto number = Field::make<GNPrintPagewrightPageNumber>();
+    number->setBounds(QRectF(36, 36, 100, 20));
+    auto type = Field::make<GNPrintPagewrightFontType>();
+    type->setBounds(QRectF(36, 100, 300, 20));
+    auto plain = Field::make<GNPrintPagewrightPageNumber>();
+    plain->setBounds(QRectF(300, 36, 100, 20));
+    plain->setFontNameInActualFace(false);
+    int pages = 0;
+    const QString pdf = print({number, type, plain}, &pages);
+    ASSERT_EQ(pages, 3);
+    const QStringList faces{QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSerif-Regular"),
+                            QStringLiteral("GnfixSerifIntl-Book")};
+    const QStringList kinds{QStringLiteral("True Type"), QStringLiteral("Open Type"), QStringLiteral("True Type")};
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QList<Word> words = wordsOfPage(pdf, page);
+        EXPECT_EQ(textsOf(words).count(QString::number(page)), 2);
+        const QString typeLine = QStringList(textsOf(words).mid(0)).join(QLatin1Char(' '));
+        EXPECT_TRUE(typeLine.contains(kinds[page - 1])) << typeLine.toStdString();
+        // In the page's face, and in the font-name font where asked.
+        EXPECT_EQ(fontsOnPage(pdf, page).join(QLatin1Char(' ')).toStdString(),
+                  (faces[page - 1] + QStringLiteral(" NimbusSans-Regular")).toStdString());
+    }
+}
+
+TEST_F(KindsIIIOnPaper, ATextBlockListingAllFacesPrintsABlockPerFaceOfTheFirstFont)
+{
+    selectFonts({PrintTestFonts::makeCollection(mTemp.path(), 3), fixture("fonts/GnfixSerif.otf")});
+    auto block = Field::make<GNPrintPagewrightTextBlock>();
+    block->setTextText(QStringLiteral("Every\nface"));
+    block->setListAllFaces(true, true);
+    // Two blocks a page: the third face goes to page 2.
+    block->setBounds(QRectF(36, 36, 540, 2 * block->singleItemHeight() + 1));
+    int pages = 0;
+    const QString pdf = print({block}, &pages);
+    ASSERT_EQ(pages, 2);
+    EXPECT_EQ(textsOf(wordsOfPage(pdf, 1)), (QStringList{QStringLiteral("Every"), QStringLiteral("face"),
+                                                         QStringLiteral("Every"), QStringLiteral("face")}));
+    EXPECT_EQ(textsOf(wordsOfPage(pdf, 2)), (QStringList{QStringLiteral("Every"), QStringLiteral("face")}));
+    EXPECT_EQ(fontsOnPage(pdf, 2), QStringList{QStringLiteral("GnfixSans-Regular")});
+}
+
+TEST_F(KindsIIIOnPaper, ATextBlockMapsASymbolFontsTextOnlyInThatFace)
+{
+    if (!QFileInfo::exists(kSymbol))
+        GTEST_SKIP() << "fonts-urw-base35 missing";
+    GNTextDrawing::setSymbolMappingPreference([] { return true; });
+    selectFonts({kSymbol});
+    auto inFace = Field::make<GNPrintPagewrightTextBlock>();
+    inFace->setBounds(QRectF(36, 36, 540, 60));
+    inFace->setTextText(QStringLiteral("abgd"));
+    auto chosen = Field::make<GNPrintPagewrightTextBlock>();
+    chosen->setBounds(QRectF(36, 200, 540, 60));
+    chosen->setTextText(QStringLiteral("Typed words"));
+    chosen->setTextInActualFace(false);
+    const QString pdf = print({inFace, chosen});
+    EXPECT_EQ(fontsOnPage(pdf, 1), (QStringList{QStringLiteral("NimbusSans-Regular"), QStringLiteral("StandardSymbolsPS")}));
+    // In the chosen font the words are printed as typed.
+    EXPECT_TRUE(textsOf(wordsOfPage(pdf, 1)).contains(QStringLiteral("Typed")));
+    EXPECT_TRUE(textsOf(wordsOfPage(pdf, 1)).contains(QStringLiteral("words")));
+}
+
+// ---- Pictures ----
+
+class PicturesOnPaper : public KindsIIIOnPaper
+{
+protected:
+    // The printed page as a picture at 72 pixels an inch: one pixel a point.
+    QImage renderPage(const QString &pdf)
+    {
+        const QString prefix = mTemp.filePath(QStringLiteral("page%1").arg(++mRenders));
+        TestSupport::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                          QStringLiteral("-singlefile"), pdf, prefix});
+        return QImage(prefix + QStringLiteral(".png"));
+    }
+    // Which of the four colours (or white) a pixel is closest to.
+    static QString colourAt(const QImage &image, int x, int y)
+    {
+        const QColor c = image.pixelColor(x, y);
+        const std::pair<const char *, QColor> named[] = {{"red", Qt::red},       {"green", Qt::green},
+                                                          {"blue", Qt::blue},     {"yellow", Qt::yellow},
+                                                          {"white", Qt::white},   {"cyan", Qt::cyan}};
+        QString best;
+        int bestDistance = INT_MAX;
+        for (const auto &[name, colour] : named) {
+            const int d = std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                + std::abs(c.blue() - colour.blue());
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = QLatin1String(name);
+            }
+        }
+        return best;
+    }
+    std::shared_ptr<GNPrintPagewrightImage> pictureField(const QRectF &bounds)
+    {
+        auto image = Field::make<GNPrintPagewrightImage>();
+        image->setImagePath(TestSupport::fixturePath(QStringLiteral("pictures/four-colours.png")));
+        image->setStoreFileReference(false);
+        image->setBounds(bounds);
+        return image;
+    }
+    int mRenders = 0;
+};
+
+TEST_F(PicturesOnPaper, APictureIsEmbeddedAtItsOwnSizeAndFlipsAndTurnsAsAsked)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdftoppm")) || !TestSupport::haveTool(QStringLiteral("pdfimages")))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    selectFonts({fixture("fonts/GnfixSans.ttf")});
+    struct Case
+    {
+        const char *name;
+        bool flipH, flipV;
+        int rotation;
+        // Upper-left, upper-right, lower-left, lower-right quarters.
+        QStringList corners;
+    };
+    const Case cases[] = {
+        {"as is", false, false, 0, {"red", "green", "blue", "yellow"}},
+        {"flipped horizontally", true, false, 0, {"green", "red", "yellow", "blue"}},
+        {"flipped vertically", false, true, 0, {"blue", "yellow", "red", "green"}},
+        {"turned 90", false, false, 90, {"green", "yellow", "red", "blue"}},
+        {"turned -90", false, false, -90, {"blue", "red", "yellow", "green"}},
+        {"turned 180", false, false, 180, {"yellow", "blue", "green", "red"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = pictureField(QRectF(100, 100, 200, 200));
+        image->setFlippedHorizontally(c.flipH);
+        image->setFlippedVertically(c.flipV);
+        image->setRotation(c.rotation);
+        const QString pdf = print({image});
+        // The picture itself, 2 x 2 pixels, not a copy made for a screen.
+        const QString list = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        const QStringList rows = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GE(rows.size(), 3) << list.toStdString();
+        const QStringList columns = rows[2].simplified().split(QLatin1Char(' '));
+        EXPECT_EQ(columns.value(3), QStringLiteral("2"));
+        EXPECT_EQ(columns.value(4), QStringLiteral("2"));
+        const QImage page = renderPage(pdf);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ((QStringList{colourAt(page, 150, 150), colourAt(page, 250, 150), colourAt(page, 150, 250),
+                               colourAt(page, 250, 250)}),
+                  c.corners);
+    }
+}
+
+TEST_F(PicturesOnPaper, ScaledAndTurnedPicturesStandOnTheLowerLeftCornerWithNoFrameOnPaper)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdftoppm")))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    selectFonts({fixture("fonts/GnfixSans.ttf")});
+    // Half the frame, from its lower-left corner.
+    auto scaled = pictureField(QRectF(100, 100, 200, 100));
+    scaled->setImageScalingMethod(3);
+    scaled->setHorizontalScale(50);
+    scaled->setVerticalScale(50);
+    // A 200 x 100 frame turned by 90 stands 100 x 200 on its lower-left
+    // corner, rising above the frame.
+    auto turned = pictureField(QRectF(100, 500, 200, 100));
+    turned->setRotation(90);
+    const QImage page = renderPage(print({scaled, turned}));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(colourAt(page, 125, 165), QStringLiteral("red"));
+    EXPECT_EQ(colourAt(page, 175, 190), QStringLiteral("yellow"));
+    EXPECT_EQ(colourAt(page, 250, 125), QStringLiteral("white"));
+    EXPECT_EQ(colourAt(page, 125, 410), QStringLiteral("green"));
+    EXPECT_EQ(colourAt(page, 175, 590), QStringLiteral("blue"));
+    EXPECT_EQ(colourAt(page, 250, 550), QStringLiteral("white"));
+    // No fields-guide frame on paper.
+    for (int x = 98; x <= 302; ++x) {
+        ASSERT_EQ(colourAt(page, x, 100), QStringLiteral("white")) << x;
+        ASSERT_EQ(colourAt(page, x, 600), x < 100 || x > 200 ? QStringLiteral("white") : colourAt(page, x, 600)) << x;
+    }
+}
+
+} // namespace
