@@ -151,7 +151,34 @@ std::shared_ptr<FaceRenderer> FaceRenderer::fromFile(const QString &path, int fa
     return fromData(*bytes, faceIndex, error);
 }
 
+namespace {
+// The faces drawn while a document is being printed, kept until it is done.
+int gPrintScopes = 0;
+std::vector<std::shared_ptr<FaceRenderer>> gPrintedFaces;
+
+std::shared_ptr<FaceRenderer> keptWhilePrinting(const std::shared_ptr<FaceRenderer> &renderer)
+{
+    if (gPrintScopes > 0 && renderer
+        && std::find(gPrintedFaces.cbegin(), gPrintedFaces.cend(), renderer) == gPrintedFaces.cend())
+        gPrintedFaces.push_back(renderer);
+    return renderer;
+}
+} // namespace
+
+FaceRenderer::PrintScope::PrintScope() { ++gPrintScopes; }
+
+FaceRenderer::PrintScope::~PrintScope()
+{
+    if (--gPrintScopes == 0)
+        gPrintedFaces.clear();
+}
+
 std::shared_ptr<FaceRenderer> FaceRenderer::fromData(const QByteArray &data, int faceIndex, QString *error)
+{
+    return keptWhilePrinting(makeFromData(data, faceIndex, error));
+}
+
+std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data, int faceIndex, QString *error)
 {
     static QHash<CacheKey, std::weak_ptr<FaceRenderer>> made;
     static std::deque<std::shared_ptr<FaceRenderer>> recent;

@@ -53,6 +53,20 @@ public:
     static std::shared_ptr<FaceRenderer> fromData(const QByteArray &data, int faceIndex, QString *error = nullptr);
     static std::shared_ptr<FaceRenderer> fromFile(const QString &path, int faceIndex, QString *error = nullptr);
 
+    // Open while a document is printed: every face made or found in the
+    // meantime stays loaded until the last scope ends. A face registered
+    // for a PDF must outlive the document, or the font database hands its
+    // place to the next face and the document would draw that one with the
+    // first one's embedded font; kept, each face is also embedded once.
+    class PrintScope
+    {
+    public:
+        PrintScope();
+        ~PrintScope();
+        PrintScope(const PrintScope &) = delete;
+        PrintScope &operator=(const PrintScope &) = delete;
+    };
+
     ~FaceRenderer();
     FaceRenderer(const FaceRenderer &) = delete;
     FaceRenderer &operator=(const FaceRenderer &) = delete;
@@ -92,6 +106,8 @@ public:
     QPointF drawText(QPainter *painter, QPointF origin, QStringView text, qreal size) const;
 
 private:
+    static std::shared_ptr<FaceRenderer> makeFromData(const QByteArray &data, int faceIndex, QString *error);
+
     struct Private;
     explicit FaceRenderer(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d;

@@ -12,6 +12,8 @@ inline constexpr int NoError = 0;
 // text that is not a number, an enumerated code outside its table, a
 // specifier text that does not parse.
 inline constexpr int CantCoerce = -1700;
+// A command was sent without an argument it cannot do without.
+inline constexpr int ParameterMissing = -1715;
 // The receiver does not understand the request: an unknown command,
 // property or element key.
 inline constexpr int DoesNotUnderstand = -1708;

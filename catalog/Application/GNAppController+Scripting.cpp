@@ -19,6 +19,7 @@ bool GNAppController::startScripting()
     application->addElements(QStringLiteral("orderedSetCatagories"), [] {
         return ScriptableObject::scriptableList(GNSetsManager::sharedInstance().sets());
     });
+    installPrintScriptCommands(*application);
     auto engine = std::make_shared<ScriptingEngine>(application);
     GNSetEntrySetCatagory::setScriptingEngine(engine);
     delete mScriptingService.data();

@@ -151,6 +151,7 @@ void GNAppController::initUIElements()
     connect(mUi->mChooseFolderAction, &QAction::triggered, this, &GNAppController::chooseFolder);
     connect(mUi->mChooseFontAction, &QAction::triggered, this, &GNAppController::chooseFont);
     connect(mUi->mQuitAction, &QAction::triggered, this, &GNAppController::terminate);
+    initPrinting();
     connect(qApp, &QCoreApplication::aboutToQuit, this, &GNAppController::applicationWillTerminate);
 
     // The size field and its stepper show the same value; the colour wells

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GNProgressDialog.h"
+#include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "catalog/UI/GNColorWell.h"
 #include "core/Misc/FontSizeInput.h"
 #include "platform/NotificationCenter.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QObject>
+#include <QPageLayout>
 #include <QPointer>
 #include <QSet>
 #include <QSpinBox>
@@ -22,6 +24,8 @@
 
 class GNFileRef;
 class GNSetEntry;
+class GNSetsPrinterLayoutRef;
+class ScriptableApplication;
 class ProgressReporter;
 class ScriptingService;
 class QAction;
@@ -191,6 +195,45 @@ public:
     // on it; none when the catalog has no "Smart Sets".
     std::shared_ptr<GNSetEntry> createSmartSet(const QString &name);
 
+    // --- Printing (GNAppController+Printing.cpp) -----------------------
+    // What a print job did: the pages printed, or why it printed nothing,
+    // and the fonts that could not be shown in their own face.
+    struct PrintResult
+    {
+        bool printed = false;
+        int pages = 0;
+        QString problem;
+        QStringList skippedFonts;
+    };
+    static inline const QString kDefaultSingleFaceLayoutKey = QStringLiteral("LayoutField_DefaultSingleFaceLayoutAlias");
+    static inline const QString kDefaultListLayoutKey = QStringLiteral("LayoutField_DefaultListLayoutAlias");
+
+    QAction *pageSetupAction() const;
+    QAction *printAction() const;
+    // The catalog's print settings (paper and margins).
+    QPageLayout printInfo() const;
+    void setPrintInfo(const QPageLayout &printInfo);
+    // Page Setup: the page-layout panel, then margins centred on the paper.
+    void runPageLayout();
+    // Print: the print panel, as a sheet on the main window, with the
+    // layout chooser's tab and the default layout loaded.
+    void printDocument();
+    void handlePrintDocument();
+    // The interactive job's print operation while its panel is up.
+    GNPrinterLayoutPrintOperation *runningPrintOperation() const { return mPrintOperation.data(); }
+    void printOperationDidRun(bool success);
+    // Prints through the layout without panels, to the PDF file when one
+    // is given, else to the printer.
+    PrintResult printDocumentWithLayout(const GNSetsPrinterLayoutRef &layout, const QString &pdfPath = {});
+    // Prints through the default layout without panels; an alert says so
+    // when the default layout cannot be found.
+    PrintResult printDocumentWithDefaultLayout(const QString &pdfPath = {});
+    // The default layout for the selection: the single-face layout when
+    // rows are selected, else the list layout; null when not found.
+    static std::shared_ptr<GNSetsPrinterLayoutRef> chooseDefaultLayout();
+    // The two print commands of the scripting service.
+    void installPrintScriptCommands(ScriptableApplication &application);
+
 Q_SIGNALS:
     // The font clean-up at quit is about to run under this progress sheet.
     void cleaningUpFonts(GNProgressDialog *dialog);
@@ -262,4 +305,8 @@ private:
     QSet<std::pair<quint64, quint64>> mImportVisitedFolders;
     int mImportDepth = 0;
     std::vector<NotificationObserverHandle> mObservers;
+
+    // Printing.
+    void initPrinting();
+    QPointer<GNPrinterLayoutPrintOperation> mPrintOperation;
 };

@@ -9,5 +9,6 @@ GNPrinterLayoutFileIteratorFilter::GNPrinterLayoutFileIteratorFilter()
 
 bool GNPrinterLayoutFileIteratorFilter::isValid(GNFileRef &file) const
 {
-    return mAllowableTypes.contains(file.fileExtension());
+    // A folder whose name ends in the extension is no layout document.
+    return mAllowableTypes.contains(file.fileExtension()) && !file.isDirectory();
 }

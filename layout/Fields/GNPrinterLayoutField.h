@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/IndexSet.h"
 #include "platform/UndoManager.h"
 
 #include <QColor>
@@ -19,6 +20,7 @@ struct GNLayoutMouseEvent;
 class QCursor;
 class GNPrinterLayoutFieldViewServices;
 class GNSetEntry;
+class GNSetEntryData_Font;
 class QPainter;
 
 // Declares a field kind's class name, stored (without a leading
@@ -106,8 +108,11 @@ public:
     // Editor drawing of a single-item field: fills and strokes bezierPath()
     // and frames the bounds in the fields colour preference.
     virtual void drawInViewSinglePage(QPainter &painter);
-    // The face painter of single-item kinds; nothing in the base.
-    virtual void drawInViewPrintSinglePageMultiFaceNew(QPainter &painter, int pageNumber, int faceIndex,
+    // The face painter of single-item kinds: the font payload of the page,
+    // the face to show of it; nothing in the base.
+    virtual void drawInViewPrintSinglePageMultiFaceNew(QPainter &painter,
+                                                       const std::shared_ptr<GNSetEntryData_Font> &fontEntry,
+                                                       int pageNumber, int faceIndex,
                                                        const std::shared_ptr<GNSetEntry> &selectedFontList)
     {
     }
@@ -322,6 +327,57 @@ public:
     virtual bool isLineKind() const { return false; }
     virtual void setIsHorizontalLine(bool) {}
     virtual void setIsVerticalLine(bool) {}
+
+    // ---- Print paging (GNPrinterLayoutField+Paging.cpp) ----
+    // A list field (controlsPaging) shows one item per font of the set, or
+    // per face of each font, in columns over as many pages as it needs; a
+    // single-family field one item per face of the first selected font; any
+    // other field one selected font (or face) per page. Which item, font or
+    // face a page shows is worked out from the page number alone, so any
+    // page can be drawn on its own and in any order.
+    static constexpr int kNotFound = 0x7FFFFFFF;
+    // The pages this field needs for the set and its selected rows; also
+    // kept as numberPages().
+    int calcPageCount(const std::shared_ptr<GNSetEntry> &set, const IndexSet &selectedRows);
+    // Draws the field's part of page pageNumber (from 1) into pageRect, the
+    // field's bounds moved onto the page.
+    void drawInViewPrint(QPainter &painter, const QRectF &pageRect, int pageNumber,
+                         const std::shared_ptr<GNSetEntry> &set, const IndexSet &selectedRows);
+    // The three column layouts, given the page rectangle inset by the
+    // margins.
+    void drawInViewPrintMultiPageSingleFace(QPainter &painter, const QRectF &innerRect, int pageNumber,
+                                            const std::shared_ptr<GNSetEntry> &set);
+    void drawInViewPrintMultiPageAllFaces(QPainter &painter, const QRectF &innerRect, int pageNumber,
+                                          const std::shared_ptr<GNSetEntry> &set);
+    void drawInViewPrintMultiPageAllFacesSingleFamily(QPainter &painter, const QRectF &innerRect, int pageNumber,
+                                                      const std::shared_ptr<GNSetEntry> &set, const IndexSet &selectedRows);
+    // Where a page starts: the first child of the single-face layout (kept
+    // in mNextItemCounter); the child (kept) and the face answered of the
+    // all-faces layout; the face answered of the single-family layout.
+    void updateNextItemCounter(int pageNumber, const std::shared_ptr<GNSetEntry> &set);
+    int updateNextItemCounterAllFaces(int pageNumber, const std::shared_ptr<GNSetEntry> &set);
+    int updateNextItemCounterAllFacesSingleFamily(int pageNumber, const std::shared_ptr<GNSetEntry> &set,
+                                                  int selectedRow);
+    // The whole items that fit in one column, times the columns; 0 when an
+    // item has no height or there is no column.
+    int numberItemsViewableInView() const;
+    int numberItemsPerColumn() const;
+    // For the single-item kinds: the row at position pageNumber (from 1) of
+    // the selected rows; the first row for a page of 1 or less; kNotFound
+    // for no rows or a page past them.
+    static int indexSetEntryForPageNumber(int pageNumber, const QList<int> &selectedRows);
+    static int indexSetEntryForPageNumber(int pageNumber, const IndexSet &selectedRows);
+    int fieldImageHeight() const { return int(mBounds.height()); }
+    // The index, payload and face a single-item field shows on a page; a
+    // negative row past the selection.
+    struct SingleItemPage
+    {
+        int rowPosition = -1;
+        int faceIndex = 0;
+        int numberFaces = 0;
+    };
+    SingleItemPage singleItemForPage(int pageNumber, const std::shared_ptr<GNSetEntry> &set,
+                                     const IndexSet &selectedRows) const;
 
 protected:
     // Posts a notification with this field as its object.

@@ -1,0 +1,313 @@
+#include "GNAppController.h"
+
+#include "core/Fonts/GNFont.h"
+#include "core/Misc/Base64.h"
+#include "core/Preferences/GNPreferences.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+#include "core/Sets/GNSetsManager.h"
+#include "layout/Printing/GNChoosePrinterLayoutManager.h"
+#include "layout/Printing/GNPrinterLayoutPrintOperation.h"
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "layout/Printing/GNSetsPrinterLayoutRef.h"
+#include "platform/AliasRecord.h"
+#include "platform/PlatformException.h"
+#include "platform/PrintInfo.h"
+#include "platform/ScriptCommand.h"
+#include "platform/ScriptErrorNumbers.h"
+#include "platform/ScriptException.h"
+#include "platform/ScriptableApplication.h"
+#include "platform/UserInteraction.h"
+#include "ui_GN_MainWindow.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrinter>
+
+// Printing the selected set, or its selected fonts, through a layout
+// document: Page Setup, Print with its panel, the panel-less jobs, and the
+// two scripting commands that lead to those.
+
+namespace {
+// One job: the printing view the size of the paper, its print operation,
+// and whether the layout chooser's tab could be attached.
+struct PrintJob
+{
+    std::shared_ptr<GNPrinterLayoutPrintingView> view;
+    std::unique_ptr<GNPrinterLayoutPrintOperation> operation;
+    bool accessoryLoaded = false;
+};
+
+PrintJob setUpPrintJob()
+{
+    PrintJob job;
+    const QPageLayout printInfo = PrintInfo::sharedPrintInfo();
+    job.view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(QPointF(0, 0), PrintInfo::paperSize(printInfo)));
+    job.operation = std::make_unique<GNPrinterLayoutPrintOperation>(job.view, printInfo);
+    const auto set = GNSetsManager::sharedInstance().selectedSetEntry();
+    const QString setName = set && set->setEntryData() ? set->setEntryData()->name() : QString();
+    job.operation->setJobTitle(setName.isEmpty() ? QStringLiteral("Glyphnest") : setName);
+    GNChoosePrinterLayoutManager &chooser = GNChoosePrinterLayoutManager::sharedInstance();
+    if (QWidget *accessory = chooser.loadAccessoryView()) {
+        job.accessoryLoaded = true;
+        job.operation->setAccessoryView(accessory);
+        chooser.setPrintingLayoutView(job.view);
+        chooser.setupPopUp(chooser.layoutsPopup());
+        chooser.layoutListSelected(0);
+    }
+    return job;
+}
+
+// The fonts of the selection that cannot be printed in their own face: a
+// font whose file is gone, or a face the file does not hold any more.
+QStringList unprintableFonts(const std::shared_ptr<GNSetEntry> &set, const IndexSet &rows)
+{
+    QStringList names;
+    if (!set)
+        return names;
+    auto note = [&names](const std::shared_ptr<GNSetEntry> &child) {
+        const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
+        if (!payload)
+            return;
+        const auto &font = payload->font();
+        if (!font) {
+            names.append(QStringLiteral("%1 (its file was not found)").arg(payload->storedName()));
+            return;
+        }
+        for (int face = 0; face < qMax(1, font->numberFaces()); ++face) {
+            if (font->faceStatus(face) != 0) {
+                names.append(QStringLiteral("%1 (%2)").arg(payload->name(), font->faceStatusDescription(face)));
+                return;
+            }
+        }
+    };
+    if (rows.empty()) {
+        for (const auto &child : set->setEntries())
+            note(child);
+    } else {
+        for (uint32_t row : rows)
+            note(set->setEntryAtIndex(int(row)));
+    }
+    return names;
+}
+
+QString unreadableLayoutText(const GNPrinterLayoutPrintingView::LoadError &error)
+{
+    return QStringLiteral("The layout \"%1\" could not be read: %2").arg(error.path, error.failureReason);
+}
+
+// Prints the job's pages without panels; says what came of it.
+GNAppController::PrintResult runPanelLess(PrintJob &job, const QString &pdfPath)
+{
+    GNAppController::PrintResult result;
+    if (const auto &error = job.view->lastLoadError()) {
+        result.problem = unreadableLayoutText(*error);
+        return result;
+    }
+    if (pdfPath.isEmpty() && !PrintInfo::printerAvailable()) {
+        result.problem = QStringLiteral("No printer is available; give a PDF file to print to.");
+        return result;
+    }
+    if (!pdfPath.isEmpty())
+        job.operation->setOutputFileName(pdfPath);
+    job.operation->setShowsPrintPanel(false);
+    result.printed = job.operation->runOperation();
+    result.pages = job.operation->pagesPrinted();
+    if (!result.printed && !job.operation->errorString().isEmpty())
+        result.problem = job.operation->errorString();
+    GNSetsManager &sets = GNSetsManager::sharedInstance();
+    result.skippedFonts = unprintableFonts(sets.selectedSetEntry(), sets.selectedEntryFonts());
+    return result;
+}
+} // namespace
+
+void GNAppController::initPrinting()
+{
+    connect(mUi->mPageSetupAction, &QAction::triggered, this, &GNAppController::runPageLayout);
+    connect(mUi->mPrintAction, &QAction::triggered, this, &GNAppController::printDocument);
+    // The printing view asks the application for its print settings.
+    PrintInfo::setApplicationProvider([] { return std::optional<QPageLayout>(PrintInfo::sharedPrintInfo()); });
+}
+
+QAction *GNAppController::pageSetupAction() const { return mUi->mPageSetupAction; }
+QAction *GNAppController::printAction() const { return mUi->mPrintAction; }
+
+QPageLayout GNAppController::printInfo() const { return PrintInfo::sharedPrintInfo(); }
+
+void GNAppController::setPrintInfo(const QPageLayout &printInfo) { PrintInfo::setSharedPrintInfo(printInfo); }
+
+void GNAppController::runPageLayout()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(printInfo());
+    QPageSetupDialog panel(&printer, mMainWindow);
+    panel.exec();
+    // Whatever side the printer cannot reach, the printable area is
+    // centred on the paper.
+    setPrintInfo(PrintInfo::centredMargins(printer.pageLayout()));
+}
+
+void GNAppController::printDocument() { handlePrintDocument(); }
+
+std::shared_ptr<GNSetsPrinterLayoutRef> GNAppController::chooseDefaultLayout()
+{
+    try {
+        const bool rowsSelected = !GNSetsManager::sharedInstance().selectedEntryFonts().empty();
+        // The built-in value of both preferences, the empty text, counts as
+        // a value: with rows selected the single-face layout is the one.
+        QVariant value = GNPreferences::objectForKey(kDefaultSingleFaceLayoutKey);
+        if (!rowsSelected || !value.isValid())
+            value = GNPreferences::objectForKey(kDefaultListLayoutKey);
+        if (!value.isValid())
+            return nullptr;
+        auto layout = std::make_shared<GNSetsPrinterLayoutRef>();
+        if (const auto alias = AliasRecord::fromData(Base64::decodeBase64(value.toString())))
+            layout->setAlias(*alias);
+        if (layout->getPath().isEmpty())
+            return nullptr;
+        return layout;
+    } catch (const PlatformException &e) {
+        qWarning().noquote() << "The default layout could not be chosen:" << e.reason();
+        return nullptr;
+    }
+}
+
+void GNAppController::handlePrintDocument()
+{
+    if (mPrintOperation)
+        return;
+    PrintJob job = setUpPrintJob();
+    if (const auto layout = chooseDefaultLayout())
+        job.view->setPrinterLayout(*layout);
+    // Without a printer the panel offers only a PDF file: it is named after
+    // the set, in the home folder, unless the user names another.
+    if (!PrintInfo::printerAvailable())
+        job.operation->setOutputFileName(
+            QDir::home().filePath(job.operation->printer().docName() + QStringLiteral(".pdf")));
+    mPrintOperation = job.operation.release();
+    mPrintOperation->setParent(this);
+    mPrintOperation->runOperationModalForWindow(mMainWindow, [this](bool success) { printOperationDidRun(success); });
+}
+
+void GNAppController::printOperationDidRun(bool success)
+{
+    GNPrinterLayoutPrintOperation *operation = mPrintOperation;
+    mPrintOperation.clear();
+    if (!operation)
+        return;
+    operation->deleteLater();
+    const auto &view = operation->view();
+    if (view && view->lastLoadError()) {
+        UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Warning,
+                                QStringLiteral("The layout could not be read."), unreadableLayoutText(*view->lastLoadError()));
+        return;
+    }
+    if (!success) {
+        if (!operation->errorString().isEmpty())
+            UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Warning,
+                                    QStringLiteral("The pages could not be printed."), operation->errorString());
+        return;
+    }
+    GNSetsManager &sets = GNSetsManager::sharedInstance();
+    const QStringList skipped = unprintableFonts(sets.selectedSetEntry(), sets.selectedEntryFonts());
+    if (!skipped.isEmpty()) {
+        UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Informational,
+                                QStringLiteral("Some fonts could not be printed in their own face."),
+                                skipped.join(QLatin1Char('\n')));
+    }
+}
+
+GNAppController::PrintResult GNAppController::printDocumentWithLayout(const GNSetsPrinterLayoutRef &layout,
+                                                                      const QString &pdfPath)
+{
+    PrintJob job = setUpPrintJob();
+    // The given layout is loaded even without the chooser's tab.
+    job.view->setPrinterLayout(layout);
+    return runPanelLess(job, pdfPath);
+}
+
+GNAppController::PrintResult GNAppController::printDocumentWithDefaultLayout(const QString &pdfPath)
+{
+    PrintJob job = setUpPrintJob();
+    const auto layout = chooseDefaultLayout();
+    if (!layout) {
+        UserInteraction::AlertRequest alert;
+        alert.style = UserInteraction::AlertStyle::Warning;
+        alert.messageText = QStringLiteral("An error has occurred");
+        alert.informativeText =
+            QStringLiteral("One of the default layouts could not be found. Please set the layouts in the preferences.");
+        alert.buttons = {QStringLiteral("OK")};
+        UserInteraction::current().alert(mMainWindow, alert);
+        PrintResult result;
+        result.problem = QStringLiteral("One of the default layouts could not be found.");
+        return result;
+    }
+    job.view->setPrinterLayout(*layout);
+    return runPanelLess(job, pdfPath);
+}
+
+// --- Scripting ------------------------------------------------------------
+
+namespace {
+const QString kLayoutFilesArgument = QStringLiteral("layoutFiles");
+const QString kToFileArgument = QStringLiteral("toFile");
+
+// The PDF file a print command writes to: none, or an absolute path.
+QString pdfPathArgument(const ScriptCommand &command)
+{
+    if (!command.hasArgument(kToFileArgument))
+        return QString();
+    const QVariant value = command.argument(kToFileArgument);
+    const QString path = value.typeId() == QMetaType::QString ? value.toString() : QString();
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        throw ScriptException(ScriptErrorNumber::CantCoerce,
+                              QStringLiteral("toFile must be the absolute path of the PDF file to print to."));
+    return QDir::cleanPath(path);
+}
+
+// The first of the layout files the command names.
+QString firstLayoutFileArgument(const ScriptCommand &command)
+{
+    QVariant value = command.argument(kLayoutFilesArgument);
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
+        const QVariantList files = value.toList();
+        value = files.isEmpty() ? QVariant() : files.first();
+    }
+    if (!value.isValid())
+        throw ScriptException(ScriptErrorNumber::ParameterMissing,
+                              QStringLiteral("No layout file was given (layoutFiles)."));
+    if (value.typeId() != QMetaType::QString || value.toString().isEmpty())
+        throw ScriptException(ScriptErrorNumber::CantCoerce, QStringLiteral("layoutFiles must be a list of paths."));
+    return value.toString();
+}
+
+QVariant scriptAnswer(const GNAppController::PrintResult &result)
+{
+    if (!result.problem.isEmpty())
+        throw ScriptException(ScriptErrorNumber::HandlerFailed, result.problem);
+    QVariantMap answer;
+    answer.insert(QStringLiteral("pages"), result.pages);
+    answer.insert(QStringLiteral("skipped"), result.skippedFonts);
+    return answer;
+}
+} // namespace
+
+void GNAppController::installPrintScriptCommands(ScriptableApplication &application)
+{
+    // printWithLayout {layoutFiles: [path, ...], toFile: path}: prints the
+    // selection through the first layout file, without panels.
+    application.addCommand(QStringLiteral("printWithLayout"), [this](ScriptCommand &command) {
+        const QString pdfPath = pdfPathArgument(command);
+        GNSetsPrinterLayoutRef layout;
+        layout.setPath(firstLayoutFileArgument(command));
+        return scriptAnswer(printDocumentWithLayout(layout, pdfPath));
+    });
+    // printWithDefaultLayout {toFile: path}: the same through the default
+    // layout of the preferences.
+    application.addCommand(QStringLiteral("printWithDefaultLayout"), [this](ScriptCommand &command) {
+        return scriptAnswer(printDocumentWithDefaultLayout(pdfPathArgument(command)));
+    });
+}

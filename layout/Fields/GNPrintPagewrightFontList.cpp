@@ -1,0 +1,139 @@
+#include "layout/Fields/GNPrintPagewrightFontList.h"
+
+#include "core/Fonts/GNFont.h"
+#include "core/Misc/GNDrawFontNameSystem.h"
+#include "core/Misc/GNDrawFontNameUser.h"
+#include "core/Misc/Utilities.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+#include "layout/Preferences/GNPrintPagewrightPreferences.h"
+#include "platform/PlatformException.h"
+
+#include <QPainter>
+
+void GNPrintPagewrightFontList::init()
+{
+    GNPrinterLayoutField::init();
+    calculateSingleItemHeight();
+    mHasFontNameSection = true;
+    mHasTextSection = false;
+    mHasFaceSection = true;
+    mHasFillStrokeSection = false;
+    mHasColumnsSection = true;
+    mHasMultipleItemsSection = true;
+    mControlsPaging = true;
+}
+
+QPainterPath GNPrintPagewrightFontList::bezierPath() const
+{
+    QPainterPath path;
+    path.addRect(mBounds);
+    return path;
+}
+
+void GNPrintPagewrightFontList::drawCreationBorder(QPainter &painter)
+{
+    painter.save();
+    QPen pen = strokePen();
+    pen.setColor(Qt::black);
+    painter.strokePath(bezierPath(), pen);
+    painter.restore();
+}
+
+void GNPrintPagewrightFontList::calculateSingleItemHeight()
+{
+    const float h = float(calculateFontSize(mFontNameFont, mFontNameFontSize, mFontNameFont).height());
+    setSingleItemHeight(int(h / 3.0f + h));
+    didChange();
+}
+
+void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIndex, const QRectF &itemBounds,
+                                                  const std::shared_ptr<GNSetEntry> &selectedFontList, int faceIndex)
+{
+    const auto child = selectedFontList ? selectedFontList->setEntryAtIndex(childIndex) : nullptr;
+    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
+    if (!payload)
+        return;
+    const std::shared_ptr<GNFont> font = payload->font();
+    if (!font) {
+        // A font whose file was not found keeps its place with its name and
+        // why it is not shown.
+        drawStatusLine(painter, QStringLiteral("%1: font file not found").arg(payload->storedName()), itemBounds);
+        return;
+    }
+    try {
+        if (!font->isActive())
+            font->activate();
+    } catch (const PlatformException &) {
+        // Drawn from the file's own bytes all the same.
+    }
+    if (font->faceStatus(faceIndex) != 0) {
+        drawStatusLine(painter, font->faceStatusDescription(faceIndex), itemBounds);
+        return;
+    }
+    try {
+        drawPrintName(painter, font, faceIndex, faceIndex != 0, itemBounds);
+    } catch (const PlatformException &) {
+        // The item stays empty; the next one is drawn.
+    }
+}
+
+void GNPrintPagewrightFontList::drawStatusLine(QPainter &painter, const QString &text, const QRectF &rect)
+{
+    // In Helvetica at the name size and colour, without style, type or
+    // capitals.
+    GNDrawFontNameSystem status;
+    status.setFontName(QStringLiteral("Helvetica"));
+    status.setFontNameContentString(text);
+    status.setFontSize(mFontNameFontSize);
+    status.setForegroundColor(mFontNameColor);
+    status.setTextJustification(mFontNameJustification);
+    status.draw(&painter, rect);
+}
+
+void GNPrintPagewrightFontList::drawPrintName(QPainter &painter, const std::shared_ptr<GNFont> &font, int faceIndex,
+                                              bool usePostscriptName, const QRectF &rect)
+{
+    std::unique_ptr<GNFontNameDrawer> drawer;
+    if (mFontNameInActualFace) {
+        auto user = std::make_unique<GNDrawFontNameUser>();
+        user->setGNFont(font, usePostscriptName, faceIndex);
+        drawer = std::move(user);
+    } else {
+        // The face's own style and kind follow its name, so the drawer is
+        // given the font; the line is still set in the font-name font.
+        auto system = std::make_unique<GNDrawFontNameSystem>();
+        system->setGNFont(font, true, faceIndex);
+        system->setFontName(mFontNameFont);
+        system->setFontNameContentString(font->postscriptName(faceIndex));
+        drawer = std::move(system);
+    }
+    drawer->setShowStyle(mShowFontStyle);
+    drawer->setShowType(mShowFontType);
+    drawer->setAllCaps(mFontNameInAllCaps);
+    drawer->setFontSize(mFontNameFontSize);
+    drawer->setForegroundColor(mFontNameColor);
+    drawer->setTextJustification(mFontNameJustification);
+    drawer->draw(&painter, rect);
+}
+
+void GNPrintPagewrightFontList::drawNextItemView(QPainter &painter, const QRectF &itemBounds)
+{
+    drawPreviewName(painter, itemBounds);
+}
+
+void GNPrintPagewrightFontList::drawPreviewName(QPainter &painter, const QRectF &rect)
+{
+    GNDrawFontNameSystem drawer;
+    drawer.setFontName(mFontNameInActualFace
+                           ? GNPrintPagewrightPreferences::objectForKey(QStringLiteral("Pagewright_DefaultFontNameFont")).toString()
+                           : mFontNameFont);
+    drawer.setFontNameContentString(QStringLiteral("Font name"));
+    drawer.setFontSize(mFontNameFontSize);
+    drawer.setShowStyle(mShowFontStyle);
+    drawer.setShowType(mShowFontType);
+    drawer.setAllCaps(mFontNameInAllCaps);
+    drawer.setForegroundColor(mFontNameColor);
+    drawer.setTextJustification(mFontNameJustification);
+    drawer.draw(&painter, rect);
+}

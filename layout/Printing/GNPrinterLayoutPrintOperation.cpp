@@ -1,0 +1,157 @@
+#include "layout/Printing/GNPrinterLayoutPrintOperation.h"
+
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "platform/FaceRenderer.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWidget>
+
+GNPrinterLayoutPrintOperation::GNPrinterLayoutPrintOperation(std::shared_ptr<GNPrinterLayoutPrintingView> view,
+                                                             const QPageLayout &printInfo)
+    : mView(std::move(view)), mPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    // Pages are laid out on the whole paper; the layout's own margins say
+    // where the fields stand.
+    mPrinter->setFullPage(true);
+    mPrinter->setPageLayout(printInfo);
+}
+
+GNPrinterLayoutPrintOperation::~GNPrinterLayoutPrintOperation()
+{
+    delete mPrintPanel.data();
+    // An accessory view no panel took is still ours.
+    delete mAccessoryView.data();
+}
+
+void GNPrinterLayoutPrintOperation::setOutputFileName(const QString &path)
+{
+    mPrinter->setOutputFormat(QPrinter::PdfFormat);
+    mPrinter->setOutputFileName(path);
+}
+
+void GNPrinterLayoutPrintOperation::setJobTitle(const QString &title) { mPrinter->setDocName(title); }
+
+void GNPrinterLayoutPrintOperation::setAccessoryView(QWidget *view)
+{
+    if (mAccessoryView && mAccessoryView != view)
+        delete mAccessoryView.data();
+    mAccessoryView = view;
+}
+
+QPrintDialog *GNPrinterLayoutPrintOperation::makePrintPanel(QWidget *window)
+{
+    delete mPrintPanel.data();
+    auto *panel = new QPrintDialog(mPrinter.get(), window);
+    panel->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    panel->setOption(QAbstractPrintDialog::PrintToFile, true);
+    panel->setMinMax(1, qMax(1, int(mView ? mView->numberOfPages() : 1)));
+    if (mAccessoryView)
+        panel->setOptionTabs({mAccessoryView.data()});
+    mPrintPanel = panel;
+    return panel;
+}
+
+// The layout tab is among the panel's options, which the panel starts with
+// folded away: they are shown at once, the layout being the point of the
+// panel.
+void GNPrinterLayoutPrintOperation::showPanelOptions(QPrintDialog *panel) const
+{
+    for (QPushButton *button : panel->findChildren<QPushButton *>()) {
+        // Qt's dialog names the button only by its title, "&Options >>".
+        if (button->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Options"))) {
+            button->click();
+            break;
+        }
+    }
+    // And the layout tab is the one shown.
+    for (QTabWidget *tabs : panel->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->isAncestorOf(mAccessoryView) || tabs->widget(i) == mAccessoryView)
+                tabs->setCurrentIndex(i);
+        }
+    }
+}
+
+bool GNPrinterLayoutPrintOperation::runOperation()
+{
+    if (mShowsPrintPanel) {
+        QPrintDialog *panel = makePrintPanel(nullptr);
+        showPanelOptions(panel);
+        if (panel->exec() != QDialog::Accepted)
+            return false;
+    }
+    return printPages();
+}
+
+void GNPrinterLayoutPrintOperation::runOperationModalForWindow(QWidget *window, std::function<void(bool)> didRun)
+{
+    QPrintDialog *panel = makePrintPanel(window);
+    panel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    showPanelOptions(panel);
+    connect(panel, &QDialog::finished, this, [this, didRun = std::move(didRun)](int result) {
+        const bool success = result == QDialog::Accepted && printPages();
+        if (didRun)
+            didRun(success);
+    });
+    panel->open();
+}
+
+bool GNPrinterLayoutPrintOperation::printPages()
+{
+    mPagesPrinted = 0;
+    mErrorString.clear();
+    if (!mView)
+        return false;
+    int first = 1;
+    int last = 0;
+    if (mPrinter->printRange() == QPrinter::PageRange) {
+        first = qMax(1, mPrinter->fromPage());
+        last = mPrinter->toPage();
+    }
+    const int drawn = drawPages(*mView, *mPrinter, first, last, &mErrorString);
+    mPagesPrinted = qMax(0, drawn);
+    return drawn > 0;
+}
+
+int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, QPrinter &printer, int first, int last,
+                                             QString *error)
+{
+    const int count = int(view.numberOfPages());
+    first = qMax(1, first);
+    last = last <= 0 ? count : qMin(last, count);
+    if (first > last)
+        return 0;
+    printer.setFullPage(true);
+    // The faces drawn stay loaded until the document is finished.
+    const FaceRenderer::PrintScope printing;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (error)
+            *error = printer.outputFileName().isEmpty()
+                ? QStringLiteral("The printer could not be started.")
+                : QStringLiteral("The file \"%1\" could not be written.").arg(printer.outputFileName());
+        return -1;
+    }
+    // The view works in points; the printer in its own device pixels.
+    const qreal scale = printer.resolution() / 72.0;
+    int drawn = 0;
+    for (int page = first; page <= last; ++page) {
+        if (page != first)
+            printer.newPage();
+        const QRectF rect = view.rectForPage(page);
+        const QPointF location = view.locationOfPrintRect(rect);
+        painter.save();
+        painter.scale(scale, scale);
+        painter.translate(location - rect.topLeft());
+        painter.setClipRect(rect);
+        view.drawRect(&painter, rect);
+        painter.restore();
+        ++drawn;
+    }
+    painter.end();
+    return drawn;
+}

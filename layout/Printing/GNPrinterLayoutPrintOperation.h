@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QPageLayout>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class GNPrinterLayoutPrintingView;
+#include <QPrintDialog>
+
+class QPrinter;
+
+// One print job of a printing view: the printer (paper, or a PDF file), the
+// optional print panel with the layout chooser's accessory view as an extra
+// tab, and the page loop that draws the view's pages onto the printer.
+//
+// A view with 0 pages prints nothing: no page is started and no file is
+// written.
+class GNPrinterLayoutPrintOperation : public QObject
+{
+    Q_OBJECT
+public:
+    GNPrinterLayoutPrintOperation(std::shared_ptr<GNPrinterLayoutPrintingView> view, const QPageLayout &printInfo);
+    ~GNPrinterLayoutPrintOperation() override;
+
+    const std::shared_ptr<GNPrinterLayoutPrintingView> &view() const { return mView; }
+    QPrinter &printer() { return *mPrinter; }
+
+    // The name the print system gives the job (and a PDF file by default).
+    void setJobTitle(const QString &title);
+    // Prints to this PDF file instead of a printer.
+    void setOutputFileName(const QString &path);
+    // The panel's extra tab; the operation owns it until the panel takes it.
+    void setAccessoryView(QWidget *view);
+    QWidget *accessoryView() const { return mAccessoryView; }
+    void setShowsPrintPanel(bool flag) { mShowsPrintPanel = flag; }
+    bool showsPrintPanel() const { return mShowsPrintPanel; }
+
+    // Runs the job before returning: the panel first when it is shown.
+    // True when pages were printed.
+    bool runOperation();
+    // Opens the print panel window-modal on window and returns; when the
+    // panel ends, prints (unless cancelled) and calls didRun with whether
+    // pages were printed. The operation must live until then.
+    void runOperationModalForWindow(QWidget *window, std::function<void(bool success)> didRun);
+    QPrintDialog *printPanel() const { return mPrintPanel; }
+
+    // The number of pages the last run printed.
+    int pagesPrinted() const { return mPagesPrinted; }
+    // Why the last run printed nothing, when it failed.
+    const QString &errorString() const { return mErrorString; }
+
+    // Draws pages first to last (from 1; 0 for the view's last page) of
+    // the view onto the printer; answers the number drawn, or −1 when the
+    // printer could not be started.
+    static int drawPages(GNPrinterLayoutPrintingView &view, QPrinter &printer, int first, int last,
+                         QString *error = nullptr);
+
+private:
+    QPrintDialog *makePrintPanel(QWidget *window);
+    void showPanelOptions(QPrintDialog *panel) const;
+    bool printPages();
+
+    std::shared_ptr<GNPrinterLayoutPrintingView> mView;
+    std::unique_ptr<QPrinter> mPrinter;
+    QPointer<QWidget> mAccessoryView;
+    QPointer<QPrintDialog> mPrintPanel;
+    bool mShowsPrintPanel = true;
+    int mPagesPrinted = 0;
+    QString mErrorString;
+};

@@ -1,0 +1,90 @@
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetsManager.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "platform/PlatformException.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <algorithm>
+
+// The layout's fields: reading the layers, counting pages, drawing a page.
+
+std::optional<GNPrinterLayoutPrintingView::LayerList>
+GNPrinterLayoutPrintingView::layoutFieldsFromDrawDocumentDictionary(const QVariantMap &dictionary)
+{
+    const QVariant list = dictionary.value(kLayersListKey);
+    if (list.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    LayerList layers;
+    for (const QVariant &entry : list.toList()) {
+        if (entry.typeId() != QMetaType::QVariantMap)
+            continue;
+        try {
+            if (auto layer = GNPrinterLayoutLayoutLayer::layoutLayerWithPropertyListRepresentation(entry.toMap()))
+                layers.append(layer);
+        } catch (const PlatformException &e) {
+            qWarning().noquote() << "A layer of a layout could not be read:" << e.reason();
+        }
+    }
+    return layers;
+}
+
+GNPrinterLayoutPrintingView::FieldList GNPrinterLayoutPrintingView::firstLayerFields(const LayerList &layers)
+{
+    return layers.isEmpty() ? FieldList() : layers.first()->layoutFields();
+}
+
+void GNPrinterLayoutPrintingView::calcPageCount()
+{
+    try {
+        GNSetsManager &sets = GNSetsManager::sharedInstance();
+        const auto set = sets.selectedSetEntry();
+        const IndexSet &rows = sets.selectedEntryFonts();
+        // The largest count a paging field reports; a field that does not
+        // page shows one selected row per page, so then the selected rows
+        // count too. The order of the fields does not matter.
+        uint32_t count = 0;
+        bool anyNonPaging = false;
+        for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
+            const auto &field = *it;
+            if (field->controlsPaging() || field->listAllFaces())
+                count = std::max<uint32_t>(count, uint32_t(std::max(0, field->calcPageCount(set, rows))));
+            else
+                anyNonPaging = true;
+        }
+        if (anyNonPaging)
+            count = std::max<uint32_t>(count, uint32_t(rows.size()));
+        setNumberOfPages(count);
+    } catch (const PlatformException &e) {
+        qWarning().noquote() << "The pages could not be counted:" << e.reason();
+    }
+}
+
+void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect)
+{
+    if (!painter || rect.height() <= 0)
+        return;
+    try {
+        const int pageNumber = int(rect.y() / rect.height() + 1.0);
+        GNSetsManager &sets = GNSetsManager::sharedInstance();
+        const IndexSet rows = sets.selectedEntryFonts();
+        for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
+            const auto &field = *it;
+            const QRectF moved = field->bounds().translated(rect.topLeft());
+            if (!moved.intersects(rect))
+                continue;
+            painter->save();
+            try {
+                field->drawInViewPrint(*painter, moved, pageNumber, sets.selectedSetEntry(), rows);
+            } catch (const PlatformException &e) {
+                qWarning().noquote() << "A field could not be printed:" << e.reason();
+            }
+            painter->restore();
+        }
+    } catch (const PlatformException &e) {
+        qWarning().noquote() << "A page could not be printed:" << e.reason();
+    }
+}

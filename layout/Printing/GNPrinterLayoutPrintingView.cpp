@@ -1,0 +1,154 @@
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+
+#include "layout/Printing/GNSetsPrinterLayoutRef.h"
+#include "platform/FileBytes.h"
+#include "platform/PrintInfo.h"
+#include "platform/PropertyList.h"
+#include "platform/StringTable.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace {
+GNPrinterLayoutPrintingView::LoadError unreadableDocumentError(const QString &path, const QString &detail)
+{
+    GNPrinterLayoutPrintingView::LoadError error;
+    error.domain = GNPrinterLayoutPrintingView::kErrorDomain;
+    error.code = GNPrinterLayoutPrintingView::kUnreadableDocumentError;
+    error.description =
+        StringTable::errorString(QStringLiteral("Glyphnest layout document data could not be read for an unknown reason."));
+    error.failureReason = detail.isEmpty() ? StringTable::errorString(QStringLiteral("An unknown error occured.")) : detail;
+    error.path = path;
+    return error;
+}
+} // namespace
+
+GNPrinterLayoutPrintingView::GNPrinterLayoutPrintingView(const QRectF &frame) : mFrame(frame) {}
+
+GNPrinterLayoutPrintingView::GNPrinterLayoutPrintingView(const QRectF &frame, const FieldList &fields)
+    : mLayoutFields(fields), mFrame(frame)
+{
+    mHasLayout = true;
+    setPrintInfo(PrintInfo::sharedPrintInfo());
+    calcPageCount();
+}
+
+GNPrinterLayoutPrintingView::~GNPrinterLayoutPrintingView() = default;
+
+void GNPrinterLayoutPrintingView::setPrinterLayout(const GNSetsPrinterLayoutRef &layout)
+{
+    mLastLoadError.reset();
+    QString path = layout.getPath();
+    if (path.isNull())
+        path = layout.requestedPath();
+    const std::optional<FieldList> fields = loadLayout(path);
+    mLayoutFields = fields.value_or(FieldList());
+    mHasLayout = true;
+    mNumPages = 0;
+    calcPageCount();
+    updateFrame();
+}
+
+std::optional<GNPrinterLayoutPrintingView::FieldList> GNPrinterLayoutPrintingView::loadLayout(const QString &path)
+{
+    QString readError;
+    const auto bytes = path.isEmpty() ? nullptr : MappedFileBytes::open(path, &readError);
+    if (!bytes) {
+        mLastLoadError = unreadableDocumentError(path, path.isEmpty() ? QStringLiteral("The layout file was not found.")
+                                                                      : readError);
+        return std::nullopt;
+    }
+    LoadError error;
+    const std::optional<QVariantMap> dictionary = drawDocumentDictionaryFromData(bytes->bytes(), &error);
+    if (!dictionary) {
+        error.path = path;
+        mLastLoadError = error;
+        return std::nullopt;
+    }
+    if (const auto printInfo = PrintInfo::applicationPrintInfo())
+        setPrintInfo(*printInfo);
+    const QVariant layers = dictionary->value(kLayersListKey);
+    // A document whose layers are not a list of dictionaries is no layout
+    // this program can print.
+    if (layers.isValid()
+        && (layers.typeId() != QMetaType::QVariantList
+            || (!layers.toList().isEmpty() && layers.toList().first().typeId() != QMetaType::QVariantMap))) {
+        mLastLoadError = unreadableDocumentError(path, QStringLiteral("Its list of layers is damaged."));
+        return std::nullopt;
+    }
+    const std::optional<LayerList> made = layoutFieldsFromDrawDocumentDictionary(*dictionary);
+    if (!made || made->isEmpty())
+        return std::nullopt;
+    return firstLayerFields(*made);
+}
+
+std::optional<QVariantMap> GNPrinterLayoutPrintingView::drawDocumentDictionaryFromData(const QByteArray &data,
+                                                                                        LoadError *error)
+{
+    QString reason;
+    const QVariant value = PropertyList::read(data, &reason);
+    if (value.typeId() == QMetaType::QVariantMap)
+        return value.toMap();
+    if (error)
+        *error = unreadableDocumentError(QString(), value.isValid() ? QStringLiteral("It is no layout document.") : reason);
+    return std::nullopt;
+}
+
+void GNPrinterLayoutPrintingView::setNumberOfPages(uint32_t count)
+{
+    if (count == mNumPages)
+        return;
+    mNumPages = count;
+    updateFrame();
+}
+
+void GNPrinterLayoutPrintingView::setPrintInfo(const QPageLayout &printInfo)
+{
+    if (mPrintInfo && mPrintInfo->isEquivalentTo(printInfo) && mPrintInfo->margins() == printInfo.margins())
+        return;
+    mPrintInfo = printInfo;
+    updateFrame();
+}
+
+QSizeF GNPrinterLayoutPrintingView::paperSize() const
+{
+    return mPrintInfo ? PrintInfo::paperSize(*mPrintInfo) : QSizeF(0, 0);
+}
+
+void GNPrinterLayoutPrintingView::updateFrame()
+{
+    const QSizeF paper = paperSize();
+    qreal height = mNumPages * paper.height();
+    if (mNumPages >= 2)
+        height += (mNumPages - 1) * pageSeparatorHeight();
+    mFrame = QRectF(0, 0, paper.width(), height);
+}
+
+bool GNPrinterLayoutPrintingView::knowsPageRange(int *length) const
+{
+    if (length)
+        *length = int(mNumPages);
+    return true;
+}
+
+QRectF GNPrinterLayoutPrintingView::rectForPage(int page) const { return documentRectForPageNumber(page - 1); }
+
+QRectF GNPrinterLayoutPrintingView::pageRectForPageNumber(int pageFromZero) const
+{
+    const QSizeF paper = paperSize();
+    return QRectF(mFrame.x(), mFrame.y() + pageFromZero * (paper.height() + pageSeparatorHeight()), paper.width(),
+                  paper.height());
+}
+
+QRectF GNPrinterLayoutPrintingView::documentRectForPageNumber(int pageFromZero) const
+{
+    QRectF rect = pageRectForPageNumber(pageFromZero);
+    rect.setSize(paperSize());
+    return rect;
+}
+
+QPointF GNPrinterLayoutPrintingView::locationOfPrintRect(const QRectF &rect) const
+{
+    const QSizeF paper = paperSize();
+    return QPointF((paper.width() - rect.width()) / 2, (paper.height() - rect.height()) / 2);
+}

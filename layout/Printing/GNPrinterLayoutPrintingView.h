@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/IndexSet.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <QVariantMap>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class GNPrinterLayoutField;
+class GNPrinterLayoutLayoutLayer;
+class GNSetsPrinterLayoutRef;
+class QPainter;
+
+// What the catalog prints: the fields of a layout document's first layer,
+// drawn once per page for the selected set of fonts (the sets manager's
+// selected set and rows, read afresh at every count and page). The pages
+// are stacked one under the other, each the size of the paper, in page
+// coordinates (points, y growing downwards); page n (from 1) is the paper
+// rectangle at y = (n − 1) × paper height.
+//
+// The view is not shown on screen: a print operation asks it for its page
+// count and draws each page through drawRect with the page's rectangle.
+class GNPrinterLayoutPrintingView
+{
+public:
+    using FieldList = QList<std::shared_ptr<GNPrinterLayoutField>>;
+    using LayerList = QList<std::shared_ptr<GNPrinterLayoutLayoutLayer>>;
+
+    static inline const QString kErrorDomain = QStringLiteral("GlyphnestPagewrightErrorDomain");
+    static constexpr int kUnreadableDocumentError = 1;
+    static inline const QString kLayersListKey = QStringLiteral("LayoutLayersList");
+
+    // Why a layout could not be used.
+    struct LoadError
+    {
+        QString domain;
+        int code = 0;
+        QString description;
+        QString failureReason;
+        QString path;
+    };
+
+    // No fields, no print settings, 0 pages.
+    explicit GNPrinterLayoutPrintingView(const QRectF &frame);
+    // Keeps the fields, takes the shared print settings and counts the pages.
+    GNPrinterLayoutPrintingView(const QRectF &frame, const FieldList &fields);
+    ~GNPrinterLayoutPrintingView();
+
+    // Loads the layout file the reference names, replacing the fields, and
+    // counts the pages again.
+    void setPrinterLayout(const GNSetsPrinterLayoutRef &layout);
+    // The fields of the document's first layer; nothing when the file cannot
+    // be read, is not a layout document, or has no layer.
+    std::optional<FieldList> loadLayout(const QString &path);
+    // The document's top-level dictionary; nothing, with the error filled
+    // in, for data that is no property list or whose top level is no
+    // dictionary.
+    static std::optional<QVariantMap> drawDocumentDictionaryFromData(const QByteArray &data, LoadError *error);
+    // The layers of "LayoutLayersList" (none without that key).
+    static std::optional<LayerList> layoutFieldsFromDrawDocumentDictionary(const QVariantMap &dictionary);
+
+    const FieldList &layoutFields() const { return mLayoutFields; }
+    // Why the last layout given could not be used; nothing when it could.
+    const std::optional<LoadError> &lastLoadError() const { return mLastLoadError; }
+    // Whether a layout has been given and read.
+    bool hasLayout() const { return mHasLayout; }
+
+    void calcPageCount();
+    uint32_t numberOfPages() const { return mNumPages; }
+    void setNumberOfPages(uint32_t count);
+
+    const std::optional<QPageLayout> &printInfo() const { return mPrintInfo; }
+    void setPrintInfo(const QPageLayout &printInfo);
+    // The paper size in points; 0 × 0 without print settings.
+    QSizeF paperSize() const;
+
+    QRectF frame() const { return mFrame; }
+    void updateFrame();
+
+    // Pagination for the page loop.
+    bool knowsPageRange(int *length) const;
+    QRectF rectForPage(int page) const;
+    QRectF documentRectForPageNumber(int pageFromZero) const;
+    QRectF pageRectForPageNumber(int pageFromZero) const;
+    QPointF locationOfPrintRect(const QRectF &rect) const;
+    static constexpr qreal pageSeparatorHeight() { return 0; }
+    static constexpr bool isOpaque() { return true; }
+    static constexpr bool isFlipped() { return true; }
+
+    // Draws the page whose rectangle is rect: every field whose bounds,
+    // moved onto the page, meet it, back to front.
+    void drawRect(QPainter *painter, const QRectF &rect);
+
+private:
+    static FieldList firstLayerFields(const LayerList &layers);
+
+    FieldList mLayoutFields;
+    std::optional<QPageLayout> mPrintInfo;
+    uint32_t mNumPages = 0;
+    QRectF mFrame;
+    std::optional<LoadError> mLastLoadError;
+    bool mHasLayout = false;
+};

@@ -1,0 +1,27 @@
+#include "layout/Printing/GNSetsPrinterLayoutRef.h"
+
+#include "core/Files/GNFileRef.h"
+#include "platform/AliasRecord.h"
+
+#include <QUrl>
+
+QString GNSetsPrinterLayoutRef::getPath() const
+{
+    return mLayoutFileRef ? mLayoutFileRef->fullFilePath() : QString();
+}
+
+void GNSetsPrinterLayoutRef::setPath(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    mRequestedPath = path;
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (!url.isValid() || !url.isLocalFile())
+        return;
+    mLayoutFileRef = std::make_shared<GNFileRef>();
+    mLayoutFileRef->setFromFullFilePath(url.toLocalFile());
+    if (mLayoutFileRef->isSet())
+        mDisplayName = url.fileName();
+}
+
+void GNSetsPrinterLayoutRef::setAlias(const AliasRecord &alias) { setPath(alias.path()); }

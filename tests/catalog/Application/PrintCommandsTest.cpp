@@ -1,0 +1,228 @@
+// The print commands of the catalog: which default layout a job takes,
+// what a panel-less job answers when it cannot print, and the print panel
+// with the layout chooser's tab.
+
+#include "AppTestSupport.h"
+
+#include "core/Misc/Base64.h"
+#include "core/Sets/GNSetEntrySetFont.h"
+#include "layout/Printing/GNChoosePrinterLayoutManager.h"
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "layout/Printing/GNSetsPrinterLayoutRef.h"
+#include "layout/Printing/GNShippedLayouts.h"
+#include "platform/AliasRecord.h"
+#include "platform/PrintInfo.h"
+
+#include <QComboBox>
+#include <QPrintDialog>
+
+namespace {
+
+class PrintCommands : public AppControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        AppControllerTest::SetUp();
+        GNChoosePrinterLayoutManager::resetSharedInstance();
+        QDir().mkpath(temp(QStringLiteral("Resources")));
+        GNChoosePrinterLayoutManager::setResourceFolder(temp(QStringLiteral("Resources")));
+        PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+    }
+    void TearDown() override
+    {
+        GNChoosePrinterLayoutManager::resetSharedInstance();
+        GNChoosePrinterLayoutManager::setResourceFolder(QString());
+        PrintInfo::setPrinterAvailableOverride(std::nullopt);
+        AppControllerTest::TearDown();
+    }
+    QString someFile(const QString &relative)
+    {
+        writeFile(temp(relative), QByteArray("no layout"));
+        return temp(relative);
+    }
+    static void setDefaultLayout(const QString &key, const QString &path)
+    {
+        GNPreferences *preferences = GNPreferences::sharedInstance();
+        preferences->displayedValues().insert(
+            key, path.isEmpty() ? QString(QLatin1String("")) : Base64::encodeBase64(AliasRecord::fromPath(path).data()));
+        preferences->commitDisplayedValues();
+    }
+    static std::shared_ptr<GNSetEntry> selectSet(const QStringList &fonts, const IndexSet &rows)
+    {
+        const auto userSets = category(GNAppController::kUserSetsName);
+        auto set = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(QStringLiteral("Print me")), userSets);
+        userSets->addSetEntry(set);
+        for (const QString &relative : fonts) {
+            auto file = GNFontFile::initWithFile(GNFileRef::initWithPath(TestSupport::fixturePath(relative)), false);
+            GNFontFilesManager::sharedInstance().addFont(file);
+            set->addSetEntry(GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithFont(GNFont::initWithFontFile(file)), set));
+        }
+        GNSetsManager::sharedInstance().setSelectedSetEntry(set);
+        GNSetsManager::sharedInstance().setSelectedEntryFonts(rows);
+        return set;
+    }
+};
+
+TEST_F(PrintCommands, DefaultLayoutFollowsTheSelectionAndThePreferences)
+{
+    start();
+    const QString single = someFile(QStringLiteral("single.gnly"));
+    const QString list = someFile(QStringLiteral("list.gnly"));
+    selectSet({QStringLiteral("fonts/GnfixSans.ttf")}, {});
+    struct Row
+    {
+        bool rowsSelected;
+        bool singleSet;
+        bool listSet;
+        const char *expected; // file name, or null for none found
+    };
+    const Row rows[] = {
+        {true, true, true, "single.gnly"},
+        {true, true, false, "single.gnly"},
+        // The single-face preference's empty built-in value counts as set.
+        {true, false, true, nullptr},
+        {true, false, false, nullptr},
+        {false, true, true, "list.gnly"},
+        {false, false, true, "list.gnly"},
+        {false, true, false, nullptr},
+        {false, false, false, nullptr},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.rowsSelected << row.singleSet << row.listSet);
+        GNSetsManager::sharedInstance().setSelectedEntryFonts(row.rowsSelected ? IndexSet{0} : IndexSet{});
+        setDefaultLayout(GNAppController::kDefaultSingleFaceLayoutKey, row.singleSet ? single : QString());
+        setDefaultLayout(GNAppController::kDefaultListLayoutKey, row.listSet ? list : QString());
+        const auto layout = GNAppController::chooseDefaultLayout();
+        if (!row.expected) {
+            EXPECT_EQ(layout, nullptr);
+            continue;
+        }
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(QFileInfo(layout->getPath()).fileName(), QLatin1String(row.expected));
+    }
+    // A preference whose file has gone finds nothing.
+    setDefaultLayout(GNAppController::kDefaultListLayoutKey, list);
+    GNSetsManager::sharedInstance().setSelectedEntryFonts({});
+    QFile::remove(list);
+    EXPECT_EQ(GNAppController::chooseDefaultLayout(), nullptr);
+}
+
+TEST_F(PrintCommands, DefaultLayoutJobWithoutADefaultAlertsAndPrintsNothing)
+{
+    GNAppController &controller = start();
+    selectSet({QStringLiteral("fonts/GnfixSans.ttf")}, {0});
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("One of the default layouts could not be found."));
+    const auto result = controller.printDocumentWithDefaultLayout(temp(QStringLiteral("out.pdf")));
+    EXPECT_FALSE(result.printed);
+    EXPECT_FALSE(result.problem.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(temp(QStringLiteral("out.pdf"))));
+    ASSERT_EQ(mResponder->asked().size(), 1);
+    EXPECT_TRUE(mResponder->asked().first().text.contains(QStringLiteral("An error has occurred")));
+}
+
+TEST_F(PrintCommands, PanelLessJobsSayWhyTheyPrintNothing)
+{
+    GNAppController &controller = start();
+    selectSet({QStringLiteral("fonts/GnfixSans.ttf")}, {});
+    const QString bad = someFile(QStringLiteral("bad.gnly"));
+    const QString pdf = temp(QStringLiteral("out.pdf"));
+
+    GNSetsPrinterLayoutRef layout;
+    layout.setPath(bad);
+    auto result = controller.printDocumentWithLayout(layout, pdf);
+    EXPECT_FALSE(result.printed);
+    EXPECT_TRUE(result.problem.contains(bad)) << result.problem.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    GNSetsPrinterLayoutRef missing;
+    missing.setPath(temp(QStringLiteral("gone.gnly")));
+    result = controller.printDocumentWithLayout(missing, pdf);
+    EXPECT_TRUE(result.problem.contains(temp(QStringLiteral("gone.gnly")))) << result.problem.toStdString();
+
+    // Without a printer and without a file there is nowhere to print.
+    PrintInfo::setPrinterAvailableOverride(false);
+    const QString good = someFile(QStringLiteral("Resources/Empty.gnly"));
+    writeFile(good, QByteArray("{ LayoutLayersList = (); }"));
+    GNSetsPrinterLayoutRef empty;
+    empty.setPath(good);
+    result = controller.printDocumentWithLayout(empty);
+    EXPECT_FALSE(result.printed);
+    EXPECT_TRUE(result.problem.contains(QStringLiteral("No printer is available"))) << result.problem.toStdString();
+
+    // A layout with no layer has no pages: nothing is written.
+    result = controller.printDocumentWithLayout(empty, pdf);
+    EXPECT_FALSE(result.printed);
+    EXPECT_EQ(result.pages, 0);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+TEST_F(PrintCommands, PrintOpensThePanelWithTheLayoutTabAndTheDefaultLayout)
+{
+    GNAppController &controller = start();
+    someFile(QStringLiteral("Resources/First.gnly"));
+    const QString single = someFile(QStringLiteral("single.gnly"));
+    setDefaultLayout(GNAppController::kDefaultSingleFaceLayoutKey, single);
+    selectSet({QStringLiteral("fonts/GnfixSans.ttf")}, {0});
+
+    EXPECT_TRUE(controller.validateMenuItem(controller.printAction()));
+    EXPECT_TRUE(controller.validateMenuItem(controller.pageSetupAction()));
+    controller.printAction()->trigger();
+    GNPrinterLayoutPrintOperation *operation = controller.runningPrintOperation();
+    ASSERT_TRUE(operation);
+    QPrintDialog *panel = operation->printPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    auto *popup = panel->findChild<QComboBox *>(QStringLiteral("mPrinterLayoutsPopUp"));
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->count(), 3);
+    // The default single-face layout replaced the chooser's first one.
+    ASSERT_TRUE(operation->view()->lastLoadError());
+    EXPECT_EQ(operation->view()->lastLoadError()->path, single);
+
+    // Cancelled: the user hears that the layout could not be read.
+    mResponder->answerAlert(QStringLiteral("OK"), single);
+    panel->reject();
+    EXPECT_EQ(controller.runningPrintOperation(), nullptr);
+}
+
+TEST(PrintInfo, PageSetupCentresThePrintableArea)
+{
+    QPageLayout layout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(10, 20, 26, 16),
+                       QPageLayout::Point);
+    const QPageLayout centred = PrintInfo::centredMargins(layout);
+    EXPECT_EQ(centred.margins(QPageLayout::Point), QMarginsF(18, 18, 18, 18));
+    EXPECT_EQ(PrintInfo::paperSize(centred), QSizeF(612, 792));
+    layout.setOrientation(QPageLayout::Landscape);
+    EXPECT_EQ(PrintInfo::paperSize(layout), QSizeF(792, 612));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintCommands, ThePrintPanelPrintsWhenAccepted)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", temp().toLocal8Bit());
+    PrintInfo::setPrinterAvailableOverride(false);
+    GNAppController &controller = start();
+    ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+    GNChoosePrinterLayoutManager::resetSharedInstance();
+    selectSet({QStringLiteral("fonts/GnfixSans.ttf")}, {});
+
+    controller.printDocument();
+    ASSERT_TRUE(controller.runningPrintOperation());
+    QPrintDialog *panel = controller.runningPrintOperation()->printPanel();
+    panel->accept();
+    qputenv("HOME", home);
+    EXPECT_EQ(controller.runningPrintOperation(), nullptr);
+    // Without a printer the panel writes a PDF named after the set.
+    const QString pdf = temp(QStringLiteral("Print me.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    if (TestSupport::haveTool(QStringLiteral("pdffonts")))
+        EXPECT_TRUE(TestSupport::runTool(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("GnfixSans-Regular")));
+}
+
+} // namespace

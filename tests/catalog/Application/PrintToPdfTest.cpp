@@ -1,0 +1,293 @@
+// Printing sets of real fonts to PDF through layouts, checked with poppler's
+// tools: the page count (pdfinfo), the faces embedded on each page
+// (pdffonts) and the names printed on each page, in order (pdftotext).
+
+#include "AppTestSupport.h"
+#include "PrintTestFonts.h"
+
+#include "core/Misc/Base64.h"
+#include "layout/Fields/GNPrintPagewrightFontList.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Printing/GNChoosePrinterLayoutManager.h"
+#include "layout/Printing/GNSetsPrinterLayoutRef.h"
+#include "layout/Printing/GNShippedLayouts.h"
+#include "platform/AliasRecord.h"
+#include "platform/PrintInfo.h"
+#include "platform/PropertyList.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+
+class PrintToPdf : public AppControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        AppControllerTest::SetUp();
+        if (!TestSupport::haveTool(QStringLiteral("pdffonts")) || !TestSupport::haveTool(QStringLiteral("pdftotext")))
+            GTEST_SKIP() << "poppler-utils is not installed";
+        GNChoosePrinterLayoutManager::resetSharedInstance();
+        ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+        GNChoosePrinterLayoutManager::setResourceFolder(temp(QStringLiteral("Resources")));
+        PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        start();
+    }
+    void TearDown() override
+    {
+        GNChoosePrinterLayoutManager::resetSharedInstance();
+        GNChoosePrinterLayoutManager::setResourceFolder(QString());
+        AppControllerTest::TearDown();
+    }
+    // Selects a user set of the font files, with the rows given.
+    std::shared_ptr<GNSetEntry> selectFonts(const QStringList &paths, const IndexSet &rows = {})
+    {
+        auto set = PrintTestFonts::setOfFiles(paths);
+        category(GNAppController::kUserSetsName)->addSetEntry(set);
+        GNSetsManager::sharedInstance().setSelectedSetEntry(set);
+        GNSetsManager::sharedInstance().setSelectedEntryFonts(rows);
+        return set;
+    }
+    GNAppController::PrintResult print(const QString &layoutPath, const QString &pdf)
+    {
+        GNSetsPrinterLayoutRef layout;
+        layout.setPath(layoutPath);
+        return mController->printDocumentWithLayout(layout, pdf);
+    }
+    QString shipped(const QString &name) const { return temp(QStringLiteral("Resources/") + name); }
+    // A layout of one font list field, `perColumn` names a column.
+    QString smallListLayout(int perColumn, int columns, bool allFaces)
+    {
+        auto field = GNPrinterLayoutField::make<GNPrintPagewrightFontList>();
+        field->setBounds(QRectF(36, 36, 540, perColumn * field->singleItemHeight() + 2));
+        field->setNumberColumns(columns);
+        field->setListAllFaces(allFaces, false);
+        auto layer = GNPrinterLayoutLayoutLayer::make();
+        layer->insertLayoutField(field, 0);
+        const QString path = temp(QStringLiteral("small.gnly"));
+        writeFile(path, PropertyList::writeXml(
+                            QVariantMap{{QStringLiteral("LayoutLayersList"), QVariantList{layer->propertyListRepresentation(false)}}}));
+        return path;
+    }
+
+    static int pageCount(const QString &pdf)
+    {
+        const QString info = TestSupport::runTool(QStringLiteral("pdfinfo"), {pdf});
+        const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+    // The embedded fonts of a page, without their subset tags, sorted.
+    static std::string fontsOnPage(const QString &pdf, int page)
+    {
+        return fontListOnPage(pdf, page).join(QStringLiteral(", ")).toStdString();
+    }
+    static QStringList fontListOnPage(const QString &pdf, int page)
+    {
+        const QString out = TestSupport::runTool(QStringLiteral("pdffonts"),
+                                                 {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                  QString::number(page), pdf});
+        QStringList names;
+        const QStringList lines = out.split(QLatin1Char('\n'));
+        for (int i = 2; i < lines.size(); ++i) {
+            const QString name = lines[i].section(QLatin1Char(' '), 0, 0);
+            if (!name.isEmpty())
+                names.append(name.section(QLatin1Char('+'), -1));
+        }
+        names.sort();
+        names.removeDuplicates();
+        return names;
+    }
+    // The page's text, ligatures taken apart ("fi" set as one glyph).
+    static QString textOfPage(const QString &pdf, int page)
+    {
+        return runText(pdf, page).normalized(QString::NormalizationForm_KC);
+    }
+    static QString runText(const QString &pdf, int page)
+    {
+        return TestSupport::runTool(QStringLiteral("pdftotext"),
+                                    {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                     QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    }
+    // Whether the texts occur in the page's text in this order.
+    static bool inOrder(const QString &text, const QStringList &names)
+    {
+        qsizetype from = 0;
+        for (const QString &name : names) {
+            from = text.indexOf(name, from);
+            if (from < 0)
+                return false;
+            from += name.size();
+        }
+        return true;
+    }
+};
+
+QStringList dejaVuCore()
+{
+    QStringList paths;
+    for (const char *name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf",
+                             "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"})
+        paths.append(kDejaVu + QLatin1String(name));
+    return paths;
+}
+
+// The names sorted, as fontsOnPage gives them.
+std::string sorted(QStringList list)
+{
+    list.sort();
+    list.removeDuplicates();
+    return list.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(PrintToPdf, ListLayoutPutsEachFontInItsOwnFaceOnItsPage)
+{
+    QStringList files = dejaVuCore();
+    files << TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))
+          << TestSupport::fixturePath(QStringLiteral("fonts/GnfixSerif.otf"));
+    selectFonts(files);
+    const QString pdf = temp(QStringLiteral("list.pdf"));
+    // Three names a column, two columns: six a page.
+    const auto result = print(smallListLayout(3, 2, false), pdf);
+    ASSERT_TRUE(result.printed) << result.problem.toStdString();
+    EXPECT_EQ(result.pages, 2);
+    EXPECT_TRUE(result.skippedFonts.isEmpty());
+    EXPECT_EQ(pageCount(pdf), 2);
+
+    EXPECT_EQ(fontsOnPage(pdf, 1),
+              sorted({QStringLiteral("DejaVuSans"), QStringLiteral("DejaVuSans-Bold"), QStringLiteral("DejaVuSerif"),
+                      QStringLiteral("DejaVuSerif-Bold"), QStringLiteral("DejaVuSansMono"),
+                      QStringLiteral("DejaVuSansMono-Bold")}));
+    EXPECT_EQ(fontsOnPage(pdf, 2), sorted({QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSerif-Regular")}));
+    // Each name line is the family name, in the order of the set, column
+    // after column.
+    const QString page1 = textOfPage(pdf, 1);
+    EXPECT_TRUE(inOrder(page1, {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono")})) << page1.toStdString();
+    EXPECT_TRUE(inOrder(textOfPage(pdf, 2), {QStringLiteral("Gnfix Sans"), QStringLiteral("Gnfix Serif")}));
+}
+
+TEST_F(PrintToPdf, AllFacesListPrintsEveryFaceUnderItsPostScriptName)
+{
+    selectFonts({TestSupport::fixturePath(QStringLiteral("fonts/GnfixSerif.otf")),
+                 TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.dfont")), kDejaVu + QStringLiteral("DejaVuSans.ttf")});
+    const QString pdf = temp(QStringLiteral("faces.pdf"));
+    const auto result = print(smallListLayout(3, 1, true), pdf);
+    ASSERT_TRUE(result.printed) << result.problem.toStdString();
+    EXPECT_EQ(pageCount(pdf), 2);
+    EXPECT_EQ(fontsOnPage(pdf, 1),
+              sorted({QStringLiteral("GnfixSerif-Regular"), QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSans-Bold")}));
+    EXPECT_EQ(fontsOnPage(pdf, 2), "DejaVuSans");
+    // Face 0 under the family name, the second face under its PostScript
+    // name.
+    EXPECT_TRUE(inOrder(textOfPage(pdf, 1),
+                        {QStringLiteral("Gnfix Serif"), QStringLiteral("Gnfix Sans"), QStringLiteral("GnfixSans-Bold")}));
+    EXPECT_TRUE(textOfPage(pdf, 2).contains(QStringLiteral("DejaVu Sans")));
+}
+
+TEST_F(PrintToPdf, ShippedLayoutsPrintEveryFontOfTheSet)
+{
+    QStringList files = dejaVuCore();
+    QStringList expected{QStringLiteral("DejaVuSans"), QStringLiteral("DejaVuSans-Bold"), QStringLiteral("DejaVuSerif"),
+                         QStringLiteral("DejaVuSerif-Bold"), QStringLiteral("DejaVuSansMono"),
+                         QStringLiteral("DejaVuSansMono-Bold")};
+    const QDir urw(QStringLiteral("/usr/share/fonts/opentype/urw-base35"));
+    for (const QString &name : urw.entryList({QStringLiteral("*.otf")}, QDir::Files, QDir::Name)) {
+        files.append(urw.filePath(name));
+        expected.append(QFileInfo(name).completeBaseName());
+    }
+    ASSERT_GE(files.size(), 6 + 35);
+    selectFonts(files, {0});
+
+    // The list layout holds them all on one page, each in its own face.
+    const QString list = temp(QStringLiteral("shipped-list.pdf"));
+    auto result = print(shipped(QStringLiteral("Font List.gnly")), list);
+    ASSERT_TRUE(result.printed) << result.problem.toStdString();
+    EXPECT_EQ(pageCount(list), 1);
+    EXPECT_EQ(fontsOnPage(list, 1), sorted(expected));
+    const QString text = textOfPage(list, 1);
+    for (const char *family : {"DejaVu Serif", "Nimbus Sans Narrow", "URW Bookman", "C059"})
+        EXPECT_TRUE(text.contains(QLatin1String(family))) << family;
+
+    // The specimen: twelve faces a page, so four pages for 41 fonts.
+    const QString specimen = temp(QStringLiteral("shipped-specimen.pdf"));
+    result = print(shipped(QStringLiteral("Font Specimen.gnly")), specimen);
+    ASSERT_TRUE(result.printed) << result.problem.toStdString();
+    const int pages = pageCount(specimen);
+    EXPECT_EQ(pages, result.pages);
+    EXPECT_GE(pages, 2);
+    QStringList seen;
+    for (int p = 1; p <= pages; ++p)
+        seen += fontListOnPage(specimen, p);
+    EXPECT_EQ(sorted(seen), sorted(expected));
+    EXPECT_EQ(fontListOnPage(specimen, 1).size(), 41 / pages + (41 % pages ? 1 : 0));
+}
+
+TEST_F(PrintToPdf, FontsThatCannotBeShownKeepTheirPlaceAndAreReported)
+{
+    selectFonts({TestSupport::fixturePath(QStringLiteral("fonts/type1-missing/GnfixTimes")),
+                 TestSupport::fixturePath(QStringLiteral("fonts/broken/notafont.ttf")),
+                 TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))});
+    const QString pdf = temp(QStringLiteral("damaged.pdf"));
+    const auto result = print(smallListLayout(5, 1, false), pdf);
+    ASSERT_TRUE(result.printed) << result.problem.toStdString();
+    EXPECT_EQ(result.skippedFonts.size(), 2) << result.skippedFonts.join(QLatin1Char('|')).toStdString();
+    const QString text = textOfPage(pdf, 1);
+    EXPECT_TRUE(inOrder(text, {QStringLiteral("Missing printer font file"), QStringLiteral("Bad font - unknown reason"),
+                               QStringLiteral("Gnfix Sans")}))
+        << text.toStdString();
+    // The status lines are set in Helvetica (its URW stand-in).
+    EXPECT_EQ(fontsOnPage(pdf, 1), sorted({QStringLiteral("GnfixSans-Regular"), QStringLiteral("NimbusSans-Regular")}));
+}
+
+TEST_F(PrintToPdf, NamesInTheFontNameFontShowTheFacesStyle)
+{
+    selectFonts({kDejaVu + QStringLiteral("DejaVuSerif-Bold.ttf")});
+    auto field = GNPrinterLayoutField::make<GNPrintPagewrightFontList>();
+    field->setBounds(QRectF(36, 36, 540, 100));
+    field->setFontNameInActualFace(false);
+    field->setShowFontStyle(true);
+    field->setShowFontType(true);
+    field->setFontNameInAllCaps(true);
+    auto layer = GNPrinterLayoutLayoutLayer::make();
+    layer->insertLayoutField(field, 0);
+    const QString layout = temp(QStringLiteral("system.gnly"));
+    writeFile(layout, PropertyList::writeXml(QVariantMap{
+                          {QStringLiteral("LayoutLayersList"), QVariantList{layer->propertyListRepresentation(false)}}}));
+    const QString pdf = temp(QStringLiteral("system.pdf"));
+    ASSERT_TRUE(print(layout, pdf).printed);
+    EXPECT_EQ(fontsOnPage(pdf, 1), "NimbusSans-Regular");
+    const QString text = textOfPage(pdf, 1).simplified();
+    EXPECT_EQ(text, QStringLiteral("DEJAVUSERIF-BOLD (BOLD) (TRUE TYPE)"));
+}
+
+TEST_F(PrintToPdf, ASingleFontPrintsThroughTheListLayoutsFromAScriptlessDefault)
+{
+    // The list default layout, set in the preferences, with no row selected.
+    GNPreferences *preferences = GNPreferences::sharedInstance();
+    preferences->displayedValues().insert(GNAppController::kDefaultListLayoutKey,
+                                          Base64::encodeBase64(AliasRecord::fromPath(shipped(QStringLiteral("Font List.gnly"))).data()));
+    preferences->commitDisplayedValues();
+    selectFonts({kDejaVu + QStringLiteral("DejaVuSansMono.ttf"), kDejaVu + QStringLiteral("DejaVuSerif.ttf")});
+    const QString pdf = temp(QStringLiteral("default.pdf"));
+    const auto result = mController->printDocumentWithDefaultLayout(pdf);
+    ASSERT_TRUE(result.printed) << result.problem.toStdString();
+    EXPECT_EQ(fontsOnPage(pdf, 1), sorted({QStringLiteral("DejaVuSansMono"), QStringLiteral("DejaVuSerif")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintToPdf, APanelLessPrintNeedsNoLayoutTab)
+{
+    selectFonts({kDejaVu + QStringLiteral("DejaVuSans.ttf")});
+    GNChoosePrinterLayoutManager::setInterfaceFilesAvailable(false);
+    const QString pdf = temp(QStringLiteral("no-tab.pdf"));
+    const auto result = print(shipped(QStringLiteral("Font Specimen.gnly")), pdf);
+    GNChoosePrinterLayoutManager::setInterfaceFilesAvailable(true);
+    ASSERT_TRUE(result.printed) << result.problem.toStdString();
+    EXPECT_EQ(fontsOnPage(pdf, 1), "DejaVuSans");
+}
+
+} // namespace
