@@ -382,6 +382,12 @@ public:
 protected:
     // Posts a notification with this field as its object.
     void postNotification(const QString &name);
+    // A rectangle path of the bounds, the outline of the kinds that have
+    // no shape of their own.
+    QPainterPath boundsPath() const;
+    // Strokes bezierPath() with the field's pen in black: how a field shows
+    // while it is being made.
+    void strokeCreationBorder(QPainter &painter) const;
     // The setter pattern for one stored value: nothing when it is unchanged;
     // otherwise registers apply(old) as the undo, names the step, stores,
     // posts the info notification. Answers whether it changed.
