@@ -13,6 +13,9 @@
 #include "layout/Fields/GNPrintPagewrightAlphabet.h"
 #include "layout/Fields/GNPrintPagewrightAllCharactersAlphabet.h"
 #include "layout/Fields/GNPrintPagewrightCircle.h"
+#include "layout/Fields/GNPrintPagewrightFontInfo.h"
+#include "layout/Fields/GNPrintPagewrightCharGrid.h"
+#include "layout/Fields/GNPrintPagewrightFontSizes.h"
 
 // The field kinds a layout document may name, one line each.
 void GNPrinterLayoutFieldRegistry::registerKinds()
@@ -32,4 +35,7 @@ void GNPrinterLayoutFieldRegistry::registerKinds()
     add<GNPrintPagewrightAlphabet>();
     add<GNPrintPagewrightAllCharactersAlphabet>();
     add<GNPrintPagewrightCircle>();
+    add<GNPrintPagewrightFontInfo>();
+    add<GNPrintPagewrightCharGrid>();
+    add<GNPrintPagewrightFontSizes>();
 }
