@@ -8,9 +8,10 @@
 // bezierPath() answers in the editor and on paper and hit-tests it; a kind
 // gives the outline for a rectangle with shapePath().
 //
-// bezierPath() lays the outline in the imageable bounds inset by half the
-// stroke width, so the stroke stays inside them; the field's pen
-// (strokePen()) carries the width, cap, join and dashes.
+// bezierPath() lays the outline in shapeBounds(), by default the imageable
+// bounds inset by half the stroke width, so the stroke stays inside them; the
+// field's pen (strokePen()) carries the width, cap, join and dashes. A kind
+// whose natural size is a square calls makeSquare() from makeNaturalSize().
 class GNPrintPagewrightShape : public GNPrinterLayoutField
 {
 public:
@@ -18,8 +19,9 @@ public:
     QPainterPath bezierPath() const override;
     void drawCreationBorder(QPainter &painter) override;
 
-    // The imageable bounds inset by half the stroke width.
-    QRectF shapeBounds() const;
+    // Where the outline goes: the imageable bounds inset by half the stroke
+    // width.
+    virtual QRectF shapeBounds() const;
 
 protected:
     // The kind's outline filling rect.

@@ -428,6 +428,30 @@ TEST_F(FieldKindsOnPaper, TheDecorativeRuleRunsBesideTheNameAsItIsDrawnNeverThro
         EXPECT_NEAR(rule.right(), 388, 1);
     }
 
+    // The rule takes the field's dashes, and is drawn even with the stroke
+    // off.
+    const int solid = boxOf(drawItem(*decorative, mSet, 0, item), isRed, nameArea).width();
+    auto redOnRow = [&](const QImage &image, int y) {
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += isRed(image.pixelColor(x, y));
+        return count;
+    };
+    const int solidCount = redOnRow(drawItem(*decorative, mSet, 0, item), 13);
+    decorative->setDashed(true);
+    decorative->setDash1(4);
+    decorative->setGap1(4);
+    decorative->setDash2(4);
+    decorative->setGap2(4);
+    decorative->setDash3(4);
+    decorative->setGap3(4);
+    decorative->setDrawsStroke(false);
+    const QImage dashed = drawItem(*decorative, mSet, 0, item);
+    EXPECT_NEAR(boxOf(dashed, isRed, nameArea).width(), solid, 4);
+    EXPECT_LT(redOnRow(dashed, 13), solidCount * 3 / 4);
+    EXPECT_GT(redOnRow(dashed, 13), solidCount / 4);
+    decorative->setDashed(false);
+
     // From both edges: two rules leave a gap around a centred name.
     decorative->setFontNameJustification(2);
     decorative->setHorizontalLineAlignment(1);
@@ -563,7 +587,8 @@ TEST_F(FieldKindsOnPaper, HugeSizesFromALayoutStillDrawAndEnd)
 
 TEST_F(FieldKindsOnPaper, TheEditorPreviewShowsPlaceholdersWithoutAFont)
 {
-    // Every kind draws its preview without a font.
+    // Every kind draws its preview without a font: lists their placeholder
+    // items in columns, the others their placeholder whole.
     for (const QString &className : GNPrinterLayoutFieldRegistry::shared().classNames()) {
         SCOPED_TRACE(className.toStdString());
         FieldPtr field = GNPrinterLayoutFieldRegistry::shared().makeField(className);
@@ -571,12 +596,7 @@ TEST_F(FieldKindsOnPaper, TheEditorPreviewShowsPlaceholdersWithoutAFont)
         QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         QPainter painter(&image);
-        // Lists show placeholder items in their columns (the editor lays
-        // them out); the other kinds draw themselves whole.
-        if (field->controlsPaging())
-            field->drawNextItemView(painter, QRectF(10, 10, 380, field->singleItemHeight()));
-        else
-            field->drawInView(painter, nullptr, false, nullptr);
+        field->drawInView(painter, nullptr, false, nullptr);
         painter.end();
         if (className == GNPrinterLayoutField::staticClassName())
             continue;
