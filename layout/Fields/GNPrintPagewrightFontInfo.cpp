@@ -40,6 +40,17 @@ constexpr RowInfo kRows[GNPrintPagewrightFontInfo::RowCount] = {
     {"FontInfoShowCopyright", "Copyright:", "Copyright (c) 2007 ABC font company", "Set Shows Copyright"},
 };
 
+// A caption or a value: its size, colour and alignment, centred in the
+// height of its row.
+template<class Drawer>
+void styleRowText(Drawer &drawer, int size, const QColor &color, int justification)
+{
+    drawer.setFontSize(GNFieldTextDrawers::drawableSize(size));
+    drawer.setForegroundColor(color);
+    drawer.setTextJustification(justification);
+    drawer.setVerticalJustification(1);
+}
+
 QString rowValue(GNPrintPagewrightFontInfo::Row row, GNFont &font, int faceIndex)
 {
     using Info = GNPrintPagewrightFontInfo;
@@ -194,17 +205,12 @@ int GNPrintPagewrightFontInfo::drawInfoItem(QPainter &painter, qreal offset, con
     int height = oneLineRowHeight();
     const QRectF captionBox = captionRect(table, offset);
     QRectF valueBox = valueRect(table, offset);
-    const int captionSize = GNFieldTextDrawers::drawableSize(mFontNameFontSize);
-    const int valueSize = GNFieldTextDrawers::drawableSize(mTextFontSize);
     if (font) {
         try {
             GNDrawSingleLineUser drawer;
             drawer.setContents(GNFieldTextDrawers::mappedForFont(caption, font));
             drawer.setGNFont(font, true, faceIndex);
-            drawer.setFontSize(captionSize);
-            drawer.setForegroundColor(mFontNameColor);
-            drawer.setTextJustification(mFontNameJustification);
-            drawer.setVerticalJustification(1);
+            styleRowText(drawer, mFontNameFontSize, mFontNameColor, mFontNameJustification);
             drawer.draw(&painter, captionBox);
         } catch (const PlatformException &) {
             // The caption is lost; the row keeps its place.
@@ -214,10 +220,7 @@ int GNPrintPagewrightFontInfo::drawInfoItem(QPainter &painter, qreal offset, con
                 GNDrawMultiLineUser drawer;
                 drawer.setContents(GNFieldTextDrawers::mappedForFont(value, font));
                 drawer.setGNFont(font, true, faceIndex);
-                drawer.setFontSize(valueSize);
-                drawer.setForegroundColor(mTextColor);
-                drawer.setTextJustification(mTextJustification);
-                drawer.setVerticalJustification(1);
+                styleRowText(drawer, mTextFontSize, mTextColor, mTextJustification);
                 const int needed = drawer.heightNeededForLines(valueBox);
                 if (needed > height) {
                     height = needed;
@@ -233,15 +236,10 @@ int GNPrintPagewrightFontInfo::drawInfoItem(QPainter &painter, qreal offset, con
     GNDrawSingleLineSystem drawer;
     drawer.setContents(caption);
     drawer.setFontName(mFontNameFont);
-    drawer.setFontSize(captionSize);
-    drawer.setForegroundColor(mFontNameColor);
-    drawer.setTextJustification(mFontNameJustification);
-    drawer.setVerticalJustification(1);
+    styleRowText(drawer, mFontNameFontSize, mFontNameColor, mFontNameJustification);
     drawer.draw(&painter, captionBox);
     drawer.setContents(value);
-    drawer.setFontSize(valueSize);
-    drawer.setForegroundColor(mTextColor);
-    drawer.setTextJustification(mTextJustification);
+    styleRowText(drawer, mTextFontSize, mTextColor, mTextJustification);
     drawer.draw(&painter, valueBox);
     return height;
 }

@@ -4,6 +4,7 @@
 // with what outside readers (fc-query, fontTools) say of the same files.
 
 #include "PrintTestFonts.h"
+#include "core/Misc/GNTextDrawing.h"
 #include "core/Sets/GNSetsManager.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
 #include "layout/Fields/GNPrintPagewrightFontInfo.h"
@@ -11,11 +12,13 @@
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "platform/FaceCharacterMap.h"
 #include "platform/PrintInfo.h"
 #include "platform/PropertyList.h"
 
-#include <QPrinter>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -41,64 +44,69 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mTemp.isValid());
-        PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
         GNSetsManager::resetSharedInstance();
+        mLetter = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+        PrintInfo::setSharedPrintInfo(mLetter);
     }
     void TearDown() override
     {
-        GNSetsManager::resetSharedInstance();
         GNFontFilesManager::resetSharedInstance();
+        GNSetsManager::resetSharedInstance();
     }
     static bool havePoppler() { return TestSupport::haveTool(QStringLiteral("pdftotext")); }
 
+    // The fonts of the files as the selected set, with those rows selected.
     void selectFonts(const QStringList &paths, const IndexSet &rows)
     {
         mSet = PrintTestFonts::setOfFiles(paths);
-        GNSetsManager::sharedInstance().setSelectedSetEntry(mSet);
-        GNSetsManager::sharedInstance().setSelectedEntryFonts(rows);
+        auto &sets = GNSetsManager::sharedInstance();
+        sets.setSelectedSetEntry(mSet);
+        sets.setSelectedEntryFonts(rows);
     }
 
-    // The fields saved as a layout file and printed from it as the catalog
-    // prints; answers the PDF and the pages printed.
+    // A layout file of the fields, chosen for a printing view and printed to
+    // PDF by a panel-less print job, as the catalog prints; answers the PDF
+    // and the pages printed.
     QString print(const QList<FieldPtr> &fields, int *pages = nullptr)
     {
         auto layer = GNPrinterLayoutLayoutLayer::make();
-        for (int i = 0; i < fields.size(); ++i)
-            layer->insertLayoutField(fields[i], i);
-        const QString layout = mTemp.filePath(QStringLiteral("layout%1.gnly").arg(++mPrints));
-        TestSupport::writeFile(layout, PropertyList::writeXml(QVariantMap{
-                                           {QStringLiteral("LayoutLayersList"),
-                                            QVariantList{layer->propertyListRepresentation(false)}}}));
-        GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
-        const auto loaded = loader.loadLayout(layout);
-        EXPECT_TRUE(loaded && loaded->size() == fields.size());
-        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), loaded.value_or(GNPrinterLayoutPrintingView::FieldList{}));
-        const QString pdf = mTemp.filePath(QStringLiteral("print%1.pdf").arg(mPrints));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-        const int drawn = GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 0);
+        int position = 0;
+        for (const FieldPtr &field : fields)
+            layer->insertLayoutField(field, position++);
+        const QString name = QStringLiteral("reference%1").arg(++mPrints);
+        const QString path = mTemp.filePath(name + QStringLiteral(".gnly"));
+        const QVariantList layers{layer->propertyListRepresentation(false)};
+        TestSupport::writeFile(path, PropertyList::writeXml(QVariantMap{{QStringLiteral("LayoutLayersList"), layers}}));
+        GNSetsPrinterLayoutRef layout;
+        layout.setPath(path);
+        auto view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(QPointF(0, 0), mLetter.fullRectPoints().size()));
+        view->setPrinterLayout(layout);
+        EXPECT_EQ(view->layoutFields().size(), fields.size());
+        GNPrinterLayoutPrintOperation job(view, mLetter);
+        job.setShowsPrintPanel(false);
+        job.setOutputFileName(mTemp.filePath(name + QStringLiteral(".pdf")));
+        job.runOperation();
         if (pages)
-            *pages = drawn;
-        return pdf;
+            *pages = job.pagesPrinted();
+        return mTemp.filePath(name + QStringLiteral(".pdf"));
     }
 
+    // The page's text, its blanks and lines run together.
     static QString textOfPage(const QString &pdf, int page)
     {
-        const QString text = TestSupport::runTool(QStringLiteral("pdftotext"),
-                                                  {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                                   QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-        return text.normalized(QString::NormalizationForm_KC).simplified();
+        const QString number = QString::number(page);
+        const QStringList arguments{QStringLiteral("-layout"), QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                    pdf, QStringLiteral("-")};
+        return TestSupport::runTool(QStringLiteral("pdftotext"), arguments).normalized(QString::NormalizationForm_KC).simplified();
     }
-    // The words of a page with their boxes in points, top down.
+    // The words of a page with their boxes in points.
     static QList<Word> wordsOfPage(const QString &pdf, int page)
     {
-        const QString html = TestSupport::runTool(QStringLiteral("pdftotext"),
-                                                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                                   QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+        const QString number = QString::number(page);
+        const QStringList arguments{QStringLiteral("-bbox"), QStringLiteral("-f"), number, QStringLiteral("-l"), number,
+                                    pdf, QStringLiteral("-")};
         QList<Word> words;
-        QXmlStreamReader xml(html);
+        QXmlStreamReader xml(TestSupport::runTool(QStringLiteral("pdftotext"), arguments));
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
                 continue;
@@ -118,6 +126,7 @@ protected:
     }
 
     QTemporaryDir mTemp;
+    QPageLayout mLetter;
     std::shared_ptr<GNSetEntry> mSet;
     int mPrints = 0;
 };
@@ -248,6 +257,35 @@ TEST_F(ReferenceFieldsOnPaper, AValueThatWrapsPushesTheNextRowsDown)
     const auto copyright = findWord(narrow, QStringLiteral("Copyright:"));
     ASSERT_TRUE(copyright);
     EXPECT_GT(copyright->box.top(), lastTrademarkWord->box.bottom() - 1);
+}
+
+TEST_F(ReferenceFieldsOnPaper, ASymbolFontsCaptionsAreMappedWithItsValues)
+{
+    const QString symbol = QStringLiteral("/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1");
+    if (!QFileInfo::exists(symbol))
+        GTEST_SKIP() << "fonts-urw-base35 is not installed";
+    selectFonts({symbol}, {0});
+    const auto font = GNPrintPagewrightSingleFontField::fontForPage(mSet, {0}, 1);
+    ASSERT_TRUE(font);
+    auto info = Field::make<GNPrintPagewrightFontInfo>();
+    // The ink of a row: the symbol face has Greek letters where the mapped
+    // text has them, next to nothing at the Latin letters as typed.
+    auto inkOf = [&](const QString &caption, const QString &value, bool map) {
+        GNTextDrawing::setSymbolMappingPreference([map] { return map; });
+        QImage image(400, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        info->drawInfoItem(painter, 0, QRectF(0, 0, 400, 20), caption, value, font, 0);
+        painter.end();
+        GNTextDrawing::setSymbolMappingPreference(nullptr);
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 160;
+        return ink;
+    };
+    EXPECT_GT(inkOf(QStringLiteral("Family:"), QString(), true), 2 * inkOf(QStringLiteral("Family:"), QString(), false));
+    EXPECT_GT(inkOf(QString(), QStringLiteral("Standard"), true), 2 * inkOf(QString(), QStringLiteral("Standard"), false));
 }
 
 // ---- Character grid ----
