@@ -288,6 +288,43 @@ TEST_F(ReferenceFieldsOnPaper, ASymbolFontsCaptionsAreMappedWithItsValues)
     EXPECT_GT(inkOf(QString(), QStringLiteral("Standard"), true), 2 * inkOf(QString(), QStringLiteral("Standard"), false));
 }
 
+TEST_F(ReferenceFieldsOnPaper, CraftedLayoutsPrintTheTableTheGridAndTheSizesAndReturn)
+{
+    selectFonts({fixture(QStringLiteral("fonts/GnfixSans.ttf"))}, {0});
+    const QVariantMap info{{QStringLiteral("Class"), QStringLiteral("FontInfo")},
+                           {QStringLiteral("CaptionWidth"), QStringLiteral("2147483647")},
+                           {QStringLiteral("FontNameFontSize"), QStringLiteral("2147483647")},
+                           {QStringLiteral("TextFontSize"), QStringLiteral("-2147483648")},
+                           {QStringLiteral("ColumnsBorder"), QStringLiteral("2147483647")},
+                           {QStringLiteral("Bounds"), QStringLiteral("{{0, 0}, {300, 300}}")}};
+    QVariantMap narrowInfo = info;
+    narrowInfo.insert(QStringLiteral("CaptionWidth"), QStringLiteral("-2147483648"));
+    narrowInfo.insert(QStringLiteral("TextFontSize"), QStringLiteral("2147483647"));
+    const QVariantMap grid{{QStringLiteral("Class"), QStringLiteral("CharGrid")},
+                           {QStringLiteral("CharGridGridFontSize"), QStringLiteral("2147483647")},
+                           {QStringLiteral("CharGridNumberRows"), QStringLiteral("2147483647")},
+                           {QStringLiteral("CharGridNumberColumns"), QStringLiteral("3")},
+                           {QStringLiteral("CharGridLineWeight"), QStringLiteral("-1e30")},
+                           {QStringLiteral("CharGridCharCodeDisplay"), QStringLiteral("-7")},
+                           {QStringLiteral("CharGridStartCharacter"), QStringLiteral("99999999999999")},
+                           {QStringLiteral("Bounds"), QStringLiteral("{{0, 0}, {300, 300}}")}};
+    const QVariantMap sizes{{QStringLiteral("Class"), QStringLiteral("FontSizes")},
+                            {QStringLiteral("StartFontSize"), QStringLiteral("-2147483648")},
+                            {QStringLiteral("EndFontSize"), QStringLiteral("2147483647")},
+                            {QStringLiteral("SpaceBetweenItems"), QStringLiteral("-2147483648")},
+                            {QStringLiteral("Bounds"), QStringLiteral("{{0, 0}, {300, 300}}")}};
+    for (const QVariantMap &plist : {info, narrowInfo, grid, sizes}) {
+        SCOPED_TRACE(plist.value(QStringLiteral("Class")).toString().toStdString());
+        const FieldPtr field = Field::layoutFieldWithPropertyListRepresentation(plist);
+        ASSERT_TRUE(field);
+        QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        field->drawInView(painter, nullptr, true, mSet);
+        field->drawInViewPrint(painter, QRectF(0, 0, 300, 300), 1, mSet, {0});
+    }
+}
+
 // ---- Character grid ----
 
 QList<char32_t> charsetInRange(const QString &path, char32_t first, char32_t last)
