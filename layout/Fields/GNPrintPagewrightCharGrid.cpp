@@ -282,7 +282,7 @@ FaceCharacterMap GNPrintPagewrightCharGrid::coverage(const std::shared_ptr<GNFon
 {
     std::shared_ptr<FaceRenderer> face;
     if (font) {
-        // The face is made from the file's bytes once the file is active.
+        // Activated first, as naming a face would.
         if (!font->isActive())
             font->activate();
         face = font->faceRenderer(faceIndex);

@@ -8,6 +8,7 @@
 #include "core/Misc/GNDrawSingleLineUser.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
+#include "platform/FaceNameRecords.h"
 #include "platform/FaceRenderer.h"
 #include "platform/PlatformException.h"
 
@@ -79,9 +80,11 @@ QString rowValue(GNPrintPagewrightFontInfo::Row row, GNFont &font, int faceIndex
         const auto &file = font.fontFile();
         return file && file->fileRef() ? file->fileRef()->fullFilePath() : QString();
     }
-    case Info::UniqueName:
-        // The catalog reads no unique name from a font file.
-        return QString();
+    case Info::UniqueName: {
+        // The face's own unique identifier; a Type 1 face has none.
+        const auto face = font.faceRenderer(faceIndex);
+        return face ? FaceNameRecords::read(*face, FaceNameRecords::UniqueIdentifier) : QString();
+    }
     case Info::Trademark:
         return font.trademark();
     case Info::Copyright:
@@ -171,6 +174,9 @@ QList<GNPrintPagewrightFontInfo::RowText> GNPrintPagewrightFontInfo::shownRows(c
                                                                              int faceIndex) const
 {
     QList<RowText> rows;
+    // Activated first, as naming a face would, whichever rows are shown.
+    if (font && !font->isActive())
+        font->activate();
     for (int index = 0; index < RowCount; ++index) {
         if (!mShows[index])
             continue;

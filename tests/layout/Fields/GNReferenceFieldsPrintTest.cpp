@@ -155,6 +155,14 @@ TEST_F(ReferenceFieldsOnPaper, FontInfoPrintsEachCaptionWithTheValueOutsideReade
         GTEST_SKIP() << "poppler-utils or fontconfig is not installed";
     const QString path = fixture(QStringLiteral("fonts/GnfixSans.ttf"));
     selectFonts({path}, {0});
+    // The unique name alone, from a font not yet drawn.
+    auto unique = Field::make<GNPrintPagewrightFontInfo>();
+    for (int row = 0; row < GNPrintPagewrightFontInfo::RowCount; ++row)
+        unique->setShowsRow(GNPrintPagewrightFontInfo::Row(row), row == GNPrintPagewrightFontInfo::UniqueName);
+    const auto uniqueRows = unique->shownRows(GNPrintPagewrightSingleFontField::fontForPage(mSet, {0}, 1), 0);
+    ASSERT_EQ(uniqueRows.size(), 1);
+    EXPECT_EQ(uniqueRows.first().value, QStringLiteral("Gnfix Sans Regular; Glyphnest test fixture"));
+
     auto info = Field::make<GNPrintPagewrightFontInfo>();
     info->setBounds(QRectF(36, 36, 540, 400));
     const QString page = textOfPage(print({info}), 1);
@@ -172,7 +180,7 @@ TEST_F(ReferenceFieldsOnPaper, FontInfoPrintsEachCaptionWithTheValueOutsideReade
         {"Kind:", QStringLiteral("True Type")},
         {"Version:", version},
         {"Location:", path},
-        {"Unique Name:", QStringLiteral("")},
+        {"Unique Name:", nameRecord(path, 3)},
         {"Trademark:", trademark},
         // The long copyright wraps: its first words follow the caption.
         {"Copyright:", copyright.section(QLatin1Char(' '), 0, 4)},
