@@ -131,56 +131,56 @@ void GNPrintPagewrightCharGrid::loadPropertyListRepresentation(const QVariantMap
 
 // ---- Settings ----
 
-#define GN_CHAR_GRID_SETTER(Setter, Type, member, action)                                                   \
-    void GNPrintPagewrightCharGrid::Setter(Type value)                                                      \
-    {                                                                                                       \
-        if (changeSetting(member, value, action, [](GNPrinterLayoutField &f, Type v) {                      \
-                static_cast<GNPrintPagewrightCharGrid &>(f).Setter(v);                                      \
-            }))                                                                                             \
-            didChange();                                                                                    \
-    }
-
-GN_CHAR_GRID_SETTER(setFontSize, int, mFontSize, "Set Font Size")
-GN_CHAR_GRID_SETTER(setShowGrid, bool, mShowGrid, "Show Grid")
-GN_CHAR_GRID_SETTER(setCharCodeDisplay, int, mCharCodeDisplay, "Set Char Code Display")
-GN_CHAR_GRID_SETTER(setBoxCharacters, bool, mBoxCharacters, "Set Box Characters")
-GN_CHAR_GRID_SETTER(setStartCharacter, quint32, mStartCharacter, "Set Start Character")
-GN_CHAR_GRID_SETTER(setLineWeight, float, mLineWeight, "Set Line Weight")
-
-#undef GN_CHAR_GRID_SETTER
+void GNPrintPagewrightCharGrid::setFontSize(int size)
+{
+    changeSettingAndRedraw(mFontSize, size, "Set Font Size", &GNPrintPagewrightCharGrid::setFontSize);
+}
 
 void GNPrintPagewrightCharGrid::setCharacterColor(const QColor &color)
 {
-    if (changeSetting(mCharacterColor, color, "Set Character Color", [](GNPrinterLayoutField &f, const QColor &v) {
-            static_cast<GNPrintPagewrightCharGrid &>(f).setCharacterColor(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mCharacterColor, color, "Set Character Color", &GNPrintPagewrightCharGrid::setCharacterColor);
 }
 
 void GNPrintPagewrightCharGrid::setGridColor(const QColor &color)
 {
-    if (changeSetting(mGridColor, color, "Set Grid Color", [](GNPrinterLayoutField &f, const QColor &v) {
-            static_cast<GNPrintPagewrightCharGrid &>(f).setGridColor(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mGridColor, color, "Set Grid Color", &GNPrintPagewrightCharGrid::setGridColor);
+}
+
+void GNPrintPagewrightCharGrid::setShowGrid(bool flag)
+{
+    changeSettingAndRedraw(mShowGrid, flag, "Show Grid", &GNPrintPagewrightCharGrid::setShowGrid);
+}
+
+void GNPrintPagewrightCharGrid::setCharCodeDisplay(int value)
+{
+    changeSettingAndRedraw(mCharCodeDisplay, value, "Set Char Code Display", &GNPrintPagewrightCharGrid::setCharCodeDisplay);
+}
+
+void GNPrintPagewrightCharGrid::setBoxCharacters(bool flag)
+{
+    changeSettingAndRedraw(mBoxCharacters, flag, "Set Box Characters", &GNPrintPagewrightCharGrid::setBoxCharacters);
+}
+
+void GNPrintPagewrightCharGrid::setStartCharacter(quint32 value)
+{
+    changeSettingAndRedraw(mStartCharacter, value, "Set Start Character", &GNPrintPagewrightCharGrid::setStartCharacter);
+}
+
+void GNPrintPagewrightCharGrid::setLineWeight(float value)
+{
+    changeSettingAndRedraw(mLineWeight, value, "Set Line Weight", &GNPrintPagewrightCharGrid::setLineWeight);
 }
 
 void GNPrintPagewrightCharGrid::setRows(int value)
 {
-    if (value < 0)
-        return;
-    if (changeSetting(mRows, value, "Set Rows",
-                      [](GNPrinterLayoutField &f, int v) { static_cast<GNPrintPagewrightCharGrid &>(f).setRows(v); }))
-        didChange();
+    if (value >= 0)
+        changeSettingAndRedraw(mRows, value, "Set Rows", &GNPrintPagewrightCharGrid::setRows);
 }
 
 void GNPrintPagewrightCharGrid::setColumns(int value)
 {
-    if (value < 0)
-        return;
-    if (changeSetting(mColumns, value, "Set Columns",
-                      [](GNPrinterLayoutField &f, int v) { static_cast<GNPrintPagewrightCharGrid &>(f).setColumns(v); }))
-        didChange();
+    if (value >= 0)
+        changeSettingAndRedraw(mColumns, value, "Set Columns", &GNPrintPagewrightCharGrid::setColumns);
 }
 
 // ---- Geometry ----

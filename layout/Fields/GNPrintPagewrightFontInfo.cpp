@@ -155,9 +155,8 @@ void GNPrintPagewrightFontInfo::loadPropertyListRepresentation(const QVariantMap
 
 void GNPrintPagewrightFontInfo::setCaptionColumnWidth(int width)
 {
-    if (changeSetting(mCaptionColumnWidth, width, "Set Caption Column Width",
-                      [](GNPrinterLayoutField &f, int v) { static_cast<GNPrintPagewrightFontInfo &>(f).setCaptionColumnWidth(v); }))
-        didChange();
+    changeSettingAndRedraw(mCaptionColumnWidth, width, "Set Caption Column Width",
+                           &GNPrintPagewrightFontInfo::setCaptionColumnWidth);
 }
 
 void GNPrintPagewrightFontInfo::setShowsRow(Row row, bool flag)

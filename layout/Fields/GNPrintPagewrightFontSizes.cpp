@@ -89,22 +89,31 @@ void GNPrintPagewrightFontSizes::loadPropertyListRepresentation(const QVariantMa
         setVerticalAlignment(*align);
 }
 
-#define GN_FONT_SIZES_SETTER(Setter, Type, member, action)                                                  \
-    void GNPrintPagewrightFontSizes::Setter(Type value)                                                     \
-    {                                                                                                       \
-        if (changeSetting(member, value, action, [](GNPrinterLayoutField &f, Type v) {                      \
-                static_cast<GNPrintPagewrightFontSizes &>(f).Setter(v);                                     \
-            }))                                                                                             \
-            didChange();                                                                                    \
-    }
+void GNPrintPagewrightFontSizes::setStartFontSize(int size)
+{
+    changeSettingAndRedraw(mStartFontSize, size, "Set Start Font Size", &GNPrintPagewrightFontSizes::setStartFontSize);
+}
 
-GN_FONT_SIZES_SETTER(setStartFontSize, int, mStartFontSize, "Set Start Font Size")
-GN_FONT_SIZES_SETTER(setEndFontSize, int, mEndFontSize, "Set Ending Font Size")
-GN_FONT_SIZES_SETTER(setSizeInActualFace, bool, mSizeInActualFace, "Set Size In Actual Face")
-GN_FONT_SIZES_SETTER(setSizeLabelInOwnSize, bool, mSizeLabelInOwnSize, "Set Size Label In Own Size")
-GN_FONT_SIZES_SETTER(setVerticalAlignment, int, mSampleJustification, "Set Vertical Alignment")
+void GNPrintPagewrightFontSizes::setEndFontSize(int size)
+{
+    changeSettingAndRedraw(mEndFontSize, size, "Set Ending Font Size", &GNPrintPagewrightFontSizes::setEndFontSize);
+}
 
-#undef GN_FONT_SIZES_SETTER
+void GNPrintPagewrightFontSizes::setSizeInActualFace(bool flag)
+{
+    changeSettingAndRedraw(mSizeInActualFace, flag, "Set Size In Actual Face", &GNPrintPagewrightFontSizes::setSizeInActualFace);
+}
+
+void GNPrintPagewrightFontSizes::setSizeLabelInOwnSize(bool flag)
+{
+    changeSettingAndRedraw(mSizeLabelInOwnSize, flag, "Set Size Label In Own Size",
+                           &GNPrintPagewrightFontSizes::setSizeLabelInOwnSize);
+}
+
+void GNPrintPagewrightFontSizes::setVerticalAlignment(int value)
+{
+    changeSettingAndRedraw(mSampleJustification, value, "Set Vertical Alignment", &GNPrintPagewrightFontSizes::setVerticalAlignment);
+}
 
 // ---- The flow of lines ----
 
