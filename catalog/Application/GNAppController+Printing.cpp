@@ -133,14 +133,12 @@ GNAppController::PrintResult runPanelLess(PrintJob &job, const QString &pdfPath)
 
 void GNAppController::initPrinting()
 {
-    connect(mUi->mPageSetupAction, &QAction::triggered, this, &GNAppController::runPageLayout);
-    connect(mUi->mPrintAction, &QAction::triggered, this, &GNAppController::printDocument);
     // The printing view asks the application for its print settings.
     PrintInfo::setApplicationProvider([] { return std::optional<QPageLayout>(PrintInfo::sharedPrintInfo()); });
 }
 
-QAction *GNAppController::pageSetupAction() const { return mUi->mPageSetupAction; }
-QAction *GNAppController::printAction() const { return mUi->mPrintAction; }
+QAction *GNAppController::pageSetupAction() const { return mUi->mRunPageLayoutAction; }
+QAction *GNAppController::printAction() const { return mUi->mPrintDocumentAction; }
 
 QPageLayout GNAppController::printInfo() const { return PrintInfo::sharedPrintInfo(); }
 

@@ -148,6 +148,7 @@ void GNAppController::awakeFromNib()
 
 void GNAppController::initUIElements()
 {
+    setupMainWindowViews();
     connect(mUi->mChooseFolderAction, &QAction::triggered, this, &GNAppController::chooseFolder);
     connect(mUi->mChooseFontAction, &QAction::triggered, this, &GNAppController::chooseFont);
     connect(mUi->mQuitAction, &QAction::triggered, this, &GNAppController::terminate);
@@ -210,25 +211,6 @@ void GNAppController::syncFontSizeControls(int size)
         nsIntegerToNSTextField(mFontListFontSizeTextField, size);
 }
 
-void GNAppController::pushControlValuesToFontList()
-{
-    // The font list takes its size, colours and actual-face setting from
-    // these controls; its setters mark the catalog changed, as this does
-    // until the list is there to do it.
-    GNSetsManager::sharedInstance().setIsDirty(true);
-}
-
-void GNAppController::giveFacesViewFontSize()
-{
-    mFontFacesViewSize = GNPreferences::boolForKey(QStringLiteral("FontFaceDisplay_FontFaceUseFontListFaceSize"))
-                             ? fontListFontSize()
-                             : GNPreferences::integerForKey(QStringLiteral("FontFaceDisplay_FontFaceFaceFontSize"));
-}
-
-void GNAppController::reloadSetsTable() {}
-void GNAppController::reloadFontListTable() {}
-void GNAppController::expandSetEntry(const std::shared_ptr<GNSetEntry> &) {}
-
 void GNAppController::applicationDidFinishLaunching()
 {
     try {
@@ -240,6 +222,8 @@ void GNAppController::applicationDidFinishLaunching()
         for (const int type : {GNSetEntryData::SystemSets, GNSetEntryData::UserSets})
             if (const auto category = manager.categoryOfType(type))
                 expandSetEntry(category);
+        // The list shows the size, colours and face the catalog file kept.
+        pushControlValuesToFontList();
         // A catalog file that was read only in part has been copied aside;
         // the next save replaces it with what was read.
         manager.setIsDirty(!mDamagedCopyPath.isEmpty() && !mCatalogWriteBlocked);
@@ -258,6 +242,9 @@ void GNAppController::applicationDidFinishLaunching()
         mObservers.push_back(center.addObserver(QStringLiteral("Preferences_DataChanged"),
                                                 [this](const Notification &) { preferencesDataChanged(); }));
         startScripting();
+        if (mUndoManager)
+            mUndoManager->removeAllActions();
+        validateUserInterfaceItems();
     } catch (const PlatformException &e) {
         qWarning().noquote() << "Start-up stopped:" << e.reason();
     }
@@ -284,6 +271,8 @@ void GNAppController::terminate()
 
 bool GNAppController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == mSearchFieldOutlet && searchFieldKeyPress(event))
+        return true;
     // Closing the main window ends the program: the quit sequence runs
     // while the window is still there to carry the clean-up sheet.
     if (watched == mMainWindow && event->type() == QEvent::Close && !mHasTerminated) {
@@ -361,10 +350,14 @@ void GNAppController::preferencesDataChanged()
 
 bool GNAppController::validateMenuItem(QAction *item) const
 {
-    Q_UNUSED(item);
-    // Every command of the menus is enabled; print and show-window join
-    // with the views that give them something to act on.
-    return true;
+    if (!item)
+        return false;
+    const GNSetsManager &manager = GNSetsManager::sharedInstance();
+    if (item == menuItem(QStringLiteral("showWindow")))
+        return !mMainWindow || !mMainWindow->isVisible();
+    if (item == menuItem(QStringLiteral("printDocument")))
+        return manager.selectedSetEntry() != nullptr;
+    return validateWindowMenuItem(item);
 }
 
 // --- Import ---------------------------------------------------------------

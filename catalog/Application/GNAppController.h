@@ -3,8 +3,15 @@
 #include "GNProgressDialog.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "catalog/UI/GNColorWell.h"
+#include "catalog/UI/GNFontFacesView.h"
+#include "catalog/UI/GNFontInfoView.h"
+#include "catalog/UI/GNFontListTable.h"
+#include "catalog/UI/GNSetDetailsView.h"
+#include "catalog/UI/GNSetTreeModel.h"
+#include "catalog/UI/GNSourceListView.h"
 #include "core/Misc/FontSizeInput.h"
 #include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
 
 #include <QCheckBox>
 #include <QDomDocument>
@@ -18,11 +25,15 @@
 #include <QSpinBox>
 #include <QStringList>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class GNFileRef;
+class GNFont;
 class GNSetEntry;
 class GNSetsPrinterLayoutRef;
 class ScriptableApplication;
@@ -122,6 +133,9 @@ public:
     void preferencesListSystemFontsChanged(bool listSystemFonts);
     void preferencesDataChanged();
     bool validateMenuItem(QAction *item) const;
+    // What validateMenuItem answers for the items of the main window's own
+    // commands (undo, delete, the views' commands).
+    bool validateWindowMenuItem(QAction *item) const;
 
     // --- The catalog file (GNAppController+ReadWrite.cpp) --------------
     // "GlyphnestFonts.xml" in the folder "Glyphnest" of the application
@@ -234,9 +248,90 @@ public:
     // The two print commands of the scripting service.
     void installPrintScriptCommands(ScriptableApplication &application);
 
+    // --- The set tree (GNAppController+SetTable.cpp) --------------------
+    GNSourceListView *setsTable() const { return mSetsTable; }
+    GNSetTreeModel *setTreeModel() const { return mSetTreeModel; }
+    // Files and folders dropped on the tree: onto "User Sets" they make a
+    // new set, onto an ordinary set they join it.
+    void acceptDropOnSetTree(const QStringList &paths, const std::shared_ptr<GNSetEntry> &target);
+    // Each dropped folder loads into the set (a new set under "User Sets"
+    // without one), each file joins it; answers the files that found no set.
+    QStringList addDroppedItems(const QStringList &paths, const std::shared_ptr<GNSetEntry> &set);
+    // "FontInFontNameTableSelected": selects the entry's row when the tree
+    // shows it.
+    void updateSetsTableSelection(const std::shared_ptr<GNSetEntry> &entry);
+    void setsTableSelectionDidChange();
+
+    // --- The font list (GNAppController+ListTable.cpp) ------------------
+    GNFontListTable *fontListTable() const { return mFontListTable; }
+    GNFontFacesView *fontFacesView() const { return mFontFacesView; }
+    GNFontInfoView *fontInfoView() const { return mFontInfoView; }
+    GNSetDetailsView *setsDetailView() const { return mSetsDetailView; }
+    QLineEdit *searchField() const { return mSearchFieldOutlet; }
+    // The window's undo stack: deletions of sets and fonts, the list's
+    // size and colours.
+    UndoManager *undoManager() const { return mUndoManager.get(); }
+    // "UpdateViewsForEntry": the set becomes the selected set and the list
+    // shows its fonts.
+    void updateViewsForSelectedSet(const std::shared_ptr<GNSetEntry> &entry);
+    void fontListSelectionDidChange();
+    void acceptDropOnFontList(const QStringList &paths);
+    void searchUsingToolbarSearchField();
+    void foreColorWellAction();
+    void backgroundColorWellAction();
+    void fontListTableFontSizeStepperAction();
+    void fontListTableFontSizeTextFieldAction();
+    void fontListTableUseActualFaceCheckbox();
+    void fontsTableDoubleClick();
+    void updateFontListTableSelection(const std::shared_ptr<GNSetEntry> &entry);
+    void updateFontListTableData();
+    void toggleAutoscroll();
+    void doAutoscrollStep();
+    bool isAutoscrolling() const { return mIsAutoscrolling; }
+    QTimer *autoscrollTimer() const { return mAutoscrollTimer; }
+
+    // --- Toolbar and window commands (GNAppController+Toolbar.cpp) ------
+    QToolBar *mainToolbar() const { return mMainToolbar; }
+    void setupToolbar(QMainWindow *window);
+    // The toolbar's items, by identifier ("NewSetItem", ...).
+    QAction *toolbarItem(const QString &identifier) const;
+    static QStringList toolbarDefaultItemIdentifiers();
+    static QStringList toolbarAllowedItemIdentifiers();
+    bool validateToolbarItem(QAction *item) const;
+    // Enables every menu and toolbar item from the current selection,
+    // window and undo stack; runs after every change that matters and
+    // before a menu opens.
+    void validateUserInterfaceItems();
+    // The menu item sending a command, by the command's name
+    // ("printDocument", "showWindow", ...).
+    QAction *menuItem(const QString &command) const;
+    void collapseSetDetails();
+    void addEmptySet();
+    void addSmartSet();
+    void showWindow();
+    void glyphnestGuide();
+    // Commands that later windows take over: until then they do nothing
+    // but announce themselves (see the signals).
+    void handleSlideShowNotification();
+    void handleQuickViewNotification();
+    void handleAutoscrollNotification();
+    void showPreferencePanel();
+    void orderFrontCustomAboutPanel();
+    void editSetProperties();
+    void editFontProperties();
+
 Q_SIGNALS:
     // The font clean-up at quit is about to run under this progress sheet.
     void cleaningUpFonts(GNProgressDialog *dialog);
+    // Commands of windows built elsewhere: the font properties (one per
+    // selected font on a double click), set properties, quick view, slide
+    // show, preferences, about panel.
+    void fontPropertiesRequested(const std::shared_ptr<GNSetEntry> &entry);
+    void setPropertiesRequested(const std::shared_ptr<GNSetEntry> &entry);
+    void quickViewRequested();
+    void slideShowRequested();
+    void preferencesRequested();
+    void aboutPanelRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -261,6 +356,14 @@ private:
     bool enterFolder(const QString &path);
 
     void syncFontSizeControls(int size);
+    // The main window's views, models, menus and toolbar (start-up).
+    void setupMainWindowViews();
+    void setupSetTable();
+    void setupFontList();
+    void setupMenus();
+    void reloadFontListTableKeepingSelection();
+    // Up and Down typed in the search field move through the font list.
+    bool searchFieldKeyPress(QEvent *event);
     // What the size field accepts: the stepper's range.
     FontSizeInput fontSizeInput() const;
     // The list's size, as the stepper holds it.
@@ -309,4 +412,23 @@ private:
     // Printing.
     void initPrinting();
     QPointer<GNPrinterLayoutPrintOperation> mPrintOperation;
+
+    // The main window's views and what drives them.
+    QPointer<GNSourceListView> mSetsTable;
+    QPointer<GNSetTreeModel> mSetTreeModel;
+    QPointer<GNFontListTable> mFontListTable;
+    QPointer<GNFontFacesView> mFontFacesView;
+    QPointer<GNFontInfoView> mFontInfoView;
+    QPointer<GNSetDetailsView> mSetsDetailView;
+    QPointer<QLineEdit> mSearchFieldOutlet;
+    QPointer<QToolButton> mAddSetTypePopupButton;
+    QPointer<QToolButton> mCollapseSetsDetails;
+    QPointer<QToolBar> mMainToolbar;
+    std::unique_ptr<UndoManager> mUndoManager;
+    QPointer<QTimer> mAutoscrollTimer;
+    // Set while the views are being brought in line with the catalog, so
+    // their selection signals are not taken for the user's.
+    bool mSyncingSelection = false;
+    // Set while a set is being shown (updateViewsForSelectedSet).
+    bool mShowingSet = false;
 };

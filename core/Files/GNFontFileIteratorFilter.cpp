@@ -33,7 +33,7 @@ bool GNFontFileIteratorFilter::isValid(GNFileRef &file) const
     if (!extension.isEmpty()) {
         if (mAllowableTypes.contains(extension, Qt::CaseInsensitive))
             return true;
-        for (const char *known : {"otf", "dfont", "ttf"})
+        for (const char *known : {"otf", "dfont", "ttf", "ttc", "otc"})
             if (extension.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
                 return true;
     }

@@ -87,6 +87,16 @@ void GNSetEntry::removeChild(const std::shared_ptr<GNSetEntry> &node)
         _removeChildrenIdenticalTo({node});
 }
 
+std::shared_ptr<GNSetEntry> GNSetEntry::takeSetEntryAtIndex(int index)
+{
+    if (index < 0 || index >= mSetEntries.size())
+        return nullptr;
+    auto child = mSetEntries.takeAt(index);
+    if (child && child->nodeParent().get() == this)
+        child->setNodeParent(nullptr);
+    return child;
+}
+
 void GNSetEntry::removeChildren() { mSetEntries.clear(); }
 
 void GNSetEntry::removeFromParent()

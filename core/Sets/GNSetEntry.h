@@ -54,6 +54,10 @@ public:
 
     void _removeChildrenIdenticalTo(const QList<std::shared_ptr<GNSetEntry>> &nodes);
     void removeChild(const std::shared_ptr<GNSetEntry> &node);
+    // Removes the child at index and answers it (none for an index outside
+    // the children). The child keeps its parent unless this node is it: a
+    // smart set lists fonts whose parent is the set they were found in.
+    std::shared_ptr<GNSetEntry> takeSetEntryAtIndex(int index);
     void removeChildren();
     void removeFromParent();
 

@@ -1,8 +1,6 @@
 #include "layout/Fields/GNPrintPagewrightFolder.h"
 
 #include "core/Fonts/GNFont.h"
-#include "core/Misc/GNDrawSingleLineSystem.h"
-#include "core/Misc/GNDrawSingleLineUser.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Set.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
@@ -13,7 +11,7 @@ using namespace LayoutPropertyListValues;
 void GNPrintPagewrightFolder::init()
 {
     mShowFullPath = true;
-    GNPrintPagewrightSingleFontField::init();
+    GNPrintPagewrightSingleLineField::init();
     mHasFontNameSection = true;
     mHasFaceSection = true;
     mHasTextSection = false;
@@ -23,7 +21,7 @@ void GNPrintPagewrightFolder::init()
 
 std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightFolder::copy() const
 {
-    auto field = GNPrintPagewrightSingleFontField::copy();
+    auto field = GNPrintPagewrightSingleLineField::copy();
     if (auto folder = std::dynamic_pointer_cast<GNPrintPagewrightFolder>(field))
         folder->mShowFullPath = mShowFullPath;
     return field;
@@ -31,14 +29,14 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightFolder::copy() const
 
 QVariantMap GNPrintPagewrightFolder::propertyListRepresentation() const
 {
-    QVariantMap plist = GNPrintPagewrightSingleFontField::propertyListRepresentation();
+    QVariantMap plist = GNPrintPagewrightSingleLineField::propertyListRepresentation();
     plist.insert(QStringLiteral("FolderShowFullPath"), flagText(mShowFullPath));
     return plist;
 }
 
 void GNPrintPagewrightFolder::loadPropertyListRepresentation(const QVariantMap &plist)
 {
-    GNPrintPagewrightSingleFontField::loadPropertyListRepresentation(plist);
+    GNPrintPagewrightSingleLineField::loadPropertyListRepresentation(plist);
     if (const auto flag = readFlag(plist, "FolderShowFullPath"))
         setShowFullPath(*flag);
 }
@@ -70,36 +68,16 @@ QString GNPrintPagewrightFolder::folderText(const std::shared_ptr<GNSetEntry> &s
 
 void GNPrintPagewrightFolder::drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect)
 {
+    // Drawn in the face itself, a symbol font's path is mapped to the
+    // characters its glyphs show; in any other font it stays as it is.
     const QString text = folderText(printed.set);
-    if (text.isEmpty())
-        return;
-    std::unique_ptr<GNSingleLineDrawer> drawer;
-    if (mFontNameInActualFace) {
-        // Drawn in the face itself, a symbol font's path is mapped to the
-        // characters its glyphs show; in any other font it stays as it is.
-        auto user = std::make_unique<GNDrawSingleLineUser>();
-        user->setContents(GNFieldTextDrawers::mappedForFont(text, printed.font));
-        user->setGNFont(printed.font, true, printed.faceIndex);
-        drawer = std::move(user);
-    } else {
-        auto system = std::make_unique<GNDrawSingleLineSystem>();
-        system->setContents(text);
-        system->setFontName(mFontNameFont);
-        drawer = std::move(system);
-    }
-    drawer->setFontSize(GNFieldTextDrawers::drawableSize(mFontNameFontSize));
-    drawer->setForegroundColor(mFontNameColor);
-    drawer->setTextJustification(mFontNameJustification);
-    drawer->draw(&painter, rect);
+    if (!text.isEmpty())
+        drawLine(painter, printed, rect, text, true);
 }
 
 void GNPrintPagewrightFolder::drawPreview(QPainter &painter, const QRectF &rect)
 {
-    GNDrawSingleLineSystem drawer;
-    drawer.setContents(mShowFullPath ? QStringLiteral("/Volume/Folder path") : QStringLiteral("Folder name"));
-    drawer.setFontName(previewNameFont());
-    drawer.setFontSize(GNFieldTextDrawers::drawableSize(mFontNameFontSize));
-    drawer.setForegroundColor(mFontNameColor);
-    drawer.setTextJustification(mFontNameJustification);
-    drawer.draw(&painter, rect);
+    drawPreviewLine(painter, rect,
+                    mShowFullPath ? QStringLiteral("/Volume/Folder path") : QStringLiteral("Folder name"),
+                    previewNameFont());
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "layout/Fields/GNPrintPagewrightSingleFontField.h"
+#include "layout/Fields/GNPrintPagewrightSingleLineField.h"
 
 // The folder of the set being printed, the same on every page: its whole
 // path, or only its last component, on one line in the font-name style. The
 // page's font matters only when the line is drawn in the actual face. A set
 // not built from a folder prints nothing.
-class GNPrintPagewrightFolder : public GNPrintPagewrightSingleFontField
+class GNPrintPagewrightFolder : public GNPrintPagewrightSingleLineField
 {
     GN_LAYOUT_FIELD_KIND(GNPrintPagewrightFolder)
 

@@ -6,6 +6,7 @@
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/GeometryStrings.h"
 #include "platform/PlatformException.h"
+#include "platform/StringTable.h"
 
 #include <QPainter>
 #include <QtDebug>
@@ -147,6 +148,9 @@ void GNPrintPagewrightImage::setImageScalingMethod(int method)
     if (method != 3) {
         setHorizontalScale(100);
         setVerticalScale(100);
+        // The step keeps the name of what the user chose.
+        if (UndoManager *manager = undoManager())
+            manager->setActionName(StringTable::undoActionName(QStringLiteral("Set Image Scaling Method")));
     }
 }
 
@@ -272,20 +276,37 @@ QImage GNPrintPagewrightImage::transformedImage()
     return mCachedImage;
 }
 
+QRectF GNPrintPagewrightImage::turnedPictureRect() const
+{
+    const QRectF r = imageableBounds();
+    const qreal w = std::abs(mBounds.width());
+    const qreal h = std::abs(mBounds.height());
+    // Turned by a quarter, the picture stands on the frame's lower-left
+    // corner with its sides exchanged; other angles keep the frame's size.
+    const bool quarter = ((mRotation % 180) + 180) % 180 == 90;
+    const qreal turnedWidth = quarter ? h : w;
+    const qreal turnedHeight = quarter ? w : h;
+    return QRectF(r.left(), r.bottom() - turnedHeight, turnedWidth, turnedHeight);
+}
+
+QRectF GNPrintPagewrightImage::drawingBounds() const
+{
+    const QRectF frame = GNPrinterLayoutField::drawingBounds();
+    return mImage.isNull() ? frame : frame.united(turnedPictureRect());
+}
+
 void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
 {
     if (mImage.isNull())
         return;
-    const QRectF r = imageableBounds();
     const qreal w = std::abs(mBounds.width());
     const qreal h = std::abs(mBounds.height());
-    // Turned by a quarter, the picture stands upright on its long side.
-    const bool quarter = ((mRotation % 180) + 180) % 180 == 90;
-    const qreal turnedWidth = quarter ? h : w;
-    const qreal turnedHeight = quarter ? w : h;
+    const QRectF turned = turnedPictureRect();
+    const qreal turnedWidth = turned.width();
+    const qreal turnedHeight = turned.height();
 
     painter.save();
-    painter.translate(r.left(), r.bottom() - turnedHeight);
+    painter.translate(turned.topLeft());
     if (mRotation != 0) {
         // Turned about its middle; other angles than quarters cut corners.
         painter.setClipRect(QRectF(0, 0, turnedWidth, turnedHeight), Qt::IntersectClip);

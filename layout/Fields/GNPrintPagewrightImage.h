@@ -82,6 +82,8 @@ public:
     bool canDrawStroke() const override { return false; }
 
     // ---- Drawing ----
+    // Also where a turned picture rises above or reaches beside the frame.
+    QRectF drawingBounds() const override;
     QPainterPath bezierPath() const override;
     void drawCreationBorder(QPainter &painter) override;
     void drawInViewSinglePage(QPainter &painter) override;
@@ -113,6 +115,8 @@ private:
         bool operator==(const CacheKey &) const = default;
     };
     CacheKey cacheKey() const;
+    // The turned picture's rectangle on the page.
+    QRectF turnedPictureRect() const;
     void setImageAndData(const QImage &image, const QByteArray &data);
     // Draws the picture (scaled and mirrored) into a canvas of the frame's
     // size whose origin is the painter's.

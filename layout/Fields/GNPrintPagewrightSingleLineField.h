@@ -5,7 +5,7 @@
 // The base of the small fields that print one line of text per page in the
 // field's font-name style (font, size, colour, justification): in the face
 // printed on the page when names are drawn in the actual face, else in the
-// font-name font. The font type and the page number.
+// font-name font. The folder, the font type and the page number.
 class GNPrintPagewrightSingleLineField : public GNPrintPagewrightSingleFontField
 {
 public:

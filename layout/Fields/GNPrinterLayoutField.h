@@ -393,6 +393,15 @@ protected:
     // posts the info notification. Answers whether it changed.
     template<class T, class Apply>
     bool changeSetting(T &stored, const T &value, const char *actionKey, Apply apply);
+    // The same for a kind's own setter, which undo calls again; then the
+    // field is redrawn.
+    template<class Kind, class T, class Arg>
+    void changeSettingAndRedraw(T &stored, const T &value, const char *actionKey, void (Kind::*setter)(Arg))
+    {
+        if (changeSetting(stored, value, actionKey,
+                          [setter](GNPrinterLayoutField &f, const T &v) { (static_cast<Kind &>(f).*setter)(v); }))
+            didChange();
+    }
     // Registers an undo call on this field and names the step.
     void registerUndo(const char *actionKey, std::function<void(GNPrinterLayoutField &)> call);
 

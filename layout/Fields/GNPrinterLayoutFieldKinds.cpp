@@ -23,6 +23,9 @@
 #include "layout/Fields/GNPrintPagewrightRoundRectangle.h"
 #include "layout/Fields/GNPrintPagewrightFontType.h"
 #include "layout/Fields/GNPrintPagewrightPageNumber.h"
+#include "layout/Fields/GNPrintPagewrightFontInfo.h"
+#include "layout/Fields/GNPrintPagewrightCharGrid.h"
+#include "layout/Fields/GNPrintPagewrightFontSizes.h"
 
 // The field kinds a layout document may name, one line each.
 void GNPrinterLayoutFieldRegistry::registerKinds()
@@ -52,4 +55,7 @@ void GNPrinterLayoutFieldRegistry::registerKinds()
     add<GNPrintPagewrightRoundRectangle>();
     add<GNPrintPagewrightFontType>();
     add<GNPrintPagewrightPageNumber>();
+    add<GNPrintPagewrightFontInfo>();
+    add<GNPrintPagewrightCharGrid>();
+    add<GNPrintPagewrightFontSizes>();
 }

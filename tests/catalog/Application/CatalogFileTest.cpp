@@ -242,7 +242,7 @@ TEST_F(CatalogFile, HeaderValuesMissingFromTheFileLeaveTheControlsAsTheyWere)
     EXPECT_EQ(app.fontListFontSizeTextField()->text(), QStringLiteral("30"));
     EXPECT_EQ(app.fontListForecolorColorWell()->color(), QColor(Qt::black));
     EXPECT_EQ(app.fontListBackcolorColorWell()->color(), QColor(Qt::white));
-    EXPECT_FALSE(app.useActualFaceCheckBox()->isChecked());
+    EXPECT_TRUE(app.useActualFaceCheckBox()->isChecked()) << "names are shown in their own face unless the file says not";
     EXPECT_EQ(app.fontFacesViewSize(), 36);
     EXPECT_EQ(GNSetsManager::sharedInstance().sets().size(), 1);
 }

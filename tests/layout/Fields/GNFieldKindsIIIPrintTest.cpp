@@ -193,6 +193,24 @@ TEST_F(KindsIIIOnPaper, TheWaterfallPrintsItsSizesSmallestFirstInTheFaceOfEachPa
     }
 }
 
+TEST_F(KindsIIIOnPaper, ASymbolFontsWaterfallIsSetWhollyInItsOwnFace)
+{
+    if (!QFileInfo::exists(kSymbol))
+        GTEST_SKIP() << "fonts-urw-base35 missing";
+    GNTextDrawing::setSymbolMappingPreference([] { return true; });
+    selectFonts({kSymbol});
+    auto waterfall = Field::make<GNPrintPagewrightWaterfall>();
+    waterfall->setBounds(QRectF(36, 36, 540, 720));
+    waterfall->setTextText(QStringLiteral("abgd"));
+    const QString pdf = print({waterfall});
+    // Labels and samples alike are in the symbol face; its digits are
+    // digits.
+    EXPECT_EQ(fontsOnPage(pdf, 1), QStringList{QStringLiteral("StandardSymbolsPS")});
+    const QStringList words = textsOf(wordsOfPage(pdf, 1));
+    EXPECT_TRUE(words.contains(QStringLiteral("6")));
+    EXPECT_TRUE(words.contains(QStringLiteral("72")));
+}
+
 TEST_F(KindsIIIOnPaper, TheWaterfallsPreviewAndPrintStartAtTheSameTop)
 {
     selectFonts({fixture("fonts/GnfixSans.ttf")});
@@ -302,6 +320,23 @@ TEST_F(KindsIIIOnPaper, PageNumbersAndFontTypesFollowThePagesFonts)
         EXPECT_EQ(fontsOnPage(pdf, page).join(QLatin1Char(' ')).toStdString(),
                   (faces[page - 1] + QStringLiteral(" NimbusSans-Regular")).toStdString());
     }
+}
+
+TEST_F(KindsIIIOnPaper, ATextBlockListingAllFacesPrintsABlockPerFaceOfTheFirstFont)
+{
+    selectFonts({PrintTestFonts::makeCollection(mTemp.path(), 3), fixture("fonts/GnfixSerif.otf")});
+    auto block = Field::make<GNPrintPagewrightTextBlock>();
+    block->setTextText(QStringLiteral("Every\nface"));
+    block->setListAllFaces(true, true);
+    // Two blocks a page: the third face goes to page 2.
+    block->setBounds(QRectF(36, 36, 540, 2 * block->singleItemHeight() + 1));
+    int pages = 0;
+    const QString pdf = print({block}, &pages);
+    ASSERT_EQ(pages, 2);
+    EXPECT_EQ(textsOf(wordsOfPage(pdf, 1)), (QStringList{QStringLiteral("Every"), QStringLiteral("face"),
+                                                         QStringLiteral("Every"), QStringLiteral("face")}));
+    EXPECT_EQ(textsOf(wordsOfPage(pdf, 2)), (QStringList{QStringLiteral("Every"), QStringLiteral("face")}));
+    EXPECT_EQ(fontsOnPage(pdf, 2), QStringList{QStringLiteral("GnfixSans-Regular")});
 }
 
 TEST_F(KindsIIIOnPaper, ATextBlockMapsASymbolFontsTextOnlyInThatFace)

@@ -436,6 +436,7 @@ TEST(ImageField, SettersScalingAndTheNaturalSize)
     EXPECT_EQ(image->bounds().size(), QSizeF(1, 4));
     // Back to stretching sets both percentages back to 100, undone as one.
     image->setImageScalingMethod(2);
+    EXPECT_EQ(document->undo.undoActionName(), QStringLiteral("Set Image Scaling Method"));
     EXPECT_EQ(image->horizontalScale(), 100);
     EXPECT_EQ(image->verticalScale(), 100);
     document->undo.undo();
@@ -445,6 +446,18 @@ TEST(ImageField, SettersScalingAndTheNaturalSize)
     image->setImageScalingMethod(1);
     image->setBounds(QRectF(30, 40, 300, 300));
     EXPECT_EQ(image->bounds(), QRectF(30, 40, 2, 2));
+}
+
+TEST(ImageField, ATurnedPictureIsRedrawnWhereItRisesAboveItsFrame)
+{
+    auto image = Field::make<GNPrintPagewrightImage>();
+    image->setBounds(QRectF(100, 300, 200, 100));
+    image->setRotation(90);
+    EXPECT_LT(image->drawingBounds().top(), 300);
+    EXPECT_GT(image->drawingBounds().top(), 290) << "without a picture only the frame";
+    image->setImage(GNLayoutPictureReader::readFile(picture("four-colours.png")).image);
+    EXPECT_LE(image->drawingBounds().top(), 200);
+    EXPECT_TRUE(image->drawingBounds().contains(QRectF(100, 200, 100, 200)));
 }
 
 TEST(ImageField, AnyBoundsChangeDropsTheEditorsCopy)

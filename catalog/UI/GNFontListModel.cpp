@@ -1,0 +1,246 @@
+#include "GNFontListModel.h"
+
+#include "GNFileDrop.h"
+#include "platform/UndoManager.h"
+#include "core/Fonts/GNFont.h"
+#include "core/Fonts/GNFontFile.h"
+#include "core/Files/GNFileRef.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+#include "core/Sets/GNSetsManager.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlatformException.h"
+
+#include <QMimeData>
+#include <algorithm>
+
+namespace {
+std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry)
+{
+    if (!entry || entry->setEntryDataType() != GNSetEntryData::FontType)
+        return nullptr;
+    const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(entry->setEntryData());
+    return data ? data->font() : nullptr;
+}
+} // namespace
+
+GNFontListModel::GNFontListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void GNFontListModel::setUndoManager(UndoManager *manager) { mUndoManager = manager; }
+
+void GNFontListModel::fill()
+{
+    mRows.clear();
+    const auto set = mSet.lock();
+    if (!set)
+        return;
+    for (const auto &child : set->setEntries())
+        if (const auto font = fontOfEntry(child))
+            mRows.push_back(Row{child, font, QString(), false});
+}
+
+void GNFontListModel::setSet(const std::shared_ptr<GNSetEntry> &set)
+{
+    beginResetModel();
+    mSet = set;
+    fill();
+    endResetModel();
+}
+
+void GNFontListModel::reload()
+{
+    beginResetModel();
+    fill();
+    endResetModel();
+}
+
+std::shared_ptr<GNSetEntry> GNFontListModel::entryAt(int row) const
+{
+    return row >= 0 && row < int(mRows.size()) ? mRows[size_t(row)].entry.lock() : nullptr;
+}
+
+std::shared_ptr<GNFont> GNFontListModel::fontAt(int row) const
+{
+    return row >= 0 && row < int(mRows.size()) ? mRows[size_t(row)].font.lock() : nullptr;
+}
+
+int GNFontListModel::rowForEntry(const std::shared_ptr<GNSetEntry> &entry) const
+{
+    const auto font = fontOfEntry(entry);
+    if (!font)
+        return -1;
+    for (size_t row = 0; row < mRows.size(); ++row)
+        if (mRows[row].font.lock() == font)
+            return int(row);
+    return -1;
+}
+
+int GNFontListModel::setIndexForRow(int row) const
+{
+    const auto set = mSet.lock();
+    const auto entry = entryAt(row);
+    if (!set || !entry)
+        return -1;
+    const int index = set->setEntryIndexOfChild(entry);
+    return index == GNSetEntry::NotFound ? -1 : index;
+}
+
+void GNFontListModel::recordUndo(std::function<void()> inverse, const QString &name)
+{
+    if (!mUndoManager)
+        return;
+    // A step of its own, named, unless a group is open around it.
+    const UndoGroup step(mUndoManager);
+    mUndoManager->registerCall(this, std::move(inverse));
+    mUndoManager->setActionName(name);
+}
+
+void GNFontListModel::changeFonts(const std::shared_ptr<GNSetEntry> &set, const std::function<void()> &change,
+                                  const std::shared_ptr<GNSetEntry> &shownFont)
+{
+    const bool shown = set == mSet.lock();
+    if (shown)
+        beginResetModel();
+    change();
+    if (shown) {
+        fill();
+        endResetModel();
+    }
+    GNSetsManager::sharedInstance().setIsDirty(true);
+    Q_EMIT setFontsChanged(set);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.postNotification(QStringLiteral("UpdateViewsForEntry"), set);
+    if (shownFont) {
+        center.postNotification(QStringLiteral("FontInSetSelected"), shownFont);
+        center.postNotification(QStringLiteral("FontChanged"), shownFont);
+    } else {
+        center.postNotification(QStringLiteral("FontChanged"));
+    }
+}
+
+void GNFontListModel::insertFont(const std::shared_ptr<GNSetEntry> &set, const std::shared_ptr<GNSetEntry> &entry,
+                                 int index)
+{
+    if (!set || !entry)
+        return;
+    index = std::clamp(index, 0, set->numberOfSetEntries());
+    recordUndo([this, set, index] { removeFont(set, index); }, tr("Insert font"));
+    changeFonts(
+        set,
+        [&] {
+            set->insertSetEntry(entry, index);
+            if (!entry->nodeParent())
+                entry->setNodeParent(set);
+        },
+        entry);
+}
+
+void GNFontListModel::removeFont(const std::shared_ptr<GNSetEntry> &set, int index)
+{
+    const auto entry = set ? set->setEntryAtIndex(index) : nullptr;
+    if (!entry)
+        return;
+    recordUndo([this, set, entry, index] { insertFont(set, entry, index); }, tr("Delete font"));
+    // Only this set's listing loses the entry: a smart set's font keeps its
+    // place in the set it was found in. The font after it is shown next.
+    const auto next = set->setEntryAtIndex(index + 1);
+    changeFonts(set, [&] { set->takeSetEntryAtIndex(index); }, next);
+}
+
+void GNFontListModel::removeRows(const QList<int> &rows)
+{
+    const auto set = mSet.lock();
+    if (!set)
+        return;
+    // Entries first, then their indexes from the highest down, so that one
+    // deletion does not move the ones still to come.
+    QList<int> indexes;
+    for (int row : rows) {
+        const int index = setIndexForRow(row);
+        if (index >= 0)
+            indexes.append(index);
+    }
+    std::sort(indexes.begin(), indexes.end(), std::greater<int>());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    if (indexes.isEmpty())
+        return;
+    if (mUndoManager)
+        mUndoManager->beginUndoGrouping();
+    for (int index : indexes)
+        removeFont(set, index);
+    if (mUndoManager) {
+        mUndoManager->setActionName(indexes.size() > 1 ? tr("Delete fonts") : tr("Delete font"));
+        mUndoManager->endUndoGrouping();
+    }
+}
+
+int GNFontListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(mRows.size()); }
+
+int GNFontListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant GNFontListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(mRows.size()))
+        return {};
+    const Row &row = mRows[size_t(index.row())];
+    const auto font = row.font.lock();
+    if (!font)
+        return {};
+    try {
+        switch (role) {
+        case Qt::DisplayRole:
+            if (index.column() == ClassificationColumn)
+                return font->classificationString();
+            [[fallthrough]];
+        case SearchNameRole:
+            if (!row.hasSearchName) {
+                row.searchName = font->name();
+                row.hasSearchName = true;
+            }
+            return row.searchName;
+        case FaceFileRole: {
+            const auto &file = font->fontFile();
+            return file && file->fileRef() ? file->fileRef()->fullFilePath() : QString();
+        }
+        default:
+            return {};
+        }
+    } catch (const PlatformException &) {
+        return {};
+    }
+}
+
+QVariant GNFontListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section == NameColumn ? tr("Font") : tr("Classification");
+}
+
+Qt::ItemFlags GNFontListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+}
+
+QStringList GNFontListModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+Qt::DropActions GNFontListModel::supportedDropActions() const { return Qt::CopyAction | Qt::LinkAction; }
+
+bool GNFontListModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const
+{
+    return !GNFileDrop::localPaths(data).isEmpty();
+}
+
+bool GNFontListModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int, int, const QModelIndex &)
+{
+    if (action == Qt::IgnoreAction)
+        return true;
+    const QStringList paths = GNFileDrop::localPaths(data);
+    if (paths.isEmpty())
+        return false;
+    if (mDropHandler)
+        mDropHandler(paths);
+    return true;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class GNFont;
+class GNSetEntry;
+class UndoManager;
+class QMimeData;
+
+// The fonts of the shown set, one row per font entry that has a font, in
+// the set's order: column 0 the font (drawn by the name delegate), column 1
+// its classification. The set and its entries are held weakly: a set
+// deleted while shown leaves an empty list, never a dangling row.
+class GNFontListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { NameColumn = 0, ClassificationColumn = 1 };
+    enum Role {
+        // The name the search matches: the PostScript name of face 0.
+        SearchNameRole = Qt::UserRole + 1,
+        // The font file's path and the face drawn, the name delegate's key.
+        FaceFileRole,
+    };
+
+    using DropHandler = std::function<void(const QStringList &paths)>;
+
+    explicit GNFontListModel(QObject *parent = nullptr);
+
+    // Where the edits record their undo (not owned; none records nothing).
+    void setUndoManager(UndoManager *manager);
+    void setDropHandler(DropHandler handler) { mDropHandler = std::move(handler); }
+
+    // Lists the set's fonts (none empties the list).
+    void setSet(const std::shared_ptr<GNSetEntry> &set);
+    std::shared_ptr<GNSetEntry> set() const { return mSet.lock(); }
+    // Lists the shown set's fonts again.
+    void reload();
+
+    std::shared_ptr<GNSetEntry> entryAt(int row) const;
+    std::shared_ptr<GNFont> fontAt(int row) const;
+    // The row that shows the entry's font, -1 when none does.
+    int rowForEntry(const std::shared_ptr<GNSetEntry> &entry) const;
+    // The entry's index among the shown set's children, -1 when absent.
+    int setIndexForRow(int row) const;
+
+    // Undoable edits of a set's fonts. They act on the set given, which
+    // need not be the one shown; undo and redo act on that same set.
+    void insertFont(const std::shared_ptr<GNSetEntry> &set, const std::shared_ptr<GNSetEntry> &entry, int index);
+    void removeFont(const std::shared_ptr<GNSetEntry> &set, int index);
+    // Deletes the entries of the rows, as one undo step.
+    void removeRows(const QList<int> &rows);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
+Q_SIGNALS:
+    // A set's fonts were changed by insertFont or removeFont.
+    void setFontsChanged(const std::shared_ptr<GNSetEntry> &set);
+
+private:
+    struct Row
+    {
+        std::weak_ptr<GNSetEntry> entry;
+        std::weak_ptr<GNFont> font;
+        mutable QString searchName;
+        mutable bool hasSearchName = false;
+    };
+    void fill();
+    void recordUndo(std::function<void()> inverse, const QString &name);
+    // Runs change on the set's fonts, refills the list when it shows the
+    // set, and tells the views, which then show shownFont (none: no font).
+    void changeFonts(const std::shared_ptr<GNSetEntry> &set, const std::function<void()> &change,
+                     const std::shared_ptr<GNSetEntry> &shownFont);
+
+    std::weak_ptr<GNSetEntry> mSet;
+    std::vector<Row> mRows;
+    UndoManager *mUndoManager = nullptr;
+    DropHandler mDropHandler;
+};

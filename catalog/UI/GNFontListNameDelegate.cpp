@@ -1,0 +1,111 @@
+#include "GNFontListNameDelegate.h"
+
+#include "GNFontListFilter.h"
+#include "GNFontListModel.h"
+#include "GNFontListTable.h"
+#include "GNFaceCoverage.h"
+#include "core/Fonts/GNFont.h"
+#include "core/Misc/GNDrawFontNameUser.h"
+#include "core/Preferences/GNPreferences.h"
+#include "platform/PlatformException.h"
+
+#include <QPainter>
+
+namespace {
+// About 48 MB of rendered names.
+constexpr int kCacheCost = 48 * 1024 * 1024;
+} // namespace
+
+GNFontListNameDelegate::GNFontListNameDelegate(GNFontListTable *table)
+    : QStyledItemDelegate(table), mTable(table), mCache(kCacheCost)
+{
+}
+
+void GNFontListNameDelegate::clearCache() const
+{
+    mCache.clear();
+    mRenderCount = 0;
+}
+
+QSize GNFontListNameDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    const int size = mTable->fontSize();
+    return QSize(GNFontListTable::nameColumnWidthForSize(size), GNFontListTable::rowHeightForSize(size));
+}
+
+QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize &size, const QColor &color,
+                                           qreal ratio) const
+{
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    const QModelIndex source = mTable->filter()->mapToSource(index);
+    const auto font = mTable->fontListModel()->fontAt(source.row());
+    if (!font)
+        return pixmap;
+    ++mRenderCount;
+    try {
+        // A font that cannot be made active shows an empty cell.
+        if (!font->isActive())
+            font->activate();
+        if (!font->isActive())
+            return pixmap;
+        GNDrawFontNameUser drawer;
+        // A face that cannot spell its own name shows it in Helvetica.
+        if (mTable->useActualFace() && GNFaceCoverage::coversText(font, 0, font->familyName())) {
+            drawer.setGNFont(font, false, 0);
+            drawer.setFamilyNameSize(mTable->fontSize());
+        } else {
+            QString name = font->familyName();
+            if (name.isEmpty())
+                name = font->postscriptName(0);
+            drawer.setFontName(QStringLiteral("Helvetica"));
+            drawer.setFontSize(mTable->fontSize());
+            drawer.setFontNameContentString(name);
+        }
+        drawer.setForegroundColor(color);
+        drawer.setAllCaps(GNPreferences::boolForKey(QStringLiteral("FontListingTable_FontInCaps")));
+        drawer.setVerticalJustification(1);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        drawer.draw(&painter, QRectF(6, 0, size.width() - 8, size.height()));
+    } catch (const PlatformException &) {
+        // The name stays blank; the list goes on.
+    }
+    return pixmap;
+}
+
+void GNFontListNameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    if (selected) {
+        const bool focused = option.widget && option.widget->hasFocus();
+        painter->fillRect(option.rect, focused ? option.palette.color(QPalette::Active, QPalette::Highlight)
+                                               : QColor(200, 208, 220));
+    }
+    const QColor color = selected && option.widget && option.widget->hasFocus()
+        ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
+        : mTable->fontListForeColor();
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6x%7|%8")
+                            .arg(index.data(GNFontListModel::FaceFileRole).toString(),
+                                 index.data(GNFontListModel::SearchNameRole).toString())
+                            .arg(mTable->fontSize())
+                            .arg(color.rgba())
+                            .arg(mTable->useActualFace() ? 1 : 0)
+                            .arg(option.rect.width())
+                            .arg(option.rect.height())
+                            .arg(ratio);
+    QPixmap *cached = mCache.object(key);
+    if (!cached) {
+        QPixmap rendered = renderName(index, option.rect.size(), color, ratio);
+        const int cost = int(qMin<qint64>(qint64(rendered.width()) * rendered.height() * 4, kCacheCost));
+        cached = new QPixmap(rendered);
+        if (!mCache.insert(key, cached, cost)) {
+            painter->drawPixmap(option.rect.topLeft(), rendered);
+            return;
+        }
+    }
+    painter->drawPixmap(option.rect.topLeft(), *cached);
+}

@@ -1,0 +1,197 @@
+#include "GNFontListTable.h"
+
+#include "GNFileDrop.h"
+#include "GNFontListClassificationDelegate.h"
+#include "GNFontListFilter.h"
+#include "GNFontListModel.h"
+#include "GNFontListNameDelegate.h"
+#include "platform/UndoManager.h"
+#include "core/Sets/GNSetsManager.h"
+
+#include <QHeaderView>
+#include <QDropEvent>
+#include <QKeyEvent>
+
+GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("mFontListTable"));
+    mModel = new GNFontListModel(this);
+    mFilter = new GNFontListFilter(this);
+    mFilter->setSourceModel(mModel);
+    setModel(mFilter);
+    setItemDelegateForColumn(GNFontListModel::NameColumn, new GNFontListNameDelegate(this));
+    setItemDelegateForColumn(GNFontListModel::ClassificationColumn, new GNFontListClassificationDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setDropIndicatorShown(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(GNFontListModel::NameColumn, QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setHighlightSections(false);
+    setFontSize(18);
+    setFontListBackColor(Qt::white);
+}
+
+void GNFontListTable::setUndoManager(UndoManager *manager)
+{
+    mUndoManager = manager;
+    mModel->setUndoManager(manager);
+}
+
+void GNFontListTable::registerUndo(std::function<void()> inverse, const QString &name)
+{
+    if (!mUndoManager)
+        return;
+    const UndoGroup step(mUndoManager);
+    mUndoManager->registerCall(this, std::move(inverse));
+    mUndoManager->setActionName(name);
+}
+
+void GNFontListTable::setFontSize(int size)
+{
+    if (size == mFontSize || size <= 0)
+        return;
+    const int old = mFontSize;
+    if (old > 0)
+        registerUndo([this, old] { setFontSize(old); }, tr("Set Font Size"));
+    mFontSize = size;
+    verticalHeader()->setDefaultSectionSize(rowHeightForSize(size));
+    setColumnWidth(GNFontListModel::NameColumn, nameColumnWidthForSize(size));
+    viewport()->update();
+    GNSetsManager::sharedInstance().setIsDirty(true);
+    Q_EMIT fontSizeChanged(size);
+}
+
+void GNFontListTable::setFontListForeColor(const QColor &color)
+{
+    if (color == mForeColor)
+        return;
+    const QColor old = mForeColor;
+    registerUndo([this, old] { setFontListForeColor(old); }, tr("Set Foreground Color"));
+    mForeColor = color;
+    viewport()->update();
+    GNSetsManager::sharedInstance().setIsDirty(true);
+    Q_EMIT foreColorChanged(color);
+}
+
+void GNFontListTable::setFontListBackColor(const QColor &color)
+{
+    if (color == mBackColor && palette().color(QPalette::Base) == color)
+        return;
+    const QColor old = mBackColor;
+    if (color != mBackColor)
+        registerUndo([this, old] { setFontListBackColor(old); }, tr("Set Background Color"));
+    mBackColor = color;
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, color);
+    // Every other row a shade off the background, so long lists read well.
+    colors.setColor(QPalette::AlternateBase, color.lightness() > 128 ? color.darker(104) : color.lighter(115));
+    setPalette(colors);
+    setAlternatingRowColors(true);
+    viewport()->update();
+    GNSetsManager::sharedInstance().setIsDirty(true);
+    Q_EMIT backColorChanged(color);
+}
+
+void GNFontListTable::setUseActualFace(bool flag)
+{
+    mUseActualFace = flag;
+    viewport()->update();
+    GNSetsManager::sharedInstance().setIsDirty(true);
+}
+
+int GNFontListTable::sourceRow(int viewRow) const
+{
+    const QModelIndex index = mFilter->mapToSource(mFilter->index(viewRow, 0));
+    return index.isValid() ? index.row() : -1;
+}
+
+int GNFontListTable::viewRow(int sourceRow) const
+{
+    const QModelIndex index = mFilter->mapFromSource(mModel->index(sourceRow, 0));
+    return index.isValid() ? index.row() : -1;
+}
+
+QList<int> GNFontListTable::selectedSourceRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows()) {
+        const int row = sourceRow(index.row());
+        if (row >= 0)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<std::shared_ptr<GNSetEntry>> GNFontListTable::selectedEntries() const
+{
+    QList<std::shared_ptr<GNSetEntry>> entries;
+    for (int row : selectedSourceRows())
+        if (auto entry = mModel->entryAt(row))
+            entries.append(entry);
+    return entries;
+}
+
+void GNFontListTable::selectEntry(const std::shared_ptr<GNSetEntry> &entry)
+{
+    const int row = viewRow(mModel->rowForEntry(entry));
+    if (row < 0 || !selectionModel())
+        return;
+    const QModelIndex index = mFilter->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void GNFontListTable::cutFontEntry() { mModel->removeRows(selectedSourceRows()); }
+
+void GNFontListTable::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        cutFontEntry();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QModelIndex GNFontListTable::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = model()->rowCount();
+    if (rows > 0 && (cursorAction == MoveHome || cursorAction == MoveEnd))
+        return model()->index(cursorAction == MoveHome ? 0 : rows - 1, qMax(0, currentIndex().column()));
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void GNFontListTable::dragEnterEvent(QDragEnterEvent *event)
+{
+    QTableView::dragEnterEvent(event);
+    GNFileDrop::acceptCopy(event);
+}
+
+void GNFontListTable::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTableView::dragMoveEvent(event);
+    GNFileDrop::acceptCopy(event);
+}
+
+void GNFontListTable::dropEvent(QDropEvent *event)
+{
+    // Dropped files join the shown set, wherever they land on the list.
+    GNFileDrop::dropAsCopy(event, mModel, QModelIndex());
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QTableView>
+#include <memory>
+
+class GNFontListFilter;
+class GNFontListModel;
+class GNSetEntry;
+class UndoManager;
+
+// The font list: one row per font of the shown set, the name drawn in the
+// font's own face (or in Helvetica) at the list's size and colours, and the
+// classification. Size and colours are undoable; Delete and Backspace
+// delete the selected fonts.
+class GNFontListTable : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit GNFontListTable(QWidget *parent = nullptr);
+
+    GNFontListModel *fontListModel() const { return mModel; }
+    GNFontListFilter *filter() const { return mFilter; }
+    // Where the edits record their undo (not owned; none records nothing).
+    void setUndoManager(UndoManager *manager);
+
+    int fontSize() const { return mFontSize; }
+    void setFontSize(int size);
+    const QColor &fontListForeColor() const { return mForeColor; }
+    void setFontListForeColor(const QColor &color);
+    const QColor &fontListBackColor() const { return mBackColor; }
+    void setFontListBackColor(const QColor &color);
+    bool useActualFace() const { return mUseActualFace; }
+    void setUseActualFace(bool flag);
+
+    // Row height and name column width for a size.
+    static int rowHeightForSize(int size) { return size + size / 3; }
+    static int nameColumnWidthForSize(int size) { return qMax(10 * size, 514); }
+
+    // The model row a view row shows, -1 for none.
+    int sourceRow(int viewRow) const;
+    int viewRow(int sourceRow) const;
+    // The model rows of the selected view rows, ascending.
+    QList<int> selectedSourceRows() const;
+    // The entries of the selected rows, in row order.
+    QList<std::shared_ptr<GNSetEntry>> selectedEntries() const;
+    // Selects the row that shows the entry's font, replacing the selection.
+    void selectEntry(const std::shared_ptr<GNSetEntry> &entry);
+
+    void cutFontEntry();
+
+Q_SIGNALS:
+    // Size or colours changed, by the user or by undo.
+    void fontSizeChanged(int size);
+    void foreColorChanged(const QColor &color);
+    void backColorChanged(const QColor &color);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // Home and End go to the first and last font, as in a list.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void registerUndo(std::function<void()> inverse, const QString &name);
+
+    GNFontListModel *mModel = nullptr;
+    GNFontListFilter *mFilter = nullptr;
+    UndoManager *mUndoManager = nullptr;
+    int mFontSize = 0;
+    QColor mForeColor = Qt::black;
+    QColor mBackColor = Qt::white;
+    bool mUseActualFace = true;
+};

@@ -1,0 +1,404 @@
+#include "layout/Fields/GNPrintPagewrightCharGrid.h"
+
+#include "core/Fonts/GNFont.h"
+#include "core/Misc/GNDrawSingleLineSystem.h"
+#include "core/Misc/GNDrawSingleLineUser.h"
+#include "layout/Fields/GNFieldTextDrawers.h"
+#include "layout/Fields/LayoutPropertyListValues.h"
+#include "platform/FaceCharacterMap.h"
+#include "platform/FontResolver.h"
+#include "platform/PlatformException.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+using namespace LayoutPropertyListValues;
+
+namespace {
+constexpr qint64 kLastCodePoint = 0x10FFFF;
+
+// The start character as a layout stores it ("%ld"): any integer, kept
+// within 32 unsigned bits.
+std::optional<quint32> readStartCharacter(const QVariantMap &plist, const char *key)
+{
+    const auto it = plist.constFind(QString::fromLatin1(key));
+    if (it == plist.cend())
+        return std::nullopt;
+    qint64 value = 0;
+    if (isNumber(*it)) {
+        const double real = it->toDouble();
+        if (!std::isfinite(real))
+            return std::nullopt;
+        value = qint64(std::clamp(real, -1.0, 4294967295.0));
+    } else if (it->typeId() == QMetaType::QString) {
+        static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?\\d{1,12})"));
+        const auto match = leading.match(it->toString());
+        value = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+    } else {
+        return std::nullopt;
+    }
+    return quint32(std::clamp<qint64>(value, 0, 0xFFFFFFFFLL));
+}
+} // namespace
+
+void GNPrintPagewrightCharGrid::init()
+{
+    GNPrintPagewrightSingleFontField::init();
+    setSingleItemHeight(18);
+    mTopMargin = 0;
+    mBottomMargin = 0;
+    mFontSize = 12;
+    mCharacterColor = Qt::black;
+    mShowGrid = true;
+    mGridColor = QColor::fromRgbF(0.5, 0.5, 0.5);
+    mCharCodeDisplay = 0;
+    mBoxCharacters = false;
+    mStartCharacter = 0;
+    mRows = 16;
+    mColumns = 16;
+    mLineWeight = 0.5f;
+    mHasFontNameSection = true;
+    mHasFaceSection = true;
+    mHasTextSection = false;
+    mHasFillStrokeSection = false;
+    mHasColumnsSection = false;
+    mHasMultipleItemsSection = false;
+    mControlsPaging = false;
+}
+
+std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightCharGrid::copy() const
+{
+    auto field = GNPrintPagewrightSingleFontField::copy();
+    if (auto grid = std::dynamic_pointer_cast<GNPrintPagewrightCharGrid>(field)) {
+        grid->mFontSize = mFontSize;
+        grid->mCharacterColor = mCharacterColor;
+        grid->mShowGrid = mShowGrid;
+        grid->mGridColor = mGridColor;
+        grid->mCharCodeDisplay = mCharCodeDisplay;
+        grid->mBoxCharacters = mBoxCharacters;
+        grid->mStartCharacter = mStartCharacter;
+        grid->mRows = mRows;
+        grid->mColumns = mColumns;
+        grid->mLineWeight = mLineWeight;
+    }
+    return field;
+}
+
+QVariantMap GNPrintPagewrightCharGrid::propertyListRepresentation() const
+{
+    QVariantMap plist = GNPrintPagewrightSingleFontField::propertyListRepresentation();
+    plist.insert(QStringLiteral("CharGridGridFontSize"), integerText(mFontSize));
+    if (mCharacterColor.isValid())
+        plist.insert(QStringLiteral("CharGridCharColor"), colorData(mCharacterColor));
+    if (mGridColor.isValid())
+        plist.insert(QStringLiteral("CharGridGridColor"), colorData(mGridColor));
+    plist.insert(QStringLiteral("CharGridShowGrid"), flagText(mShowGrid));
+    plist.insert(QStringLiteral("CharGridBoxCharacter"), flagText(mBoxCharacters));
+    plist.insert(QStringLiteral("CharGridStartCharacter"), integerText(mStartCharacter));
+    plist.insert(QStringLiteral("CharGridNumberRows"), integerText(mRows));
+    plist.insert(QStringLiteral("CharGridNumberColumns"), integerText(mColumns));
+    plist.insert(QStringLiteral("CharGridLineWeight"), realText(mLineWeight));
+    plist.insert(QStringLiteral("CharGridCharCodeDisplay"), integerText(mCharCodeDisplay));
+    return plist;
+}
+
+void GNPrintPagewrightCharGrid::loadPropertyListRepresentation(const QVariantMap &plist)
+{
+    GNPrintPagewrightSingleFontField::loadPropertyListRepresentation(plist);
+    if (const auto size = readInteger(plist, "CharGridGridFontSize"))
+        setFontSize(*size);
+    if (const auto color = readColor(plist, "CharGridCharColor"))
+        setCharacterColor(*color);
+    if (const auto color = readColor(plist, "CharGridGridColor"))
+        setGridColor(*color);
+    if (const auto flag = readFlag(plist, "CharGridShowGrid"))
+        setShowGrid(*flag);
+    if (const auto flag = readFlag(plist, "CharGridBoxCharacter"))
+        setBoxCharacters(*flag);
+    if (const auto start = readStartCharacter(plist, "CharGridStartCharacter"))
+        setStartCharacter(*start);
+    if (const auto rows = readInteger(plist, "CharGridNumberRows"))
+        setRows(*rows);
+    if (const auto columns = readInteger(plist, "CharGridNumberColumns"))
+        setColumns(*columns);
+    if (const auto weight = readReal(plist, "CharGridLineWeight"))
+        setLineWeight(*weight);
+    if (const auto display = readInteger(plist, "CharGridCharCodeDisplay"))
+        setCharCodeDisplay(*display);
+}
+
+// ---- Settings ----
+
+void GNPrintPagewrightCharGrid::setFontSize(int size)
+{
+    changeSettingAndRedraw(mFontSize, size, "Set Font Size", &GNPrintPagewrightCharGrid::setFontSize);
+}
+
+void GNPrintPagewrightCharGrid::setCharacterColor(const QColor &color)
+{
+    changeSettingAndRedraw(mCharacterColor, color, "Set Character Color", &GNPrintPagewrightCharGrid::setCharacterColor);
+}
+
+void GNPrintPagewrightCharGrid::setGridColor(const QColor &color)
+{
+    changeSettingAndRedraw(mGridColor, color, "Set Grid Color", &GNPrintPagewrightCharGrid::setGridColor);
+}
+
+void GNPrintPagewrightCharGrid::setShowGrid(bool flag)
+{
+    changeSettingAndRedraw(mShowGrid, flag, "Show Grid", &GNPrintPagewrightCharGrid::setShowGrid);
+}
+
+void GNPrintPagewrightCharGrid::setCharCodeDisplay(int value)
+{
+    changeSettingAndRedraw(mCharCodeDisplay, value, "Set Char Code Display", &GNPrintPagewrightCharGrid::setCharCodeDisplay);
+}
+
+void GNPrintPagewrightCharGrid::setBoxCharacters(bool flag)
+{
+    changeSettingAndRedraw(mBoxCharacters, flag, "Set Box Characters", &GNPrintPagewrightCharGrid::setBoxCharacters);
+}
+
+void GNPrintPagewrightCharGrid::setStartCharacter(quint32 value)
+{
+    changeSettingAndRedraw(mStartCharacter, value, "Set Start Character", &GNPrintPagewrightCharGrid::setStartCharacter);
+}
+
+void GNPrintPagewrightCharGrid::setLineWeight(float value)
+{
+    changeSettingAndRedraw(mLineWeight, value, "Set Line Weight", &GNPrintPagewrightCharGrid::setLineWeight);
+}
+
+void GNPrintPagewrightCharGrid::setRows(int value)
+{
+    if (value >= 0)
+        changeSettingAndRedraw(mRows, value, "Set Rows", &GNPrintPagewrightCharGrid::setRows);
+}
+
+void GNPrintPagewrightCharGrid::setColumns(int value)
+{
+    if (value >= 0)
+        changeSettingAndRedraw(mColumns, value, "Set Columns", &GNPrintPagewrightCharGrid::setColumns);
+}
+
+// ---- Geometry ----
+
+int GNPrintPagewrightCharGrid::drawnColumns() const
+{
+    if (mRows <= 0 || mColumns <= 0)
+        return 0;
+    return std::min(mColumns, kMaxCells);
+}
+
+int GNPrintPagewrightCharGrid::drawnRows() const
+{
+    const int columns = drawnColumns();
+    return columns == 0 ? 0 : std::min(mRows, kMaxCells / columns);
+}
+
+qreal GNPrintPagewrightCharGrid::cellWidth(const QRectF &rect) const
+{
+    return mColumns > 0 ? rect.width() / mColumns : 0;
+}
+
+qreal GNPrintPagewrightCharGrid::cellHeight(const QRectF &rect) const
+{
+    return mRows > 0 ? rect.height() / mRows : 0;
+}
+
+QRectF GNPrintPagewrightCharGrid::cellRect(const QRectF &rect, int cell) const
+{
+    const int columns = std::max(drawnColumns(), 1);
+    const qreal width = cellWidth(rect);
+    const qreal height = cellHeight(rect);
+    return QRectF(rect.x() + (cell % columns) * width, rect.y() + (cell / columns) * height, width, height);
+}
+
+QRectF GNPrintPagewrightCharGrid::boxRect(const QRectF &rect, int cell) const
+{
+    const QRectF box = cellRect(rect, cell);
+    const qreal inset = mLineWeight / 2.0;
+    return QRectF(box.x(), box.y(), box.width() - 2, box.height() - 2).adjusted(inset, inset, -inset, -inset);
+}
+
+QRectF GNPrintPagewrightCharGrid::labelRect(const QRectF &rect, int cell) const
+{
+    const qreal inset = mLineWeight * 0.5 + 3;
+    return cellRect(rect, cell).adjusted(inset, inset, -inset, -inset);
+}
+
+QPainterPath GNPrintPagewrightCharGrid::gridLinesPath(const QRectF &rect) const
+{
+    QPainterPath path;
+    const int rows = drawnRows();
+    const int columns = drawnColumns();
+    if (rows == 0 || columns == 0)
+        return path;
+    const qreal width = cellWidth(rect);
+    const qreal height = cellHeight(rect);
+    const qreal right = rect.x() + columns * width;
+    const qreal bottom = rect.y() + rows * height;
+    for (int i = 0; i <= rows; ++i) {
+        path.moveTo(rect.x(), rect.y() + i * height);
+        path.lineTo(right, rect.y() + i * height);
+    }
+    for (int j = 0; j <= columns; ++j) {
+        path.moveTo(rect.x() + j * width, rect.y());
+        path.lineTo(rect.x() + j * width, bottom);
+    }
+    return path;
+}
+
+bool GNPrintPagewrightCharGrid::isLegalCharacter(qint64 codePoint)
+{
+    if (codePoint < 0 || codePoint > kLastCodePoint)
+        return false;
+    const char32_t c = char32_t(codePoint);
+    if (QChar::isSurrogate(c) || QChar::isNonCharacter(c))
+        return false;
+    return QChar::category(c) != QChar::Other_NotAssigned;
+}
+
+QList<char32_t> GNPrintPagewrightCharGrid::charactersToDraw(const FaceCharacterMap &coverage) const
+{
+    QList<char32_t> characters;
+    if (coverage.isEmpty())
+        return characters;
+    const int cells = drawnCellCount();
+    for (int cell = 0; cell < cells; ++cell) {
+        const qint64 codePoint = codePointOfCell(cell);
+        if (codePoint > kLastCodePoint)
+            break;
+        if (isLegalCharacter(codePoint) && coverage.isRenderable(char32_t(codePoint)))
+            characters.append(char32_t(codePoint));
+    }
+    return characters;
+}
+
+FaceCharacterMap GNPrintPagewrightCharGrid::coverage(const std::shared_ptr<GNFont> &font, int faceIndex,
+                                                     const QString &fontName)
+{
+    std::shared_ptr<FaceRenderer> face;
+    if (font) {
+        // Activated first, as naming a face would.
+        if (!font->isActive())
+            font->activate();
+        face = font->faceRenderer(faceIndex);
+    }
+    else if (!fontName.isEmpty())
+        face = FontResolver::sharedInstance().faceForName(fontName);
+    return face ? FaceCharacterMap::read(*face) : FaceCharacterMap();
+}
+
+// ---- Drawing ----
+
+void GNPrintPagewrightCharGrid::drawGridLines(QPainter &painter, const QRectF &rect) const
+{
+    if (!mShowGrid)
+        return;
+    painter.save();
+    // One stroke of the whole path, so a translucent colour is even.
+    painter.setPen(QPen(mGridColor, std::max(0.0f, mLineWeight)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(gridLinesPath(rect));
+    painter.restore();
+}
+
+void GNPrintPagewrightCharGrid::drawBoxes(QPainter &painter, const QRectF &rect) const
+{
+    if (!mBoxCharacters)
+        return;
+    const int cells = drawnCellCount();
+    painter.save();
+    painter.setPen(QPen(mGridColor, std::max(0.0f, mLineWeight)));
+    painter.setBrush(Qt::NoBrush);
+    for (int cell = 0; cell < cells; ++cell)
+        painter.drawRect(boxRect(rect, cell));
+    painter.restore();
+}
+
+void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &rect, const FaceCharacterMap &coverage,
+                                               const std::shared_ptr<GNFont> &font, int faceIndex) const
+{
+    const QList<char32_t> characters = charactersToDraw(coverage);
+    if (characters.isEmpty())
+        return;
+    const int columns = drawnColumns();
+    const qreal width = cellWidth(rect);
+    const qreal height = cellHeight(rect);
+    for (const char32_t c : characters) {
+        const qint64 cell = qint64(c) - qint64(mStartCharacter) - 1;
+        const QRectF box(rect.x() + (cell % columns) * width, rect.y() + (cell / columns) * height, width, height);
+        try {
+            std::unique_ptr<GNSingleLineDrawer> drawer;
+            const QString text = QString::fromUcs4(&c, 1);
+            if (font) {
+                auto user = std::make_unique<GNDrawSingleLineUser>();
+                user->setContents(text);
+                user->setGNFont(font, true, faceIndex);
+                drawer = std::move(user);
+            } else {
+                auto system = std::make_unique<GNDrawSingleLineSystem>();
+                system->setContents(text);
+                system->setFontName(mFontNameFont);
+                drawer = std::move(system);
+            }
+            drawer->setFontSize(GNFieldTextDrawers::drawableSize(mFontSize));
+            drawer->setForegroundColor(mCharacterColor);
+            drawer->setTextJustification(2);
+            drawer->setVerticalJustification(1);
+            drawer->draw(&painter, box);
+        } catch (const PlatformException &) {
+            // This cell stays empty.
+        }
+    }
+}
+
+void GNPrintPagewrightCharGrid::drawCharCodes(QPainter &painter, const QRectF &rect) const
+{
+    const int cells = drawnCellCount();
+    GNDrawSingleLineSystem drawer;
+    drawer.setContents(QStringLiteral("0"));
+    drawer.setFontName(QStringLiteral("Helvetica"));
+    drawer.setFontSize(10);
+    drawer.setForegroundColor(mCharacterColor);
+    drawer.setTextJustification(2);
+    drawer.setVerticalJustification(mCharCodeDisplay == 1 ? 0 : 2);
+    for (int cell = 0; cell < cells; ++cell) {
+        try {
+            drawer.setContents(QString::number(codePointOfCell(cell)));
+            drawer.draw(&painter, labelRect(rect, cell));
+        } catch (const PlatformException &) {
+            // This label is lost.
+        }
+    }
+}
+
+void GNPrintPagewrightCharGrid::drawGrid(QPainter &painter, const QRectF &rect, const FaceCharacterMap &coverage,
+                                         const std::shared_ptr<GNFont> &font, int faceIndex) const
+{
+    if (mBoxCharacters)
+        drawBoxes(painter, rect);
+    else if (mShowGrid)
+        drawGridLines(painter, rect);
+    drawCharacters(painter, rect, coverage, font, faceIndex);
+    if (mCharCodeDisplay != 0)
+        drawCharCodes(painter, rect);
+}
+
+void GNPrintPagewrightCharGrid::drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect)
+{
+    // A face page whose entry has no font prints nothing; a page without a
+    // font shows the preference font's grid.
+    if (!printed.font && printed.source != PrintedFont::Page)
+        return;
+    const QString name = GNFieldTextDrawers::defaultPreviewFont();
+    drawGrid(painter, rect, coverage(printed.font, printed.faceIndex, name), printed.font, printed.faceIndex);
+}
+
+void GNPrintPagewrightCharGrid::drawPreview(QPainter &painter, const QRectF &rect)
+{
+    drawGrid(painter, rect, coverage(nullptr, 0, GNFieldTextDrawers::defaultPreviewFont()), nullptr, 0);
+}

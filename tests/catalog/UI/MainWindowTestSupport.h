@@ -1,0 +1,71 @@
+#pragma once
+
+// What the tests of the main window share: the controller's fixture, and
+// sets of fixture fonts made as an import makes them.
+
+#include "../Application/AppTestSupport.h"
+
+#include "catalog/UI/GNFontListFilter.h"
+#include "catalog/UI/GNFontListModel.h"
+#include "catalog/UI/GNFontListTable.h"
+#include "catalog/UI/GNSetTreeModel.h"
+#include "catalog/UI/GNSourceListView.h"
+#include "core/Fonts/GNFont.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+class MainWindowTest : public AppControllerTest
+{
+protected:
+    // The single-face fixtures, under names of their own.
+    QStringList fontFiles(const QString &folder)
+    {
+        return {copyFixture(QStringLiteral("GnfixSans.ttf"), folder),
+                copyFixture(QStringLiteral("GnfixSerif.otf"), folder),
+                copyFixture(QStringLiteral("GnfixSans.dfont"), folder)};
+    }
+
+    // A set under "User Sets" holding the files, as a folder import makes it.
+    std::shared_ptr<GNSetEntry> makeSet(const QString &name, const QStringList &files)
+    {
+        const auto userSets = category(QStringLiteral("User Sets"));
+        auto set = mController->createParentSetEntryForPath(temp(name), userSets);
+        userSets->addSetEntry(set);
+        mController->addFontsToSetEntry(files, set, true, nullptr);
+        mController->reloadTablesData();
+        return set;
+    }
+
+    GNSourceListView &tree() { return *mController->setsTable(); }
+    GNSetTreeModel &treeModel() { return *mController->setTreeModel(); }
+    GNFontListTable &list() { return *mController->fontListTable(); }
+
+    // The names of the fonts the list shows, top to bottom.
+    QStringList listedNames()
+    {
+        QStringList names;
+        QAbstractItemModel *model = list().model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(model->index(row, 0).data(GNFontListModel::SearchNameRole).toString());
+        return names;
+    }
+
+    // Selects the set by the tree, as a click does.
+    void selectInTree(const std::shared_ptr<GNSetEntry> &set)
+    {
+        const QModelIndex index = treeModel().indexForEntry(set);
+        ASSERT_TRUE(index.isValid());
+        tree().selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    static QMimeData *uriList(const QStringList &paths)
+    {
+        auto *data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data->setUrls(urls);
+        return data;
+    }
+};

@@ -1,0 +1,258 @@
+#include "MainWindowTestSupport.h"
+
+#include "core/Sets/GNSetEntryData_Set.h"
+#include "platform/NotificationCenter.h"
+
+#include <QAbstractItemModelTester>
+#include "catalog/UI/GNFileDrop.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QTest>
+
+namespace {
+class SetTree : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        start();
+        mTester = std::make_unique<QAbstractItemModelTester>(&treeModel(),
+                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    void TearDown() override
+    {
+        mTester.reset();
+        MainWindowTest::TearDown();
+    }
+
+    int childRows(const QString &categoryName)
+    {
+        return treeModel().rowCount(treeModel().indexForEntry(category(categoryName)));
+    }
+
+    std::unique_ptr<QAbstractItemModelTester> mTester;
+};
+} // namespace
+
+TEST_F(SetTree, ShowsTheCategoriesAndTheirSetsButNeverFonts)
+{
+    const auto fonts = makeSet(QStringLiteral("Fonts"), fontFiles(temp(QStringLiteral("f"))));
+    const auto empty = mController->createEmptySet(QStringLiteral("Empty"));
+
+    ASSERT_EQ(treeModel().rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        const QModelIndex index = treeModel().index(row, 0);
+        EXPECT_TRUE(index.data(GNSetTreeModel::IsCategoryRole).toBool());
+        EXPECT_FALSE(index.flags() & Qt::ItemIsSelectable) << "a category is a header";
+        EXPECT_EQ(index.data(GNSetTreeModel::DataTypeRole).toInt(), row + 1);
+    }
+    EXPECT_EQ(treeModel().index(2, 0).data().toString(), QStringLiteral("User Sets"));
+    EXPECT_EQ(childRows(QStringLiteral("User Sets")), 2);
+    EXPECT_EQ(childRows(QStringLiteral("System Sets")), 0);
+
+    const QModelIndex set = treeModel().indexForEntry(fonts);
+    EXPECT_EQ(set.data().toString(), QStringLiteral("Fonts"));
+    EXPECT_EQ(treeModel().rowCount(set), 0) << "fonts are the list's, not rows of the tree";
+    EXPECT_TRUE(set.flags() & Qt::ItemIsSelectable);
+    // The badges: the number of fonts, 0 for an empty set.
+    EXPECT_EQ(set.data(GNSetTreeModel::CountRole).toInt(), 3);
+    EXPECT_EQ(treeModel().indexForEntry(empty).data(GNSetTreeModel::CountRole).toInt(), 0);
+    EXPECT_EQ(treeModel().entryForIndex(set), fonts);
+}
+
+TEST_F(SetTree, DropRules)
+{
+    const auto systemFolderSet = GNSetEntry::initWithData(
+        std::make_shared<GNSetEntryData_Set>(QStringLiteral("/usr/share/fonts")), category(QStringLiteral("System Sets")));
+    const auto userSet = mController->createEmptySet(QStringLiteral("Mine"));
+    const auto smartSet = GNSetEntry::initWithData(
+        std::make_shared<GNSetEntryData>(QStringLiteral("Smart"), false, GNSetEntryData::SmartSets),
+        category(QStringLiteral("Smart Sets")));
+    using Drop = GNSetTreeModel::DropAction;
+    const struct
+    {
+        const char *what;
+        std::shared_ptr<GNSetEntry> target;
+        Drop action;
+    } rules[] = {
+        {"between the roots", nullptr, Drop::Beep},
+        {"System Sets", category(QStringLiteral("System Sets")), Drop::Nothing},
+        {"Smart Sets", category(QStringLiteral("Smart Sets")), Drop::Nothing},
+        {"User Sets", category(QStringLiteral("User Sets")), Drop::NewUserSet},
+        {"a user set", userSet, Drop::IntoSet},
+        {"a system font set", systemFolderSet, Drop::IntoSet},
+        {"a smart set", smartSet, Drop::Nothing},
+    };
+    for (const auto &rule : rules)
+        EXPECT_EQ(GNSetTreeModel::dropActionFor(rule.target), rule.action) << rule.what;
+}
+
+TEST_F(SetTree, DroppedFilesAndFoldersBecomeSetsOrJoinThem)
+{
+    const QStringList files = fontFiles(temp(QStringLiteral("files")));
+    const auto mine = mController->createEmptySet(QStringLiteral("Mine"));
+
+    // Two files on a set: each is added once.
+    std::unique_ptr<QMimeData> two(uriList({files[0], files[1]}));
+    ASSERT_TRUE(treeModel().canDropMimeData(two.get(), Qt::CopyAction, -1, -1, treeModel().indexForEntry(mine)));
+    ASSERT_TRUE(treeModel().dropMimeData(two.get(), Qt::CopyAction, -1, -1, treeModel().indexForEntry(mine)));
+    EXPECT_EQ(fontPaths(mine), (QStringList{files[0], files[1]}));
+
+    // Between the roots: a beep and nothing added.
+    std::unique_ptr<QMimeData> one(uriList({files[2]}));
+    treeModel().dropMimeData(one.get(), Qt::CopyAction, 3, 0, QModelIndex());
+    EXPECT_EQ(mResponder->beepCount(), 1);
+
+    // A folder and a file on "User Sets": one new set named after the
+    // folder, the file at once, the folder's fonts after the deferred load.
+    const QString folder = temp(QStringLiteral("Dropped"));
+    copyFixture(QStringLiteral("GnfixSerif.otf"), folder);
+    std::unique_ptr<QMimeData> mixed(uriList({folder, files[2]}));
+    treeModel().dropMimeData(mixed.get(), Qt::CopyAction, -1, -1, treeModel().indexForEntry(category(QStringLiteral("User Sets"))));
+    const auto userSets = category(QStringLiteral("User Sets"));
+    EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("Mine"), QStringLiteral("Dropped")}));
+    const auto dropped = userSets->setEntryAtIndex(1);
+    EXPECT_EQ(fontPaths(dropped), QStringList{files[2]});
+    ASSERT_NE(mController->fontLoadingStartTimer(), nullptr);
+    mController->beginFontLoading(mController->fontLoadingStartTimer());
+    EXPECT_EQ(fontPaths(dropped), (QStringList{files[2], folder + QStringLiteral("/GnfixSerif.otf")}));
+    EXPECT_EQ(treeModel().indexForEntry(dropped).data(GNSetTreeModel::CountRole).toInt(), 2);
+
+    // On a smart set or "System Sets" nothing is added.
+    std::unique_ptr<QMimeData> refused(uriList({files[0]}));
+    treeModel().dropMimeData(refused.get(), Qt::CopyAction, -1, -1, treeModel().indexForEntry(category(QStringLiteral("System Sets"))));
+    EXPECT_EQ(category(QStringLiteral("System Sets"))->numberOfSetEntries(), 0);
+}
+
+TEST_F(SetTree, UndoPutsADeletedSetBackWhereItWasWhateverIsSelected)
+{
+    mController->mainWindow()->show();
+    const auto a = makeSet(QStringLiteral("A"), {});
+    const auto b = makeSet(QStringLiteral("B"), fontFiles(temp(QStringLiteral("b"))));
+    const auto c = makeSet(QStringLiteral("C"), {});
+    const auto userSets = category(QStringLiteral("User Sets"));
+
+    selectInTree(b);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), b);
+    EXPECT_EQ(list().model()->rowCount(), 3);
+    tree().setFocus();
+    QTest::keyClick(&tree(), Qt::Key_Delete);
+    EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), nullptr);
+    EXPECT_EQ(list().model()->rowCount(), 0);
+    EXPECT_EQ(mController->undoManager()->undoMenuItemTitle(), QStringLiteral("Undo Delete set"));
+
+    // Another set is selected by now; undo still acts on "User Sets".
+    selectInTree(c);
+    mController->undoManager()->undo();
+    EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), b);
+    EXPECT_EQ(tree().selectedEntry(), b);
+    EXPECT_EQ(list().model()->rowCount(), 3);
+
+    // Redo removes B, not the selected set.
+    selectInTree(a);
+    mController->undoManager()->redo();
+    EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), a);
+    EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
+}
+
+TEST_F(SetTree, EmptyingSystemSetsWhileOneIsShownLeavesNoViewOnIt)
+{
+    GNAppController::setFontFolderCandidates(GNAppController::SystemDomain, {temp(QStringLiteral("system"))});
+    fontFiles(temp(QStringLiteral("system")));
+    mController->addSystemSets(category(QStringLiteral("System Sets")));
+    mController->reloadTablesData();
+    auto shown = category(QStringLiteral("System Sets"))->setEntryAtIndex(0);
+    ASSERT_NE(shown, nullptr);
+    selectInTree(shown);
+    list().selectRow(1);
+    ASSERT_NE(mController->fontFacesView()->setEntry(), nullptr);
+    std::weak_ptr<GNSetEntry> watched = shown;
+    shown.reset();
+
+    mController->preferencesListSystemFontsChanged(false);
+    EXPECT_TRUE(watched.expired()) << "no view keeps the removed set alive";
+    EXPECT_EQ(childRows(QStringLiteral("System Sets")), 0);
+    EXPECT_EQ(list().model()->rowCount(), 0);
+    EXPECT_EQ(mController->fontFacesView()->setEntry(), nullptr);
+    EXPECT_TRUE(mController->fontInfoView()->rows().isEmpty());
+    // Painting every view after the removal touches nothing freed.
+    mController->mainWindow()->show();
+    mController->mainWindow()->grab();
+}
+
+TEST_F(SetTree, AClickShowsTheSetAndAClickOnAHeaderClosesIt)
+{
+    mController->mainWindow()->resize(900, 600);
+    mController->mainWindow()->show();
+    const auto set = makeSet(QStringLiteral("Clicked"), fontFiles(temp(QStringLiteral("c"))));
+    const QModelIndex index = treeModel().indexForEntry(set);
+    tree().scrollTo(index);
+    QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualRect(index).center());
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), set);
+    EXPECT_EQ(list().model()->rowCount(), 3);
+    EXPECT_EQ(tree().selectedEntry(), set) << "the selection outlives the reload the click causes";
+
+    const QModelIndex header = treeModel().indexForEntry(category(QStringLiteral("User Sets")));
+    ASSERT_TRUE(tree().isExpanded(header));
+    QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualRect(header).center());
+    EXPECT_FALSE(tree().isExpanded(header));
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), set) << "a header is never selected";
+}
+
+TEST_F(SetTree, TheArrowKeysPassOverTheHeaders)
+{
+    mController->mainWindow()->show();
+    GNAppController::setFontFolderCandidates(GNAppController::SystemDomain, {temp(QStringLiteral("system"))});
+    fontFiles(temp(QStringLiteral("system")));
+    mController->addSystemSets(category(QStringLiteral("System Sets")));
+    const auto mine = makeSet(QStringLiteral("Mine"), {});
+    const auto system = category(QStringLiteral("System Sets"))->setEntryAtIndex(0);
+    mController->reloadTablesData();
+    tree().expandAll();
+    selectInTree(system);
+    tree().setFocus();
+    QTest::keyClick(&tree(), Qt::Key_Down);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), mine) << "past \"Smart Sets\" and \"User Sets\"";
+    QTest::keyClick(&tree(), Qt::Key_Down);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), mine) << "the last set stays selected";
+    QTest::keyClick(&tree(), Qt::Key_Up);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), system);
+    QTest::keyClick(&tree(), Qt::Key_Up);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), system);
+}
+
+TEST_F(SetTree, AFileManagersDropIsTakenAsACopyNeverAMove)
+{
+    const auto mine = mController->createEmptySet(QStringLiteral("Mine"));
+    const QString file = copyFixture(QStringLiteral("GnfixSerif.otf"), temp(QStringLiteral("desk")));
+    std::unique_ptr<QMimeData> data(uriList({file}));
+
+    // The file manager proposes a move; the views answer with a copy.
+    QDragMoveEvent move(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    move.setDropAction(Qt::MoveAction);
+    GNFileDrop::acceptCopy(&move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    drop.setDropAction(Qt::MoveAction);
+    EXPECT_TRUE(GNFileDrop::dropAsCopy(&drop, &treeModel(), treeModel().indexForEntry(mine)));
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "a move would let the file manager delete the file";
+    EXPECT_EQ(fontPaths(mine), QStringList{file});
+
+    // A drag that offers no copy, or no local file, is refused.
+    QDragMoveEvent moveOnly(QPoint(5, 5), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    GNFileDrop::acceptCopy(&moveOnly);
+    EXPECT_FALSE(moveOnly.isAccepted());
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/font.ttf"))});
+    QDragMoveEvent notLocal(QPoint(5, 5), Qt::CopyAction, &remote, Qt::LeftButton, {});
+    GNFileDrop::acceptCopy(&notLocal);
+    EXPECT_FALSE(notLocal.isAccepted());
+}
