@@ -1,9 +1,12 @@
 #include "editor/Inspectors/PW_FieldInspector.h"
 
 #include "editor/Inspectors/PW_BorderedFontNameInspector.h"
+#include "editor/Inspectors/PW_CharGridInspector.h"
 #include "editor/Inspectors/PW_DecorativeFontNameInspector.h"
 #include "editor/Inspectors/PW_FieldInspectorNAView.h"
 #include "editor/Inspectors/PW_FolderInspector.h"
+#include "editor/Inspectors/PW_FontInfoInspector.h"
+#include "editor/Inspectors/PW_FontSizesInspector.h"
 #include "editor/Inspectors/PW_ImageInspector.h"
 #include "editor/Inspectors/PW_RoundRectangleInspector.h"
 #include "editor/Inspectors/PW_SizeAndSampleInspector.h"
@@ -11,7 +14,10 @@
 #include "editor/Inspectors/PW_WaterfallInspector.h"
 #include "editor/Inspectors/PW_SingleLineInspector.h"
 #include "layout/Fields/GNPrintPagewrightBorderedFontList.h"
+#include "layout/Fields/GNPrintPagewrightCharGrid.h"
 #include "layout/Fields/GNPrintPagewrightFolder.h"
+#include "layout/Fields/GNPrintPagewrightFontInfo.h"
+#include "layout/Fields/GNPrintPagewrightFontSizes.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithAlphabetDecorative.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrintPagewrightRoundRectangle.h"
@@ -42,7 +48,10 @@ PaneRow row()
 const std::vector<PaneRow> &paneTable()
 {
     static const std::vector<PaneRow> table{
+        row<GNPrintPagewrightCharGrid, PW_CharGridInspector>(),
         row<GNPrintPagewrightFolder, PW_FolderInspector>(),
+        row<GNPrintPagewrightFontInfo, PW_FontInfoInspector>(),
+        row<GNPrintPagewrightFontSizes, PW_FontSizesInspector>(),
         row<GNPrintPagewrightImage, PW_ImageInspector>(),
         row<GNPrintPagewrightRoundRectangle, PW_RoundRectangleInspector>(),
         row<GNPrintPagewrightSizeAndSample, PW_SizeAndSampleInspector>(),

@@ -1,11 +1,17 @@
 #include "InspectorTestSupport.h"
 
+#include "editor/Inspectors/PW_CharGridInspector.h"
 #include "editor/Inspectors/PW_FieldInspector.h"
+#include "editor/Inspectors/PW_FontInfoInspector.h"
+#include "editor/Inspectors/PW_FontSizesInspector.h"
 #include "editor/Inspectors/PW_ImageInspector.h"
 #include "editor/Inspectors/PW_RoundRectangleInspector.h"
 #include "editor/Inspectors/PW_SizeAndSampleInspector.h"
 #include "editor/Inspectors/PW_TextInspector.h"
 #include "editor/Inspectors/PW_WaterfallInspector.h"
+#include "layout/Fields/GNPrintPagewrightCharGrid.h"
+#include "layout/Fields/GNPrintPagewrightFontInfo.h"
+#include "layout/Fields/GNPrintPagewrightFontSizes.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrintPagewrightRoundRectangle.h"
 #include "layout/Fields/GNPrintPagewrightSizeAndSample.h"
@@ -42,6 +48,9 @@ TEST_F(KindPanesTest, TheHostShowsThePaneOfEachNewKind)
         {addField<GNPrintPagewrightImage>(), PW_ImageInspector::sharedInstance().baseView()},
         {addField<GNPrintPagewrightRoundRectangle>(), PW_RoundRectangleInspector::sharedInstance().baseView()},
         {addField<GNPrintPagewrightTextBlock>(), PW_TextInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightCharGrid>(), PW_CharGridInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightFontInfo>(), PW_FontInfoInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightFontSizes>(), PW_FontSizesInspector::sharedInstance().baseView()},
     };
     for (const auto &[field, pane] : cases) {
         select(field);
@@ -153,6 +162,51 @@ TEST_F(KindPanesTest, RoundedCornersAndTextBlocks)
     panel.releaseTarget(&PW_TextInspector::sharedInstance());
     if (panel.dialog())
         panel.dialog()->hide();
+}
+
+TEST_F(KindPanesTest, CharacterGridFontInfoAndFontSizes)
+{
+    auto grid = addField<GNPrintPagewrightCharGrid>();
+    select(grid);
+    view = PW_CharGridInspector::sharedInstance().baseView();
+    const int rows = grid->rows();
+    spin("mNumberRowsStepper")->stepUp();
+    EXPECT_EQ(grid->rows(), rows + 1);
+    EXPECT_EQ(edit("mNumberRowsTextField")->text(), QString::number(rows + 1));
+    enter(edit("mFontSizeTextField"), "20");
+    EXPECT_EQ(grid->fontSize(), 20);
+    EXPECT_EQ(static_cast<QSpinBox *>(spin("mFontSizeStepper"))->value(), 20);
+    EXPECT_EQ(undo().undoActionName(), "Set Font Size");
+    choose(popup("mShowCharCodePopup"), 2);
+    EXPECT_EQ(grid->charCodeDisplay(), 2);
+    const int steps = undo().undoCount();
+    enter(edit("mFontSizeTextField"), "20"); // unchanged: no step
+    EXPECT_EQ(undo().undoCount(), steps);
+
+    auto info = addField<GNPrintPagewrightFontInfo>();
+    select(info);
+    view = PW_FontInfoInspector::sharedInstance().baseView();
+    const bool shown = info->showCopyright();
+    check("mCopyrightCheckBox")->click();
+    EXPECT_EQ(info->showCopyright(), !shown);
+    spin("mCaptionColumnWidthStepper")->stepUp();
+    EXPECT_EQ(edit("mCaptionColumnWidthTextField")->text(), QString::number(info->captionColumnWidth()));
+    // With no field every box is mixed and dimmed.
+    PW_FontInfoInspector::sharedInstance().setFieldBeingInspected(nullptr);
+    PW_FontInfoInspector::sharedInstance().updateInspectorUI();
+    EXPECT_EQ(check("mVersionCheckBox")->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(check("mVersionCheckBox")->isEnabled());
+
+    auto sizes = addField<GNPrintPagewrightFontSizes>();
+    select(sizes);
+    view = PW_FontSizesInspector::sharedInstance().baseView();
+    EXPECT_EQ(popup("mVerticalAlignmentPopup")->count(), 3);
+    choose(popup("mVerticalAlignmentPopup"), 2);
+    EXPECT_EQ(sizes->verticalAlignment(), 2);
+    const int end = sizes->endFontSize();
+    spin("mEndSizeStepper")->stepUp();
+    EXPECT_EQ(sizes->endFontSize(), end + 1);
+    EXPECT_EQ(edit("mEndSizeTextField")->text(), QString::number(end + 1));
 }
 
 } // namespace
