@@ -25,6 +25,23 @@ GNPreferencesWindowController::~GNPreferencesWindowController()
     delete mPrefWindow.data();
 }
 
+std::unique_ptr<GNPreferencePane> GNPreferencesWindowController::makePaneOfClass(const PaneClassList &classes,
+                                                                                const QString &className)
+{
+    for (const auto &[name, make] : classes)
+        if (name == className)
+            return make();
+    return nullptr;
+}
+
+QStringList GNPreferencesWindowController::classNames(const PaneClassList &classes)
+{
+    QStringList names;
+    for (const auto &entry : classes)
+        names.append(entry.first);
+    return names;
+}
+
 QMainWindow *GNPreferencesWindowController::window()
 {
     if (!mPrefWindow) {

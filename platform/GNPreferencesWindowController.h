@@ -10,8 +10,11 @@
 #include <QStringList>
 #include <QToolBar>
 #include <QVariantMap>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class GNPreferencePane;
 
@@ -31,6 +34,18 @@ class GNPreferencesWindowController : public QObject, public GNPreferencesWindow
     Q_OBJECT
 public:
     static inline const QString ToolbarIdentifier = QStringLiteral("PrefsToolbar");
+
+    // A program's closed list of pane classes, by class name.
+    using PaneMaker = std::function<std::unique_ptr<GNPreferencePane>()>;
+    using PaneClassList = std::vector<std::pair<QString, PaneMaker>>;
+    template<class Pane>
+    static std::pair<QString, PaneMaker> paneClass(const char *name)
+    {
+        return {QString::fromLatin1(name), [] { return std::make_unique<Pane>(); }};
+    }
+    // A pane of the class of that name; null for a name not in the list.
+    static std::unique_ptr<GNPreferencePane> makePaneOfClass(const PaneClassList &classes, const QString &className);
+    static QStringList classNames(const PaneClassList &classes);
 
     ~GNPreferencesWindowController() override;
 

@@ -23,25 +23,18 @@ static void initPreferencesResources()
 
 namespace {
 
-using PaneMaker = std::function<std::unique_ptr<GNPreferencePane>()>;
-
-template<class Pane>
-std::pair<QString, PaneMaker> paneClass(const char *name)
-{
-    return {QString::fromLatin1(name), [] { return std::make_unique<Pane>(); }};
-}
-
 // The closed list of pane classes that the pane list may name.
-const std::vector<std::pair<QString, PaneMaker>> &paneClasses()
+const GNPreferencesWindowController::PaneClassList &paneClasses()
 {
-    static const std::vector<std::pair<QString, PaneMaker>> classes = {
-        paneClass<GNClassificationPanePreferences>("GNClassificationPanePreferences"),
-        paneClass<GNFontListPanePreferences>("GNFontListPanePreferences"),
-        paneClass<GNFontPropertiesPanePreferences>("GNFontPropertiesPanePreferences"),
-        paneClass<GNQuickViewPanePreferences>("GNQuickViewPanePreferences"),
-        paneClass<GNSlideShowPanePreferences>("GNSlideShowPanePreferences"),
-        paneClass<GNPrintLayoutPanePreferences>("GNPrintLayoutPanePreferences"),
-        paneClass<GNUpdatesPanePreferences>("GNUpdatesPanePreferences"),
+    using C = GNPreferencesWindowController;
+    static const C::PaneClassList classes = {
+        C::paneClass<GNClassificationPanePreferences>("GNClassificationPanePreferences"),
+        C::paneClass<GNFontListPanePreferences>("GNFontListPanePreferences"),
+        C::paneClass<GNFontPropertiesPanePreferences>("GNFontPropertiesPanePreferences"),
+        C::paneClass<GNQuickViewPanePreferences>("GNQuickViewPanePreferences"),
+        C::paneClass<GNSlideShowPanePreferences>("GNSlideShowPanePreferences"),
+        C::paneClass<GNPrintLayoutPanePreferences>("GNPrintLayoutPanePreferences"),
+        C::paneClass<GNUpdatesPanePreferences>("GNUpdatesPanePreferences"),
     };
     return classes;
 }
@@ -66,18 +59,12 @@ GNPreferencesUIController *GNPreferencesUIController::sharedController()
 
 std::unique_ptr<GNPreferencePane> GNPreferencesUIController::makePane(const QString &className)
 {
-    for (const auto &[name, make] : paneClasses())
-        if (name == className)
-            return make();
-    return nullptr;
+    return makePaneOfClass(paneClasses(), className);
 }
 
 QStringList GNPreferencesUIController::paneClassNames()
 {
-    QStringList names;
-    for (const auto &entry : paneClasses())
-        names.append(entry.first);
-    return names;
+    return classNames(paneClasses());
 }
 
 QMainWindow *GNPreferencesUIController::loadWindow(QWidget **contentView)

@@ -12,20 +12,14 @@
 
 namespace {
 
-using PaneMaker = std::function<std::unique_ptr<GNPreferencePane>()>;
-
-template<class Pane>
-std::pair<QString, PaneMaker> paneClass(const char *name)
+// The closed list of pane classes that the pane list may name.
+const GNPreferencesWindowController::PaneClassList &paneClasses()
 {
-    return {QString::fromLatin1(name), [] { return std::make_unique<Pane>(); }};
-}
-
-const std::vector<std::pair<QString, PaneMaker>> &paneClasses()
-{
-    static const std::vector<std::pair<QString, PaneMaker>> classes = {
-        paneClass<GNPrintPagewrightGeneralPreferences>("GNPrintPagewrightGeneralPreferences"),
-        paneClass<GNPrintPagewrightGuidesAndGridsPreferences>("GNPrintPagewrightGuidesAndGridsPreferences"),
-        paneClass<GNPrintPagewrightUpdatesPreferences>("GNPrintPagewrightUpdatesPreferences"),
+    using C = GNPreferencesWindowController;
+    static const C::PaneClassList classes = {
+        C::paneClass<GNPrintPagewrightGeneralPreferences>("GNPrintPagewrightGeneralPreferences"),
+        C::paneClass<GNPrintPagewrightGuidesAndGridsPreferences>("GNPrintPagewrightGuidesAndGridsPreferences"),
+        C::paneClass<GNPrintPagewrightUpdatesPreferences>("GNPrintPagewrightUpdatesPreferences"),
     };
     return classes;
 }
@@ -51,18 +45,12 @@ GNPrintPagewrightPreferencesUIController *GNPrintPagewrightPreferencesUIControll
 
 std::unique_ptr<GNPreferencePane> GNPrintPagewrightPreferencesUIController::makePane(const QString &className)
 {
-    for (const auto &[name, make] : paneClasses())
-        if (name == className)
-            return make();
-    return nullptr;
+    return makePaneOfClass(paneClasses(), className);
 }
 
 QStringList GNPrintPagewrightPreferencesUIController::paneClassNames()
 {
-    QStringList names;
-    for (const auto &entry : paneClasses())
-        names.append(entry.first);
-    return names;
+    return classNames(paneClasses());
 }
 
 QMainWindow *GNPrintPagewrightPreferencesUIController::loadWindow(QWidget **contentView)
