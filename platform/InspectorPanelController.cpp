@@ -72,6 +72,9 @@ InspectorPanelController::InspectorPanelController(QList<InspectorDeclaration> d
 
 InspectorPanelController::~InspectorPanelController()
 {
+    // The inspectors first, so they can take back what they lent their
+    // views; the panels then delete the views.
+    mEntries.clear();
     for (auto &panel : mPanels)
         delete panel.data();
 }

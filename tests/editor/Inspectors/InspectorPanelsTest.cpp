@@ -1,4 +1,5 @@
 #include "editor/Inspectors/PW_BoundsInspector.h"
+#include "editor/Inspectors/PW_FieldInspectorNAView.h"
 #include "editor/Inspectors/PW_Inspectors.h"
 #include "platform/InspectorDeclaration.h"
 #include "platform/InspectorPanelController.h"
@@ -82,6 +83,20 @@ TEST(InspectorPanelsTest, PanelsGroupInOrderSkipUnknownClassesAndRememberTheirSt
     EXPECT_FALSE(again.sectionHeader("PW_MarginsInspector")->isChecked());
     EXPECT_TRUE(again.sectionHeader("PW_BoundsInspector")->isChecked());
     EXPECT_EQ(again.panel("Geometry")->geometry().topLeft(), savedFrame.topLeft());
+}
+
+TEST(InspectorPanelsTest, ClosingThePanelsLeavesTheSharedPanesWhole)
+{
+    {
+        InspectorPanelController panels(
+            InspectorDeclaration::listFromPropertyList(QVariantList{declaration("PW_FieldInspector", "Field", 0)}),
+            &PW_Inspectors::makeInspector, QStringLiteral("TestFieldPanel"));
+        panels.showPanels();
+        ASSERT_EQ(PW_FieldInspectorNAView::sharedInstance().baseView()->window(), panels.panel("Field"));
+    }
+    QWidget *pane = PW_FieldInspectorNAView::sharedInstance().baseView();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->parentWidget(), nullptr);
 }
 
 } // namespace
