@@ -18,6 +18,8 @@
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/MainThread.h"
+#include "platform/ScriptingService.h"
+#include "platform/UserDefaults.h"
 #include "platform/PlatformException.h"
 #include "platform/UserInteraction.h"
 #include "ui_GN_MainWindow.h"
@@ -25,6 +27,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QLockFile>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +99,7 @@ GNAppController::GNAppController(QObject *parent)
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     mUi->setupUi(window);
     mMainWindow = window;
+    mMainWindowObject = window;
     mFontListFontSizeTextField = mUi->mFontListFontSizeTextField;
     mFontListFontSizeStepper = mUi->mFontListFontSizeStepper;
     mFontListForecolorColorWell = mUi->mFontListForecolorColorWell;
@@ -114,6 +120,56 @@ GNAppController::~GNAppController()
 }
 
 GNAppController *GNAppController::sharedController() { return gSharedController; }
+
+bool GNAppController::lockCatalog()
+{
+    if (mCatalogLock)
+        return true;
+    const QString path = catalogFilePath();
+    if (path.isEmpty())
+        return true;
+    const QString target = resolvedCatalogFilePath(path);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    auto lock = std::make_unique<QLockFile>(target + QStringLiteral(".lock"));
+    // Held for the whole run however long it is; a lock whose holder is
+    // gone (a crashed run) is taken over.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError) {
+            // No lock can be made there (a read-only folder): the catalog's
+            // own checks decide what happens to it.
+            qWarning().noquote() << "The catalog could not be locked:" << target;
+            return true;
+        }
+        return false;
+    }
+    mCatalogLock = std::move(lock);
+    return true;
+}
+
+bool GNAppController::holdsCatalogLock() const
+{
+    return mCatalogLock && mCatalogLock->isLocked();
+}
+
+void GNAppController::yieldToRunningCatalog()
+{
+    mYielded = true;
+    mHasTerminated = true;
+    qWarning().noquote() << "Another Glyphnest is using the catalog" << catalogFilePath();
+    UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Informational,
+                            QStringLiteral("Glyphnest is already running."),
+                            QStringLiteral("Another Glyphnest is using the catalog \u201C%1\u201D. Its window is "
+                                           "brought forward; this one quits without changing anything.")
+                                .arg(catalogFilePath()));
+    QDBusMessage call = QDBusMessage::createMethodCall(ScriptingService::CatalogServiceName, ScriptingService::ObjectPath,
+                                                       QStringLiteral("org.glyphnest.Scripting"), QStringLiteral("Command"));
+    call << QString() << QStringLiteral("activate") << QVariantMap();
+    QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    if (mMainWindow)
+        mMainWindow->hide();
+    QCoreApplication::quit();
+}
 
 QAction *GNAppController::chooseFolderAction() const { return mUi->mChooseFolderAction; }
 QAction *GNAppController::chooseFontAction() const { return mUi->mChooseFontAction; }
@@ -218,6 +274,16 @@ void GNAppController::expandSetEntry(const std::shared_ptr<GNSetEntry> &) {}
 void GNAppController::applicationDidFinishLaunching()
 {
     try {
+        // One Glyphnest per catalog: a second start leaves it alone.
+        if (!lockCatalog()) {
+            yieldToRunningCatalog();
+            return;
+        }
+        // A preferences file that could not be read was set aside.
+        const QString preferencesNotice = UserDefaults::standardUserDefaults().takeDamagedFileNotice();
+        if (!preferencesNotice.isEmpty())
+            UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Warning,
+                                    QStringLiteral("The preferences could not be read."), preferencesNotice);
         GNSetsManager &manager = GNSetsManager::sharedInstance();
         if (!manager.isInited()) {
             readSetData();
@@ -247,13 +313,24 @@ void GNAppController::applicationDidFinishLaunching()
     } catch (const PlatformException &e) {
         qWarning().noquote() << "Start-up stopped:" << e.reason();
     }
+    // A quit that arrived while the catalog was read (a signal while an
+    // alert about it was up) runs now that reading has finished.
+    if (mQuitWhenRead)
+        terminate();
 }
 
 void GNAppController::applicationWillTerminate()
 {
     if (mHasTerminated)
         return;
+    if (mReadingCatalog) {
+        qInfo().noquote() << "Quitting once the catalog has been read";
+        mQuitWhenRead = true;
+        return;
+    }
     mHasTerminated = true;
+    if (mYielded)
+        return;
     if (mTimedSaving)
         mTimedSaving->stop();
     if (GNSetsManager::sharedInstance().isDirty())
@@ -272,7 +349,9 @@ bool GNAppController::eventFilter(QObject *watched, QEvent *event)
 {
     // Closing the main window ends the program: the quit sequence runs
     // while the window is still there to carry the clean-up sheet.
-    if (watched == mMainWindow && event->type() == QEvent::Close && !mHasTerminated) {
+    // The window is compared as a plain object: events still arrive while
+    // it is being destroyed, when it is no longer a main window.
+    if (event->type() == QEvent::Close && !mHasTerminated && watched == static_cast<QObject *>(mMainWindowObject)) {
         applicationWillTerminate();
         QCoreApplication::quit();
     }
