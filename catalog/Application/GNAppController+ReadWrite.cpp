@@ -343,8 +343,9 @@ void GNAppController::readFontListDoc()
     QDir().mkpath(QFileInfo(target).absolutePath());
     // What a save cut short left behind (this run holds the catalog, so no
     // other save is under way).
-    if (const int removed = AtomicFileWriter::removeLeftovers(target))
-        qInfo().noquote() << "Removed" << removed << "temporary copies of the catalog left by an interrupted save";
+    if (!QFileInfo::exists(target) || QFileInfo(target).isFile())
+        if (const int removed = AtomicFileWriter::removeLeftovers(target))
+            qInfo().noquote() << "Removed" << removed << "temporary copies of the catalog left by an interrupted save";
     if (!QFileInfo::exists(target))
         return;
     // Only a regular file of bounded size is read: a named pipe or a link

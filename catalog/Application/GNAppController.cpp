@@ -128,9 +128,10 @@ bool GNAppController::lockCatalog()
     const QString path = catalogFilePath();
     if (path.isEmpty())
         return true;
-    const QString target = resolvedCatalogFilePath(path);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    auto lock = std::make_unique<QLockFile>(target + QStringLiteral(".lock"));
+    // Beside the catalog's own name, not what a link there points to (which
+    // may be anything, a device even).
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
     // Held for the whole run however long it is; a lock whose holder is
     // gone (a crashed run) is taken over.
     lock->setStaleLockTime(0);
@@ -138,7 +139,7 @@ bool GNAppController::lockCatalog()
         if (lock->error() != QLockFile::LockFailedError) {
             // No lock can be made there (a read-only folder): the catalog's
             // own checks decide what happens to it.
-            qWarning().noquote() << "The catalog could not be locked:" << target;
+            qWarning().noquote() << "The catalog could not be locked:" << path;
             return true;
         }
         return false;

@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 
+#include "DBusTestSupport.h"
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "platform/AtomicFileWriter.h"
@@ -11,6 +12,7 @@
 #include "platform/ScriptingService.h"
 
 #include <QLockFile>
+#include <QMainWindow>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -146,6 +148,27 @@ TEST_F(CatalogSafety, ASecondStartOnTheSameCatalogTellsTheUserAndTouchesNothing)
     mController->applicationWillTerminate();
     EXPECT_EQ(readFile(catalogPath()), kCatalog);
     EXPECT_FALSE(QFileInfo::exists(UserDefaults::standardFilePath()));
+}
+
+TEST_F(CatalogSafety, TheRunningCatalogComesForwardWhenASecondStartAsks)
+{
+    const char *const child = "GN_CATALOG_SAFETY_DBUS_CHILD";
+    if (!DBusTestSupport::isPrivateBusRun(child)) {
+        DBusTestSupport::rerunUnderPrivateBus(
+            child, QStringLiteral("CatalogSafety.TheRunningCatalogComesForwardWhenASecondStartAsks"));
+        return;
+    }
+    start();
+    ASSERT_TRUE(mController->scriptingService() && mController->scriptingService()->isRunning());
+    mController->mainWindow()->hide();
+    const QDBusConnection client =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("gn-second-start"));
+    ASSERT_TRUE(client.isConnected());
+    // What the second start sends.
+    const QDBusMessage reply = DBusTestSupport::callAndWait(
+        client, QStringLiteral("Command"), {QString(), QStringLiteral("activate"), QVariant::fromValue(QVariantMap())});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_TRUE(mController->mainWindow()->isVisible());
 }
 
 TEST_F(CatalogSafety, ALockLeftByACrashedRunIsTakenOver)
