@@ -337,6 +337,12 @@ void GNAppController::applicationWillTerminate()
     if (GNSetsManager::sharedInstance().isDirty())
         saveSetsToFile();
     GNPreferences::saveDefaults();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (!defaults.synchronize())
+        UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Critical,
+                                QStringLiteral("The preferences could not be saved."),
+                                QStringLiteral("%1\n\nThe file \u201C%2\u201D is left as it was.")
+                                    .arg(defaults.errorString(), defaults.filePath()));
     cleanupFonts();
 }
 

@@ -287,3 +287,14 @@ TEST_F(CatalogSafety, DamagedPreferencesAreToldOnceAtStart)
     mResponder->verify();
     QFile::remove(UserDefaults::standardFilePath() + QStringLiteral(".damaged"));
 }
+
+TEST_F(CatalogSafety, PreferencesThatCannotBeSavedAtQuitAreTold)
+{
+    start();
+    GNPreferences::sharedInstance()->displayedValues().insert(QStringLiteral("FontSetsTable_ListSystemFonts"), true);
+    GNPreferences::sharedInstance()->commitDisplayedValues();
+    AtomicFileWriter::setFailingStep(AtomicFileWriter::Step::Write, ENOSPC);
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("No space left on device"));
+    mController->applicationWillTerminate();
+    mResponder->verify();
+}
