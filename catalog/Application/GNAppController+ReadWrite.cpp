@@ -248,7 +248,8 @@ void GNAppController::readSetData()
     if (manager.sets().isEmpty())
         createDefaultSets();
     else
-        addMissingCategories();
+        for (const QString &name : addMissingCategories())
+            qWarning().noquote() << "Catalog file: the category" << name << "was missing and is made empty";
     manager.setIsInited(true);
     reloadTablesData();
 }
@@ -311,7 +312,7 @@ void GNAppController::tellDamagedCatalog(const QString &path, const QString &rea
                                 .arg(reason, mDamagedCopyPath));
 }
 
-void GNAppController::addMissingCategories()
+QStringList GNAppController::addMissingCategories()
 {
     GNSetsManager &manager = GNSetsManager::sharedInstance();
     const struct
@@ -321,16 +322,18 @@ void GNAppController::addMissingCategories()
     } categories[] = {{kSystemSetsName, GNSetEntryData::SystemSets},
                       {kSmartSetsName, GNSetEntryData::SmartSets},
                       {kUserSetsName, GNSetEntryData::UserSets}};
+    QStringList added;
     int position = 0;
     for (const auto &category : categories) {
         if (!manager.setEntryByName(category.name)) {
-            qWarning().noquote() << "Catalog file: the category" << category.name << "was missing and is made empty";
+            added.append(category.name);
             manager.insertSet(position, GNSetEntrySetCatagory::initWithData(
                                             std::make_shared<GNSetEntryData_Set>(category.name, true, category.dataType),
                                             nullptr));
         }
         ++position;
     }
+    return added;
 }
 
 void GNAppController::readFontListDoc()

@@ -378,24 +378,9 @@ void GNAppController::cleanupFonts()
 
 void GNAppController::createDefaultSets()
 {
-    GNSetsManager &manager = GNSetsManager::sharedInstance();
-    const struct
-    {
-        QString name;
-        int dataType;
-    } categories[] = {{kSystemSetsName, GNSetEntryData::SystemSets},
-                      {kSmartSetsName, GNSetEntryData::SmartSets},
-                      {kUserSetsName, GNSetEntryData::UserSets}};
-    std::shared_ptr<GNSetEntry> systemSets;
-    for (const auto &category : categories) {
-        auto node = GNSetEntrySetCatagory::initWithData(
-            std::make_shared<GNSetEntryData_Set>(category.name, true, category.dataType), nullptr);
-        manager.addSet(node);
-        if (category.dataType == GNSetEntryData::SystemSets)
-            systemSets = node;
-    }
+    addMissingCategories();
     if (GNPreferences::boolForKey(QStringLiteral("FontSetsTable_ListSystemFonts")))
-        addSystemSets(systemSets);
+        addSystemSets(GNSetsManager::sharedInstance().setEntryByName(kSystemSetsName));
     saveSetsToFile();
 }
 

@@ -226,9 +226,9 @@ private:
     // tellDamagedCatalog says what happened.
     bool setDamagedCatalogAside(const QString &path, const QString &target);
     void tellDamagedCatalog(const QString &path, const QString &reason);
-    // After a read: any of the three categories the file lacked, empty, in
-    // its place.
-    void addMissingCategories();
+    // Any of the three categories the catalog lacks, empty, in its place;
+    // answers the names of those added.
+    QStringList addMissingCategories();
     void applyDocHeader(const QDomElement &header);
     void noteCatalogReadInPart(const QString &what);
 
