@@ -158,7 +158,10 @@ void GNAppController::yieldToRunningCatalog()
     mYielded = true;
     mHasTerminated = true;
     qWarning().noquote() << "Another Glyphnest is using the catalog" << catalogFilePath();
-    UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Informational,
+    // This run shows no window of its own, only the alert.
+    if (mMainWindow)
+        mMainWindow->hide();
+    UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Informational,
                             QStringLiteral("Glyphnest is already running."),
                             QStringLiteral("Another Glyphnest is using the catalog \u201C%1\u201D. Its window is "
                                            "brought forward; this one quits without changing anything.")
@@ -167,8 +170,6 @@ void GNAppController::yieldToRunningCatalog()
                                                        QStringLiteral("org.glyphnest.Scripting"), QStringLiteral("Command"));
     call << QString() << QStringLiteral("activate") << QVariantMap();
     QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
-    if (mMainWindow)
-        mMainWindow->hide();
     QCoreApplication::quit();
 }
 
