@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QSet>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -35,6 +36,17 @@ FaceInfo faceInfoFrom(const FontFaceReader::Face &face, const std::shared_ptr<La
     info.symbolEncoded = face.symbolEncoded;
     info.isType1 = isType1;
     return info;
+}
+
+// Writes a failure to the log the first time it happens in a run: a file
+// that cannot be activated is tried again at every request for its names.
+void warnOnce(const QString &message)
+{
+    static QSet<QString> logged;
+    if (!logged.contains(message)) {
+        logged.insert(message);
+        qWarning().noquote() << message;
+    }
 }
 
 // The faces of one buffer, or none with reason set. Their bytes come from
@@ -68,7 +80,7 @@ std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, con
             QString why;
             const QList<FaceInfo> found = facesOfBuffer(file.resourceAtIndex(kSfnt, i)->data, false, &why);
             if (found.isEmpty())
-                qWarning().noquote() << "Font activation:" << path << "- 'sfnt' resource" << i << "skipped:" << why;
+                warnOnce(QStringLiteral("Font activation: %1 - 'sfnt' resource %2 skipped: %3").arg(path).arg(i).arg(why));
             faces += found;
         }
         if (faces.isEmpty()) {
@@ -150,9 +162,10 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
 
     QString dataForkReason = QStringLiteral("empty data fork");
     if (!bytes->isEmpty()) {
-        const bool isPFB = bytes->startsWith(QByteArrayView("\x80\x01", 2));
+        // A Type 1 printer font file in binary (PFB) or ASCII (PFA) form.
+        const bool isType1 = bytes->startsWith(QByteArrayView("\x80\x01", 2)) || bytes->startsWith("%!");
         // The faces keep the file, to be read when their bytes are needed.
-        const QList<FaceInfo> faces = facesOfBuffer(*bytes, isPFB, &dataForkReason, LazyFileBytes::ofFile(path));
+        const QList<FaceInfo> faces = facesOfBuffer(*bytes, isType1, &dataForkReason, LazyFileBytes::ofFile(path));
         if (!faces.isEmpty())
             return faces;
     }
@@ -170,7 +183,7 @@ int FontActivation::activateFromFile(const QString &path, Container *container)
 {
     const QString key = QFileInfo(path).canonicalFilePath();
     if (key.isEmpty()) {
-        qWarning().noquote() << "Font activation:" << path << "- no such file";
+        warnOnce(QStringLiteral("Font activation: %1 - no such file").arg(path));
         return UnreadableFontError;
     }
     if (const auto it = mContainerByKey.constFind(key); it != mContainerByKey.constEnd()) {
@@ -183,7 +196,7 @@ int FontActivation::activateFromFile(const QString &path, Container *container)
     QString reason;
     const auto faces = readFaces(path, &reason);
     if (!faces) {
-        qWarning().noquote() << "Font activation:" << path << "-" << reason;
+        warnOnce(QStringLiteral("Font activation: %1 - %2").arg(path, reason));
         return UnreadableFontError;
     }
 

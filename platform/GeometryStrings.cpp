@@ -1,6 +1,7 @@
 #include "platform/GeometryStrings.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -78,4 +79,21 @@ QRectF GeometryStrings::rectFromString(const QString &text)
 {
     const auto v = scanNumbers<4>(text);
     return {v[0], v[1], v[2], v[3]};
+}
+
+std::optional<QRectF> GeometryStrings::strictRectFromString(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^\\s*\\{\\s*\\{\\s*([^\\s,{}]+)\\s*,\\s*([^\\s,{}]+)\\s*\\}\\s*,\\s*\\{\\s*([^\\s,{}]+)\\s*,\\s*([^\\s,{}]+)\\s*\\}\\s*\\}\\s*$"));
+    const auto match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        v[i] = QLocale::c().toDouble(match.captured(i + 1), &ok);
+        if (!ok || !std::isfinite(v[i]))
+            return std::nullopt;
+    }
+    return QRectF(v[0], v[1], v[2], v[3]);
 }

@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
 // The text forms of points, sizes and rectangles as property lists store
 // them: "{x, y}", "{w, h}" and "{{x, y}, {w, h}}", always in the C locale.
@@ -18,6 +19,9 @@ public:
     static QPointF pointFromString(const QString &text);
     static QSizeF sizeFromString(const QString &text);
     static QRectF rectFromString(const QString &text);
+    // The rectangle of a text that is exactly a rectangle string ("{{x, y},
+    // {w, h}}" with four finite numbers, blanks allowed); nothing otherwise.
+    static std::optional<QRectF> strictRectFromString(const QString &text);
 
     // Shortest C-locale form of a number ("612", "0.5", "-3.25").
     static QString formatNumber(double value);

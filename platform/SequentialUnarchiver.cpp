@@ -152,6 +152,13 @@ std::optional<QColor> SequentialUnarchiver::decodeColor()
 
 QColor SequentialUnarchiver::unarchiveColor(const QByteArray &data, QString *errorString)
 {
+    // Colours come from documents anyone may write: look at nothing longer
+    // than a colour record.
+    if (data.size() > kMaxColorArchiveSize) {
+        if (errorString)
+            *errorString = QStringLiteral("longer than a colour archive");
+        return {};
+    }
     SequentialUnarchiver coder(data);
     auto color = coder.decodeColor();
     if (color && !coder.atEnd())

@@ -21,6 +21,10 @@ class SequentialUnarchiver
 public:
     // Nesting deeper than this is refused.
     static constexpr int kMaxDepth = 64;
+    // The longest archive unarchiveColor() looks at: magic and version (5),
+    // the object tag, class name length and "QColor" (11), four tagged
+    // 64-bit components (36) and the end tag (1) make 53 bytes.
+    static constexpr qsizetype kMaxColorArchiveSize = 53;
 
     explicit SequentialUnarchiver(const QByteArray &data);
     SequentialUnarchiver(const SequentialUnarchiver &) = delete;
@@ -48,7 +52,7 @@ public:
 
     // The colour of an archive made by archivedDataWithColor: an invalid
     // QColor when the data is anything else (also when something follows
-    // the colour).
+    // the colour, and when the data is longer than any colour archive).
     static QColor unarchiveColor(const QByteArray &data, QString *errorString = nullptr);
 
 private:

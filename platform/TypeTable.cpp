@@ -18,6 +18,9 @@ const QList<TypeTable::Declaration> &table()
         {TypeTable::TrueTypeFont, {TypeTable::Font}, {QStringLiteral("ttf")}, {code("tfil")}},
         {TypeTable::OpenTypeFont, {TypeTable::Font}, {QStringLiteral("otf")}, {code("OTTO")}},
         {TypeTable::PostScriptBinaryFont, {TypeTable::Font}, {QStringLiteral("pfb")}, {}},
+        {TypeTable::PostScriptASCIIFont, {TypeTable::Font}, {QStringLiteral("pfa"), QStringLiteral("t1")}, {}},
+        {TypeTable::TrueTypeCollectionFont, {TypeTable::Font}, {QStringLiteral("ttc")}, {}},
+        {TypeTable::OpenTypeCollectionFont, {TypeTable::Font}, {QStringLiteral("otc")}, {}},
     };
     return declarations;
 }
@@ -29,6 +32,11 @@ std::optional<TypeTable::Declaration> TypeTable::declaration(const QString &iden
         if (d.identifier == identifier)
             return d;
     return std::nullopt;
+}
+
+QStringList TypeTable::linuxFontFileTypes()
+{
+    return {PostScriptBinaryFont, PostScriptASCIIFont, TrueTypeCollectionFont, OpenTypeCollectionFont};
 }
 
 bool TypeTable::conformsTo(const QString &identifier, const QString &parent)

@@ -21,6 +21,14 @@ public:
     static inline const QString TrueTypeFont = QStringLiteral("public.truetype-ttf-font");
     static inline const QString OpenTypeFont = QStringLiteral("public.opentype-font");
     static inline const QString PostScriptBinaryFont = QStringLiteral("com.adobe.postscript-pfb-font");
+    static inline const QString PostScriptASCIIFont = QStringLiteral("com.adobe.postscript-pfa-font");
+    static inline const QString TrueTypeCollectionFont = QStringLiteral("public.truetype-collection-font");
+    static inline const QString OpenTypeCollectionFont = QStringLiteral("public.opentype-collection-font");
+
+    // The types under which Linux ships font files that carry no type code:
+    // Type 1 printer font files (".pfb", ".pfa", and ".t1" as Debian's URW
+    // fonts name the ASCII form) and collections (".ttc", ".otc"). The font filter takes their extensions beside the suitcase's.
+    static QStringList linuxFontFileTypes();
 
     struct Declaration
     {

@@ -14,15 +14,42 @@ packages=(
   dbus dbus-x11 xvfb xauth x11-apps imagemagick
 )
 
+# One dpkg-query for all of them: it prints the packages it knows, "ii" for
+# those installed.
+installed=$(dpkg-query -W -f='${db:Status-Abbrev}${Package}\n' "${packages[@]}" 2>/dev/null | awk '$1 == "ii" { print $2 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+# Another installation (unattended upgrades, a package manager window) may
+# hold the package manager's lock: apt waits for it up to the timeout, and a
+# lock apt does not wait for (the package lists') is tried again.
+apt_get() {
+  local log attempt
+  log=$(mktemp)
+  for attempt in $(seq 1 60); do
+    if $SUDO apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$log"; then
+      cat "$log" >&2
+      rm -f "$log"
+      return 0
+    fi
+    cat "$log" >&2
+    if ! grep -qiE 'could not get lock|unable to lock|is held by process' "$log"; then
+      rm -f "$log"
+      return 1
+    fi
+    echo "install-deps: the package manager is busy; waiting for it ($attempt)" >&2
+    sleep 10
+  done
+  rm -f "$log"
+  return 1
+}
+
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"

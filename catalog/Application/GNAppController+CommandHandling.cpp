@@ -55,7 +55,7 @@ void GNAppController::beginFontLoading(QTimer *timer)
     mProgressDialog->beginSheet(mMainWindow);
     const auto dropped = mDroppedOnSetEntry.lock();
     try {
-        if (const auto userSets = GNSetsManager::sharedInstance().setEntryByName(kUserSetsName)) {
+        if (const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets)) {
             auto target = dropped;
             if (!target) {
                 target = createParentSetEntryForPath(path, userSets);
@@ -95,7 +95,7 @@ void GNAppController::openFontDidEnd(const QStringList &fileNames)
         GNSetsManager &manager = GNSetsManager::sharedInstance();
         auto target = manager.selectedSetEntry();
         if (!target) {
-            if (const auto userSets = manager.setEntryByName(kUserSetsName)) {
+            if (const auto userSets = manager.categoryOfType(GNSetEntryData::UserSets)) {
                 // A new set for the folder of the first file; its folder is
                 // kept as a path, as for a set made from a folder.
                 const QString folder = QFileInfo(fileNames.constFirst()).absolutePath();

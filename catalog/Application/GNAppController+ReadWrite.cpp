@@ -40,6 +40,8 @@ const QString kSetsElement = QStringLiteral("GNSets");
 const QString kNodeName = QStringLiteral("GNNodeName");
 const QString kNodeIdentifier = QStringLiteral("GNNodeIdentifier");
 const QString kSetEntryElement = QStringLiteral("GNSetEntry");
+const QString kFontElement = QStringLiteral("GNSetEntrySetFont");
+const QString kFontAliasElement = QStringLiteral("GNFontAlias");
 const QString kFontListSize = QStringLiteral("fontListSize");
 const QString kFontListForeColor = QStringLiteral("fontListForeColor");
 const QString kFontListBackColor = QStringLiteral("fontListBackColor");
@@ -65,27 +67,48 @@ QString categoryNameForDataType(int dataType)
 
 // Malformed XML made readable: the elements up to the first fault, with
 // every element still open closed there. Document type declarations are
-// left out. Empty when nothing before the fault is usable.
+// left out. A font element that the fault cut short of its alias names no
+// file and is left out too. Empty when nothing before the fault is usable.
 QByteArray tidyXML(const QByteArray &bytes)
 {
     QXmlStreamReader reader(bytes);
     QByteArray tidied;
     QXmlStreamWriter writer(&tidied);
     bool hasRoot = false;
+    // The font elements open at the fault, and whether each has its alias.
+    QList<bool> openFonts;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (reader.hasError())
             break;
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
             continue;
-        if (token == QXmlStreamReader::StartElement)
+        if (token == QXmlStreamReader::StartElement) {
             hasRoot = true;
+            if (reader.name() == kFontElement)
+                openFonts.append(false);
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (reader.name() == kFontElement && !openFonts.isEmpty())
+                openFonts.removeLast();
+            else if (reader.name() == kFontAliasElement && !openFonts.isEmpty())
+                openFonts.last() = true;
+        }
         writer.writeCurrentToken(reader);
     }
     if (!hasRoot)
         return QByteArray();
     writer.writeEndDocument();
-    return tidied;
+    if (openFonts.isEmpty() || openFonts.constLast())
+        return tidied;
+    // Everything after the fault is gone, so the cut element is the last
+    // font element in the document.
+    QDomDocument document;
+    if (!document.setContent(tidied, false))
+        return tidied;
+    const QDomNodeList fonts = document.elementsByTagName(kFontElement);
+    QDomNode cut = fonts.at(fonts.size() - 1);
+    cut.parentNode().removeChild(cut);
+    return document.toByteArray();
 }
 
 // Whether the elements nest deeper than the limit. The document tree is
@@ -162,7 +185,7 @@ QDomDocument GNAppController::createXMLDocument()
 
 void GNAppController::saveDocHeader(QDomElement header)
 {
-    addNSIntegerValueToXMLElement(header, kFontListSize, nsIntegerFromNSTextField(mFontListFontSizeTextField));
+    addNSIntegerValueToXMLElement(header, kFontListSize, fontListFontSize());
     const QColor foreground = mFontListForecolorColorWell ? mFontListForecolorColorWell->color() : QColor();
     const QColor background = mFontListBackcolorColorWell ? mFontListBackcolorColorWell->color() : QColor();
     addStringValueToXMLElement(header, kFontListForeColor,
@@ -296,18 +319,18 @@ bool GNAppController::setDamagedCatalogAside(const QString &path, const QString 
     return true;
 }
 
-void GNAppController::tellDamagedCatalog(const QString &path, const QString &reason)
+void GNAppController::tellDamagedCatalog(const QString &path, const QString &reason, bool nothingRead)
 {
+    const QString title = nothingRead ? QStringLiteral("The catalog file could not be read.")
+                                      : QStringLiteral("The catalog file could not be read completely.");
     if (mCatalogWriteBlocked) {
-        UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Critical,
-                                QStringLiteral("The catalog file could not be read completely."),
+        UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Critical, title,
                                 QStringLiteral("%1\n\nIt could not be copied aside either, so Glyphnest will not "
                                                "save the catalog during this session. The file is \u201C%2\u201D.")
                                     .arg(reason, path));
         return;
     }
-    UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Warning,
-                            QStringLiteral("The catalog file could not be read completely."),
+    UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Warning, title,
                             QStringLiteral("%1\n\nA copy of the file as it was is kept as \u201C%2\u201D.")
                                 .arg(reason, mDamagedCopyPath));
 }
@@ -325,7 +348,7 @@ QStringList GNAppController::addMissingCategories()
     QStringList added;
     int position = 0;
     for (const auto &category : categories) {
-        if (!manager.setEntryByName(category.name)) {
+        if (!manager.categoryOfType(category.dataType)) {
             added.append(category.name);
             manager.insertSet(position, GNSetEntrySetCatagory::initWithData(
                                             std::make_shared<GNSetEntryData_Set>(category.name, true, category.dataType),
@@ -357,10 +380,11 @@ void GNAppController::readFontListDoc()
     const std::unique_ptr<MappedFileBytes> file = MappedFileBytes::open(target, &readError);
     if (!file) {
         setDamagedCatalogAside(path, target);
-        tellDamagedCatalog(target, QStringLiteral("The file could not be read (%1).").arg(readError));
+        tellDamagedCatalog(target, QStringLiteral("The file could not be read (%1).").arg(readError), true);
         return;
     }
     QString reason;
+    bool parsed = false;
     try {
         const QByteArray &bytes = file->bytes();
         mXMLDoc.clear();
@@ -369,7 +393,7 @@ void GNAppController::readFontListDoc()
         int line = 0;
         int column = 0;
         const bool tooDeep = nestsDeeperThan(bytes, kMaxCatalogDepth);
-        bool parsed = !tooDeep && document.setContent(bytes, false, &error, &line, &column);
+        parsed = !tooDeep && document.setContent(bytes, false, &error, &line, &column);
         if (tooDeep) {
             reason = QStringLiteral("Its elements are nested deeper than %1 levels.").arg(kMaxCatalogDepth);
             noteCatalogReadInPart(reason);
@@ -406,15 +430,18 @@ void GNAppController::readFontListDoc()
         if (reason.isEmpty())
             reason = QStringLiteral("Some of its sets could not be read and were left out.");
         setDamagedCatalogAside(path, target);
-        tellDamagedCatalog(target, reason);
+        tellDamagedCatalog(target, reason, !parsed);
     }
 }
 
 void GNAppController::applyDocHeader(const QDomElement &header)
 {
     const QDomNode size = childNamed(header, kFontListSize);
-    if (!size.isNull())
-        syncFontSizeControls(integerFromLeadingDigits(size.toElement().text()));
+    if (!size.isNull()) {
+        // A size the controls cannot show leaves them as they were.
+        if (const auto value = fontSizeInput().valueOf(size.toElement().text()))
+            syncFontSizeControls(*value);
+    }
     const struct
     {
         const QString &name;

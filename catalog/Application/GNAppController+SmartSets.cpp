@@ -8,7 +8,7 @@
 
 std::shared_ptr<GNSetEntry> GNAppController::createSmartSet(const QString &name)
 {
-    const std::shared_ptr<GNSetEntry> smartSets = GNSetsManager::sharedInstance().setEntryByName(kSmartSetsName);
+    const std::shared_ptr<GNSetEntry> smartSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::SmartSets);
     if (!smartSets) {
         qWarning().noquote() << QStringLiteral("The catalog has no \"%1\"; the smart set \"%2\" was not made.")
                                     .arg(kSmartSetsName, name);

@@ -105,7 +105,7 @@ void GNAppController::beginSystemFontLoading()
     mProgressDialog->setProgressTypeLabelField(QStringLiteral("Loading Fonts"));
     mProgressDialog->beginSheet(mMainWindow);
     try {
-        if (const auto systemSets = GNSetsManager::sharedInstance().setEntryByName(kSystemSetsName))
+        if (const auto systemSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::SystemSets))
             addSystemSets(systemSets);
     } catch (const PlatformException &e) {
         qWarning().noquote() << "Loading the system fonts stopped:" << e.reason();

@@ -223,12 +223,14 @@ void GNAppController::initUIElements()
             syncFontSizeControls(value);
             pushControlValuesToFontList();
         });
+        // The field takes only what the stepper takes; other text gives the
+        // field back the size it had.
         connect(mFontListFontSizeTextField, &QLineEdit::editingFinished, this, [this] {
-            const int value = nsIntegerFromNSTextField(mFontListFontSizeTextField);
-            if (value == mFontListFontSizeStepper->value())
-                return;
+            const int current = mFontListFontSizeStepper->value();
+            const int value = fontSizeInput().sizeAfterEntry(mFontListFontSizeTextField->text(), current);
             syncFontSizeControls(value);
-            pushControlValuesToFontList();
+            if (value != current)
+                pushControlValuesToFontList();
         });
     }
     if (mFontListForecolorColorWell)
@@ -243,6 +245,17 @@ void GNAppController::initUIElements()
             mFontListInActualFace = on;
             pushControlValuesToFontList();
         });
+}
+
+FontSizeInput GNAppController::fontSizeInput() const
+{
+    return mFontListFontSizeStepper ? FontSizeInput(mFontListFontSizeStepper->minimum(), mFontListFontSizeStepper->maximum())
+                                    : FontSizeInput(1, 999);
+}
+
+int GNAppController::fontListFontSize() const
+{
+    return mFontListFontSizeStepper ? mFontListFontSizeStepper->value() : nsIntegerFromNSTextField(mFontListFontSizeTextField);
 }
 
 void GNAppController::syncFontSizeControls(int size)
@@ -265,7 +278,7 @@ void GNAppController::pushControlValuesToFontList()
 void GNAppController::giveFacesViewFontSize()
 {
     mFontFacesViewSize = GNPreferences::boolForKey(QStringLiteral("FontFaceDisplay_FontFaceUseFontListFaceSize"))
-                             ? nsIntegerFromNSTextField(mFontListFontSizeTextField)
+                             ? fontListFontSize()
                              : GNPreferences::integerForKey(QStringLiteral("FontFaceDisplay_FontFaceFaceFontSize"));
 }
 
@@ -291,8 +304,8 @@ void GNAppController::applicationDidFinishLaunching()
             readSetData();
             initTimedSaving();
         }
-        for (const QString &name : {kSystemSetsName, kUserSetsName})
-            if (const auto category = manager.setEntryByName(name))
+        for (const int type : {GNSetEntryData::SystemSets, GNSetEntryData::UserSets})
+            if (const auto category = manager.categoryOfType(type))
                 expandSetEntry(category);
         // A catalog file that was read only in part has been copied aside;
         // the next save replaces it with what was read.
@@ -381,7 +394,7 @@ void GNAppController::createDefaultSets()
 {
     addMissingCategories();
     if (GNPreferences::boolForKey(QStringLiteral("FontSetsTable_ListSystemFonts")))
-        addSystemSets(GNSetsManager::sharedInstance().setEntryByName(kSystemSetsName));
+        addSystemSets(GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::SystemSets));
     saveSetsToFile();
 }
 
@@ -394,7 +407,7 @@ void GNAppController::reloadTablesData()
 void GNAppController::preferencesListSystemFontsChanged(bool listSystemFonts)
 {
     GNSetsManager &manager = GNSetsManager::sharedInstance();
-    const auto systemSets = manager.setEntryByName(kSystemSetsName);
+    const auto systemSets = manager.categoryOfType(GNSetEntryData::SystemSets);
     if (!systemSets)
         return;
     if (listSystemFonts && systemSets->numberOfSetEntries() == 0) {
@@ -552,7 +565,7 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
 
 std::shared_ptr<GNSetEntry> GNAppController::createEmptySet(const QString &name)
 {
-    const auto userSets = GNSetsManager::sharedInstance().setEntryByName(kUserSetsName);
+    const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
     if (!userSets)
         return nullptr;
     auto entry = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(name), userSets);

@@ -2,6 +2,7 @@
 
 #include "GNProgressDialog.h"
 #include "catalog/UI/GNColorWell.h"
+#include "core/Misc/FontSizeInput.h"
 #include "platform/NotificationCenter.h"
 
 #include <QCheckBox>
@@ -225,7 +226,8 @@ private:
     // copied; when neither works, blocks every write of this run. Silent:
     // tellDamagedCatalog says what happened.
     bool setDamagedCatalogAside(const QString &path, const QString &target);
-    void tellDamagedCatalog(const QString &path, const QString &reason);
+    // nothingRead: no part of the file was read.
+    void tellDamagedCatalog(const QString &path, const QString &reason, bool nothingRead = false);
     // Any of the three categories the catalog lacks, empty, in its place;
     // answers the names of those added.
     QStringList addMissingCategories();
@@ -238,6 +240,10 @@ private:
     bool enterFolder(const QString &path);
 
     void syncFontSizeControls(int size);
+    // What the size field accepts: the stepper's range.
+    FontSizeInput fontSizeInput() const;
+    // The list's size, as the stepper holds it.
+    int fontListFontSize() const;
     // A one-shot timer, kept by this controller, that runs work after the
     // loading delay and then goes.
     QTimer *scheduleLoading(const std::function<void(QTimer *)> &work);

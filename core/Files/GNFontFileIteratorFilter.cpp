@@ -6,6 +6,7 @@
 GNFontFileIteratorFilter::GNFontFileIteratorFilter()
 {
     mFontFileUTIs.append(TypeTable::FontSuitcase);
+    mFontFileUTIs += TypeTable::linuxFontFileTypes();
     for (const QString &identifier : mFontFileUTIs)
         mAllowableTypes += fontExtensionAndOSTypesForUTI(identifier).value_or(QStringList());
 }

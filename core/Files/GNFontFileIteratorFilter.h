@@ -6,8 +6,9 @@
 #include <optional>
 
 // Keeps font files and folders: files whose extension or type code is a
-// tag of the font-suitcase type, files with the extensions "otf", "dfont"
-// and "ttf", and every folder. Extensions are compared without regard to
+// tag of the font-suitcase type or of the forms Linux ships fonts in (Type 1
+// printer font files, collections), files with the extensions "otf",
+// "dfont" and "ttf", and every folder. Extensions are compared without regard to
 // case, so "FOO.TTF" is a font file like "foo.ttf".
 class GNFontFileIteratorFilter : public GNFileIteratorFilter
 {

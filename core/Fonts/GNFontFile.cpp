@@ -2,11 +2,14 @@
 
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFontFace.h"
+#include "core/Fonts/GNFont_TrueTypeInfo.h"
+#include "platform/FileBytes.h"
 #include "platform/FontActivation.h"
 #include "platform/PlatformException.h"
 #include "platform/ResourceFile.h"
 
-#include <QFontInfo>
+
+#include <algorithm>
 
 namespace {
 const QString kFallbackName = QStringLiteral("Helvetica");
@@ -149,9 +152,9 @@ QString GNFontFile::familyName()
     // under when they are drawn; naming alone does not give them to Qt.
     if (f && f->faceStatus() == GNFontFace::StatusOK)
         return !f->hasFaceData() || f->familyName().isEmpty() ? QString() : f->familyName();
-    // Otherwise the name is "Helvetica": the family of the font that name
-    // gives here.
-    return QFontInfo(QFont(kFallbackName, 12)).family();
+    // Otherwise the name is "Helvetica", as for the face's other names, in
+    // every run: not the family that the font resolver finds for it here.
+    return kFallbackName;
 }
 
 std::optional<QFont> GNFontFile::nsFont(int faceIndex)
@@ -205,8 +208,18 @@ int GNFontFile::calcFontContainerType() const
         return DataForkSuitcaseContainer;
     if (extension == QLatin1String("ttf"))
         return TrueTypeContainer;
-    if (extension == QLatin1String("pfb"))
+    // Type 1 printer font files, binary or ASCII.
+    if (extension == QLatin1String("pfb") || extension == QLatin1String("pfa") || extension == QLatin1String("t1"))
         return PFBContainer;
+    // A collection is OpenType or TrueType by the outlines of its first face.
+    if (extension == QLatin1String("ttc") || extension == QLatin1String("otc")) {
+        const auto data = FileBytes::read(mFileRef->fullFilePath());
+        const auto font = data ? GNFont_TrueTypeInfo::parseFont(*data) : std::nullopt;
+        const bool cff = font && std::any_of(font->tables.cbegin(), font->tables.cend(), [](const auto &table) {
+            return table.tag == ResourceFile::fourCharCode("CFF ") || table.tag == ResourceFile::fourCharCode("CFF2");
+        });
+        return cff ? OpenTypeContainer : TrueTypeContainer;
+    }
 
     const uint32_t type = mFileRef->fileOSType();
     if (type == ResourceFile::fourCharCode("tfil"))

@@ -78,7 +78,8 @@ public:
     QString fontName(int faceIndex);
     // The family of the font that face 0's PostScript name names, as its
     // font bytes give it (the family Qt draws it under); null when the face
-    // has no bytes or no family. Does not make the face drawable.
+    // has no bytes or no family; "Helvetica" for a face that is not there
+    // or not usable. Does not make the face drawable.
     QString familyName();
     // The face's font object at 12 points; nothing for an index outside the list.
     std::optional<QFont> nsFont(int faceIndex);

@@ -128,19 +128,30 @@ std::optional<QByteArray> GNFont_TrueTypeInfo::readFontData(const QString &path,
 std::optional<GNFont_TrueTypeInfo::SfntFont> GNFont_TrueTypeInfo::parseFont(QByteArrayView data, QString *error)
 {
     const ByteReader file(data);
-    if (!file.contains(0, kDirectoryHeaderSize) || !isSfntVersion(*file.u32At(0)))
+    // A collection ('ttcf': tag, version, number of fonts, then the offset
+    // of each font's table directory) is read through its first font; the
+    // table offsets of every font count from the start of the file.
+    quint64 base = 0;
+    if (file.u32At(0) == tag("ttcf")) {
+        const auto count = file.u32At(8);
+        const auto first = file.u32At(12);
+        if (!count || *count == 0 || !first)
+            return fail(error, "table directory outside file");
+        base = *first;
+    }
+    if (!file.contains(base, kDirectoryHeaderSize) || !isSfntVersion(*file.u32At(base)))
         return fail(error, "not an sfnt font");
 
     SfntFont font;
-    font.version = *file.u32At(0);
-    const uint16_t numTables = *file.u16At(4);
+    font.version = *file.u32At(base);
+    const uint16_t numTables = *file.u16At(base + 4);
     // numTables is 16 bits, so the directory is under 1 MB and the product
     // cannot overflow.
-    if (!file.contains(kDirectoryHeaderSize, quint64(numTables) * kTableRecordSize))
+    if (!file.contains(base + kDirectoryHeaderSize, quint64(numTables) * kTableRecordSize))
         return fail(error, "table directory outside file");
     font.tables.reserve(numTables);
     for (quint64 i = 0; i < numTables; ++i) {
-        const quint64 at = kDirectoryHeaderSize + i * kTableRecordSize;
+        const quint64 at = base + kDirectoryHeaderSize + i * kTableRecordSize;
         font.tables.append({*file.u32At(at), *file.u32At(at + 4), *file.u32At(at + 8), *file.u32At(at + 12)});
     }
 
@@ -190,17 +201,7 @@ QString GNFont_TrueTypeInfo::fontNameInfoString(int platformID, int nameID) cons
     // The last record that matches wins, as the name table's order is the
     // font maker's; a record whose text cannot be decoded gives nothing and
     // leaves an earlier match in place.
-    QString result;
-    if (!mFont)
-        return result;
-    for (const NameRecord &record : mFont->names) {
-        if (record.platformID != platformID || record.nameID != nameID)
-            continue;
-        const QString text = decodeName(record);
-        if (!text.isNull())
-            result = text;
-    }
-    return result;
+    return lastNameString(platformID, nameID, [](const NameRecord &) { return true; });
 }
 
 QString GNFont_TrueTypeInfo::fontNameInfoLanguageString() const
@@ -208,15 +209,31 @@ QString GNFont_TrueTypeInfo::fontNameInfoLanguageString() const
     QString text = notNull(QString());
     if (!mFont)
         return text;
+    // A font without Macintosh records names its languages only with
+    // Windows language IDs; their primary language (the low ten bits) is
+    // read as the Macintosh one would be.
+    const bool hasMacintosh = std::any_of(mFont->names.cbegin(), mFont->names.cend(),
+                                          [](const NameRecord &r) { return r.platformID == MacintoshPlatform; });
+    const auto language = [hasMacintosh](const NameRecord &r) -> int {
+        if (r.platformID != WindowsPlatform || hasMacintosh)
+            return r.languageID;
+        switch (r.languageID & 0x3FF) {
+        case 0x09: return 0;
+        case 0x0C: return 1;
+        case 0x07: return 2;
+        default: return -1;
+        }
+    };
     bool english = false, french = false, german = false;
     for (const NameRecord &record : mFont->names) {
-        if (record.languageID == 0 && !english) {
+        const int id = language(record);
+        if (id == 0 && !english) {
             english = true;
             text += QStringLiteral("English");
-        } else if (record.languageID == 1 && !french) {
+        } else if (id == 1 && !french) {
             french = true;
             text += QStringLiteral("French");
-        } else if (record.languageID == 2 && !german) {
+        } else if (id == 2 && !german) {
             german = true;
             text += QStringLiteral("German");
         }
@@ -249,12 +266,50 @@ void GNFont_TrueTypeInfo::loadFontData(QByteArrayView data)
     fillStrings();
 }
 
+QString GNFont_TrueTypeInfo::lastNameString(int platformID, int nameID,
+                                            const std::function<bool(const NameRecord &)> &accept) const
+{
+    QString result;
+    if (!mFont)
+        return result;
+    for (const NameRecord &record : mFont->names) {
+        if (record.platformID != platformID || record.nameID != nameID || !accept(record))
+            continue;
+        const QString text = decodeName(record);
+        if (!text.isNull())
+            result = text;
+    }
+    return result;
+}
+
+QString GNFont_TrueTypeInfo::nameString(int nameID) const
+{
+    const auto any = [](const NameRecord &) { return true; };
+    // Macintosh records first, US English (language 0) before any other.
+    QString text = lastNameString(MacintoshPlatform, nameID, [](const NameRecord &r) { return r.languageID == 0; });
+    if (text.isNull())
+        text = lastNameString(MacintoshPlatform, nameID, any);
+    if (!text.isNull())
+        return text;
+    // Most fonts made today carry only Windows Unicode records.
+    const auto unicode = [](const NameRecord &r) {
+        return r.encodingID == WindowsUnicodeBMPEncoding || r.encodingID == WindowsUnicodeFullEncoding;
+    };
+    text = lastNameString(WindowsPlatform, nameID,
+                          [&](const NameRecord &r) { return unicode(r) && r.languageID == kWindowsUSEnglish; });
+    if (text.isNull())
+        text = lastNameString(WindowsPlatform, nameID, unicode);
+    if (text.isNull())
+        text = lastNameString(UnicodePlatform, nameID, any);
+    return text;
+}
+
 void GNFont_TrueTypeInfo::fillStrings()
 {
-    mCopyrightString = fontNameInfoString(MacintoshPlatform, CopyrightNameID);
-    mFamilyNameString = fontNameInfoString(MacintoshPlatform, FamilyNameID);
-    mTrademarkString = fontNameInfoString(MacintoshPlatform, TrademarkNameID);
-    mVersionString = fontNameInfoString(MacintoshPlatform, VersionNameID);
-    mStyleString = fontNameInfoString(MacintoshPlatform, StyleNameID);
+    mCopyrightString = nameString(CopyrightNameID);
+    mFamilyNameString = nameString(FamilyNameID);
+    mTrademarkString = nameString(TrademarkNameID);
+    mVersionString = nameString(VersionNameID);
+    mStyleString = nameString(StyleNameID);
     mLanguageString = fontNameInfoLanguageString();
 }

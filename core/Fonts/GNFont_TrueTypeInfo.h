@@ -6,13 +6,16 @@
 #include <QByteArrayView>
 #include <QList>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The reader of TrueType and OpenType files: the table directory and the
 // name table, from the file's data fork or from the first 'sfnt' resource of
 // a suitcase. Copyright, family, style, version and trademark come from the
-// Macintosh name records; the language text from the language IDs of all
-// records. The full name is not filled.
+// Macintosh name records (language 0 before others) and, for a name without
+// one, from the Windows Unicode records (US English before others), then
+// from the Unicode platform's; the language text from the language IDs of
+// all records. The full name is not filled.
 class GNFont_TrueTypeInfo : public GNFont_FontInfo
 {
 public:
@@ -21,6 +24,7 @@ public:
     // Encoding IDs that this reader decodes.
     enum EncodingID : uint16_t { MacRomanEncoding = 0, WindowsSymbolEncoding = 0, WindowsUnicodeBMPEncoding = 1,
                                  WindowsUnicodeFullEncoding = 10 };
+    static constexpr uint16_t kWindowsUSEnglish = 0x409;
     // Name IDs.
     enum NameID : uint16_t {
         CopyrightNameID = 0,
@@ -72,7 +76,9 @@ public:
     // The string of the last decodable name record with both IDs, or null.
     QString fontNameInfoString(int platformID, int nameID) const;
     // "English", "French" and "German", each at most once, in the order in
-    // which language IDs 0, 1 and 2 first appear among the name records.
+    // which language IDs 0, 1 and 2 first appear among the name records (for
+    // a font without Macintosh records, the Windows records' primary
+    // languages English, French and German).
     QString fontNameInfoLanguageString() const;
 
     const std::optional<SfntFont> &font() const { return mFont; }
@@ -84,6 +90,7 @@ public:
     // The header, table directory and name table of sfnt font data. Nothing,
     // with error set, when the data is not an sfnt font ("not an sfnt font")
     // or its table directory does not fit ("table directory outside file").
+    // A collection is read through its first font.
     // A damaged name table leaves the font without names and says why in
     // nameTableError; a single record whose string lies outside the table
     // is dropped and the others kept.
@@ -95,6 +102,10 @@ public:
 
 private:
     void fillStrings();
+    // The text a name is shown with: see the class comment.
+    QString nameString(int nameID) const;
+    // The last decodable record with both IDs that accept takes, or null.
+    QString lastNameString(int platformID, int nameID, const std::function<bool(const NameRecord &)> &accept) const;
 
     std::optional<SfntFont> mFont;
 };

@@ -157,14 +157,16 @@ public:
 
     // The value after a keyword, starting at i. Answers the value's text
     // (nothing when there is none) and sets next to where the scan goes on.
-    std::optional<QByteArrayView> value(quint64 i, quint64 *next) const
+    std::optional<QByteArrayView> value(quint64 i, quint64 *next, bool *literal) const
     {
         i = skipBlanks(i);
         *next = i;
+        *literal = false;
         if (i >= mSize)
             return std::nullopt;
         const int c = at(i);
         if (c == '(') {
+            *literal = true;
             bool closed;
             const quint64 end = literalStringEnd(i, &closed);
             *next = end;
@@ -214,6 +216,47 @@ private:
     ByteReader mText;
     quint64 mSize;
 };
+
+// The bytes a PostScript literal string stands for: "\n", "\r", "\t",
+// "\b", "\f", "\\", "\(", "\)", up to three octal digits ("\050" is "("),
+// a backslash before an end of line continues the line; before anything
+// else the backslash is dropped.
+QByteArray unescapeLiteral(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' || i + 1 == text.size()) {
+            out.append(c);
+            continue;
+        }
+        const char next = text[++i];
+        switch (next) {
+        case 'n': out.append('\n'); break;
+        case 'r': out.append('\r'); break;
+        case 't': out.append('\t'); break;
+        case 'b': out.append('\b'); break;
+        case 'f': out.append('\f'); break;
+        case '\r':
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            break;
+        case '\n':
+            break;
+        default:
+            if (isOctalDigit(next)) {
+                int code = next - '0';
+                for (int k = 1; k < 3 && i + 1 < text.size() && isOctalDigit(text[i + 1]); ++k)
+                    code = code * 8 + (text[++i] - '0');
+                out.append(char(code & 0xFF));
+            } else {
+                out.append(next);
+            }
+        }
+    }
+    return out;
+}
 
 // Dictionary text is ASCII in most fonts; a font made on a Mac may hold Mac
 // Roman characters (a copyright sign), which are not valid UTF-8.
@@ -271,8 +314,9 @@ void GNFont_Type1Info::scanFontDictionary(QByteArrayView clearText, DictionaryVa
             continue;
         }
         quint64 next = end;
-        if (const auto text = tokens.value(end, &next))
-            values.*(match->field) = decodeValue(*text);
+        bool literal = false;
+        if (const auto text = tokens.value(end, &next, &literal))
+            values.*(match->field) = literal ? decodeValue(unescapeLiteral(*text)) : decodeValue(*text);
         i = qMax(next, end);
     }
 }
@@ -319,12 +363,21 @@ void GNFont_Type1Info::loadType1LibForFont(const QString &path)
     int error = 0;
     QByteArray pfb = Type1PrinterFont::pfbForSuitcase(path, &error);
     if (pfb.isEmpty() && error != Type1PrinterFont::MissingPrinterFontError) {
-        // Not a suitcase: a printer font in PFB form is read as it is.
+        // Not a suitcase: a printer font in PFB form is read as it is; one
+        // in ASCII form (PFA) is clear text up to "eexec", after which the
+        // encrypted part is hexadecimal digits, which hold no keyword.
         const auto bytes = FileBytes::read(path);
         if (bytes) {
             const ByteReader file(*bytes);
-            if (file.u8At(0) == Type1PrinterFont::PFBSegmentMarker && file.u8At(1) == Type1PrinterFont::PFBText)
+            if (file.u8At(0) == Type1PrinterFont::PFBSegmentMarker && file.u8At(1) == Type1PrinterFont::PFBText) {
                 pfb = *bytes;
+            } else if (bytes->startsWith("%!PS-AdobeFont") || bytes->startsWith("%!FontType1")) {
+                const qsizetype eexec = bytes->indexOf("eexec");
+                DictionaryValues values;
+                scanFontDictionary(QByteArrayView(*bytes).first(eexec < 0 ? bytes->size() : eexec), values);
+                fill(values);
+                return;
+            }
         }
     }
     if (pfb.isEmpty()) {

@@ -8,7 +8,8 @@
 // family's 'FOND' resource to the printer font file beside it, assembles
 // the file's 'POST' resources into PFB form and reads five entries of the
 // font dictionary from its clear text: version, Notice (the copyright),
-// FullName, FamilyName and Weight (the style). A PFB file is read directly.
+// FullName, FamilyName and Weight (the style), literal strings with their
+// escapes decoded. A PFB or PFA file is read directly.
 // The language and the trademark stay null.
 class GNFont_Type1Info : public GNFont_FontInfo
 {

@@ -48,6 +48,15 @@ std::shared_ptr<GNSetEntry> GNSetsManager::setEntryByName(const QString &name) c
     return found;
 }
 
+std::shared_ptr<GNSetEntry> GNSetsManager::categoryOfType(int dataType) const
+{
+    std::shared_ptr<GNSetEntry> found;
+    for (const auto &set : mSets)
+        if (set->setEntryData() && set->setEntryData()->isCatagory() && set->setEntryDataType() == dataType)
+            found = set;
+    return found;
+}
+
 void GNSetsManager::setSelectedSetEntry(const std::shared_ptr<GNSetEntry> &entry)
 {
     if (entry == mSelectedSetEntry.lock())

@@ -28,6 +28,10 @@ public:
     void insertSet(qsizetype index, const std::shared_ptr<GNSetEntry> &set);
     // The last top-level node of that name.
     std::shared_ptr<GNSetEntry> setEntryByName(const QString &name) const;
+    // The category of that kind (System, Smart or User Sets), found by its
+    // identifier, whatever its name (scripting may rename it); the last of
+    // several; null when there is none.
+    std::shared_ptr<GNSetEntry> categoryOfType(int dataType) const;
 
     std::shared_ptr<GNSetEntry> selectedSetEntry() const { return mSelectedSetEntry.lock(); }
     // Selecting another set selects its first row and posts "ReloadTablesData".

@@ -180,9 +180,10 @@ TEST(AliasRecord, RoundTripsAndResolvesWhileTheFileIsThere)
     EXPECT_EQ(back->resolve(), std::optional<QString>(path));
     EXPECT_FALSE(back->wasReplaced());
 
-    // The same path, another file.
-    QFile::remove(path);
-    touch(dir.filePath(QStringLiteral("other")), "two");
+    // The same path, another file. The first is kept under another name, so
+    // the new one cannot be given its inode again (a file removed frees its
+    // inode for whichever file comes next, in this process or another).
+    ASSERT_TRUE(QFile::rename(path, dir.filePath(QStringLiteral("other"))));
     touch(path, "three");
     EXPECT_EQ(back->resolve(), std::optional<QString>(path));
     EXPECT_TRUE(back->wasReplaced());

@@ -54,6 +54,9 @@ TEST(FontActivation, FindsTheFacesFreeTypeFindsInEveryKindOfFile)
         {"type1/GnfixTimes", "type1/GnfixTimRom", true},
         {"type1/GnfixTimRom", "type1/GnfixTimRom", true},
         {"type1-family/GnfixBook", "type1-family/GnfixBooLig", true},
+        {"linux/GnfixTimes-Roman.pfb", "linux/GnfixTimes-Roman.pfb", true},
+        {"linux/GnfixBook-Light.pfa", "linux/GnfixBook-Light.pfa", true},
+        {"linux/GnfixSans.ttc", "linux/GnfixSans.ttc", false},
     };
     for (const auto &c : cases) {
         const Names expected = fcQuery(fixture(c.outside));
@@ -110,16 +113,25 @@ TEST(FontActivation, ActivatesNothingFromFilesItCannotRead)
         fixture("broken/notafont.ttf"), fixture("README.md"), empty, dir.filePath(QStringLiteral("missing.ttf")),
         dir.path(),
     };
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &message) { logged.append(message); });
     for (const QString &path : paths) {
         FontActivation::Container container = 0;
         EXPECT_EQ(service().activateFromFile(path, &container), FontActivation::UnreadableFontError)
             << path.toStdString();
+        // Asked again, as every request for a name of an inactive file
+        // does: the failure is in the log once.
+        EXPECT_EQ(service().activateFromFile(path, &container), FontActivation::UnreadableFontError);
+        EXPECT_EQ(logged.filter(path + QStringLiteral(" - ")).size(), 1) << path.toStdString();
         EXPECT_EQ(container, 0u);
         EXPECT_EQ(service().activationCount(path), 0);
         QString reason;
         EXPECT_FALSE(FontActivation::readFaces(path, &reason));
         EXPECT_FALSE(reason.isEmpty());
     }
+    qInstallMessageHandler(previous);
     EXPECT_EQ(service().registeredBufferCount(), 0);
 }
 

@@ -249,6 +249,43 @@ TEST_F(CatalogFile, HeaderValuesMissingFromTheFileLeaveTheControlsAsTheyWere)
     EXPECT_EQ(GNSetsManager::sharedInstance().sets().size(), 3);
 }
 
+TEST_F(CatalogFile, TheSizeFieldTakesOnlyWhatTheStepperTakes)
+{
+    GNAppController &app = start();
+    app.fontListFontSizeStepper()->setValue(24);
+    const struct {
+        const char *text;
+        int size;
+    } cases[] = {{"5000", 24}, {"abc", 24}, {"0", 24}, {"", 24}, {"12pt", 24}, {" 36 ", 36}, {"999", 999}, {"1000", 999}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        app.fontListFontSizeTextField()->setText(QString::fromLatin1(c.text));
+        emit app.fontListFontSizeTextField()->editingFinished();
+        EXPECT_EQ(app.fontListFontSizeStepper()->value(), c.size);
+        EXPECT_EQ(app.fontListFontSizeTextField()->text(), QString::number(c.size));
+    }
+    // Text typed but not yet entered is not the size either.
+    app.fontListFontSizeTextField()->setText(QStringLiteral("abc"));
+    ASSERT_TRUE(app.saveSetsToFile());
+    EXPECT_TRUE(readFile(catalogPath()).contains("<fontListSize>999</fontListSize>"));
+    restart();
+    EXPECT_EQ(mController->fontListFontSizeStepper()->value(), 999);
+
+    // A size in the file that the controls cannot show leaves them as they were.
+    for (const QByteArray &size : {QByteArray("abc"), QByteArray("5000"), QByteArray("0")}) {
+        SCOPED_TRACE(size.toStdString());
+        mController.reset();
+        forgetRun();
+        QByteArray bytes = catalogXML(categoryXML("User Sets", 3));
+        bytes.replace("<fontListSize>30</fontListSize>", "<fontListSize>" + size + "</fontListSize>");
+        writeFile(catalogPath(), bytes);
+        GNAppController &again = start();
+        const int initial = GNPreferences::integerForKey(QStringLiteral("FontListingTable_InitialFontSize"));
+        EXPECT_EQ(again.fontListFontSizeStepper()->value(), initial);
+        EXPECT_EQ(again.fontListFontSizeTextField()->text(), QString::number(initial));
+    }
+}
+
 TEST_F(CatalogFile, TheTimerSavesOnlyWhenTheCatalogChanged)
 {
     GNAppController &app = start();
@@ -371,6 +408,11 @@ TEST_F(CatalogFile, ADamagedCatalogIsCopiedAsideBeforeItIsWrittenAgain)
 
         const QString copy = mController->damagedCatalogCopyPath();
         ASSERT_FALSE(copy.isEmpty());
+        // Nothing was read when the tidying was declined.
+        EXPECT_TRUE(mResponder->asked().constLast().text.startsWith(
+            test.parseAnswers == QStringList{QStringLiteral("Cancel")}
+                ? QStringLiteral("The catalog file could not be read.")
+                : QStringLiteral("The catalog file could not be read completely.")));
         EXPECT_TRUE(QFileInfo(copy).fileName().startsWith(QStringLiteral("GlyphnestFonts.xml.damaged-")));
         EXPECT_EQ(readFile(copy), test.bytes);
         EXPECT_TRUE(mResponder->asked().constLast().text.contains(copy));
@@ -384,6 +426,46 @@ TEST_F(CatalogFile, ADamagedCatalogIsCopiedAsideBeforeItIsWrittenAgain)
         EXPECT_EQ(childNames(category(QStringLiteral("User Sets"))), test.userSets);
         EXPECT_TRUE(mController->damagedCatalogCopyPath().isEmpty());
 
+        mController.reset();
+        forgetRun();
+        removeCatalogFolder();
+    }
+}
+
+TEST_F(CatalogFile, TidyingDropsTheFontElementTheFaultCutShort)
+{
+    const QString folder = temp(QStringLiteral("Library"));
+    const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
+    const QString serif = copyFixture(QStringLiteral("GnfixSerif.otf"), folder);
+    GNAppController &app = start();
+    const auto userSets = category(QStringLiteral("User Sets"));
+    const auto set = app.createParentSetEntryForPath(folder, userSets);
+    userSets->addSetEntry(set);
+    app.addFontsToSetEntry({sans, serif}, set, false, nullptr);
+    ASSERT_TRUE(app.saveSetsToFile());
+    const QByteArray whole = readFile(catalogPath());
+    mController.reset();
+    forgetRun();
+
+    // Cut inside the second font element, before its alias (its name
+    // written), and inside its alias.
+    const qsizetype secondAlias = whole.lastIndexOf("<GNFontAlias>");
+    ASSERT_GT(secondAlias, 0);
+    for (const qsizetype cut : {secondAlias, secondAlias + 20}) {
+        SCOPED_TRACE(cut);
+        const QByteArray damaged = whole.left(cut);
+        writeFile(catalogPath(), damaged);
+        mResponder->answerAlert(QStringLiteral("Try Again"), QStringLiteral("Would you like to tidy the XML and try again?"));
+        mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("A copy of the file as it was is kept as"));
+        start();
+        mResponder->verify();
+        const auto library = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);
+        ASSERT_EQ(library->numberOfSetEntries(), 1);
+        EXPECT_EQ(fontData(library, 0)->font()->fontFile()->fileRef()->fullFilePath(), sans);
+        // The copy beside the catalog still holds the cut element.
+        EXPECT_EQ(readFile(mController->damagedCatalogCopyPath()).count("<GNSetEntrySetFont"), 2);
+        ASSERT_TRUE(mController->saveSetsToFile());
+        EXPECT_EQ(readFile(catalogPath()).count("<GNSetEntrySetFont"), 1);
         mController.reset();
         forgetRun();
         removeCatalogFolder();

@@ -3,6 +3,8 @@
 #include "GNProgressDialog.h"
 #include "platform/ItemInformation.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ScriptableApplication.h"
+#include "platform/ScriptingEngine.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -28,6 +30,9 @@ protected:
         // The suitcase is imported; its printer font file is reached through it.
         fonts << copyFixture(QStringLiteral("type1/GnfixTimes"), root + QStringLiteral("/a/type1"));
         copyFixture(QStringLiteral("type1/GnfixTimRom"), root + QStringLiteral("/a/type1"));
+        // Type 1 printer font files and collections, as Linux ships them.
+        for (const char *linux : {"GnfixTimes-Roman.pfb", "GnfixBook-Light.pfa", "GnfixSans.ttc", "GnfixSerif.otc"})
+            fonts << copyFixture(QStringLiteral("linux/") + QLatin1String(linux), root + QStringLiteral("/a/b/linux"));
         for (const char *broken : {"truncated.ttf", "notafont.ttf", "badoffset.ttf", "badmap.dfont"})
             fonts << copyFixture(QStringLiteral("broken/") + QLatin1String(broken), root + QStringLiteral("/broken"));
         EXPECT_TRUE(QFile::link(QStringLiteral("../.."), root + QStringLiteral("/a/b/loop")));
@@ -44,7 +49,7 @@ protected:
         mController->chooseFolder();
         EXPECT_NE(mController->fontLoadingStartTimer(), nullptr);
         mController->beginFontLoading(mController->fontLoadingStartTimer());
-        const auto userSets = category(QStringLiteral("User Sets"));
+        const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
         return userSets->setEntryAtIndex(userSets->numberOfSetEntries() - 1);
     }
 
@@ -105,7 +110,8 @@ TEST_F(Import, FindsTheFontFilesFontconfigFinds)
     const QString root = temp(QStringLiteral("tree"));
     makeTree(root);
     start();
-    const QSet<QString> ours = canonical(fontPaths(importFolder(root)));
+    const auto set = importFolder(root);
+    const QSet<QString> ours = canonical(fontPaths(set));
     // fontconfig follows the loop until paths grow too long, so its list is
     // compared by the files it names, each once.
     const QSet<QString> theirs = canonical(
@@ -131,7 +137,60 @@ TEST_F(Import, FindsTheFontFilesFontconfigFinds)
                       .trimmed(),
                   QString());
     }
-    EXPECT_GE((ours & theirs).size(), 6);
+    EXPECT_GE((ours & theirs).size(), 10);
+
+    // Every face fontconfig finds is one of a catalogued file's faces.
+    QHash<QString, int> faces;
+    for (const auto &node : set->setEntries()) {
+        const auto font = std::dynamic_pointer_cast<GNSetEntryData_Font>(node->setEntryData())->font();
+        font->name(); // activates the file
+        faces[QFileInfo(font->fontFile()->fileRef()->fullFilePath()).canonicalFilePath()] = font->numberFaces();
+    }
+    const QStringList scanned = TestSupport::runTool(QStringLiteral("fc-scan"),
+                                                     {QStringLiteral("--format"),
+                                                      QStringLiteral("%{index}|%{postscriptname}|%{file}\n"), root})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : scanned) {
+        SCOPED_TRACE(line.toStdString());
+        const QString path = QFileInfo(line.section(QLatin1Char('|'), 2)).canonicalFilePath();
+        const QString name = line.section(QLatin1Char('|'), 1, 1);
+        // A printer font file reached through its suitcase (above); a face
+        // without a name, which fontconfig names after its file.
+        if (!ours.contains(path) || name == QFileInfo(path).completeBaseName())
+            continue;
+        const int index = line.section(QLatin1Char('|'), 0, 0).toInt();
+        ASSERT_LT(index, faces.value(path));
+    }
+    EXPECT_EQ(faces.value(QFileInfo(root + QStringLiteral("/a/b/linux/GnfixSans.ttc")).canonicalFilePath()), 2);
+}
+
+TEST_F(Import, ARenamedUserSetsCategoryStillTakesTheImport)
+{
+    const QString root = temp(QStringLiteral("Renamed"));
+    copyFixture(QStringLiteral("GnfixSans.ttf"), root);
+    const QString loose = copyFixture(QStringLiteral("GnfixSerif.otf"), temp(QStringLiteral("Loose")));
+    start();
+    auto application = std::make_shared<ScriptableApplication>();
+    application->addElements(QStringLiteral("orderedSetCatagories"), [] {
+        return ScriptableObject::scriptableList(GNSetsManager::sharedInstance().sets());
+    });
+    const ScriptingEngine engine(application);
+    ASSERT_TRUE(engine.set(QStringLiteral("orderedSetCatagories['User Sets']"), QStringLiteral("name"),
+                           QStringLiteral("My Fonts"))
+                    .ok());
+    const auto mine = category(QStringLiteral("My Fonts"));
+    ASSERT_NE(mine, nullptr);
+
+    // Add Folder, Add Font with no set selected, and a new empty set.
+    const auto set = importFolder(root);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->setEntryData()->name(), QStringLiteral("Renamed"));
+    EXPECT_EQ(set->numberOfSetEntries(), 1);
+    GNSetsManager::sharedInstance().setSelectedSetEntry(nullptr);
+    mResponder->answerChooseFiles({loose});
+    mController->chooseFont();
+    EXPECT_NE(mController->createEmptySet(QStringLiteral("Empty")), nullptr);
+    EXPECT_EQ(childNames(mine), (QStringList{QStringLiteral("Renamed"), QStringLiteral("Loose"), QStringLiteral("Empty")}));
 }
 
 TEST_F(Import, ACategoryIsNeverTheTargetOfAnImport)

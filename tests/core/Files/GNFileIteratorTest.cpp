@@ -37,7 +37,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mDir.isValid());
-        for (const char *name : {"a.ttf", "B.TTF", "c.OTF", "d.dfont", "e.Dfont", ".hidden.ttf", "notes.txt", "Plain"})
+        for (const char *name : {"a.ttf", "B.TTF", "c.OTF", "d.dfont", "e.Dfont", ".hidden.ttf", "notes.txt", "Plain",
+                                 "f.pfb", "G.PFA", "h.ttc", "i.Otc", "j.afm", "k.pfm", "l.t1"})
             touch(path(name));
         // Known only by its type code, kept in its companion.
         touch(path("Suitcase"));
@@ -66,7 +67,8 @@ TEST_F(ImportFolder, FontFilterKeepsFontsAndFoldersWhateverTheCase)
     EXPECT_EQ(names(found), (QSet<QString>{QStringLiteral("a.ttf"), QStringLiteral("B.TTF"), QStringLiteral("c.OTF"),
                                           QStringLiteral("d.dfont"), QStringLiteral("e.Dfont"),
                                           QStringLiteral(".hidden.ttf"), QStringLiteral("Suitcase"),
-                                          QStringLiteral("Sub")}));
+                                          QStringLiteral("f.pfb"), QStringLiteral("G.PFA"), QStringLiteral("h.ttc"),
+                                          QStringLiteral("i.Otc"), QStringLiteral("l.t1"), QStringLiteral("Sub")}));
 }
 
 TEST_F(ImportFolder, WalkingTheTreeEndsAndEntersOnlyRealFolders)
@@ -89,14 +91,14 @@ TEST_F(ImportFolder, WalkingTheTreeEndsAndEntersOnlyRealFolders)
     }
     EXPECT_EQ(folders, 3); // the folder, Sub and Sub/Deeper
     EXPECT_TRUE(files.contains(QStringLiteral("Sub/inside.ttf")));
-    EXPECT_EQ(files.size(), 8);
+    EXPECT_EQ(files.size(), 13);
 }
 
 TEST_F(ImportFolder, WithoutAFilterEveryEntryButTheCompanionsComesBack)
 {
     GNFileIterator iterator;
     const auto all = iterator.iterateDirectoryFromPath(mDir.path());
-    EXPECT_EQ(all.size(), 14);
+    EXPECT_EQ(all.size(), 21);
     for (const auto &ref : all)
         EXPECT_FALSE(AppleDouble::isCompanionName(ref->fileName()));
 
@@ -106,7 +108,7 @@ TEST_F(ImportFolder, WithoutAFilterEveryEntryButTheCompanionsComesBack)
         iterator.setFileFilter(filter);
     }
     EXPECT_FALSE(iterator.fileFilter());
-    EXPECT_EQ(iterator.iterateDirectoryFromPath(mDir.path()).size(), 14);
+    EXPECT_EQ(iterator.iterateDirectoryFromPath(mDir.path()).size(), 21);
 }
 
 TEST_F(ImportFolder, LayoutFilterKeepsLayoutDocumentsOnly)
@@ -180,8 +182,10 @@ TEST(GNFileRef, CachesPathNameAndExtension)
 TEST(GNFontFileIteratorFilter, CollectsTheSuitcaseTags)
 {
     GNFontFileIteratorFilter filter;
-    EXPECT_EQ(filter.fontFileUTIs(), QStringList{QStringLiteral("com.apple.font-suitcase")});
-    EXPECT_EQ(filter.allowableTypes(), (QStringList{QStringLiteral("suit"), QStringLiteral("'FFIL'")}));
+    EXPECT_EQ(filter.fontFileUTIs().first(), QStringLiteral("com.apple.font-suitcase"));
+    EXPECT_EQ(filter.allowableTypes(), (QStringList{QStringLiteral("suit"), QStringLiteral("'FFIL'"), QStringLiteral("pfb"),
+                                                    QStringLiteral("pfa"), QStringLiteral("t1"), QStringLiteral("ttc"),
+                                                    QStringLiteral("otc")}));
     EXPECT_FALSE(GNFontFileIteratorFilter::fontExtensionAndOSTypesForUTI(QStringLiteral("public.folder")));
     EXPECT_FALSE(GNFontFileIteratorFilter::fontExtensionAndOSTypesForUTI(QStringLiteral("public.data")));
     EXPECT_FALSE(GNFontFileIteratorFilter::fontExtensionAndOSTypesForUTI(QStringLiteral("org.example.none")));

@@ -116,10 +116,15 @@ QString languageText(const QList<GNFont_TrueTypeInfo::NameRecord> &records)
     QString text = QStringLiteral("");
     const char *names[] = {"English", "French", "German"};
     bool seen[3] = {};
+    // Without Macintosh records, Windows English, French and German count.
+    const bool mac = std::any_of(records.begin(), records.end(), [](const auto &r) { return r.platformID == 1; });
     for (const auto &record : records) {
-        if (record.languageID < 3 && !seen[record.languageID]) {
-            seen[record.languageID] = true;
-            text += QLatin1String(names[record.languageID]);
+        int id = record.languageID;
+        if (record.platformID == 3 && !mac)
+            id = QList<int>{0x09, 0x0C, 0x07}.indexOf(id & 0x3FF);
+        if (id >= 0 && id < 3 && !seen[id]) {
+            seen[id] = true;
+            text += QLatin1String(names[id]);
         }
     }
     return text;
@@ -164,6 +169,18 @@ TEST(GNFont_TrueTypeInfo, ReadsTheFixtures)
         // the resource fork of an AppleDouble pair.
         {"GnfixSans.dfont", sans, ""},
         {"GnfixSansSuit", sans, ""},
+        // A collection, through its first face.
+        {"linux/GnfixSans.ttc", sans, ""},
+        // Only Windows records, as most fonts made today.
+        {"GnfixSansWin.ttf",
+         {kDejaVuCopyright, QStringLiteral("Gnfix Sans Win"), QStringLiteral("Oblique"), QStringLiteral("Version 2.37"),
+          QString(), QStringLiteral("English")},
+         ""},
+        // Mac copyrights in English and then German: the English one.
+        {"GnfixSerifIntl.ttf",
+         {kDejaVuCopyright, QStringLiteral("Gnfix Serif Intl"), QStringLiteral("Book"), QStringLiteral("Version 2.37"),
+          QString(), QStringLiteral("EnglishGerman")},
+         ""},
         {"broken/truncated.ttf", nothing, "table directory outside file"},
         {"broken/badoffset.ttf", nothing, "name table outside file"},
         {"broken/badmap.dfont", nothing, "not an sfnt font"},
@@ -183,7 +200,7 @@ TEST(GNFont_TrueTypeInfo, ReadsTheFixtures)
 TEST(GNFont_TrueTypeInfo, AgreesWithFreeTypeOnEveryRecord)
 {
     QStringList fonts{fontFixture(QStringLiteral("GnfixSans.ttf")), fontFixture(QStringLiteral("GnfixSerif.otf")),
-                      fontFixture(QStringLiteral("GnfixSans.dfont")),
+                      fontFixture(QStringLiteral("GnfixSansWin.ttf")), fontFixture(QStringLiteral("GnfixSans.dfont")),
                       fontFixture(QStringLiteral("._GnfixSansSuit"))};
     fonts += fontsIn(QStringLiteral("/usr/share/fonts/truetype/dejavu"), {QStringLiteral("*.ttf")});
     fonts += fontsIn(QStringLiteral("/usr/share/fonts/opentype/urw-base35"), {QStringLiteral("*.otf")});
@@ -205,11 +222,13 @@ TEST(GNFont_TrueTypeInfo, AgreesWithFreeTypeOnEveryRecord)
                 EXPECT_EQ(info.fontNameInfoString(platform, id), face.name(platform, id))
                     << what << " platform " << platform << " name " << id;
         }
-        EXPECT_EQ(info.copyright(), face.name(1, 0)) << what;
-        EXPECT_EQ(info.family(), face.name(1, 1)) << what;
-        EXPECT_EQ(info.style(), face.name(1, 2)) << what;
-        EXPECT_EQ(info.version(), face.name(1, 5)) << what;
-        EXPECT_EQ(info.trademark(), face.name(1, 7)) << what;
+        // The Macintosh record, else the Windows one.
+        const auto shown = [&](int id) { return face.name(1, id).isNull() ? face.name(3, id) : face.name(1, id); };
+        EXPECT_EQ(info.copyright(), shown(0)) << what;
+        EXPECT_EQ(info.family(), shown(1)) << what;
+        EXPECT_EQ(info.style(), shown(2)) << what;
+        EXPECT_EQ(info.version(), shown(5)) << what;
+        EXPECT_EQ(info.trademark(), shown(7)) << what;
         EXPECT_EQ(info.language(), languageText(face.records())) << what;
         ++checked;
     }
@@ -324,17 +343,31 @@ TEST(GNFont_TrueTypeInfo, NameRecordRules)
          {macCopyright, {1, 0, 0, 1, "Caf\x8E"}, {1, 0, 0, 2, "Gr\x9Fn"}},
          {QStringLiteral("\u00A9 Gnfix"), QStringLiteral("Caf\u00E9"), QStringLiteral("Gr\u00FCn"), QString(),
           QString(), QStringLiteral("English")}},
-        {"the last matching record wins: English, then French",
-         {macCopyright, {1, 0, 1, 0, "\xA9 Gnfix fran\x8D" "ais"}},
-         {QStringLiteral("\u00A9 Gnfix fran\u00E7ais"), QString(), QString(), QString(), QString(),
-          QStringLiteral("EnglishFrench")}},
-        {"Windows records only: nothing, and no language",
-         {{3, 1, 0x409, 0, utf16(QStringLiteral("Copyright"))}, {3, 1, 0x409, 1, utf16(QStringLiteral("Fam"))}},
-         {QString(), QString(), QString(), QString(), QString(), QStringLiteral("")}},
+        {"US English (language 0) before another language, in either order",
+         {{1, 0, 1, 0, "\xA9 Gnfix fran\x8D" "ais"}, macCopyright, {1, 0, 1, 0, "\xA9 Gnfix encore"}},
+         {QStringLiteral("\u00A9 Gnfix"), QString(), QString(), QString(), QString(),
+          QStringLiteral("FrenchEnglish")}},
+        {"without language 0, the last Mac record wins",
+         {{1, 0, 1, 0, "Fran\x8D" "ais"}, {1, 0, 2, 0, "Deutsch"}},
+         {QStringLiteral("Deutsch"), QString(), QString(), QString(), QString(), QStringLiteral("FrenchGerman")}},
+        {"Windows records only: US English first, then any Unicode record; Windows languages named",
+         {{3, 1, 0x40C, 0, utf16(QStringLiteral("Droits"))}, {3, 1, 0x409, 0, utf16(QStringLiteral("Copyright"))},
+          {3, 1, 0x407, 1, utf16(QStringLiteral("Fam"))}, {3, 0, 0x409, 1, utf16(QStringLiteral("Symbol"))},
+          {3, 10, 0x409, 2, utf16(QStringLiteral("Bold"))}, {3, 1, 0x409, 5, "odd"},
+          {3, 1, 0x411, 5, utf16(QStringLiteral("1.0"))}},
+         {QStringLiteral("Copyright"), QStringLiteral("Fam"), QStringLiteral("Bold"), QStringLiteral("1.0"), QString(),
+          QStringLiteral("FrenchEnglishGerman")}},
+        {"a Mac record is preferred to a Windows one; Windows languages then do not count",
+         {{3, 1, 0x40C, 1, utf16(QStringLiteral("Windows"))}, {1, 0, 0, 1, "Mac"},
+          {3, 1, 0x409, 7, utf16(QStringLiteral("TM"))}},
+         {QString(), QStringLiteral("Mac"), QString(), QString(), QStringLiteral("TM"), QStringLiteral("English")}},
+        {"the Unicode platform when neither Mac nor Windows has the name",
+         {{0, 3, 0, 1, utf16(QStringLiteral("Uni"))}, {3, 2, 0x411, 1, "\x82\xA0"}},
+         {QString(), QStringLiteral("Uni"), QString(), QString(), QString(), QStringLiteral("English")}},
         {"languages in the order they first appear, on any platform",
          {{3, 1, 0x409, 1, utf16(QStringLiteral("Fam"))}, {1, 0, 1, 5, "1.0"}, {0, 3, 0, 1, utf16(QStringLiteral("F"))},
           {1, 0, 2, 7, "TM"}, {1, 0, 0, 2, "Bold"}, {1, 0, 1, 2, "Gras"}},
-         {QString(), QString(), QStringLiteral("Gras"), QStringLiteral("1.0"), QStringLiteral("TM"),
+         {QString(), QStringLiteral("Fam"), QStringLiteral("Bold"), QStringLiteral("1.0"), QStringLiteral("TM"),
           QStringLiteral("FrenchEnglishGerman")}},
         {"a record of length 0 is an empty string; text ends at a zero byte",
          {{1, 0, 0, 0, ""}, {1, 0, 0, 1, QByteArray("Fam\0ily", 7)}},
@@ -441,6 +474,9 @@ TEST(GNFont_Type1Info, ReadsTheFixtures)
         {"type1/GnfixTimes", "Gnfix Times Roman", "Gnfix Times", "Roman", ""},
         // The family suitcase's plain face, named with suffix strings.
         {"type1-family/GnfixBook", "Gnfix Book Light", "Gnfix Book", "Light", ""},
+        // Printer font files as Linux ships them, their escapes decoded.
+        {"linux/GnfixTimes-Roman.pfb", "Gnfix Times Roman", "Gnfix Times", "Roman", ""},
+        {"linux/GnfixBook-Light.pfa", "Gnfix Book Light", "Gnfix Book", "Light", ""},
         // The printer font file lies in another folder.
         {"type1-missing/GnfixTimes", nullptr, nullptr, nullptr, "printer font file missing"},
         {"GnfixSansSuit", nullptr, nullptr, nullptr, "no Type 1 font"},
@@ -563,8 +599,11 @@ TEST(GNFont_Type1Info, KeywordValues)
         {"a literal string without its parentheses", "/version (001.002) readonly def", QStringLiteral("001.002"), {}, {}},
         {"nested parentheses end at the outer one", "/Notice (Copyright (c) 2024 Gnfix) readonly def", {},
          QStringLiteral("Copyright (c) 2024 Gnfix"), {}},
-        {"escapes are kept as written", R"x(/Notice (a \\ b \( c \251 d\) e) def)x", {},
-         QStringLiteral(R"x(a \\ b \( c \251 d\) e)x"), {}},
+        {"escapes are decoded; octal \\251 is the Mac Roman copyright sign",
+         R"x(/Notice (a \\ b \( c \251 d\) e \050URW\051++ \x\t.) def)x", {},
+         QStringLiteral("a \\ b ( c \u00A9 d) e (URW)++ x\t."), {}},
+        {"a backslash at an end of line continues the line", "/Weight (Bo\\\r\nld) def", {}, {},
+         QStringLiteral("Bold")},
         {"an array up to its matching bracket", "/Weight [1 [2 (]) {]}] <5D> 3] def", {}, {},
          QStringLiteral("[1 [2 (]) {]}] <5D> 3")},
         {"an unclosed array runs to the end", "/Weight [1 2", {}, {}, QStringLiteral("[1 2")},

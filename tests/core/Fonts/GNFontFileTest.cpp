@@ -78,6 +78,11 @@ const QList<FixtureFile> &drawableFixtures()
         {"GnfixSansSuit", {{"GnfixSans-Regular", "Gnfix Sans Regular"}, {"GnfixSans-Bold", "Gnfix Sans Bold"}}},
         {"type1/GnfixTimes", {{"GnfixTimes-Roman", "Gnfix Times Roman"}}},
         {"type1-family/GnfixBook", {{"GnfixBook-Light", "Gnfix Book Light"}}},
+        // As Linux ships fonts.
+        {"linux/GnfixTimes-Roman.pfb", {{"GnfixTimes-Roman", "Gnfix Times Roman"}}},
+        {"linux/GnfixBook-Light.pfa", {{"GnfixBook-Light", "Gnfix Book Light"}}},
+        {"linux/GnfixSans.ttc", {{"GnfixSans-Regular", "Gnfix Sans Regular"}, {"GnfixSans-Bold", "Gnfix Sans Bold"}}},
+        {"linux/GnfixSerif.otc", {{"GnfixSerif-Regular", "Gnfix Serif Regular"}}},
     };
     return files;
 }
@@ -118,6 +123,8 @@ TEST(GNFontFile, WorksOutContainerAndFontTypes)
     QTemporaryDir dir;
     auto tmp = [&](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
     write(tmp("X.pfb"));
+    write(tmp("Y.PFA"));
+    write(tmp("Z.t1"));
     write(tmp("FOO.OTF"));
     write(tmp("coded.otf"));
     write(AppleDouble::companionPath(tmp("coded.otf")), companionWithType("FFIL"));
@@ -134,6 +141,11 @@ TEST(GNFontFile, WorksOutContainerAndFontTypes)
         {fixture(QStringLiteral("GnfixSansSuit")), 6, 0},       // 'FFIL' holding 'sfnt'
         {fixture(QStringLiteral("type1/GnfixTimes")), 3, 1},    // 'FFIL' without 'sfnt'
         {tmp("X.pfb"), 7, 1},
+        {tmp("Y.PFA"), 7, 1},
+        {tmp("Z.t1"), 7, 1},
+        // Collections by the outlines of their first face.
+        {fixture(QStringLiteral("linux/GnfixSans.ttc")), 6, 0},
+        {fixture(QStringLiteral("linux/GnfixSerif.otc")), 5, 2},
         {tmp("FOO.OTF"), 5, 2},
         {tmp("coded.otf"), 5, 2},                               // the extension wins
         {tmp("Tee.xyz"), 6, 0},
@@ -175,7 +187,8 @@ TEST(GNFontFile, ActivationListsTheFacesWithTheirNamesAndBytes)
             EXPECT_EQ(file->faceStatus(i), 0);
             EXPECT_EQ(file->faceStatusDescription(i), QStringLiteral("OK"));
             EXPECT_FALSE(file->faceData(i).isEmpty());
-            EXPECT_EQ(file->faceIndexInData(i), 0);
+            // A collection's faces are read from the whole file.
+            EXPECT_EQ(file->faceIndexInData(i), QByteArrayView(fx.path).endsWith("c") ? i : 0) << fx.path;
             EXPECT_FALSE(file->isSymbolEncoded(i));
         }
         // Naming the family gives nothing to Qt; the family named is the one
@@ -216,6 +229,7 @@ TEST(GNFontFile, MissingPrinterFontKeepsTheFaceButNotItsName)
     EXPECT_EQ(file->faceStatus(0), 1);
     EXPECT_EQ(file->faceStatusDescription(0), QStringLiteral("Missing printer font file"));
     EXPECT_EQ(file->fontName(0), QStringLiteral("Helvetica"));
+    EXPECT_EQ(file->familyName(), QStringLiteral("Helvetica"));
     EXPECT_EQ(file->numberFaces(), 1);
     EXPECT_TRUE(file->faceData(0).isEmpty());
     EXPECT_EQ(file->nsFont(0)->family(), QStringLiteral("Helvetica"));
@@ -256,6 +270,8 @@ TEST(GNFontFile, BrokenFilesActivateNothingAndStopNothingAfterThem)
         } else {
             EXPECT_EQ(file->numberFaces(), 0);
             EXPECT_EQ(file->postscriptName(0), QStringLiteral("Helvetica"));
+            // Not the family the font resolver finds for "Helvetica" here.
+            EXPECT_EQ(file->familyName(), QStringLiteral("Helvetica"));
             EXPECT_EQ(file->faceStatus(0), -1);
             EXPECT_EQ(file->faceStatusDescription(0), QStringLiteral("Bad font - unknown reason"));
         }

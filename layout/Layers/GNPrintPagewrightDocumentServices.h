@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <memory>
+
+class GNPrinterLayoutField;
+class GNPrinterLayoutFieldViewServices;
+class GNPrinterLayoutLayoutLayer;
+class UndoManager;
+
+// What the layout model asks of the editor's layout document
+// (GNPrintPagewrightDocument, which implements this). Layers and fields keep
+// the document as a std::weak_ptr, so the editor holds its documents in
+// std::shared_ptr. In the catalog layers and fields have no document, and
+// every call that would go here goes nowhere.
+class GNPrintPagewrightDocumentServices
+{
+public:
+    virtual ~GNPrintPagewrightDocumentServices() = default;
+
+    // The page size (width, height).
+    virtual QSizeF documentSize() const = 0;
+    // The layer at the document's current-layer index; null when none.
+    virtual std::shared_ptr<GNPrinterLayoutLayoutLayer> currentLayoutLayer() const = 0;
+    // The document's undo manager; every undoable setter of fields, layers
+    // and guides registers with it.
+    virtual UndoManager *undoManager() = 0;
+    // The page editing view; null when the document has none (yet).
+    virtual GNPrinterLayoutFieldViewServices *layoutView() = 0;
+
+    // Sends invalidateLayoutField() with the field to the current layer,
+    // then marks the whole page view for redisplay. A field's didChange()
+    // calls it.
+    virtual void invalidateLayoutFieldInCurrentLayer(const std::shared_ptr<GNPrinterLayoutField> &field);
+
+    // The union of the fields' bounds; the zero rectangle for none.
+    static QRectF boundsForLayoutFields(const QList<std::shared_ptr<GNPrinterLayoutField>> &fields);
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QRectF>
+
+// What the layout model asks of the editor's page editing view
+// (GNPrinterLayoutFieldView, which implements this): redisplay, the ruler
+// call-backs and the view flags that the layer's drawing and tracking read.
+// Rectangles are in page coordinates (y grows downwards). The catalog has no
+// such view: there the model reaches none of this.
+class GNPrinterLayoutFieldViewServices
+{
+public:
+    virtual ~GNPrinterLayoutFieldViewServices() = default;
+
+    virtual void setNeedsDisplayInRect(const QRectF &rect) = 0;
+    virtual void setNeedsDisplay() = 0;
+
+    // Removes the markers of both rulers when the rulers are shown.
+    virtual void updateRulers() = 0;
+    // Shows ruler lines at the rectangle's minimum, centre and maximum on
+    // both rulers, moves them, and takes them away again.
+    virtual void beginEchoingMoveToRulers(const QRectF &rect) = 0;
+    virtual void continueEchoingMoveToRulers(const QRectF &rect) = 0;
+    virtual void stopEchoingMoveToRulers() = 0;
+    virtual bool rulersVisible() const = 0;
+
+    virtual bool snapsToGrid() const = 0;
+    virtual bool guidesVisible() const = 0;
+    virtual bool guidesInFront() const = 0;
+
+    // Clears the selection of the current layer of the edited document.
+    virtual void deselectAll() = 0;
+};
