@@ -2,10 +2,18 @@
 
 #include <QDebug>
 
+#include <execinfo.h>
+
 PlatformException::PlatformException(QString name, QString reason, QString file, int line)
     : mName(std::move(name)), mReason(std::move(reason)), mFile(std::move(file)), mLine(line)
 {
     mWhat = (mName + QStringLiteral(": ") + mReason).toUtf8();
+    // Recorded here, while the stack is still the one that raised it.
+    void *frames[kMaxRecordedFrames];
+    const int count = backtrace(frames, kMaxRecordedFrames);
+    mCallStack.reserve(count);
+    for (int i = 0; i < count; ++i)
+        mCallStack.append(reinterpret_cast<quintptr>(frames[i]));
 }
 
 void PlatformException::raiseAssertion(const char *condition, const char *file, int line,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <exception>
 
@@ -23,6 +24,10 @@ public:
 
     const char *what() const noexcept override { return mWhat.constData(); }
 
+    // The return addresses of the call stack where the exception was made,
+    // innermost first (the platform records them for every exception).
+    const QList<quintptr> &callStackReturnAddresses() const { return mCallStack; }
+
     // Raises a parameter-check failure. With no description the standard
     // "Invalid parameter not satisfying: %s" text is used with the condition.
     [[noreturn]] static void raiseAssertion(const char *condition, const char *file, int line,
@@ -31,11 +36,14 @@ public:
     [[noreturn]] static void raise(const QString &name, const QString &reason);
 
 private:
+    static constexpr int kMaxRecordedFrames = 64;
+
     QString mName;
     QString mReason;
     QString mFile;
     int mLine = 0;
     QByteArray mWhat;
+    QList<quintptr> mCallStack;
 };
 
 // Parameter check: raises PlatformException with the standard text, the

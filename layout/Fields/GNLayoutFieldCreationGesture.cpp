@@ -1,7 +1,6 @@
 #include "layout/Fields/GNLayoutFieldCreationGesture.h"
 
 #include "layout/Fields/GNPrinterLayoutField.h"
-#include "layout/Layers/GNLayoutGeometry.h"
 #include "layout/Layers/GNLayoutSnapping.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
@@ -13,20 +12,10 @@ GNLayoutFieldCreationGesture::GNLayoutFieldCreationGesture(
     const std::weak_ptr<GNPrintPagewrightDocumentServices> &document)
     : GNLayoutGesture(document), mField(field)
 {
-    mGridStep = gridSnapStep();
-    mRulers = rulersShown();
-    mGuides = snappingLayer();
+    readPageSettings();
     mField->startBoundsManipulation();
-    mField->setBounds(QRectF(snapped(press.location), QSizeF(0, 0)));
-    if (mRulers)
-        view()->beginEchoingMoveToRulers(mField->bounds());
-}
-
-QPointF GNLayoutFieldCreationGesture::snapped(QPointF point) const
-{
-    if (mGridStep)
-        point = GNLayoutGeometry::snapToGrid(point, *mGridStep);
-    return snapToGuides(mGuides, point);
+    mField->setBounds(QRectF(snapToGridAndGuides(press.location), QSizeF(0, 0)));
+    beginEchoing(mField->bounds());
 }
 
 void GNLayoutFieldCreationGesture::redisplayField() const
@@ -54,21 +43,17 @@ void GNLayoutFieldCreationGesture::dragged(const GNLayoutMouseEvent &event)
         mField->setIsHorizontalLine(false);
         mField->setIsVerticalLine(false);
     }
-    point = snapped(point);
+    point = snapToGridAndGuides(point);
     redisplayField();
     mKnob = mField->resizeByMovingKnob(mKnob, point);
     redisplayField();
-    if (mRulers)
-        if (auto v = view())
-            v->continueEchoingMoveToRulers(mField->bounds());
+    continueEchoing(mField->bounds());
     mField->postBoundsChanged();
 }
 
 void GNLayoutFieldCreationGesture::finish()
 {
-    if (mRulers)
-        if (auto v = view())
-            v->stopEchoingMoveToRulers();
+    stopEchoing();
     mField->stopBoundsManipulation();
     mHasSize = mField->bounds().width() > 0 || mField->bounds().height() > 0;
 }

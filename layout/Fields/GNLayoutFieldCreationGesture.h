@@ -27,13 +27,9 @@ protected:
     void finish() override;
 
 private:
-    QPointF snapped(QPointF point) const;
     void redisplayField() const;
 
     std::shared_ptr<GNPrinterLayoutField> mField;
-    std::optional<double> mGridStep;
-    bool mRulers = false;
-    std::shared_ptr<GNPrinterLayoutLayoutLayer> mGuides;
     int mKnob = 8;
     bool mHasSize = false;
 };

@@ -47,35 +47,37 @@ int GNLayoutKnobs::flipKnob(int knob, bool horizontal)
     return horizontal ? leftRight[knob] : topBottom[knob];
 }
 
+namespace {
+// One axis of a resize: the low edge (left, top) or the high edge (right,
+// bottom) moves to `to`; answers whether the size went negative and was
+// turned over.
+bool resizeAxis(double &origin, double &size, bool movesLow, bool movesHigh, double to)
+{
+    if (movesLow) {
+        size = origin + size - to;
+        origin = to;
+    } else if (movesHigh) {
+        size = to - origin;
+    }
+    if (size >= 0)
+        return false;
+    origin += size;
+    size = -size;
+    return true;
+}
+} // namespace
+
 GNLayoutKnobs::Resize GNLayoutKnobs::resize(const QRectF &bounds, int knob, QPointF point)
 {
     double x = bounds.x(), y = bounds.y(), w = bounds.width(), h = bounds.height();
     Resize r;
     r.knob = knob;
-    if (movesLeftEdge(knob)) {
-        w = x + w - point.x();
-        x = point.x();
-    } else if (movesRightEdge(knob)) {
-        w = point.x() - x;
-    }
-    if (w < 0) {
+    r.flippedHorizontally = resizeAxis(x, w, movesLeftEdge(knob), movesRightEdge(knob), point.x());
+    if (r.flippedHorizontally)
         r.knob = flipKnob(r.knob, true);
-        x += w;
-        w = -w;
-        r.flippedHorizontally = true;
-    }
-    if (movesTopEdge(knob)) {
-        h = y + h - point.y();
-        y = point.y();
-    } else if (movesBottomEdge(knob)) {
-        h = point.y() - y;
-    }
-    if (h < 0) {
+    r.flippedVertically = resizeAxis(y, h, movesTopEdge(knob), movesBottomEdge(knob), point.y());
+    if (r.flippedVertically)
         r.knob = flipKnob(r.knob, false);
-        y += h;
-        h = -h;
-        r.flippedVertically = true;
-    }
     r.bounds = QRectF(x, y, w, h);
     return r;
 }

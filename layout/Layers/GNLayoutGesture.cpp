@@ -1,6 +1,7 @@
 #include "layout/Layers/GNLayoutGesture.h"
 
 #include "layout/Layers/GNLayoutEventSource.h"
+#include "layout/Layers/GNLayoutGeometry.h"
 #include "layout/Layers/GNLayoutSnapping.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
@@ -107,18 +108,37 @@ void GNLayoutGesture::setActionNameText(const QString &name) const
         manager->setActionName(name);
 }
 
-std::optional<double> GNLayoutGesture::gridSnapStep() const
+void GNLayoutGesture::readPageSettings()
 {
     auto v = view();
-    if (!v || !v->snapsToGrid())
-        return std::nullopt;
-    return GNPrintPagewrightPreferences::gridStep();
+    mGridStep = v && v->snapsToGrid() ? std::optional<double>(GNPrintPagewrightPreferences::gridStep()) : std::nullopt;
+    mRulers = v && v->rulersVisible();
+    mGuideLayer = snappingLayer();
 }
 
-bool GNLayoutGesture::rulersShown() const
+QPointF GNLayoutGesture::snapToGridAndGuides(QPointF point) const
 {
-    auto v = view();
-    return v && v->rulersVisible();
+    if (mGridStep)
+        point = GNLayoutGeometry::snapToGrid(point, *mGridStep);
+    return snapToGuides(mGuideLayer, point);
+}
+
+void GNLayoutGesture::beginEchoing(const QRectF &rect) const
+{
+    if (auto v = mRulers ? view() : nullptr)
+        v->beginEchoingMoveToRulers(rect);
+}
+
+void GNLayoutGesture::continueEchoing(const QRectF &rect) const
+{
+    if (auto v = mRulers ? view() : nullptr)
+        v->continueEchoingMoveToRulers(rect);
+}
+
+void GNLayoutGesture::stopEchoing() const
+{
+    if (auto v = mRulers ? view() : nullptr)
+        v->stopEchoingMoveToRulers();
 }
 
 std::shared_ptr<GNPrinterLayoutLayoutLayer> GNLayoutGesture::snappingLayer()

@@ -3,6 +3,7 @@
 #include "layout/Layers/GNLayoutMouseEvent.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -67,12 +68,19 @@ protected:
     void setActionName(const QString &key) const;
     void setActionNameText(const QString &name) const;
 
-    // What every drag on the page reads when it starts: the grid step when
-    // the view snaps to the grid, whether the rulers show (then the drag
-    // echoes its rectangle on them), and the layer whose guides it snaps to
-    // (snappingLayer()).
-    std::optional<double> gridSnapStep() const;
-    bool rulersShown() const;
+    // What a drag that snaps reads at its press (readPageSettings()): the
+    // grid step when the view snaps to the grid, whether the rulers show,
+    // and the layer whose guides it snaps to (snappingLayer()).
+    void readPageSettings();
+    const std::optional<double> &gridStep() const { return mGridStep; }
+    bool rulersShown() const { return mRulers; }
+    // The point rounded to the grid (when on), then put on a near guide.
+    QPointF snapToGridAndGuides(QPointF point) const;
+    const std::shared_ptr<GNPrinterLayoutLayoutLayer> &guideLayer() const { return mGuideLayer; }
+    // The rectangle echoed on the rulers, when they show.
+    void beginEchoing(const QRectF &rect) const;
+    void continueEchoing(const QRectF &rect) const;
+    void stopEchoing() const;
 
 private:
     void closeGroup();
@@ -80,4 +88,7 @@ private:
     std::weak_ptr<GNPrintPagewrightDocumentServices> mDocument;
     UndoManager *mGroupManager = nullptr;
     bool mFinished = false;
+    std::optional<double> mGridStep;
+    bool mRulers = false;
+    std::shared_ptr<GNPrinterLayoutLayoutLayer> mGuideLayer;
 };

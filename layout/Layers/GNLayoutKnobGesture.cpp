@@ -1,21 +1,16 @@
 #include "layout/Layers/GNLayoutKnobGesture.h"
 
 #include "layout/Fields/GNPrinterLayoutField.h"
-#include "layout/Layers/GNLayoutGeometry.h"
 #include "layout/Layers/GNLayoutSnapping.h"
-#include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 
 GNLayoutKnobGesture::GNLayoutKnobGesture(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer,
                                          const std::shared_ptr<GNPrinterLayoutField> &field, int knob)
     : GNLayoutGesture(layer->document()), mLayer(layer), mField(field), mKnob(knob)
 {
-    mGridStep = gridSnapStep();
-    mRulers = rulersShown();
-    mGuides = snappingLayer();
+    readPageSettings();
     mField->startBoundsManipulation();
-    if (mRulers)
-        view()->beginEchoingMoveToRulers(mField->bounds());
+    beginEchoing(mField->bounds());
 }
 
 void GNLayoutKnobGesture::dragged(const GNLayoutMouseEvent &event)
@@ -24,22 +19,16 @@ void GNLayoutKnobGesture::dragged(const GNLayoutMouseEvent &event)
     mLayer->invalidateLayoutField(mField);
     if (event.shift())
         point = GNLayoutSnapping::constrainToSquare(mField->bounds().topLeft(), point);
-    if (mGridStep)
-        point = GNLayoutGeometry::snapToGrid(point, *mGridStep);
-    point = snapToGuides(mGuides, point);
+    point = snapToGridAndGuides(point);
     mKnob = mField->resizeByMovingKnob(mKnob, point);
     mLayer->invalidateLayoutField(mField);
-    if (mRulers)
-        if (auto v = view())
-            v->continueEchoingMoveToRulers(mField->bounds());
+    continueEchoing(mField->bounds());
     mField->didChange();
 }
 
 void GNLayoutKnobGesture::finish()
 {
-    if (mRulers)
-        if (auto v = view())
-            v->stopEchoingMoveToRulers();
+    stopEchoing();
     mField->stopBoundsManipulation();
     setActionName(QStringLiteral("Resize"));
 }

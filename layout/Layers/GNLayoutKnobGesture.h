@@ -27,7 +27,4 @@ private:
     std::shared_ptr<GNPrinterLayoutLayoutLayer> mLayer;
     std::shared_ptr<GNPrinterLayoutField> mField;
     int mKnob;
-    std::optional<double> mGridStep;
-    bool mRulers = false;
-    std::shared_ptr<GNPrinterLayoutLayoutLayer> mGuides;
 };

@@ -4,7 +4,6 @@
 #include "layout/Layers/GNLayoutGeometry.h"
 #include "layout/Layers/GNLayoutSnapping.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
-#include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 
 GNLayoutMoveGesture::GNLayoutMoveGesture(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer,
@@ -12,16 +11,13 @@ GNLayoutMoveGesture::GNLayoutMoveGesture(const std::shared_ptr<GNPrinterLayoutLa
     : GNLayoutGesture(layer->document()), mLayer(layer)
 {
     mCount = mLayer->selectedLayoutFields().size();
-    mGridStep = gridSnapStep();
-    mRulers = rulersShown();
-    mGuides = snappingLayer();
+    readPageSettings();
     if (document())
         mSelectionBounds = GNPrintPagewrightDocumentServices::boundsForLayoutFields(mLayer->selectedLayoutFields());
     mLast = press.location;
-    if (mRulers || mGridStep)
+    if (rulersShown() || gridStep())
         mOffset = mLast - mSelectionBounds.topLeft();
-    if (mRulers)
-        view()->beginEchoingMoveToRulers(mSelectionBounds);
+    beginEchoing(mSelectionBounds);
 }
 
 void GNLayoutMoveGesture::dragged(const GNLayoutMouseEvent &event)
@@ -36,10 +32,8 @@ void GNLayoutMoveGesture::dragged(const GNLayoutMouseEvent &event)
             field->startBoundsManipulation();
         mLayer->setKnobsHidden(true);
     }
-    const auto guides = [this](QPointF p) {
-        return mGuides ? mGuides->snapToGuides(p) : GNGuideSnap{p};
-    };
-    const QPointF landed = GNLayoutSnapping::snapMovePointer(point, mOffset, mGridStep, guides);
+    const auto guides = [layer = guideLayer()](QPointF p) { return layer ? layer->snapToGuides(p) : GNGuideSnap{p}; };
+    const QPointF landed = GNLayoutSnapping::snapMovePointer(point, mOffset, gridStep(), guides);
     if (landed != mLast && mCount != 0) {
         const QPointF delta = landed - mLast;
         // A copy: redisplaying a field may deselect it (when it has left the
@@ -49,9 +43,7 @@ void GNLayoutMoveGesture::dragged(const GNLayoutMouseEvent &event)
             mLayer->invalidateLayoutField(field);
             field->moveBy(delta);
             mLayer->invalidateLayoutField(field);
-            if (mRulers)
-                if (auto v = view())
-                    v->continueEchoingMoveToRulers(QRectF(landed - mOffset, mSelectionBounds.size()));
+            continueEchoing(QRectF(landed - mOffset, mSelectionBounds.size()));
             field->didChange();
         }
         mMoved = true;
@@ -61,9 +53,7 @@ void GNLayoutMoveGesture::dragged(const GNLayoutMouseEvent &event)
 
 void GNLayoutMoveGesture::finish()
 {
-    if (mRulers)
-        if (auto v = view())
-            v->stopEchoingMoveToRulers();
+    stopEchoing();
     if (!mStarted)
         return;
     for (const auto &field : mManipulated)

@@ -33,9 +33,6 @@ protected:
 private:
     std::shared_ptr<GNPrinterLayoutLayoutLayer> mLayer;
     qsizetype mCount = 0;
-    std::optional<double> mGridStep;
-    bool mRulers = false;
-    std::shared_ptr<GNPrinterLayoutLayoutLayer> mGuides;
     QList<std::shared_ptr<GNPrinterLayoutField>> mManipulated;
     QRectF mSelectionBounds;
     QPointF mLast;

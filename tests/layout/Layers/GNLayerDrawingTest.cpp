@@ -48,6 +48,32 @@ TEST_F(DrawingTest, ASelectedFieldShowsItsEightHandles)
     EXPECT_NE(pixel(render(QStringLiteral("-hidden")), QPointF(39, 39)), knob);
 }
 
+TEST_F(DrawingTest, ARubberBandShowsTheFieldsAsTheyWillEnd)
+{
+    auto under = addField({40, 40, 60, 40});
+    auto selected = addField({200, 40, 60, 40});
+    layer->selectLayoutField(selected);
+    const QRgb knob = GNPrinterLayoutField::knobColor().rgb();
+    auto gesture = layer->selectAndTrackMouseWithEvent(press({20, 20}, Qt::ShiftModifier));
+    gesture->handleEvent(drag({120, 100}));
+    QImage image = render(QStringLiteral("-selecting"));
+    EXPECT_EQ(pixel(image, {39, 39}), knob);   // under the band: shown selected
+    EXPECT_EQ(pixel(image, {199, 39}), knob);  // selected before
+    EXPECT_EQ(pixel(image, {70, 20}), knob);   // the band's frame
+    gesture->handleEvent(release({120, 100}));
+    EXPECT_TRUE(layer->layoutFieldIsSelected(under));
+
+    // A deselecting band over a selected field shows it unselected.
+    gesture = layer->selectAndTrackMouseWithEvent(press({20, 20}, Qt::ShiftModifier | Qt::AltModifier));
+    gesture->handleEvent(drag({120, 100}));
+    image = render(QStringLiteral("-deselecting"));
+    EXPECT_NE(pixel(image, {39, 39}), knob);
+    EXPECT_EQ(pixel(image, {199, 39}), knob);
+    gesture->handleEvent(release({120, 100}));
+    EXPECT_FALSE(layer->layoutFieldIsSelected(under));
+    EXPECT_NE(pixel(render(), {70, 20}), knob); // the band is gone
+}
+
 TEST_F(DrawingTest, GuidesAreDrawnInTheLayerColourOnlyWhenShown)
 {
     auto vertical = std::make_shared<GNPrinterLayoutLayerGuide>();

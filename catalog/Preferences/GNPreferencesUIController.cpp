@@ -1,0 +1,250 @@
+#include "catalog/Preferences/GNPreferencesUIController.h"
+
+#include "catalog/Preferences/GNClassificationPanePreferences.h"
+#include "catalog/Preferences/GNFontListPanePreferences.h"
+#include "catalog/Preferences/GNFontPropertiesPanePreferences.h"
+#include "catalog/Preferences/GNPreferencePane.h"
+#include "catalog/Preferences/GNPrintLayoutPanePreferences.h"
+#include "catalog/Preferences/GNQuickViewPanePreferences.h"
+#include "catalog/Preferences/GNSlideShowPanePreferences.h"
+#include "catalog/Preferences/GNUpdatesPanePreferences.h"
+#include "core/Preferences/GNPreferences.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlatformException.h"
+#include "platform/PropertyList.h"
+#include "ui_GNPreferencesUI.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QIcon>
+#include <QLayout>
+#include <QtDebug>
+
+#include <algorithm>
+#include <functional>
+
+// The pane list and its images are compiled into the library.
+static void initPreferencesResources()
+{
+    Q_INIT_RESOURCE(GNPreferences);
+}
+
+namespace {
+
+using PaneMaker = std::function<std::unique_ptr<GNPreferencePane>()>;
+
+template<class Pane>
+std::pair<QString, PaneMaker> paneClass(const char *name)
+{
+    return {QString::fromLatin1(name), [] { return std::make_unique<Pane>(); }};
+}
+
+// The closed list of pane classes that the pane list may name.
+const std::vector<std::pair<QString, PaneMaker>> &paneClasses()
+{
+    static const std::vector<std::pair<QString, PaneMaker>> classes = {
+        paneClass<GNClassificationPanePreferences>("GNClassificationPanePreferences"),
+        paneClass<GNFontListPanePreferences>("GNFontListPanePreferences"),
+        paneClass<GNFontPropertiesPanePreferences>("GNFontPropertiesPanePreferences"),
+        paneClass<GNQuickViewPanePreferences>("GNQuickViewPanePreferences"),
+        paneClass<GNSlideShowPanePreferences>("GNSlideShowPanePreferences"),
+        paneClass<GNPrintLayoutPanePreferences>("GNPrintLayoutPanePreferences"),
+        paneClass<GNUpdatesPanePreferences>("GNUpdatesPanePreferences"),
+    };
+    return classes;
+}
+
+} // namespace
+
+GNPreferencesUIController::GNPreferencesUIController(const QString &paneListPath, QObject *parent)
+    : QObject(parent), mPaneListPath(paneListPath)
+{
+    initPreferencesResources();
+}
+
+GNPreferencesUIController::~GNPreferencesUIController()
+{
+    // The panes' views live in the window while they are shown.
+    mPrefPanes.clear();
+    delete mPrefWindow.data();
+}
+
+GNPreferencesUIController *GNPreferencesUIController::sharedController()
+{
+    static QPointer<GNPreferencesUIController> shared;
+    if (!shared)
+        shared = new GNPreferencesUIController(DefaultPaneListPath, QCoreApplication::instance());
+    return shared;
+}
+
+std::unique_ptr<GNPreferencePane> GNPreferencesUIController::makePane(const QString &className)
+{
+    for (const auto &[name, make] : paneClasses())
+        if (name == className)
+            return make();
+    return nullptr;
+}
+
+QStringList GNPreferencesUIController::paneClassNames()
+{
+    QStringList names;
+    for (const auto &entry : paneClasses())
+        names.append(entry.first);
+    return names;
+}
+
+QMainWindow *GNPreferencesUIController::window()
+{
+    if (!mPrefWindow) {
+        mUi = std::make_unique<Ui::GNPreferencesUI>();
+        mPrefWindow = new QMainWindow();
+        mUi->setupUi(mPrefWindow);
+        mPrefPanes.clear();
+        mSelectedIdentifier.clear();
+        windowDidLoad();
+    }
+    return mPrefWindow;
+}
+
+void GNPreferencesUIController::windowDidLoad()
+{
+    QFile list(mPaneListPath);
+    GN_ASSERT_DESCRIPTION(list.exists(), QStringLiteral("Missing Preferences.plist in build"));
+    QString reason;
+    const QVariant panes = list.open(QIODevice::ReadOnly) ? PropertyList::read(list.readAll(), &reason) : QVariant();
+    mPrefsDict = panes.toMap();
+    mPrefsIdentifiers = mPrefsDict.keys();
+    std::sort(mPrefsIdentifiers.begin(), mPrefsIdentifiers.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    GN_ASSERT_DESCRIPTION(!mPrefsIdentifiers.isEmpty(), QStringLiteral("Empty Preferences.plist file"));
+
+    mPrefWindow->setWindowTitle(tr("Preferences"));
+    mToolbar = new QToolBar(mPrefWindow);
+    mToolbar->setObjectName(ToolbarIdentifier);
+    mToolbar->setMovable(false);
+    mToolbar->setFloatable(false);
+    mToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    mToolbar->setIconSize(QSize(32, 32));
+    mToolbar->toggleViewAction()->setVisible(false);
+    mToolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    mPrefWindow->addToolBar(Qt::TopToolBarArea, mToolbar);
+    mToolbarItems = new QActionGroup(mToolbar);
+    mToolbarItems->setExclusive(true);
+    for (const QString &identifier : std::as_const(mPrefsIdentifiers)) {
+        const QVariantMap entry = mPrefsDict.value(identifier).toMap();
+        QAction *item = mToolbar->addAction(QCoreApplication::translate("GNPreferences", entry.value(QStringLiteral("Title")).toString().toUtf8().constData()));
+        item->setData(identifier);
+        item->setCheckable(true);
+        const QString image = entry.value(QStringLiteral("Image")).toString();
+        if (!image.isEmpty())
+            item->setIcon(QIcon(QStringLiteral(":/images/") + image));
+        mToolbarItems->addAction(item);
+    }
+    connect(mToolbarItems, &QActionGroup::triggered, this, &GNPreferencesUIController::prefsPaneSelection);
+    mPrefWindow->installEventFilter(this);
+    selectPane(mPrefsIdentifiers.first());
+}
+
+void GNPreferencesUIController::showWindow()
+{
+    QMainWindow *shown = window();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+GNPreferencePane *GNPreferencesUIController::pane(const QString &identifier) const
+{
+    const auto found = mPrefPanes.find(identifier);
+    return found == mPrefPanes.end() ? nullptr : found->second.get();
+}
+
+void GNPreferencesUIController::prefsPaneSelection(QAction *item)
+{
+    if (item)
+        selectPane(item->data().toString());
+}
+
+void GNPreferencesUIController::selectPane(const QString &identifier)
+{
+    window();
+    GN_ASSERT_DESCRIPTION(mPrefsDict.contains(identifier), QStringLiteral("Not a valid preference identifier"));
+    if (identifier == mSelectedIdentifier)
+        return;
+    GNPreferencePane *selected = pane(identifier);
+    if (!selected) {
+        const QString className = mPrefsDict.value(identifier).toMap().value(QStringLiteral("ClassName")).toString();
+        std::unique_ptr<GNPreferencePane> made = makePane(className);
+        if (!made) {
+            qWarning().noquote() << QStringLiteral("The preference pane \"%1\" names no known pane class (\"%2\").")
+                                        .arg(identifier, className);
+            return;
+        }
+        selected = made.get();
+        mPrefPanes[identifier] = std::move(made);
+    }
+    for (QAction *item : mToolbarItems->actions())
+        item->setChecked(item->data().toString() == identifier);
+
+    QWidget *content = mUi->mContentView;
+    QLayout *layout = content->layout();
+    if (GNPreferencePane *previous = pane(mSelectedIdentifier); previous && previous->isWindowLoaded()) {
+        layout->removeWidget(previous->window());
+        previous->window()->hide();
+    }
+    // Asking for the pane's window loads it and sets its controls.
+    QWidget *view = selected->window();
+    view->setParent(content);
+    layout->addWidget(view);
+    view->show();
+
+    // The window takes the pane's size below the toolbar; resizing keeps
+    // the top edge where it is.
+    layout->invalidate();
+    layout->activate();
+    const QSize viewSize = view->sizeHint().expandedTo(view->minimumSizeHint());
+    const int width = qMax(viewSize.width(), mToolbar->sizeHint().width());
+    mPrefWindow->setMinimumSize(0, 0);
+    mPrefWindow->resize(width, viewSize.height() + mToolbar->sizeHint().height());
+    mSelectedIdentifier = identifier;
+}
+
+bool GNPreferencesUIController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mPrefWindow && event->type() == QEvent::Close)
+        windowWillClose();
+    return QObject::eventFilter(watched, event);
+}
+
+void GNPreferencesUIController::postAfterCommit(const Notification &notification)
+{
+    if (mClosing)
+        mPendingNotifications.append(notification);
+    else
+        NotificationCenter::defaultCenter().postNotification(notification);
+}
+
+void GNPreferencesUIController::windowWillClose()
+{
+    mClosing = true;
+    mPendingNotifications.clear();
+    try {
+        NotificationCenter::defaultCenter().postNotification(GNPreferencePane::PreferenceWindowClosingNotification,
+                                                             this);
+        GNPreferences::sharedInstance()->commitDisplayedValues();
+        if (mPrefWindow)
+            mPrefWindow->setFocus();
+        GNPreferences::saveDefaults();
+    } catch (const PlatformException &e) {
+        qWarning().noquote() << "Closing the preferences stopped:" << e.reason();
+        mClosing = false;
+        mPendingNotifications.clear();
+        return;
+    }
+    mClosing = false;
+    // Delivered now that the values are current, so the views see them.
+    const QList<Notification> pending = std::exchange(mPendingNotifications, {});
+    for (const Notification &notification : pending)
+        NotificationCenter::defaultCenter().postNotification(notification);
+}

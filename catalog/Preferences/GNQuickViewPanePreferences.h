@@ -1,0 +1,46 @@
+#pragma once
+
+#include "catalog/Preferences/GNPreferencePane.h"
+#include "catalog/UI/GNColorWell.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSpinBox>
+#include <memory>
+
+namespace Ui {
+class GNQuickViewPanePreferences;
+}
+
+// The quick view pane: the sample of quick-view windows. Its controls write
+// their keys as soon as they change; closing posts nothing.
+class GNQuickViewPanePreferences : public GNPreferencePane
+{
+    Q_OBJECT
+public:
+    explicit GNQuickViewPanePreferences(QObject *parent = nullptr);
+    ~GNQuickViewPanePreferences() override;
+
+    QLineEdit *quickViewAlphabetSizeTextField() const { return mQuickViewAlphabetSizeTextField; }
+    QSpinBox *quickViewAlphabetSizeStepper() const { return mQuickViewAlphabetSizeStepper; }
+    QPlainTextEdit *quickViewAlphabetTextView() const { return mQuickViewAlphabetTextView; }
+    GNColorWell *quickViewForegroundColorWell() const { return mQuickViewForegroundColorWell; }
+    GNColorWell *quickViewBackgroundColorWell() const { return mQuickViewBackgroundColorWell; }
+
+protected:
+    QWidget *loadWindow() override;
+    void bindControls() override;
+    QList<Notification> closingNotifications() const override;
+
+private:
+    std::unique_ptr<Ui::GNQuickViewPanePreferences> mUi;
+    QPointer<QLineEdit> mQuickViewAlphabetSizeTextField;
+    QPointer<QSpinBox> mQuickViewAlphabetSizeStepper;
+    QPointer<QPlainTextEdit> mQuickViewAlphabetTextView;
+    QPointer<GNColorWell> mQuickViewForegroundColorWell;
+    QPointer<GNColorWell> mQuickViewBackgroundColorWell;
+};

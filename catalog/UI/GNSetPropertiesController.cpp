@@ -1,0 +1,187 @@
+#include "catalog/UI/GNSetPropertiesController.h"
+
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Set.h"
+#include "core/Sets/GNSetEntryData_SmartSet.h"
+#include "core/Sets/GNSetsManager.h"
+#include "ui_GN_SetPropertiesWindow.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace {
+
+GNSetPropertiesController::FontPropertiesOpener &fontPropertiesOpener()
+{
+    static GNSetPropertiesController::FontPropertiesOpener opener;
+    return opener;
+}
+
+} // namespace
+
+GNSetPropertiesController::GNSetPropertiesController(QObject *parent) : QObject(parent) {}
+
+GNSetPropertiesController::~GNSetPropertiesController()
+{
+    delete mSetPropertiesWindow.data();
+}
+
+GNSetPropertiesController *GNSetPropertiesController::sharedController()
+{
+    static QPointer<GNSetPropertiesController> shared;
+    if (!shared)
+        shared = new GNSetPropertiesController(QCoreApplication::instance());
+    return shared;
+}
+
+void GNSetPropertiesController::showSetProperties(const std::shared_ptr<GNSetEntry> &entry, QWidget *parent)
+{
+    GNSetPropertiesController *controller = sharedController();
+    controller->setSetEntry(entry);
+    controller->showWindow(parent);
+}
+
+void GNSetPropertiesController::setFontPropertiesOpener(FontPropertiesOpener opener)
+{
+    fontPropertiesOpener() = std::move(opener);
+}
+
+QDialog *GNSetPropertiesController::window()
+{
+    if (!mSetPropertiesWindow) {
+        mUi = std::make_unique<Ui::GN_SetPropertiesWindow>();
+        mSetPropertiesWindow = new QDialog();
+        mUi->setupUi(mSetPropertiesWindow);
+        mSetName = mUi->mSetName;
+        mSetPath = mUi->mSetPath;
+        mNumberFonts = mUi->mNumberFonts;
+        mFontsTable = mUi->mFontsTable;
+        mSearchQueryButton = mUi->mSearchQueryButton;
+        windowDidLoad();
+    }
+    return mSetPropertiesWindow;
+}
+
+void GNSetPropertiesController::windowDidLoad()
+{
+    mFontsModel = new GNSetFontsTableModel(mSetPropertiesWindow);
+    mFontsTable->setModel(mFontsModel);
+    mFontsTable->horizontalHeader()->setSectionResizeMode(GNSetFontsTableModel::StatusColumn,
+                                                          QHeaderView::ResizeToContents);
+    mFontsTable->setColumnWidth(GNSetFontsTableModel::ClassificationColumn, 110);
+    mFontsTable->setColumnWidth(GNSetFontsTableModel::NameColumn, 200);
+    connect(mFontsTable, &QTableView::doubleClicked, this, &GNSetPropertiesController::fontsTableDoubleClick);
+    connect(mSearchQueryButton, &QPushButton::clicked, this, &GNSetPropertiesController::showSmartSetQuery);
+    mSetPropertiesWindow->installEventFilter(this);
+
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    mObservers.push_back(center.addObserver(FontInfoChangedNotification,
+                                            [this](const Notification &) { updateFontsTableData(); }));
+    mObservers.push_back(center.addObserver(GNSetEntryData_SmartSet::SmartSetDataChangedNotification,
+                                            [this](const Notification &) { updateSmartSetsTableData(); }));
+    updateViews(setEntry());
+}
+
+void GNSetPropertiesController::showWindow(QWidget *parent)
+{
+    QDialog *shown = window();
+    if (parent && shown->parentWidget() != parent)
+        shown->setParent(parent, shown->windowFlags());
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+}
+
+bool GNSetPropertiesController::isCategory(const std::shared_ptr<GNSetEntry> &entry)
+{
+    return entry && entry->setEntryData() && entry->setEntryData()->isCatagory();
+}
+
+void GNSetPropertiesController::setSetEntry(const std::shared_ptr<GNSetEntry> &entry)
+{
+    mSetEntry = entry;
+    if (mSetPropertiesWindow)
+        updateViews(entry);
+}
+
+void GNSetPropertiesController::updateViews(const std::shared_ptr<GNSetEntry> &entry)
+{
+    if (!mSetPropertiesWindow)
+        return;
+    const auto data = entry ? std::dynamic_pointer_cast<GNSetEntryData_Set>(entry->setEntryData()) : nullptr;
+    mSetName->setText(entry && entry->setEntryData() ? entry->setEntryData()->name() : QString());
+    mSetName->setReadOnly(!entry || isCategory(entry));
+    mNumberFonts->setText(QString::number(entry ? entry->numberOfSetEntries() : 0));
+    const bool smartSet = entry && entry->setEntryDataType() == GNSetEntryData::SmartSets && !isCategory(entry);
+    setIsSmartSet(smartSet);
+    mSetPath->setText(smartSet ? QStringLiteral("N/A") : (data ? data->directory() : QString()));
+    mSearchQueryButton->setVisible(smartSet);
+    mSetPropertiesWindow->setWindowTitle(entry ? tr("%1 Properties").arg(mSetName->text()) : tr("Set Properties"));
+    mFontsModel->setSetEntry(entry);
+}
+
+bool GNSetPropertiesController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mSetPropertiesWindow && event->type() == QEvent::Close)
+        windowWillClose();
+    return QObject::eventFilter(watched, event);
+}
+
+void GNSetPropertiesController::windowWillClose()
+{
+    // An edit in progress ends here.
+    if (mSetPropertiesWindow)
+        mSetPropertiesWindow->setFocus();
+    const auto entry = setEntry();
+    if (entry && entry->setEntryData() && !isCategory(entry) && mSetName) {
+        const QString name = mSetName->text();
+        if (name != entry->setEntryData()->storedName()) {
+            entry->setEntryData()->setName(name);
+            // A renamed set is a change of the catalog like any other.
+            GNSetsManager::sharedInstance().setIsDirty(true);
+        }
+    }
+    NotificationCenter::defaultCenter().postNotification(ReloadTablesDataNotification);
+}
+
+void GNSetPropertiesController::showSmartSetQuery()
+{
+    const auto entry = setEntry();
+    const auto data = entry ? std::dynamic_pointer_cast<GNSetEntryData_SmartSet>(entry->setEntryData()) : nullptr;
+    if (data && !isCategory(entry))
+        data->handleSmartSetSearch();
+    updateFontsTableData();
+}
+
+void GNSetPropertiesController::fontsTableDoubleClick()
+{
+    if (!mFontsTable || !mFontsTable->selectionModel())
+        return;
+    QModelIndexList rows = mFontsTable->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    for (const QModelIndex &row : rows) {
+        const auto child = mFontsModel->entryAtRow(row.row());
+        if (child && child->setEntryData() && fontPropertiesOpener())
+            fontPropertiesOpener()(child);
+    }
+}
+
+void GNSetPropertiesController::updateFontsTableData()
+{
+    if (mFontsModel)
+        mFontsModel->reloadData();
+    if (const auto entry = setEntry(); entry && mNumberFonts)
+        mNumberFonts->setText(QString::number(entry->numberOfSetEntries()));
+}
+
+void GNSetPropertiesController::updateSmartSetsTableData()
+{
+    updateFontsTableData();
+    const auto entry = setEntry();
+    if (!entry)
+        return;
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.postNotification(SetChangedNotification, entry);
+    center.postNotification(UpdateViewsForEntryNotification, entry);
+}

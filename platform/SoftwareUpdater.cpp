@@ -1,0 +1,7 @@
+#include "platform/SoftwareUpdater.h"
+
+SoftwareUpdater &SoftwareUpdater::sharedUpdater()
+{
+    static SoftwareUpdater updater;
+    return updater;
+}
