@@ -46,6 +46,9 @@ PrintJob setUpPrintJob()
     const QPageLayout printInfo = PrintInfo::sharedPrintInfo();
     job.view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(QPointF(0, 0), PrintInfo::paperSize(printInfo)));
     job.operation = std::make_unique<GNPrinterLayoutPrintOperation>(job.view, printInfo);
+    const auto set = GNSetsManager::sharedInstance().selectedSetEntry();
+    const QString setName = set && set->setEntryData() ? set->setEntryData()->name() : QString();
+    job.operation->setJobTitle(setName.isEmpty() ? QStringLiteral("Glyphnest") : setName);
     GNChoosePrinterLayoutManager &chooser = GNChoosePrinterLayoutManager::sharedInstance();
     if (QWidget *accessory = chooser.loadAccessoryView()) {
         job.accessoryLoaded = true;
@@ -179,6 +182,11 @@ void GNAppController::handlePrintDocument()
     PrintJob job = setUpPrintJob();
     if (const auto layout = chooseDefaultLayout())
         job.view->setPrinterLayout(*layout);
+    // Without a printer the panel offers only a PDF file: it is named after
+    // the set, in the home folder, unless the user names another.
+    if (!PrintInfo::printerAvailable())
+        job.operation->setOutputFileName(
+            QDir::home().filePath(job.operation->printer().docName() + QStringLiteral(".pdf")));
     mPrintOperation = job.operation.release();
     mPrintOperation->setParent(this);
     mPrintOperation->runOperationModalForWindow(mMainWindow, [this](bool success) { printOperationDidRun(success); });
@@ -197,8 +205,12 @@ void GNAppController::printOperationDidRun(bool success)
                                 QStringLiteral("The layout could not be read."), unreadableLayoutText(*view->lastLoadError()));
         return;
     }
-    if (!success)
+    if (!success) {
+        if (!operation->errorString().isEmpty())
+            UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Warning,
+                                    QStringLiteral("The pages could not be printed."), operation->errorString());
         return;
+    }
     GNSetsManager &sets = GNSetsManager::sharedInstance();
     const QStringList skipped = unprintableFonts(sets.selectedSetEntry(), sets.selectedEntryFonts());
     if (!skipped.isEmpty()) {

@@ -2,11 +2,10 @@
 
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawFontNameSystem.h"
-#include "core/Misc/GNDrawFontNameUser.h"
 #include "core/Misc/Utilities.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
-#include "layout/Preferences/GNPrintPagewrightPreferences.h"
+#include "layout/Fields/GNFieldTextDrawers.h"
 #include "platform/PlatformException.h"
 
 #include <QPainter>
@@ -26,18 +25,12 @@ void GNPrintPagewrightFontList::init()
 
 QPainterPath GNPrintPagewrightFontList::bezierPath() const
 {
-    QPainterPath path;
-    path.addRect(mBounds);
-    return path;
+    return boundsPath();
 }
 
 void GNPrintPagewrightFontList::drawCreationBorder(QPainter &painter)
 {
-    painter.save();
-    QPen pen = strokePen();
-    pen.setColor(Qt::black);
-    painter.strokePath(bezierPath(), pen);
-    painter.restore();
+    strokeCreationBorder(painter);
 }
 
 void GNPrintPagewrightFontList::calculateSingleItemHeight()
@@ -58,14 +51,7 @@ void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIn
     if (!font) {
         // A font whose file was not found keeps its place with its name and
         // why it is not shown.
-        GNDrawFontNameSystem status;
-        status.setFontName(QStringLiteral("Helvetica"));
-        status.setFontNameContentString(
-            QStringLiteral("%1: font file not found").arg(payload->storedName()));
-        status.setFontSize(mFontNameFontSize);
-        status.setForegroundColor(mFontNameColor);
-        status.setTextJustification(mFontNameJustification);
-        status.draw(&painter, itemBounds);
+        drawStatusLine(painter, QStringLiteral("%1: font file not found").arg(payload->storedName()), itemBounds);
         return;
     }
     try {
@@ -75,13 +61,7 @@ void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIn
         // Drawn from the file's own bytes all the same.
     }
     if (font->faceStatus(faceIndex) != 0) {
-        GNDrawFontNameSystem status;
-        status.setFontName(QStringLiteral("Helvetica"));
-        status.setFontNameContentString(font->faceStatusDescription(faceIndex));
-        status.setFontSize(mFontNameFontSize);
-        status.setForegroundColor(mFontNameColor);
-        status.setTextJustification(mFontNameJustification);
-        status.draw(&painter, itemBounds);
+        drawStatusLine(painter, font->faceStatusDescription(faceIndex), itemBounds);
         return;
     }
     try {
@@ -91,30 +71,23 @@ void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIn
     }
 }
 
+void GNPrintPagewrightFontList::drawStatusLine(QPainter &painter, const QString &text, const QRectF &rect)
+{
+    // In Helvetica at the name size and colour, without style, type or
+    // capitals.
+    GNDrawFontNameSystem status;
+    status.setFontName(QStringLiteral("Helvetica"));
+    status.setFontNameContentString(text);
+    status.setFontSize(mFontNameFontSize);
+    status.setForegroundColor(mFontNameColor);
+    status.setTextJustification(mFontNameJustification);
+    status.draw(&painter, rect);
+}
+
 void GNPrintPagewrightFontList::drawPrintName(QPainter &painter, const std::shared_ptr<GNFont> &font, int faceIndex,
                                               bool usePostscriptName, const QRectF &rect)
 {
-    std::unique_ptr<GNFontNameDrawer> drawer;
-    if (mFontNameInActualFace) {
-        auto user = std::make_unique<GNDrawFontNameUser>();
-        user->setGNFont(font, usePostscriptName, faceIndex);
-        drawer = std::move(user);
-    } else {
-        // The face's own style and kind follow its name, so the drawer is
-        // given the font; the line is still set in the font-name font.
-        auto system = std::make_unique<GNDrawFontNameSystem>();
-        system->setGNFont(font, true, faceIndex);
-        system->setFontName(mFontNameFont);
-        system->setFontNameContentString(font->postscriptName(faceIndex));
-        drawer = std::move(system);
-    }
-    drawer->setShowStyle(mShowFontStyle);
-    drawer->setShowType(mShowFontType);
-    drawer->setAllCaps(mFontNameInAllCaps);
-    drawer->setFontSize(mFontNameFontSize);
-    drawer->setForegroundColor(mFontNameColor);
-    drawer->setTextJustification(mFontNameJustification);
-    drawer->draw(&painter, rect);
+    GNFieldTextDrawers::printName(*this, font, faceIndex, usePostscriptName)->draw(&painter, rect);
 }
 
 void GNPrintPagewrightFontList::drawNextItemView(QPainter &painter, const QRectF &itemBounds)
@@ -124,16 +97,5 @@ void GNPrintPagewrightFontList::drawNextItemView(QPainter &painter, const QRectF
 
 void GNPrintPagewrightFontList::drawPreviewName(QPainter &painter, const QRectF &rect)
 {
-    GNDrawFontNameSystem drawer;
-    drawer.setFontName(mFontNameInActualFace
-                           ? GNPrintPagewrightPreferences::objectForKey(QStringLiteral("Pagewright_DefaultFontNameFont")).toString()
-                           : mFontNameFont);
-    drawer.setFontNameContentString(QStringLiteral("Font name"));
-    drawer.setFontSize(mFontNameFontSize);
-    drawer.setShowStyle(mShowFontStyle);
-    drawer.setShowType(mShowFontType);
-    drawer.setAllCaps(mFontNameInAllCaps);
-    drawer.setForegroundColor(mFontNameColor);
-    drawer.setTextJustification(mFontNameJustification);
-    drawer.draw(&painter, rect);
+    GNFieldTextDrawers::previewName(*this, GNFieldTextDrawers::defaultPreviewFont())->draw(&painter, rect);
 }

@@ -32,6 +32,8 @@ public:
     // face 0 and the PostScript name for the others (usePostscriptName).
     void drawPrintName(QPainter &painter, const std::shared_ptr<GNFont> &font, int faceIndex, bool usePostscriptName,
                        const QRectF &rect);
+    // Why a font or face is not shown, in its place.
+    void drawStatusLine(QPainter &painter, const QString &text, const QRectF &rect);
     // The placeholder name line of the editor preview.
     void drawPreviewName(QPainter &painter, const QRectF &rect);
 };

@@ -144,6 +144,22 @@ void GNPrinterLayoutField::didChange()
         doc->invalidateLayoutFieldInCurrentLayer(self);
 }
 
+QPainterPath GNPrinterLayoutField::boundsPath() const
+{
+    QPainterPath path;
+    path.addRect(mBounds);
+    return path;
+}
+
+void GNPrinterLayoutField::strokeCreationBorder(QPainter &painter) const
+{
+    painter.save();
+    QPen pen = strokePen();
+    pen.setColor(Qt::black);
+    painter.strokePath(bezierPath(), pen);
+    painter.restore();
+}
+
 void GNPrinterLayoutField::postNotification(const QString &name)
 {
     if (auto self = weak_from_this().lock())

@@ -300,34 +300,6 @@ public:
     void setSingleItemHeight(int height) { mSingleItemHeight = height; }
     int numberPages() const { return mNumberPages; }
 
-    // ---- On-screen editing (GNPrinterLayoutField+Editing.cpp) ----
-    // The knob (1 to 8, of knobMask()) whose 6 × 6 square holds the point; 0.
-    int knobUnderPoint(const QPointF &point) const;
-    // The 5 × 5 handles of the knobs of the mask.
-    void drawHandlesInView(QPainter &painter) const;
-    static void drawHandleAtPoint(QPainter &painter, const QPointF &point);
-    static QColor knobColor();
-    // The knob that takes over when the field turns over left-right
-    // (horizontal) or top-bottom.
-    static int flipKnob(int knob, bool horizontal);
-    // Moves the edges of the knob to the point (setBounds()); answers the
-    // knob being dragged afterwards, the mirror one when the field turned
-    // over (it is then sent flipHorizontally() or flipVertically()).
-    int resizeByMovingKnob(int knob, const QPointF &point);
-    // The creation drag of a new field from the press: feed it the drags and
-    // the release (GNLayoutGesture). The document gives the view to redraw
-    // and echo in; the field itself gets none.
-    std::unique_ptr<GNLayoutGesture> createWithEvent(const GNLayoutMouseEvent &event,
-                                                     const std::weak_ptr<GNPrintPagewrightDocumentServices> &document);
-    static const QCursor &creationCursor();
-    // Posts "GNPrintLayoutFieldBoundsChanged" (each step of a creation drag).
-    void postBoundsChanged();
-    // A line kind answers YES and is told by a Shift creation drag which way
-    // it runs (both NO without Shift).
-    virtual bool isLineKind() const { return false; }
-    virtual void setIsHorizontalLine(bool) {}
-    virtual void setIsVerticalLine(bool) {}
-
     // ---- Print paging (GNPrinterLayoutField+Paging.cpp) ----
     // A list field (controlsPaging) shows one item per font of the set, or
     // per face of each font, in columns over as many pages as it needs; a
@@ -379,9 +351,43 @@ public:
     SingleItemPage singleItemForPage(int pageNumber, const std::shared_ptr<GNSetEntry> &set,
                                      const IndexSet &selectedRows) const;
 
+    // ---- On-screen editing (GNPrinterLayoutField+Editing.cpp) ----
+    // The knob (1 to 8, of knobMask()) whose 6 × 6 square holds the point; 0.
+    int knobUnderPoint(const QPointF &point) const;
+    // The 5 × 5 handles of the knobs of the mask.
+    void drawHandlesInView(QPainter &painter) const;
+    static void drawHandleAtPoint(QPainter &painter, const QPointF &point);
+    static QColor knobColor();
+    // The knob that takes over when the field turns over left-right
+    // (horizontal) or top-bottom.
+    static int flipKnob(int knob, bool horizontal);
+    // Moves the edges of the knob to the point (setBounds()); answers the
+    // knob being dragged afterwards, the mirror one when the field turned
+    // over (it is then sent flipHorizontally() or flipVertically()).
+    int resizeByMovingKnob(int knob, const QPointF &point);
+    // The creation drag of a new field from the press: feed it the drags and
+    // the release (GNLayoutGesture). The document gives the view to redraw
+    // and echo in; the field itself gets none.
+    std::unique_ptr<GNLayoutGesture> createWithEvent(const GNLayoutMouseEvent &event,
+                                                     const std::weak_ptr<GNPrintPagewrightDocumentServices> &document);
+    static const QCursor &creationCursor();
+    // Posts "GNPrintLayoutFieldBoundsChanged" (each step of a creation drag).
+    void postBoundsChanged();
+    // A line kind answers YES and is told by a Shift creation drag which way
+    // it runs (both NO without Shift).
+    virtual bool isLineKind() const { return false; }
+    virtual void setIsHorizontalLine(bool) {}
+    virtual void setIsVerticalLine(bool) {}
+
 protected:
     // Posts a notification with this field as its object.
     void postNotification(const QString &name);
+    // A rectangle path of the bounds, the outline of the kinds that have
+    // no shape of their own.
+    QPainterPath boundsPath() const;
+    // Strokes bezierPath() with the field's pen in black: how a field shows
+    // while it is being made.
+    void strokeCreationBorder(QPainter &painter) const;
     // The setter pattern for one stored value: nothing when it is unchanged;
     // otherwise registers apply(old) as the undo, names the step, stores,
     // posts the info notification. Answers whether it changed.

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QWidget>
 
 GNPrinterLayoutPrintOperation::GNPrinterLayoutPrintOperation(std::shared_ptr<GNPrinterLayoutPrintingView> view,
@@ -31,6 +33,8 @@ void GNPrinterLayoutPrintOperation::setOutputFileName(const QString &path)
     mPrinter->setOutputFileName(path);
 }
 
+void GNPrinterLayoutPrintOperation::setJobTitle(const QString &title) { mPrinter->setDocName(title); }
+
 void GNPrinterLayoutPrintOperation::setAccessoryView(QWidget *view)
 {
     if (mAccessoryView && mAccessoryView != view)
@@ -51,10 +55,32 @@ QPrintDialog *GNPrinterLayoutPrintOperation::makePrintPanel(QWidget *window)
     return panel;
 }
 
+// The layout tab is among the panel's options, which the panel starts with
+// folded away: they are shown at once, the layout being the point of the
+// panel.
+void GNPrinterLayoutPrintOperation::showPanelOptions(QPrintDialog *panel) const
+{
+    for (QPushButton *button : panel->findChildren<QPushButton *>()) {
+        // Qt's dialog names the button only by its title, "&Options >>".
+        if (button->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Options"))) {
+            button->click();
+            break;
+        }
+    }
+    // And the layout tab is the one shown.
+    for (QTabWidget *tabs : panel->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->isAncestorOf(mAccessoryView) || tabs->widget(i) == mAccessoryView)
+                tabs->setCurrentIndex(i);
+        }
+    }
+}
+
 bool GNPrinterLayoutPrintOperation::runOperation()
 {
     if (mShowsPrintPanel) {
         QPrintDialog *panel = makePrintPanel(nullptr);
+        showPanelOptions(panel);
         if (panel->exec() != QDialog::Accepted)
             return false;
     }
@@ -65,6 +91,7 @@ void GNPrinterLayoutPrintOperation::runOperationModalForWindow(QWidget *window, 
 {
     QPrintDialog *panel = makePrintPanel(window);
     panel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    showPanelOptions(panel);
     connect(panel, &QDialog::finished, this, [this, didRun = std::move(didRun)](int result) {
         const bool success = result == QDialog::Accepted && printPages();
         if (didRun)

@@ -28,6 +28,8 @@ public:
     const std::shared_ptr<GNPrinterLayoutPrintingView> &view() const { return mView; }
     QPrinter &printer() { return *mPrinter; }
 
+    // The name the print system gives the job (and a PDF file by default).
+    void setJobTitle(const QString &title);
     // Prints to this PDF file instead of a printer.
     void setOutputFileName(const QString &path);
     // The panel's extra tab; the operation owns it until the panel takes it.
@@ -58,6 +60,7 @@ public:
 
 private:
     QPrintDialog *makePrintPanel(QWidget *window);
+    void showPanelOptions(QPrintDialog *panel) const;
     bool printPages();
 
     std::shared_ptr<GNPrinterLayoutPrintingView> mView;

@@ -4,6 +4,7 @@
 #include "platform/FileBytes.h"
 #include "platform/PrintInfo.h"
 #include "platform/PropertyList.h"
+#include "platform/StringTable.h"
 
 #include <QDebug>
 #include <cmath>
@@ -14,8 +15,9 @@ GNPrinterLayoutPrintingView::LoadError unreadableDocumentError(const QString &pa
     GNPrinterLayoutPrintingView::LoadError error;
     error.domain = GNPrinterLayoutPrintingView::kErrorDomain;
     error.code = GNPrinterLayoutPrintingView::kUnreadableDocumentError;
-    error.description = QStringLiteral("Glyphnest layout document data could not be read for an unknown reason.");
-    error.failureReason = detail.isEmpty() ? QStringLiteral("An unknown error occured.") : detail;
+    error.description =
+        StringTable::errorString(QStringLiteral("Glyphnest layout document data could not be read for an unknown reason."));
+    error.failureReason = detail.isEmpty() ? StringTable::errorString(QStringLiteral("An unknown error occured.")) : detail;
     error.path = path;
     return error;
 }

@@ -1,6 +1,11 @@
 #include "layout/Printing/GNShippedLayouts.h"
 
+#include "layout/Fields/GNPrintPagewrightFolder.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
+#include "layout/Fields/GNPrintPagewrightFontListWithAlphabetBordered.h"
+#include "layout/Fields/GNPrintPagewrightFontListWithTextSingleLine.h"
+#include "layout/Fields/GNPrintPagewrightFontName.h"
+#include "layout/Fields/GNPrintPagewrightFontNameWithAlphabet.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "platform/PropertyList.h"
 
@@ -56,13 +61,69 @@ QVariantMap GNShippedLayouts::specimenLayout()
     specimen->setFontNameFontSize(24);
     specimen->setSpaceBetweenItems(12);
     specimen->setShowFontStyle(true);
-    specimen->setShowFontType(true);
     return layoutDocument({specimen});
+}
+
+QVariantMap GNShippedLayouts::faceSheetLayout()
+{
+    const QRectF area = printableArea();
+    auto name = GNPrinterLayoutField::make<GNPrintPagewrightFontName>();
+    name->setBounds(QRectF(area.x(), area.y(), area.width(), 44));
+    name->setListAllFaces(true, false);
+    name->setFontNameFontSize(32);
+    name->setShowFontStyle(true);
+    name->setShowFontType(true);
+    auto folder = GNPrinterLayoutField::make<GNPrintPagewrightFolder>();
+    folder->setBounds(QRectF(area.x(), area.y() + 48, area.width(), 16));
+    folder->setListAllFaces(true, false);
+    folder->setFontNameFontSize(10);
+    folder->setFontNameColor(QColor(96, 96, 96));
+    auto sample = GNPrinterLayoutField::make<GNPrintPagewrightFontNameWithAlphabet>();
+    sample->setBounds(QRectF(area.x(), area.y() + 84, area.width(), area.height() - 84));
+    sample->setListAllFaces(true, false);
+    sample->setFontNameFontSize(11);
+    sample->setSpaceAfterName(12);
+    sample->setTextFontSize(24);
+    sample->setMultiLineLeading(10);
+    sample->setTextText(GNPrinterLayoutField::defaultTextText() + QStringLiteral("\n\nThe quick brown fox jumps\nover the lazy dog."));
+    return layoutDocument({name, folder, sample});
+}
+
+QVariantMap GNShippedLayouts::sampleListLayout()
+{
+    auto list = GNPrinterLayoutField::make<GNPrintPagewrightFontListWithTextSingleLine>();
+    list->setBounds(printableArea());
+    list->setFontNameColumnWidth(160);
+    list->setColumnsBorder(12);
+    list->setFontNameFontSize(11);
+    list->setTextFontSize(13);
+    list->setSpaceBetweenItems(8);
+    list->setVerticalJustification(1);
+    return layoutDocument({list});
+}
+
+QVariantMap GNShippedLayouts::alphabetListLayout()
+{
+    auto list = GNPrinterLayoutField::make<GNPrintPagewrightFontListWithAlphabetBordered>();
+    list->setBounds(printableArea());
+    list->setNumberColumns(2);
+    list->setColumnsBorder(18);
+    list->setSpaceBetweenItems(10);
+    list->setShowFontStyle(true);
+    list->setBorderFillColor(QColor(235, 235, 240));
+    list->setBorderStrokeColor(QColor(120, 120, 130));
+    return layoutDocument({list});
 }
 
 QMap<QString, QVariantMap> GNShippedLayouts::layouts()
 {
-    return {{QStringLiteral("Font List.gnly"), fontListLayout()}, {QStringLiteral("Font Specimen.gnly"), specimenLayout()}};
+    return {{QStringLiteral("Font List.gnly"), fontListLayout()},
+            {QStringLiteral("Font Specimen.gnly"), specimenLayout()},
+            // Named to follow the font list, which stays the chooser's
+            // first layout.
+            {QStringLiteral("Specimen Sheet.gnly"), faceSheetLayout()},
+            {QStringLiteral("Sample Rows.gnly"), sampleListLayout()},
+            {QStringLiteral("Sample Alphabets.gnly"), alphabetListLayout()}};
 }
 
 bool GNShippedLayouts::writeAll(const QString &folder, QString *error)

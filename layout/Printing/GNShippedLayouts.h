@@ -19,9 +19,16 @@ public:
     // A list of every font of the set, in two columns, each name in its
     // own face.
     static QVariantMap fontListLayout();
-    // One large name line per face, one column: a specimen of each face
-    // of the fonts printed.
+    // One large name line per face, with its style, one column: a specimen
+    // of each face of the fonts printed.
     static QVariantMap specimenLayout();
+    // A sheet per face: its name with style and kind, the set's folder,
+    // and a large alphabet and pangram in the face.
+    static QVariantMap faceSheetLayout();
+    // One row per font: the name, then a pangram in the font.
+    static QVariantMap sampleListLayout();
+    // Two columns of names in framed bands, each with its alphabet.
+    static QVariantMap alphabetListLayout();
     // The file names (with the extension) and documents.
     static QMap<QString, QVariantMap> layouts();
     // Writes every layout into folder; false, with a reason, when one could

@@ -9,6 +9,7 @@
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
+#include "layout/Printing/GNShippedLayouts.h"
 #include "platform/AliasRecord.h"
 #include "platform/PrintInfo.h"
 
@@ -195,6 +196,33 @@ TEST(PrintInfo, PageSetupCentresThePrintableArea)
     EXPECT_EQ(PrintInfo::paperSize(centred), QSizeF(612, 792));
     layout.setOrientation(QPageLayout::Landscape);
     EXPECT_EQ(PrintInfo::paperSize(layout), QSizeF(792, 612));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintCommands, ThePrintPanelPrintsWhenAccepted)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", temp().toLocal8Bit());
+    PrintInfo::setPrinterAvailableOverride(false);
+    GNAppController &controller = start();
+    ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+    GNChoosePrinterLayoutManager::resetSharedInstance();
+    selectSet({QStringLiteral("fonts/GnfixSans.ttf")}, {});
+
+    controller.printDocument();
+    ASSERT_TRUE(controller.runningPrintOperation());
+    QPrintDialog *panel = controller.runningPrintOperation()->printPanel();
+    panel->accept();
+    qputenv("HOME", home);
+    EXPECT_EQ(controller.runningPrintOperation(), nullptr);
+    // Without a printer the panel writes a PDF named after the set.
+    const QString pdf = temp(QStringLiteral("Print me.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    if (TestSupport::haveTool(QStringLiteral("pdffonts")))
+        EXPECT_TRUE(TestSupport::runTool(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("GnfixSans-Regular")));
 }
 
 } // namespace

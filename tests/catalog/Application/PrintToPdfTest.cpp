@@ -276,3 +276,18 @@ TEST_F(PrintToPdf, ASingleFontPrintsThroughTheListLayoutsFromAScriptlessDefault)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintToPdf, APanelLessPrintNeedsNoLayoutTab)
+{
+    selectFonts({kDejaVu + QStringLiteral("DejaVuSans.ttf")});
+    GNChoosePrinterLayoutManager::setInterfaceFilesAvailable(false);
+    const QString pdf = temp(QStringLiteral("no-tab.pdf"));
+    const auto result = print(shipped(QStringLiteral("Font Specimen.gnly")), pdf);
+    GNChoosePrinterLayoutManager::setInterfaceFilesAvailable(true);
+    ASSERT_TRUE(result.printed) << result.problem.toStdString();
+    EXPECT_EQ(fontsOnPage(pdf, 1), "DejaVuSans");
+}
+
+} // namespace

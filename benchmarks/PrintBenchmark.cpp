@@ -1,0 +1,178 @@
+// How long printing a set of 1,000 fonts through the shipped font list
+// layout to PDF takes, beside a bare QPainter loop that draws the same names
+// in the same faces on as many pages into a QPdfWriter; and how large the
+// PDFs are per font. scripts/benchmark-print.sh runs it and prints the ratio.
+//
+// The fonts are the TrueType and OpenType files of this computer (and the
+// test fixtures), taken in turn until there are GN_BENCH_PRINT_FONTS
+// (default 1000) in the set.
+
+#include "core/Files/GNFileRef.h"
+#include "core/Fonts/GNFont.h"
+#include "core/Fonts/GNFontFile.h"
+#include "core/Fonts/GNFontFilesManager.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+#include "core/Sets/GNSetEntryData_Set.h"
+#include "core/Sets/GNSetEntrySetFont.h"
+#include "core/Sets/GNSetsManager.h"
+#include "layout/Printing/GNPrinterLayoutPrintOperation.h"
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "layout/Printing/GNSetsPrinterLayoutRef.h"
+#include "layout/Printing/GNShippedLayouts.h"
+#include "platform/PrintInfo.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QRawFont>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+QTemporaryDir *gScratch = nullptr;
+QStringList gFiles; // one path per font of the set, in set order
+std::shared_ptr<GNSetEntry> gSet;
+QString gLayout;
+int gPages = 0;
+
+QStringList fontFiles(int count)
+{
+    QStringList sources{QStringLiteral(GN_FIXTURES_DIR "/fonts/GnfixSans.ttf"),
+                        QStringLiteral(GN_FIXTURES_DIR "/fonts/GnfixSerif.otf")};
+    QDirIterator it(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        sources.append(it.next());
+    sources.sort();
+    QStringList files;
+    for (int i = 0; i < count; ++i)
+        files.append(sources.at(i % sources.size()));
+    return files;
+}
+
+void makeSet()
+{
+    GNSetsManager::resetSharedInstance();
+    GNFontFilesManager::resetSharedInstance();
+    gSet = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(QStringLiteral("Benchmark")), nullptr);
+    for (const QString &path : gFiles) {
+        auto file = GNFontFile::initWithFile(GNFileRef::initWithPath(path), false);
+        GNFontFilesManager::sharedInstance().addFont(file);
+        gSet->addSetEntry(
+            GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithFont(GNFont::initWithFontFile(file)), gSet));
+    }
+    GNSetsManager::sharedInstance().setSelectedSetEntry(gSet);
+}
+
+qint64 fileSize(const QString &path) { return QFileInfo(path).size(); }
+
+void BM_PrintThroughFontListLayout(benchmark::State &state)
+{
+    const QString pdf = gScratch->filePath(QStringLiteral("layout.pdf"));
+    for (auto _ : state) {
+        // A new set each time, so no face is already loaded or measured.
+        state.PauseTiming();
+        makeSet();
+        state.ResumeTiming();
+        GNSetsPrinterLayoutRef layout;
+        layout.setPath(gLayout);
+        auto view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(0, 0, 612, 792));
+        view->setPrinterLayout(layout);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(PrintInfo::sharedPrintInfo());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        gPages = GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0);
+    }
+    state.counters["pages"] = gPages;
+    state.counters["fonts"] = double(gFiles.size());
+    state.counters["pdf_bytes_per_font"] = double(fileSize(pdf)) / gFiles.size();
+}
+
+// The faces of the bare loop, registered with the font database once,
+// before it is timed.
+QHash<QString, QFont> bareFaces()
+{
+    static QHash<QString, QFont> faces;
+    if (faces.isEmpty()) {
+        for (const QString &path : gFiles) {
+            if (faces.contains(path))
+                continue;
+            const QRawFont raw(path, 14);
+            QFontDatabase::addApplicationFont(path);
+            QFont font(raw.familyName());
+            font.setStyleName(raw.styleName());
+            font.setPixelSize(14);
+            faces.insert(path, font);
+        }
+    }
+    return faces;
+}
+
+// The same names, each in its file's own face, two columns a page on as
+// many pages, with nothing between the fonts and the painter.
+void BM_BarePainterLoop(benchmark::State &state)
+{
+    const QHash<QString, QFont> faces = bareFaces();
+    const QString pdf = gScratch->filePath(QStringLiteral("bare.pdf"));
+    const int pages = std::max(1, gPages);
+    const int perPage = (int(gFiles.size()) + pages - 1) / pages;
+    const int perColumn = (perPage + 1) / 2;
+    for (auto _ : state) {
+        QPdfWriter writer(pdf);
+        writer.setPageLayout(PrintInfo::sharedPrintInfo());
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (int i = 0; i < gFiles.size(); ++i) {
+            if (i > 0 && i % perPage == 0)
+                writer.newPage();
+            const QFont font = faces.value(gFiles.at(i));
+            const int slot = i % perPage;
+            const QPointF at(36 + (slot / perColumn) * 279, 36 + (slot % perColumn) * 25 + 18);
+            painter.setFont(font);
+            painter.drawText(at, QStringLiteral("%1   (%2)").arg(font.family(), font.styleName()));
+        }
+        painter.end();
+    }
+    state.counters["pages"] = pages;
+    state.counters["pdf_bytes_per_font"] = double(fileSize(pdf)) / gFiles.size();
+}
+
+BENCHMARK(BM_PrintThroughFontListLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BarePainterLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/gn-bench-print-XXXXXX"));
+    gScratch = &scratch;
+    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+
+    const int count = qEnvironmentVariableIsEmpty("GN_BENCH_PRINT_FONTS") ? 1000
+                                                                         : qEnvironmentVariableIntValue("GN_BENCH_PRINT_FONTS");
+    gFiles = fontFiles(count);
+    PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+    const QString resources = scratch.filePath(QStringLiteral("Resources"));
+    if (!GNShippedLayouts::writeAll(resources)) {
+        std::fprintf(stderr, "The shipped layouts could not be written\n");
+        return 1;
+    }
+    gLayout = resources + QStringLiteral("/Font List.gnly");
+    std::fprintf(stderr, "%lld fonts from %lld files\n", (long long)gFiles.size(),
+                 (long long)QSet<QString>(gFiles.cbegin(), gFiles.cend()).size());
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,141 @@
+#include "layout/Fields/GNFieldTextDrawers.h"
+
+#include "core/Fonts/GNFont.h"
+#include "core/Misc/GNDrawFontNameSystem.h"
+#include "core/Misc/GNDrawFontNameUser.h"
+#include "core/Misc/GNDrawMultiLineSystem.h"
+#include "core/Misc/GNDrawMultiLineUser.h"
+#include "core/Misc/GNTextDrawing.h"
+#include "core/Misc/Utilities.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Preferences/GNPrintPagewrightPreferences.h"
+
+#include <algorithm>
+
+namespace {
+// Far beyond any paper, yet summing a few of them stays within an int.
+constexpr qint64 kLargestHeight = 1 << 24;
+
+template<class Drawer>
+void applySampleSettings(Drawer &drawer, const GNPrinterLayoutField &field,
+                         const GNFieldTextDrawers::SampleOptions &options)
+{
+    drawer.setFontSize(GNFieldTextDrawers::drawableSize(field.textFontSize()));
+    drawer.setForegroundColor(field.textColor());
+    drawer.setTextJustification(field.textJustification());
+    if (options.verticalJustification != 0)
+        drawer.setVerticalJustification(options.verticalJustification);
+    if (options.setLeading)
+        drawer.setLeading(GNFieldTextDrawers::clampedHeight(qint64(field.textFontSize()) + field.multiLineLeading()));
+}
+} // namespace
+
+std::unique_ptr<GNFontNameDrawer> GNFieldTextDrawers::printName(const GNPrinterLayoutField &field,
+                                                                const std::shared_ptr<GNFont> &font, int faceIndex,
+                                                                bool usePostscriptName)
+{
+    return printName(field, font, faceIndex, usePostscriptName, field.fontNameInActualFace());
+}
+
+std::unique_ptr<GNFontNameDrawer> GNFieldTextDrawers::printName(const GNPrinterLayoutField &field,
+                                                                const std::shared_ptr<GNFont> &font, int faceIndex,
+                                                                bool usePostscriptName, bool inActualFace)
+{
+    std::unique_ptr<GNFontNameDrawer> drawer;
+    if (inActualFace) {
+        auto user = std::make_unique<GNDrawFontNameUser>();
+        user->setGNFont(font, usePostscriptName, faceIndex);
+        drawer = std::move(user);
+    } else {
+        // The face's own style and kind follow its name, so the drawer is
+        // given the font; the line is still set in the font-name font.
+        auto system = std::make_unique<GNDrawFontNameSystem>();
+        system->setGNFont(font, true, faceIndex);
+        system->setFontName(field.fontNameFont());
+        system->setFontNameContentString(font ? font->postscriptName(faceIndex) : QString());
+        drawer = std::move(system);
+    }
+    drawer->setShowStyle(field.showFontStyle());
+    drawer->setShowType(field.showFontType());
+    drawer->setAllCaps(field.fontNameInAllCaps());
+    drawer->setFontSize(drawableSize(field.fontNameFontSize()));
+    drawer->setForegroundColor(field.fontNameColor());
+    drawer->setTextJustification(field.fontNameJustification());
+    return drawer;
+}
+
+std::unique_ptr<GNDrawFontNameSystem> GNFieldTextDrawers::previewName(const GNPrinterLayoutField &field,
+                                                                      const QString &actualFaceFont)
+{
+    auto drawer = std::make_unique<GNDrawFontNameSystem>();
+    drawer->setFontName(field.fontNameInActualFace() ? actualFaceFont : field.fontNameFont());
+    drawer->setFontNameContentString(QStringLiteral("Font name"));
+    drawer->setFontSize(drawableSize(field.fontNameFontSize()));
+    drawer->setShowStyle(field.showFontStyle());
+    drawer->setShowType(field.showFontType());
+    drawer->setAllCaps(field.fontNameInAllCaps());
+    drawer->setForegroundColor(field.fontNameColor());
+    drawer->setTextJustification(field.fontNameJustification());
+    return drawer;
+}
+
+QString GNFieldTextDrawers::defaultPreviewFont()
+{
+    return GNPrintPagewrightPreferences::objectForKey(QStringLiteral("Pagewright_DefaultFontNameFont")).toString();
+}
+
+QString GNFieldTextDrawers::mappedForFont(const QString &text, const std::shared_ptr<GNFont> &font)
+{
+    return font ? GNTextDrawing::mappedForEncoding(text, font->fontEncoding()) : text;
+}
+
+void GNFieldTextDrawers::drawPrintSample(QPainter &painter, const GNPrinterLayoutField &field,
+                                         const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
+                                         SampleOptions options)
+{
+    GNDrawMultiLineUser drawer;
+    drawer.setContents(options.mapSymbols ? mappedForFont(field.textText(), font) : field.textText());
+    drawer.setGNFont(font, true, faceIndex);
+    applySampleSettings(drawer, field, options);
+    drawer.draw(&painter, rect);
+}
+
+void GNFieldTextDrawers::drawPreviewSample(QPainter &painter, const GNPrinterLayoutField &field,
+                                           const QString &fontName, const QRectF &rect, SampleOptions options)
+{
+    GNDrawMultiLineSystem drawer;
+    drawer.setContents(field.textText());
+    drawer.setFontName(fontName);
+    applySampleSettings(drawer, field, options);
+    drawer.draw(&painter, rect);
+}
+
+int GNFieldTextDrawers::sampleLineCount(const GNPrinterLayoutField &field)
+{
+    return numberLinesInString(field.textText());
+}
+
+int GNFieldTextDrawers::sampleBlockHeight(const GNPrinterLayoutField &field)
+{
+    return clampedHeight(qint64(sampleLineCount(field)) * (qint64(field.textFontSize()) + field.multiLineLeading()));
+}
+
+int GNFieldTextDrawers::clampedHeight(qint64 height)
+{
+    return int(std::clamp(height, -kLargestHeight, kLargestHeight));
+}
+
+GNFieldTextDrawers::StackedRects GNFieldTextDrawers::stackedRects(const GNPrinterLayoutField &field, const QRectF &rect)
+{
+    const qreal nameHeight = qreal(field.fontNameFontSize()) + 3;
+    StackedRects rects;
+    rects.name = QRectF(rect.x(), rect.y(), rect.width(), nameHeight);
+    rects.text = QRectF(rect.x(), rect.y() + nameHeight + field.spaceAfterName(), rect.width(), sampleBlockHeight(field));
+    return rects;
+}
+
+qint64 GNFieldTextDrawers::stackedHeight(const GNPrinterLayoutField &field)
+{
+    return qint64(field.topMargin()) + field.fontNameFontSize() + field.spaceAfterName() + field.spaceBetweenItems()
+        + sampleBlockHeight(field) + field.bottomMargin();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+#include <memory>
+
+class GNDrawFontNameSystem;
+class GNFont;
+class GNFontNameDrawer;
+class GNPrinterLayoutField;
+class QPainter;
+
+// The drawers every field kind that prints names or sample texts sets up
+// the same way from the field's font-name and sample-text settings: the name
+// line of a face, its placeholder in the editor, and the sample text block.
+// Kinds add their own placement on the drawer before drawing it.
+class GNFieldTextDrawers
+{
+public:
+    // The name line of face faceIndex of font: in the face itself when the
+    // field draws names in the actual face (its PostScript name when
+    // usePostscriptName, else the family name), else the face's PostScript
+    // name in the field's font-name font, still followed by the face's own
+    // style and kind when the field shows them. Not drawn yet.
+    static std::unique_ptr<GNFontNameDrawer> printName(const GNPrinterLayoutField &field,
+                                                       const std::shared_ptr<GNFont> &font, int faceIndex,
+                                                       bool usePostscriptName);
+    // The same with the choice of drawing in the face itself given.
+    static std::unique_ptr<GNFontNameDrawer> printName(const GNPrinterLayoutField &field,
+                                                       const std::shared_ptr<GNFont> &font, int faceIndex,
+                                                       bool usePostscriptName, bool inActualFace);
+    // The editor's placeholder name line "Font name", in actualFaceFont when
+    // the field draws names in the actual face, else in its font-name font.
+    static std::unique_ptr<GNDrawFontNameSystem> previewName(const GNPrinterLayoutField &field,
+                                                             const QString &actualFaceFont);
+    // The layout preference the editor shows names and samples in.
+    static QString defaultPreviewFont();
+
+    struct SampleOptions
+    {
+        // Map the text of a symbol font to the characters its glyphs show
+        // (when the catalog preference asks for it).
+        bool mapSymbols = true;
+        // Lines one text size plus leading apart; otherwise the drawer takes
+        // the font's own line spacing.
+        bool setLeading = true;
+        // 0 top, 1 centre, 2 bottom of the rectangle.
+        int verticalJustification = 0;
+    };
+    // The field's sample text in face faceIndex of font.
+    static void drawPrintSample(QPainter &painter, const GNPrinterLayoutField &field,
+                                const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
+                                SampleOptions options);
+    // The field's sample text, never mapped, in the font of that name.
+    static void drawPreviewSample(QPainter &painter, const GNPrinterLayoutField &field, const QString &fontName,
+                                  const QRectF &rect, SampleOptions options);
+    // A text mapped for a symbol font when the preference asks for it; the
+    // text itself for any other font.
+    static QString mappedForFont(const QString &text, const std::shared_ptr<GNFont> &font);
+
+    // A name line with the sample block under it, as the list items and
+    // the name-with-alphabet field lay them out in a rectangle: the name
+    // font-name size + 3 tall at the top, the sample the space after the name
+    // below it.
+    struct StackedRects
+    {
+        QRectF name;
+        QRectF text;
+    };
+    static StackedRects stackedRects(const GNPrinterLayoutField &field, const QRectF &rect);
+    // What those take with the field's margins and space between items:
+    // margins + font-name size + space after name + space between items +
+    // sample block.
+    static qint64 stackedHeight(const GNPrinterLayoutField &field);
+
+    // The lines of the field's sample text.
+    static int sampleLineCount(const GNPrinterLayoutField &field);
+    // The lines times (text size + leading): the height of the sample block.
+    static int sampleBlockHeight(const GNPrinterLayoutField &field);
+    // A point size from a layout as a drawer takes it: sizes past what any
+    // page can show are drawn at the largest that can; 0 and below keep
+    // meaning the drawers' default size.
+    static constexpr int kLargestFontSize = 1000;
+    static int drawableSize(int size) { return size > kLargestFontSize ? kLargestFontSize : size; }
+    // A height summed from a layout's numbers, kept within what a page can
+    // hold so that damaged values neither overflow nor lay out endlessly.
+    static int clampedHeight(qint64 height);
+};

@@ -1,0 +1,7 @@
+#include "layout/Fields/GNPrintPagewrightFontListWithAlphabet.h"
+
+void GNPrintPagewrightFontListWithAlphabet::init()
+{
+    GNPrintPagewrightSampleFontList::init();
+    mHasFaceSection = false;
+}

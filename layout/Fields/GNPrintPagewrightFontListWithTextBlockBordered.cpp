@@ -1,0 +1,7 @@
+#include "layout/Fields/GNPrintPagewrightFontListWithTextBlockBordered.h"
+
+void GNPrintPagewrightFontListWithTextBlockBordered::init()
+{
+    GNPrintPagewrightBorderedFontList::init();
+    startWithPangram();
+}

@@ -1,0 +1,30 @@
+#include "layout/Fields/GNPrintPagewrightFontName.h"
+
+#include "core/Fonts/GNFont.h"
+#include "core/Misc/GNDrawFontNameSystem.h"
+#include "layout/Fields/GNFieldTextDrawers.h"
+
+void GNPrintPagewrightFontName::init()
+{
+    GNPrintPagewrightSingleFontField::init();
+    mHasFontNameSection = true;
+    mHasFaceSection = true;
+    mHasTextSection = false;
+    // Set once: the name line's height does not follow later settings.
+    setSingleItemHeight(mFontNameFontSize + mMultiLineLeading + mTopMargin + mBottomMargin);
+}
+
+void GNPrintPagewrightFontName::drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect)
+{
+    // A page shows the font under its family name; a face page the face
+    // under its PostScript name.
+    const bool face = printed.source != PrintedFont::Page;
+    GNFieldTextDrawers::printName(*this, printed.font, face ? printed.faceIndex : 0, face)->draw(&painter, rect);
+}
+
+void GNPrintPagewrightFontName::drawPreview(QPainter &painter, const QRectF &rect)
+{
+    auto drawer = GNFieldTextDrawers::previewName(*this, GNFieldTextDrawers::defaultPreviewFont());
+    drawer->setLineBreakMode(2);
+    drawer->draw(&painter, rect);
+}

@@ -1,0 +1,96 @@
+#include "layout/Fields/GNPrintPagewrightSampleFontList.h"
+
+#include "core/Fonts/GNFont.h"
+#include "core/Misc/GNDrawFontNameSystem.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+#include "platform/PlatformException.h"
+
+QString GNPrintPagewrightSampleFontList::pangram()
+{
+    return QStringLiteral("The quick brown fox jumps over the lazy dog.");
+}
+
+void GNPrintPagewrightSampleFontList::init()
+{
+    GNPrintPagewrightFontList::init();
+    mHasTextSection = true;
+    calculateSingleItemHeight();
+}
+
+void GNPrintPagewrightSampleFontList::startWithPangram()
+{
+    mTextText = pangram();
+    calculateSingleItemHeight();
+}
+
+qint64 GNPrintPagewrightSampleFontList::itemHeight() const
+{
+    return GNFieldTextDrawers::stackedHeight(*this) + 9;
+}
+
+void GNPrintPagewrightSampleFontList::calculateSingleItemHeight()
+{
+    setSingleItemHeight(GNFieldTextDrawers::clampedHeight(itemHeight()));
+    didChange();
+}
+
+GNPrintPagewrightSampleFontList::ItemRects GNPrintPagewrightSampleFontList::itemRects(const QRectF &item) const
+{
+    const auto stacked = GNFieldTextDrawers::stackedRects(*this, item);
+    ItemRects rects;
+    rects.name = stacked.name;
+    rects.text = stacked.text;
+    return rects;
+}
+
+void GNPrintPagewrightSampleFontList::applyNameStyle(GNFontNameDrawer &drawer, const ItemStyle &style) const
+{
+    if (style.nameVerticalJustification != 0)
+        drawer.setVerticalJustification(style.nameVerticalJustification);
+    if (style.clipsNameLine)
+        drawer.setLineBreakMode(2);
+}
+
+void GNPrintPagewrightSampleFontList::drawNextItemPrint(QPainter &painter, int childIndex, const QRectF &itemBounds,
+                                                        const std::shared_ptr<GNSetEntry> &selectedFontList,
+                                                        int faceIndex)
+{
+    const auto child = selectedFontList ? selectedFontList->setEntryAtIndex(childIndex) : nullptr;
+    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
+    const std::shared_ptr<GNFont> font = payload ? payload->font() : nullptr;
+    if (!font)
+        return;
+    try {
+        const ItemStyle style = itemStyle();
+        const ItemRects rects = itemRects(itemBounds);
+        drawBeforeName(painter, rects);
+        auto name = GNFieldTextDrawers::printName(*this, font, faceIndex, style.postscriptNameAlways || faceIndex != 0,
+                                                  style.nameInFaceAlways || mFontNameInActualFace);
+        applyNameStyle(*name, style);
+        name->draw(&painter, rects.name);
+        drawAfterName(painter, rects, *name, font, faceIndex);
+        GNFieldTextDrawers::drawPrintSample(painter, *this, font, faceIndex, rects.text, style.sample);
+    } catch (const PlatformException &) {
+        // What was drawn of the item stays; the next item is drawn.
+    }
+}
+
+QString GNPrintPagewrightSampleFontList::previewFontName() const
+{
+    const QString font = itemStyle().previewFont;
+    return font.isEmpty() ? GNFieldTextDrawers::defaultPreviewFont() : font;
+}
+
+void GNPrintPagewrightSampleFontList::drawNextItemView(QPainter &painter, const QRectF &itemBounds)
+{
+    const ItemStyle style = itemStyle();
+    const ItemRects rects = itemRects(itemBounds);
+    const QString previewFont = previewFontName();
+    drawBeforeName(painter, rects);
+    auto name = GNFieldTextDrawers::previewName(*this, previewFont);
+    applyNameStyle(*name, style);
+    name->draw(&painter, rects.name);
+    drawAfterName(painter, rects, *name, nullptr, 0);
+    GNFieldTextDrawers::drawPreviewSample(painter, *this, previewFont, rects.text, style.sample);
+}
