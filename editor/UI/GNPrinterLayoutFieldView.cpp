@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -143,60 +144,59 @@ void GNPrinterLayoutFieldView::updateRulers()
     scroll->updateRulerOrigins();
 }
 
-void GNPrinterLayoutFieldView::beginEchoingMoveToRulers(const QRectF &rect)
+void GNPrinterLayoutFieldView::moveEchoLines(const QRectF &from, const QRectF &to)
 {
     auto *scroll = scrollView();
     if (!scroll)
         return;
-    auto *h = scroll->horizontalRuler();
-    auto *v = scroll->verticalRuler();
-    mHorizontalRulerLineRect = QRectF(h->locationForPagePosition(rect.x()), 0, rect.width() * mZoom, 0);
-    mVerticalRulerLineRect = QRectF(0, v->locationForPagePosition(rect.y()), 0, rect.height() * mZoom);
-    const QRectF &hr = mHorizontalRulerLineRect;
-    const QRectF &vr = mVerticalRulerLineRect;
-    h->moveRulerline(-1.0, hr.x());
-    h->moveRulerline(-1.0, hr.x() + hr.width() * 0.5);
-    h->moveRulerline(-1.0, hr.x() + hr.width());
-    v->moveRulerline(-1.0, vr.y());
-    v->moveRulerline(-1.0, vr.y() + vr.height() * 0.5);
-    v->moveRulerline(-1.0, vr.y() + vr.height());
+    // Three lines in each ruler: the rectangle's minimum, centre and
+    // maximum; a null rectangle stands for no lines.
+    auto lines = [](qreal start, qreal length, bool none) {
+        return none ? std::array<qreal, 3>{-1.0, -1.0, -1.0}
+                    : std::array<qreal, 3>{start, start + length * 0.5, start + length};
+    };
+    const auto oldH = lines(from.x(), from.width(), from.isNull());
+    const auto newH = lines(to.x(), to.width(), to.isNull());
+    const auto oldV = lines(from.y(), from.height(), from.isNull());
+    const auto newV = lines(to.y(), to.height(), to.isNull());
+    for (size_t i = 0; i < 3; ++i)
+        scroll->horizontalRuler()->moveRulerline(oldH[i], newH[i]);
+    for (size_t i = 0; i < 3; ++i)
+        scroll->verticalRuler()->moveRulerline(oldV[i], newV[i]);
+}
+
+QRectF GNPrinterLayoutFieldView::rulerRectForPageRect(const QRectF &rect) const
+{
+    const auto *scroll = scrollView();
+    if (!scroll)
+        return {};
+    // x and width in the horizontal ruler, y and height in the vertical one.
+    return QRectF(scroll->horizontalRuler()->locationForPagePosition(rect.x()),
+                  scroll->verticalRuler()->locationForPagePosition(rect.y()), rect.width() * mZoom,
+                  rect.height() * mZoom);
+}
+
+void GNPrinterLayoutFieldView::beginEchoingMoveToRulers(const QRectF &rect)
+{
+    continueEchoingMoveToRulers(rect);
 }
 
 void GNPrinterLayoutFieldView::continueEchoingMoveToRulers(const QRectF &rect)
 {
-    auto *scroll = scrollView();
-    if (!scroll)
-        return;
-    auto *h = scroll->horizontalRuler();
-    auto *v = scroll->verticalRuler();
-    const QRectF hr(h->locationForPagePosition(rect.x()), 0, rect.width() * mZoom, 0);
-    const QRectF vr(0, v->locationForPagePosition(rect.y()), 0, rect.height() * mZoom);
-    const QRectF &oh = mHorizontalRulerLineRect;
-    const QRectF &ov = mVerticalRulerLineRect;
-    h->moveRulerline(oh.x(), hr.x());
-    h->moveRulerline(oh.x() + oh.width() * 0.5, hr.x() + hr.width() * 0.5);
-    h->moveRulerline(oh.x() + oh.width(), hr.x() + hr.width());
-    v->moveRulerline(ov.y(), vr.y());
-    v->moveRulerline(ov.y() + ov.height() * 0.5, vr.y() + vr.height() * 0.5);
-    v->moveRulerline(ov.y() + ov.height(), vr.y() + vr.height());
-    mHorizontalRulerLineRect = hr;
-    mVerticalRulerLineRect = vr;
+    const QRectF echo = rulerRectForPageRect(rect);
+    const QRectF old(mHorizontalRulerLineRect.x(), mVerticalRulerLineRect.y(), mHorizontalRulerLineRect.width(),
+                     mVerticalRulerLineRect.height());
+    moveEchoLines(mHorizontalRulerLineRect.isNull() && mVerticalRulerLineRect.isNull() ? QRectF() : old, echo);
+    mHorizontalRulerLineRect = QRectF(echo.x(), 0, echo.width(), 0);
+    mVerticalRulerLineRect = QRectF(0, echo.y(), 0, echo.height());
 }
 
 void GNPrinterLayoutFieldView::stopEchoingMoveToRulers()
 {
-    if (auto *scroll = scrollView()) {
-        auto *h = scroll->horizontalRuler();
-        auto *v = scroll->verticalRuler();
-        const QRectF &oh = mHorizontalRulerLineRect;
-        const QRectF &ov = mVerticalRulerLineRect;
-        h->moveRulerline(oh.x(), -1.0);
-        h->moveRulerline(oh.x() + oh.width() * 0.5, -1.0);
-        h->moveRulerline(oh.x() + oh.width(), -1.0);
-        v->moveRulerline(ov.y(), -1.0);
-        v->moveRulerline(ov.y() + ov.height() * 0.5, -1.0);
-        v->moveRulerline(ov.y() + ov.height(), -1.0);
-    }
+    if (!mHorizontalRulerLineRect.isNull() || !mVerticalRulerLineRect.isNull())
+        moveEchoLines(QRectF(mHorizontalRulerLineRect.x(), mVerticalRulerLineRect.y(), mHorizontalRulerLineRect.width(),
+                             mVerticalRulerLineRect.height()),
+                      QRectF());
     mHorizontalRulerLineRect = QRectF();
     mVerticalRulerLineRect = QRectF();
 }
