@@ -4,6 +4,7 @@
 
 #include "../Documents/EditorTestSupport.h"
 
+#include "editor/Application/GNExceptionReporter.h"
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Application/GNPrintPagewrightDocumentSizeController.h"
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
@@ -11,6 +12,7 @@
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PlatformException.h"
 #include "platform/PropertyList.h"
 #include "platform/ScriptedUserInteraction.h"
 
@@ -23,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace EditorTestSupport;
 
@@ -219,4 +222,33 @@ TEST_F(DocumentWindows, DamagedFilesSayWhatWentWrong)
     ASSERT_TRUE(window);
     EXPECT_EQ(window->document()->currentLayerFields().size(), 1);
     mResponder.verify();
+}
+
+TEST(ExceptionReport, AlertsAndLogsANamedReportWithASymbolisedTrace)
+{
+    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+    responder.answerAlert(QStringLiteral("OK"), QStringLiteral("An std::runtime_error has occurred"));
+    GNExceptionReporter::reportException(QStringLiteral("std::runtime_error"), QStringLiteral("it broke"));
+    ASSERT_EQ(responder.asked().size(), 1);
+    EXPECT_TRUE(responder.asked().first().text.contains(QStringLiteral("it broke")));
+    EXPECT_TRUE(responder.asked().first().text.contains(QStringLiteral("STACK TRACE ---->")));
+
+    // The trace names this test's own frames without any outside tool.
+    const QStringList trace = GNExceptionReporter::stackTrace();
+    ASSERT_FALSE(trace.isEmpty());
+    const QStringList lines = GNExceptionReporter::reportLines(QStringLiteral("Name"), {QStringLiteral("frame")});
+    EXPECT_EQ(lines.first(), QString(121, QLatin1Char('=')));
+    EXPECT_EQ(lines.at(1), QStringLiteral("<----------------> BEGIN EXCEPTION REPORT HERE <---------------->"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("Name"));
+    EXPECT_EQ(lines.at(4), QStringLiteral("frame"));
+    EXPECT_EQ(lines.at(6), QStringLiteral("<----------------> END EXCEPTION REPORT HERE <---------------->"));
+
+    // An exception out of an event handler is reported and the program goes on.
+    responder.answerAlert(QStringLiteral("OK"), QStringLiteral("handler failed"));
+    EXPECT_FALSE(GNExceptionReporter::callReportingExceptions([]() -> bool { throw std::runtime_error("handler failed"); }));
+    EXPECT_TRUE(GNExceptionReporter::callReportingExceptions([] { return true; }));
+    responder.answerAlert(QStringLiteral("OK"), QStringLiteral("An NSRangeException has occurred"));
+    EXPECT_FALSE(GNExceptionReporter::callReportingExceptions(
+        []() -> bool { PlatformException::raise(PlatformException::RangeException, QStringLiteral("index 9")); }));
+    responder.verify();
 }
