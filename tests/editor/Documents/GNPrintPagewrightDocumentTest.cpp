@@ -7,6 +7,7 @@
 #include "layout/Layers/GNLayoutDocumentReader.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "layout/Printing/GNShippedLayouts.h"
 #include "platform/PropertyList.h"
 
 #include <QFile>
@@ -396,4 +397,33 @@ TEST_F(LayoutDocument, OutsideReadersReadTheTextAndTheXmlForm)
     ASSERT_TRUE(fromXml->readFromFile(path("outside.xml"), &error)) << error.toStdString();
     EXPECT_EQ(fromXml->numberLayers(), 3);
     EXPECT_EQ(fromXml->documentSize(), QSizeF(500.5, 700));
+}
+
+TEST_F(LayoutDocument, TheCatalogsShippedLayoutsOpenWhole)
+{
+    const struct
+    {
+        const char *name;
+        QVariantMap dict;
+    } layouts[] = {{"font list", GNShippedLayouts::fontListLayout()},
+                   {"specimen", GNShippedLayouts::specimenLayout()},
+                   {"face sheet", GNShippedLayouts::faceSheetLayout()},
+                   {"sample list", GNShippedLayouts::sampleListLayout()},
+                   {"alphabet list", GNShippedLayouts::alphabetListLayout()}};
+    for (const auto &layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        auto document = GNPrintPagewrightDocument::make();
+        GNPrintPagewrightDocument::ReadReport report;
+        QString error;
+        ASSERT_TRUE(document->readFromData(PropertyList::writeXml(layout.dict), &error, &report)) << error.toStdString();
+        const auto fields = layout.dict.value(QStringLiteral("LayoutLayersList")).toList().first().toMap()
+                                .value(QStringLiteral("LayoutFieldsList")).toList();
+        EXPECT_EQ(report.skippedFields, 0);
+        EXPECT_EQ(document->currentLayerFields().size(), fields.size());
+        EXPECT_FALSE(document->currentLayerFields().isEmpty());
+        // And Pagewright writes back what it read.
+        auto again = GNPrintPagewrightDocument::make();
+        ASSERT_TRUE(again->readFromData(document->drawDocumentData(false), &error));
+        EXPECT_EQ(again->drawDocumentDictionaryForLayers(false), document->drawDocumentDictionaryForLayers(false));
+    }
 }

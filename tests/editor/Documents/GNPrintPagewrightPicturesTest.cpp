@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -92,4 +93,20 @@ TEST_F(LayoutPictures, AnEmptyTiffIsRefused)
     // A zero-size field still has knob room in its drawing bounds, so only
     // the empty list is empty.
     EXPECT_FALSE(mDocument->PDFRepresentationForLayoutFields({}).isEmpty());
+}
+
+TEST_F(LayoutPictures, PrintingPutsTheCurrentLayerOnOnePageOfTheDocumentsSize)
+{
+    mDocument->setDocumentSize(QSizeF(400, 500));
+    const QString file = mTemp.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    mDocument->printCurrentLayer(printer);
+    const QString info = run(QStringLiteral("pdfinfo"), {file});
+    const auto match = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+    ASSERT_TRUE(match.hasMatch()) << info.toStdString();
+    EXPECT_NEAR(match.captured(1).toDouble(), 400, 1.0);
+    EXPECT_NEAR(match.captured(2).toDouble(), 500, 1.0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")).match(info).hasMatch());
 }
