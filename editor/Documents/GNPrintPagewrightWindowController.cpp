@@ -8,6 +8,7 @@
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNRulerView.h"
 #include "editor/UI/GNZoomingScrollView.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserInteraction.h"
@@ -137,7 +138,7 @@ void GNPrintPagewrightWindowController::setUpLayoutFieldView()
 void GNPrintPagewrightWindowController::selectedToolDidChange()
 {
     const QString tool = GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->currentLayoutFieldClass();
-    mLayoutFieldView->setCursor(tool.isEmpty() ? QCursor(Qt::ArrowCursor) : QCursor(Qt::CrossCursor));
+    mLayoutFieldView->setCursor(tool.isEmpty() ? QCursor(Qt::ArrowCursor) : GNPrinterLayoutField::creationCursor());
 }
 
 void GNPrintPagewrightWindowController::connectActions()

@@ -252,3 +252,31 @@ TEST(ExceptionReport, AlertsAndLogsANamedReportWithASymbolisedTrace)
         []() -> bool { PlatformException::raise(PlatformException::RangeException, QStringLiteral("index 9")); }));
     responder.verify();
 }
+
+TEST_F(DocumentWindows, EveryWindowFollowsThePalettesTool)
+{
+    auto *first = mApp.openUntitledDocument();
+    auto *second = mApp.openUntitledDocument();
+    auto *palette = GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
+    palette->selectToolAtCell(1, 0);
+    EXPECT_EQ(first->layoutFieldView()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(second->layoutFieldView()->cursor().shape(), Qt::CrossCursor);
+    palette->selectArrowTool();
+    EXPECT_EQ(first->layoutFieldView()->cursor().shape(), Qt::ArrowCursor);
+
+    palette->show();
+    first->validateActions();
+    EXPECT_EQ(first->action("actionShowOrHideToolPalette")->text(), QStringLiteral("Hide Tools"));
+    palette->hide();
+    first->validateActions();
+    EXPECT_EQ(first->action("actionShowOrHideToolPalette")->text(), QStringLiteral("Show Tools"));
+    EXPECT_EQ(first->action("actionShowOrHideRulers")->text(), QStringLiteral("Hide Ruler"));
+    first->action("actionShowOrHideRulers")->trigger();
+    EXPECT_EQ(first->action("actionShowOrHideRulers")->text(), QStringLiteral("Show Ruler"));
+    first->action("actionShowOrHideGuides")->trigger();
+    EXPECT_EQ(first->action("actionShowOrHideGuides")->text(), QStringLiteral("Show Guides"));
+    EXPECT_FALSE(first->layoutFieldView()->guidesVisible());
+    // Changing the page size resizes the page view.
+    first->document()->setDocumentSize(QSizeF(300, 200));
+    EXPECT_EQ(first->layoutFieldView()->size(), QSize(300, 200));
+}
