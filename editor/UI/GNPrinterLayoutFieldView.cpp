@@ -279,7 +279,7 @@ void GNPrinterLayoutFieldView::paintEvent(QPaintEvent *event)
         return;
     const bool marginsUnder = GNPrintPagewrightPreferences::boolForKey(QStringLiteral("Pagewright_Guides_GuidesInFront"));
     if (marginsUnder)
-        drawMargins(painter);
+        drawMargins(painter, *document);
     if (mShowsGrid) {
         painter.save();
         painter.setClipRect(dirty);
@@ -293,22 +293,19 @@ void GNPrinterLayoutFieldView::paintEvent(QPaintEvent *event)
     for (const auto &layer : document->layoutLayers())
         layer->draw(painter, dirty, this);
     if (!marginsUnder)
-        drawMargins(painter);
-    drawBorder(painter);
+        drawMargins(painter, *document);
+    drawBorder(painter, document->documentSize());
 }
 
-void GNPrinterLayoutFieldView::drawMargins(QPainter &painter) const
+void GNPrinterLayoutFieldView::drawMargins(QPainter &painter, const GNPrintPagewrightDocument &document) const
 {
-    const auto document = drawDocument();
-    if (!document)
-        return;
-    const QSizeF page = document->documentSize();
+    const QSizeF page = document.documentSize();
     const qreal w = page.width();
     const qreal h = page.height();
-    const qreal t = document->topMargin();
-    const qreal b = document->bottomMargin();
-    const qreal l = document->leftMargin();
-    const qreal r = document->rightMargin();
+    const qreal t = document.topMargin();
+    const qreal b = document.bottomMargin();
+    const qreal l = document.leftMargin();
+    const qreal r = document.rightMargin();
     QPainterPath path;
     path.moveTo(0, t);
     path.lineTo(w, t);
@@ -323,12 +320,8 @@ void GNPrinterLayoutFieldView::drawMargins(QPainter &painter) const
     painter.restore();
 }
 
-void GNPrinterLayoutFieldView::drawBorder(QPainter &painter) const
+void GNPrinterLayoutFieldView::drawBorder(QPainter &painter, QSizeF page) const
 {
-    const auto document = drawDocument();
-    if (!document)
-        return;
-    const QSizeF page = document->documentSize();
     const qreal w = page.width();
     const qreal h = page.height();
     painter.save();

@@ -146,8 +146,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void drawMargins(QPainter &painter) const;
-    void drawBorder(QPainter &painter) const;
+    void drawMargins(QPainter &painter, const GNPrintPagewrightDocument &document) const;
+    void drawBorder(QPainter &painter, QSizeF page) const;
     void pressOnPage(const GNLayoutMouseEvent &event, int clickCount);
     void feedGesture(const GNLayoutMouseEvent &event);
     void updateRulerMouseTracking(QPointF pagePoint);
