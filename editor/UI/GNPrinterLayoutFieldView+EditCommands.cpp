@@ -81,7 +81,10 @@ bool GNPrinterLayoutFieldView::validateCommand(Command command) const
     case Command::BringForward:
     case Command::SendBackward:
         return !selected.isEmpty();
-    case Command::Paste:
+    case Command::Paste: {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return drawDocument() && data && data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType);
+    }
     case Command::SelectAll:
         return layer != nullptr;
     }

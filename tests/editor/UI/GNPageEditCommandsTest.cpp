@@ -261,12 +261,15 @@ TEST_F(PageEditCommands, ValidationFollowsTheSelection)
     for (Command c : {Command::Delete, Command::Cut, Command::Copy, Command::BringToFront, Command::GridSelection,
                       Command::MakeNaturalSize, Command::AlignLeftEdges})
         EXPECT_FALSE(mView->validateCommand(c));
-    EXPECT_TRUE(mView->validateCommand(Command::Paste));
+    QGuiApplication::clipboard()->setText(QStringLiteral("words"));
+    EXPECT_FALSE(mView->validateCommand(Command::Paste));
     EXPECT_TRUE(mView->validateCommand(Command::SelectAll));
     mView->selectAll();
     EXPECT_EQ(layer()->selectedLayoutFields().size(), 2);
     for (Command c : {Command::Delete, Command::Cut, Command::Copy, Command::AlignLeftEdges, Command::MakeSameWidth})
         EXPECT_TRUE(mView->validateCommand(c));
+    mView->copy();
+    EXPECT_TRUE(mView->validateCommand(Command::Paste));
     mView->deleteSelection();
     EXPECT_EQ(undoName(), QStringLiteral("Delete"));
     EXPECT_TRUE(layer()->layoutFields().isEmpty());
