@@ -13,7 +13,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserInteraction.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -87,6 +89,8 @@ GNPrintPagewrightWindowController::GNPrintPagewrightWindowController(
     connect(mDocument.get(), &GNPrintPagewrightDocument::filePathChanged, this,
             &GNPrintPagewrightWindowController::updateTitle);
     connect(mDocument.get(), &GNPrintPagewrightDocument::undoStateChanged, this,
+            &GNPrintPagewrightWindowController::validateActions);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &GNPrintPagewrightWindowController::validateActions);
     // The window opens with its rulers shown.
     mLayoutFieldView->showOrHideRulers();
