@@ -6,6 +6,7 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "core/Sets/GNSetsManager.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
@@ -60,13 +61,21 @@ PrintJob setUpPrintJob()
     return job;
 }
 
-// The fonts of the selection that cannot be printed in their own face: a
-// font whose file is gone, or a face the file does not hold any more.
-QStringList unprintableFonts(const std::shared_ptr<GNSetEntry> &set, const IndexSet &rows)
+// The fonts a job printed that could not be shown in their own face: a
+// font whose file is gone, or a face the file does not hold any more. A
+// list field prints the whole set, other fields the selected rows.
+QStringList unprintableFonts(const GNPrinterLayoutPrintingView &view)
 {
+    GNSetsManager &sets = GNSetsManager::sharedInstance();
+    const auto set = sets.selectedSetEntry();
+    IndexSet rows = sets.selectedEntryFonts();
     QStringList names;
     if (!set)
         return names;
+    for (const auto &field : view.layoutFields()) {
+        if (field->controlsPaging())
+            rows.clear();
+    }
     auto note = [&names](const std::shared_ptr<GNSetEntry> &child) {
         const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
         if (!payload)
@@ -117,8 +126,7 @@ GNAppController::PrintResult runPanelLess(PrintJob &job, const QString &pdfPath)
     result.pages = job.operation->pagesPrinted();
     if (!result.printed && !job.operation->errorString().isEmpty())
         result.problem = job.operation->errorString();
-    GNSetsManager &sets = GNSetsManager::sharedInstance();
-    result.skippedFonts = unprintableFonts(sets.selectedSetEntry(), sets.selectedEntryFonts());
+    result.skippedFonts = unprintableFonts(*job.view);
     return result;
 }
 } // namespace
@@ -211,8 +219,7 @@ void GNAppController::printOperationDidRun(bool success)
                                     QStringLiteral("The pages could not be printed."), operation->errorString());
         return;
     }
-    GNSetsManager &sets = GNSetsManager::sharedInstance();
-    const QStringList skipped = unprintableFonts(sets.selectedSetEntry(), sets.selectedEntryFonts());
+    const QStringList skipped = unprintableFonts(*view);
     if (!skipped.isEmpty()) {
         UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Informational,
                                 QStringLiteral("Some fonts could not be printed in their own face."),

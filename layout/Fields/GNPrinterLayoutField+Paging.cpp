@@ -164,14 +164,25 @@ void GNPrinterLayoutField::drawInViewPrint(QPainter &painter, const QRectF &page
     // A single-item field draws in its bounds moved onto the page, so its
     // imageable bounds (the bounds less the margins) are the inner
     // rectangle: the margins count once, as in the editor.
+    // The move is a bounds manipulation, so a field of a document leaves no
+    // undo step and asks for no redraw.
     const QRectF kept = mBounds;
+    const bool manipulating = !mManipulatingBounds;
+    if (manipulating)
+        startBoundsManipulation();
     setBounds(pageRect);
     struct RestoreBounds
     {
         GNPrinterLayoutField &field;
         QRectF bounds;
-        ~RestoreBounds() { field.setBounds(bounds); }
-    } restore{*this, kept};
+        bool manipulating;
+        ~RestoreBounds()
+        {
+            field.setBounds(bounds);
+            if (manipulating)
+                field.stopBoundsManipulation();
+        }
+    } restore{*this, kept, manipulating};
 
     const QList<int> rows = rowList(selectedRows);
     const SingleItemPage item = singleItemForPage(pageNumber, set, selectedRows);

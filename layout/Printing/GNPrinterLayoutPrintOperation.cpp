@@ -49,6 +49,14 @@ QPrintDialog *GNPrinterLayoutPrintOperation::makePrintPanel(QWidget *window)
     panel->setOption(QAbstractPrintDialog::PrintPageRange, true);
     panel->setOption(QAbstractPrintDialog::PrintToFile, true);
     panel->setMinMax(1, qMax(1, int(mView ? mView->numberOfPages() : 1)));
+    // Another layout chosen in the panel counts the pages again.
+    if (mView) {
+        QPointer<QPrintDialog> guarded(panel);
+        mView->setPageCountObserver([guarded](uint32_t pages) {
+            if (guarded)
+                guarded->setMinMax(1, qMax(1, int(pages)));
+        });
+    }
     if (mAccessoryView)
         panel->setOptionTabs({mAccessoryView.data()});
     mPrintPanel = panel;

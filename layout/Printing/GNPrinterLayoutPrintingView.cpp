@@ -100,6 +100,8 @@ void GNPrinterLayoutPrintingView::setNumberOfPages(uint32_t count)
         return;
     mNumPages = count;
     updateFrame();
+    if (mPageCountObserver)
+        mPageCountObserver(count);
 }
 
 void GNPrinterLayoutPrintingView::setPrintInfo(const QPageLayout &printInfo)

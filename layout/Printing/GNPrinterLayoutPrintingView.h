@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -74,6 +75,8 @@ public:
     void calcPageCount();
     uint32_t numberOfPages() const { return mNumPages; }
     void setNumberOfPages(uint32_t count);
+    // Told the new count whenever it changes (the print panel's page range).
+    void setPageCountObserver(std::function<void(uint32_t)> observer) { mPageCountObserver = std::move(observer); }
 
     const std::optional<QPageLayout> &printInfo() const { return mPrintInfo; }
     void setPrintInfo(const QPageLayout &printInfo);
@@ -105,5 +108,6 @@ private:
     uint32_t mNumPages = 0;
     QRectF mFrame;
     std::optional<LoadError> mLastLoadError;
+    std::function<void(uint32_t)> mPageCountObserver;
     bool mHasLayout = false;
 };

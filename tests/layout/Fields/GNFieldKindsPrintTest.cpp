@@ -587,7 +587,8 @@ TEST_F(FieldKindsOnPaper, HugeSizesFromALayoutStillDrawAndEnd)
 
 TEST_F(FieldKindsOnPaper, TheEditorPreviewShowsPlaceholdersWithoutAFont)
 {
-    // Every kind draws its preview without a font.
+    // Every kind draws its preview without a font: lists their placeholder
+    // items in columns, the others their placeholder whole.
     for (const QString &className : GNPrinterLayoutFieldRegistry::shared().classNames()) {
         SCOPED_TRACE(className.toStdString());
         FieldPtr field = GNPrinterLayoutFieldRegistry::shared().makeField(className);
@@ -595,12 +596,7 @@ TEST_F(FieldKindsOnPaper, TheEditorPreviewShowsPlaceholdersWithoutAFont)
         QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         QPainter painter(&image);
-        // Lists show placeholder items in their columns (the editor lays
-        // them out); the other kinds draw themselves whole.
-        if (field->controlsPaging())
-            field->drawNextItemView(painter, QRectF(10, 10, 380, field->singleItemHeight()));
-        else
-            field->drawInView(painter, nullptr, false, nullptr);
+        field->drawInView(painter, nullptr, false, nullptr);
         painter.end();
         if (className == GNPrinterLayoutField::staticClassName())
             continue;

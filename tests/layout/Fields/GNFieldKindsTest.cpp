@@ -402,6 +402,9 @@ TEST(FieldKinds, TheCircleIsAnOvalInsideItsStrokeAndSquaresToItsSmallerSide)
     circle->setStrokeLineWidth(0);
     circle->setTopMargin(5, false);
     EXPECT_EQ(circle->bezierPath().boundingRect(), QRectF(0, 5, 100, 55));
+    // Hits follow the oval: its middle is in, the corners of its bounds not.
+    EXPECT_TRUE(circle->hitTest(QPointF(50, 30), false));
+    EXPECT_FALSE(circle->hitTest(QPointF(2, 7), false));
 
     auto document = FakeLayoutDocument::make();
     circle->setDocument(document);

@@ -290,3 +290,24 @@ TEST(FieldPagingIndex, IndexForPageNumber)
 }
 
 } // namespace
+
+#include "FakeLayoutDocument.h"
+
+namespace {
+
+TEST_F(FieldPaging, PrintingAFieldOfADocumentLeavesNoUndoStep)
+{
+    auto document = FakeLayoutDocument::make();
+    auto field = GNPrinterLayoutField::make<RecordingField>();
+    field->setDocument(document);
+    field->setBounds(QRectF(10, 10, 50, 50));
+    document->undo.removeAllActions();
+    QImage image(10, 10, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    field->drawInViewPrint(painter, QRectF(10, 802, 50, 50), 2, fontsOnly(2), {0, 1});
+    EXPECT_EQ(field->singles.size(), 1);
+    EXPECT_FALSE(document->undo.canUndo());
+    EXPECT_EQ(field->bounds(), QRectF(10, 10, 50, 50));
+}
+
+} // namespace
