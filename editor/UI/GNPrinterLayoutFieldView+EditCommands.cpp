@@ -120,16 +120,16 @@ void GNPrinterLayoutFieldView::runCommand(Command command)
 
 void GNPrinterLayoutFieldView::deleteSelection()
 {
+    // The fields leave the layer they are selected in.
     const auto layer = editedLayer();
-    const auto own = drawDocument();
-    if (!layer || !own)
+    if (!layer)
         return;
     const auto selection = layer->selectedLayoutFields();
     if (selection.isEmpty())
         return;
     undoableCommand("Delete", [&] {
         for (const auto &field : selection)
-            own->removeLayoutField(field);
+            layer->removeLayoutField(field);
     });
 }
 

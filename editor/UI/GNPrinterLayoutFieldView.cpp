@@ -245,13 +245,14 @@ void GNPrinterLayoutFieldView::deselectAll()
 
 void GNPrinterLayoutFieldView::selectAll()
 {
-    const auto edited = editedLayer();
-    const auto own = drawDocument() ? drawDocument()->currentLayoutLayer() : nullptr;
-    if (!edited || !own)
+    // Selects in the layer the commands work on, so the selection never
+    // holds another layer's fields.
+    const auto layer = editedLayer();
+    if (!layer)
         return;
-    const auto fields = edited->layoutFields();
+    const auto fields = layer->layoutFields();
     for (const auto &field : fields)
-        own->selectLayoutField(field);
+        layer->selectLayoutField(field);
     update();
 }
 
