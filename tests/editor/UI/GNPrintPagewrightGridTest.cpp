@@ -3,6 +3,7 @@
 #include "../Documents/EditorTestSupport.h"
 
 #include "editor/UI/GNPrintPagewrightGrid.h"
+#include "editor/UI/GNPrintPagewrightGridView.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNRulerView.h"
 #include "editor/UI/GNZoomingScrollView.h"
@@ -156,4 +157,15 @@ TEST_F(ZoomingScrollView, RulersShowAndHide)
     EXPECT_TRUE(mScroll->horizontalRuler()->rulerLines().isEmpty());
     EXPECT_TRUE(mScroll->verticalRuler()->rulerLines().isEmpty());
     EXPECT_EQ(mPage->horizontalRulerLineRect(), QRectF());
+}
+
+TEST(LayoutGrid, ThePreviewStartsAtTheBezelsInnerCorner)
+{
+    GNPrintPagewrightGridView view;
+    view.resize(160, 100);
+    const QImage image = view.grab().toImage();
+    // Major lines (72 apart from 2) in the grid colour, white between them.
+    EXPECT_LT(image.pixelColor(74, 50).lightness(), 200);
+    EXPECT_LT(image.pixelColor(146, 50).lightness(), 200);
+    EXPECT_EQ(image.pixelColor(40, 50), QColor(Qt::white));
 }
