@@ -300,6 +300,10 @@ void GNPrintPagewrightWindowController::printDocument()
     if (dialog.exec() != QDialog::Accepted)
         return;
     mDocument->printCurrentLayer(printer);
+    // The document remembers the printer for the next time.
+    PrintSettingsRecord settings = mDocument->printSettings();
+    settings.printerName = printer.printerName().left(PrintSettingsRecord::kMaxPrinterName);
+    mDocument->setPrintSettings(settings);
 }
 
 bool GNPrintPagewrightWindowController::maybeSave()

@@ -101,6 +101,19 @@ TEST_F(PageViewGestures, TheArrowMovesAFieldAndSelectsByRubberBand)
     EXPECT_EQ(a->bounds(), QRectF(100, 100, 50, 50));
 }
 
+TEST_F(PageViewGestures, AKnobOfTheSelectedFieldResizesIt)
+{
+    mScroll->setFactor(2.0f);
+    auto field = addField(*mDocument, QRectF(100, 100, 50, 50));
+    layer()->selectLayoutField(field);
+    // The lower-right knob sits on the corner.
+    drag(QPointF(150, 150), QPointF(200, 180));
+    EXPECT_EQ(field->bounds(), QRectF(100, 100, 100, 80));
+    EXPECT_EQ(mDocument->undoManager()->undoCount(), 1);
+    mDocument->undoManager()->undo();
+    EXPECT_EQ(field->bounds(), QRectF(100, 100, 50, 50));
+}
+
 TEST_F(PageViewGestures, APressInTheTopRulerDragsOutAHorizontalGuide)
 {
     GNRulerView *ruler = mScroll->horizontalRuler();
