@@ -1,15 +1,33 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "editor/Application/GNPrintPagewrightAppController.h"
+#include "editor/Application/GNPrintPagewrightApplication.h"
+#include "platform/MainThread.h"
+
+#include <QCommandLineParser>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    GNPrintPagewrightApplication app(argc, argv);
+    MainThread::markCurrentThread();
     QApplication::setApplicationName(QStringLiteral("Pagewright"));
     QApplication::setOrganizationName(QStringLiteral("Glyphnest"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Pagewright"));
-    window.resize(900, 700);
-    window.show();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The layout designer of Glyphnest."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("Layout documents (.gnly) to open."),
+                                 QStringLiteral("[files...]"));
+    parser.process(app);
+
+    GNPrintPagewrightAppController controller;
+    controller.applicationDidFinishLaunching();
+    int opened = 0;
+    for (const QString &path : parser.positionalArguments()) {
+        if (controller.openDocument(path))
+            ++opened;
+    }
+    if (opened == 0)
+        controller.openUntitledDocument();
     return app.exec();
 }

@@ -54,6 +54,8 @@ void ScriptedUserInteraction::answerChooseFiles(const QStringList &files) { mAns
 
 void ScriptedUserInteraction::answerChooseColor(const std::optional<QColor> &color) { mAnswers.append(color); }
 
+void ScriptedUserInteraction::answerChooseSaveFile(const std::optional<QString> &path) { mAnswers.append(path); }
+
 template<class T>
 std::optional<T> ScriptedUserInteraction::take(const Question &question)
 {
@@ -101,4 +103,9 @@ QStringList ScriptedUserInteraction::chooseFiles(QWidget *, const FilesRequest &
 std::optional<QColor> ScriptedUserInteraction::chooseColor(QWidget *, const QColor &, const QString &title)
 {
     return take<std::optional<QColor>>(Question{Question::ChooseColor, title, {}}).value_or(std::nullopt);
+}
+
+std::optional<QString> ScriptedUserInteraction::chooseSaveFile(QWidget *, const SaveFileRequest &request)
+{
+    return take<std::optional<QString>>(Question{Question::ChooseSaveFile, request.title, {}}).value_or(std::nullopt);
 }

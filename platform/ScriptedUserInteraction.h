@@ -26,7 +26,7 @@ public:
     // What was asked, in order.
     struct Question
     {
-        enum Kind { Alert, ChooseFolder, ChooseFiles, ChooseColor } kind;
+        enum Kind { Alert, ChooseFolder, ChooseFiles, ChooseColor, ChooseSaveFile } kind;
         // The alert's message and informative text, or the panel's prompt.
         QString text;
         QStringList buttons;
@@ -45,11 +45,14 @@ public:
     // Files, or an empty list for Cancel.
     void answerChooseFiles(const QStringList &files);
     void answerChooseColor(const std::optional<QColor> &color);
+    // A path to save to, or nothing for Cancel.
+    void answerChooseSaveFile(const std::optional<QString> &path);
 
     int alert(QWidget *window, const AlertRequest &request) override;
     std::optional<QString> chooseFolder(QWidget *window, const FolderRequest &request) override;
     QStringList chooseFiles(QWidget *window, const FilesRequest &request) override;
     std::optional<QColor> chooseColor(QWidget *window, const QColor &initial, const QString &title) override;
+    std::optional<QString> chooseSaveFile(QWidget *window, const SaveFileRequest &request) override;
     void beep() override { ++mBeepCount; }
 
     const QList<Question> &asked() const { return mAsked; }

@@ -112,6 +112,25 @@ QStringList QtUserInteraction::chooseFiles(QWidget *window, const FilesRequest &
     return dialog.selectedFiles();
 }
 
+std::optional<QString> QtUserInteraction::chooseSaveFile(QWidget *window, const SaveFileRequest &request)
+{
+    QFileDialog dialog(window);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
+    if (!request.nameFilters.isEmpty())
+        dialog.setNameFilters(request.nameFilters);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.suggestedPath.isEmpty())
+        dialog.selectFile(request.suggestedPath);
+    makeModal(dialog, window);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 std::optional<QColor> QtUserInteraction::chooseColor(QWidget *window, const QColor &initial, const QString &title)
 {
     QColorDialog dialog(initial, window);

@@ -45,6 +45,17 @@ public:
         bool allowsMultipleSelection = true;
     };
 
+    struct SaveFileRequest
+    {
+        // The panel's title ("Save Layout").
+        QString title;
+        // The file name offered, with or without a folder.
+        QString suggestedPath;
+        QStringList nameFilters;
+        // Added to a name typed without one ("gnly").
+        QString defaultSuffix;
+    };
+
     virtual ~UserInteraction();
 
     // The index in the request's buttons of the one chosen (0 for the single
@@ -56,6 +67,8 @@ public:
     virtual QStringList chooseFiles(QWidget *window, const FilesRequest &request) = 0;
     // The chosen colour; nothing when the panel was cancelled.
     virtual std::optional<QColor> chooseColor(QWidget *window, const QColor &initial, const QString &title) = 0;
+    // The path to save to; nothing when the panel was cancelled.
+    virtual std::optional<QString> chooseSaveFile(QWidget *window, const SaveFileRequest &request) = 0;
     virtual void beep() = 0;
 
     // The installed interaction, or the real one when none is installed.
@@ -78,5 +91,6 @@ public:
     std::optional<QString> chooseFolder(QWidget *window, const FolderRequest &request) override;
     QStringList chooseFiles(QWidget *window, const FilesRequest &request) override;
     std::optional<QColor> chooseColor(QWidget *window, const QColor &initial, const QString &title) override;
+    std::optional<QString> chooseSaveFile(QWidget *window, const SaveFileRequest &request) override;
     void beep() override;
 };

@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core fonts-urw-base35 fontconfig
   poppler-utils libxml2-utils t1utils unicode-data python3
   dbus dbus-x11 xvfb xauth x11-apps imagemagick
+  qt6-image-formats-plugins libtiff-tools gnustep-base-runtime
 )
 
 # One dpkg-query for all of them: it prints the packages it knows, "ii" for

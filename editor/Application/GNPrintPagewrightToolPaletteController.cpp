@@ -1,0 +1,172 @@
+#include "editor/Application/GNPrintPagewrightToolPaletteController.h"
+
+#include "ui_PW_ToolPalette.h"
+
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StringTable.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+namespace {
+
+// Row by row: column 0, column 1.
+const char *const kToolTable[GNPrintPagewrightToolPaletteController::kRows][2] = {
+    {nullptr, "GNPrintPagewrightWaterfall"},
+    {"GNPrintPagewrightFontList", "GNPrintPagewrightFontSizes"},
+    {"GNPrintPagewrightFontListWithAlphabet", "GNPrintPagewrightSizeAndSample"},
+    {"GNPrintPagewrightFontListWithAlphabetBordered", "GNPrintPagewrightCharGrid"},
+    {"GNPrintPagewrightFontListWithAlphabetDecorative", "GNPrintPagewrightPageNumber"},
+    {"GNPrintPagewrightFontListWithTextBlock", "GNPrintPagewrightFolder"},
+    {"GNPrintPagewrightFontListWithTextBlockBordered", "GNPrintPagewrightFontInfo"},
+    {"GNPrintPagewrightFontListWithAlphabetSingleLine", "GNPrintPagewrightFontType"},
+    {"GNPrintPagewrightFontListWithTextSingleLine", "GNPrintPagewrightImage"},
+    {"GNPrintPagewrightTextBlockList", "GNPrintPagewrightTextBlock"},
+    {"GNPrintPagewrightFontName", "GNPrintPagewrightLine"},
+    {"GNPrintPagewrightFontNameWithAlphabet", "GNPrintPagewrightRectangle"},
+    {"GNPrintPagewrightAlphabet", "GNPrintPagewrightRoundRectangle"},
+    {"GNPrintPagewrightAllCharactersAlphabet", "GNPrintPagewrightCircle"},
+};
+
+// The arrow of the selection tool.
+QIcon arrowIcon()
+{
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(5, 2);
+    path.lineTo(5, 17);
+    path.lineTo(9, 13);
+    path.lineTo(12, 19);
+    path.lineTo(14, 18);
+    path.lineTo(11, 12);
+    path.lineTo(16, 12);
+    path.closeSubpath();
+    painter.fillPath(path, Qt::black);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+QString GNPrintPagewrightToolPaletteController::classNameForCell(int row, int column)
+{
+    if (row < 0 || row >= kRows || column < 0 || column >= kColumns || !kToolTable[row][column])
+        return {};
+    return QString::fromLatin1(kToolTable[row][column]);
+}
+
+GNPrintPagewrightToolPaletteController *GNPrintPagewrightToolPaletteController::sharedToolPaletteController()
+{
+    // Lives until the program ends.
+    static auto *shared = new GNPrintPagewrightToolPaletteController;
+    return shared;
+}
+
+GNPrintPagewrightToolPaletteController::GNPrintPagewrightToolPaletteController()
+    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , mUi(std::make_unique<Ui::PW_ToolPalette>())
+{
+    mUi->setupUi(this);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    mGroup = new QButtonGroup(this);
+    mGroup->setExclusive(true);
+    auto *grid = static_cast<QGridLayout *>(mUi->mToolButtons->layout());
+    const QString prefix = GNPrinterLayoutField::kClassPrefix;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            auto *button = new QToolButton(mUi->mToolButtons);
+            const QString className = classNameForCell(row, column);
+            button->setCheckable(true);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setAutoRaise(false);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            if (className.isEmpty()) {
+                button->setIcon(arrowIcon());
+                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                button->setToolTip(tr("Select"));
+                button->setObjectName(QStringLiteral("arrowTool"));
+            } else {
+                const QString title = StringTable::fieldClassName(className.mid(prefix.size()));
+                button->setText(title);
+                button->setToolTip(title);
+                button->setObjectName(className);
+            }
+            grid->addWidget(button, row, column);
+            mGroup->addButton(button, row * kColumns + column);
+            mButtons[size_t(row * kColumns + column)] = button;
+        }
+    }
+    mButtons[0]->setChecked(true);
+    connect(mGroup, &QButtonGroup::idClicked, this, [this](int) { selectToolAction(); });
+    updateEnabledTools();
+    setFixedSize(sizeHint());
+}
+
+GNPrintPagewrightToolPaletteController::~GNPrintPagewrightToolPaletteController() = default;
+
+QToolButton *GNPrintPagewrightToolPaletteController::buttonAtCell(int row, int column) const
+{
+    if (row < 0 || row >= kRows || column < 0 || column >= kColumns)
+        return nullptr;
+    return mButtons[size_t(row * kColumns + column)];
+}
+
+void GNPrintPagewrightToolPaletteController::updateEnabledTools()
+{
+    const auto &registry = GNPrinterLayoutFieldRegistry::shared();
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            const QString className = classNameForCell(row, column);
+            buttonAtCell(row, column)->setEnabled(className.isEmpty() || registry.contains(className));
+        }
+    }
+    if (QAbstractButton *checked = mGroup->checkedButton(); checked && !checked->isEnabled())
+        selectArrowTool();
+}
+
+QString GNPrintPagewrightToolPaletteController::currentLayoutFieldClass() const
+{
+    const int id = mGroup->checkedId();
+    if (id < 0)
+        return {};
+    const QString className = classNameForCell(id / kColumns, id % kColumns);
+    return GNPrinterLayoutFieldRegistry::shared().contains(className) ? className : QString();
+}
+
+void GNPrintPagewrightToolPaletteController::selectToolAction()
+{
+    NotificationCenter::defaultCenter().postNotification(kSelectedToolDidChangeNotification, this);
+}
+
+void GNPrintPagewrightToolPaletteController::selectToolAtCell(int row, int column)
+{
+    if (QToolButton *button = buttonAtCell(row, column); button && button->isEnabled()) {
+        button->setChecked(true);
+        selectToolAction();
+    }
+}
+
+void GNPrintPagewrightToolPaletteController::selectArrowTool()
+{
+    mButtons[0]->setChecked(true);
+    selectToolAction();
+}
+
+void GNPrintPagewrightToolPaletteController::showOrHideWindow()
+{
+    setVisible(!isVisible());
+}
+
+void GNPrintPagewrightToolPaletteController::showEvent(QShowEvent *event)
+{
+    updateEnabledTools();
+    QWidget::showEvent(event);
+}

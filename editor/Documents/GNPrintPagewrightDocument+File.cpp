@@ -1,0 +1,214 @@
+// The layout document's file: writing the dictionary as old-style text,
+// reading it back in any property-list form.
+
+#include "editor/Documents/GNPrintPagewrightDocument.h"
+
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Fields/LayoutPropertyListValues.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "platform/PropertyList.h"
+#include "platform/StringTable.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+
+namespace {
+
+using namespace LayoutPropertyListValues;
+
+std::optional<double> pageSide(const QVariantMap &dict, const QString &key)
+{
+    const auto value = readReal(dict, key.toLatin1().constData());
+    if (!value || !std::isfinite(*value) || *value <= 0 || *value > GNPrintPagewrightDocument::kMaxPageSide)
+        return std::nullopt;
+    return double(*value);
+}
+
+// How many entries of a layer's "LayoutFieldsList" there are to read.
+int storedFieldCount(const QVariant &layerEntry)
+{
+    const QVariant list = layerEntry.toMap().value(QStringLiteral("LayoutFieldsList"));
+    return list.typeId() == QMetaType::QVariantList ? int(list.toList().size()) : 0;
+}
+
+QString unreadableMessage()
+{
+    return StringTable::errorString(QStringLiteral("Pagewright document data could not be read for an unknown reason."));
+}
+
+} // namespace
+
+void GNPrintPagewrightDocument::addDocumentHeader(QVariantMap &dict) const
+{
+    dict.insert(kVersionKey, QString::asprintf("%d", 1));
+    dict.insert(kWidthKey, QString::asprintf("%f", mLayoutSize.width()));
+    dict.insert(kHeightKey, QString::asprintf("%f", mLayoutSize.height()));
+    dict.insert(kTopMarginKey, QString::asprintf("%d", mTopMargin));
+    dict.insert(kBottomMarginKey, QString::asprintf("%d", mBottomMargin));
+    dict.insert(kLeftMarginKey, QString::asprintf("%d", mLeftMargin));
+    dict.insert(kRightMarginKey, QString::asprintf("%d", mRightMargin));
+}
+
+void GNPrintPagewrightDocument::addDocumentLayers(QVariantMap &dict, bool selectedOnly) const
+{
+    QVariantList layers;
+    layers.reserve(mLayoutLayers.size());
+    for (const LayerPtr &layer : mLayoutLayers) {
+        // A copy takes only what the user can see and change.
+        if (selectedOnly && (!layer->visible() || layer->locked()))
+            continue;
+        layers.append(layer->propertyListRepresentation(selectedOnly));
+    }
+    dict.insert(kLayersKey, layers);
+}
+
+QVariantMap GNPrintPagewrightDocument::drawDocumentDictionaryForLayers(bool selectedOnly) const
+{
+    QVariantMap dict;
+    addDocumentHeader(dict);
+    addDocumentLayers(dict, selectedOnly);
+    dict.insert(kPrintInfoKey, mPrintSettings.encode());
+    return dict;
+}
+
+QByteArray GNPrintPagewrightDocument::drawDocumentData(bool selectedOnly) const
+{
+    return PropertyList::writeOpenStep(drawDocumentDictionaryForLayers(selectedOnly));
+}
+
+std::optional<QVariantMap> GNPrintPagewrightDocument::drawDocumentDictionaryFromData(QByteArrayView data,
+                                                                                  QString *errorString)
+{
+    QString reason;
+    const QVariant root = PropertyList::read(data, &reason);
+    if (root.isValid() && root.typeId() != QMetaType::QVariantMap)
+        reason = QStringLiteral("the top level is not a dictionary");
+    if (!root.isValid() || root.typeId() != QMetaType::QVariantMap) {
+        if (errorString)
+            *errorString = unreadableMessage() + QStringLiteral(" (") + reason + QLatin1Char(')');
+        return std::nullopt;
+    }
+    return root.toMap();
+}
+
+void GNPrintPagewrightDocument::readDocumentHeader(const QVariantMap &dict)
+{
+    // Width and height are applied together; a missing or impossible side
+    // takes the default (612 wide, 720 high).
+    const double width = pageSide(dict, kWidthKey).value_or(612.0);
+    const double height = pageSide(dict, kHeightKey).value_or(720.0);
+    setDocumentSize(QSizeF(width, height));
+    const struct
+    {
+        const QString &key;
+        void (GNPrintPagewrightDocument::*set)(int);
+    } margins[] = {
+        {kTopMarginKey, &GNPrintPagewrightDocument::setTopMargin},
+        {kBottomMarginKey, &GNPrintPagewrightDocument::setBottomMargin},
+        {kLeftMarginKey, &GNPrintPagewrightDocument::setLeftMargin},
+        {kRightMarginKey, &GNPrintPagewrightDocument::setRightMargin},
+    };
+    for (const auto &margin : margins) {
+        if (const auto value = readInteger(dict, margin.key.toLatin1().constData()))
+            (this->*margin.set)(qMax(0, *value));
+    }
+}
+
+GNPrintPagewrightDocument::FieldList
+GNPrintPagewrightDocument::layoutFieldsFromDrawDocumentDictionary(const QVariantMap &dict, int *skipped) const
+{
+    FieldList fields;
+    int missed = 0;
+    const auto self = std::const_pointer_cast<GNPrintPagewrightDocument>(shared_from_this());
+    for (const QVariant &layerEntry : dict.value(kLayersKey).toList()) {
+        const QVariant list = layerEntry.toMap().value(QStringLiteral("LayoutFieldsList"));
+        for (const QVariant &entry : list.toList()) {
+            auto field = entry.typeId() == QMetaType::QVariantMap
+                ? GNPrinterLayoutField::layoutFieldWithPropertyListRepresentation(entry.toMap(), self)
+                : nullptr;
+            if (field)
+                fields.append(field);
+            else
+                ++missed;
+        }
+    }
+    if (skipped)
+        *skipped = missed;
+    return fields;
+}
+
+bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *errorString, ReadReport *report)
+{
+    const auto dict = drawDocumentDictionaryFromData(data, errorString);
+    if (!dict)
+        return false;
+    ReadReport found;
+    LayerList layers;
+    const QVariant list = dict->value(kLayersKey);
+    for (const QVariant &entry : list.toList()) {
+        if (entry.typeId() != QMetaType::QVariantMap) {
+            ++found.skippedLayers;
+            continue;
+        }
+        auto layer = GNPrinterLayoutLayoutLayer::layoutLayerWithPropertyListRepresentation(entry.toMap(), weak_from_this());
+        layer->setDocument(weak_from_this());
+        found.skippedFields += storedFieldCount(entry) - int(layer->layoutFields().size());
+        layers.append(layer);
+    }
+
+    readDocumentHeader(*dict);
+    // Opening is no edit: nothing of it goes on the undo stack, whatever the
+    // print settings hold.
+    mUndoManager.disableUndoRegistration();
+    setLayoutLayers(layers);
+    mUndoManager.enableUndoRegistration();
+    if (dict->contains(kPrintInfoKey)) {
+        const QVariant info = dict->value(kPrintInfoKey);
+        const auto settings = info.typeId() == QMetaType::QByteArray ? PrintSettingsRecord::decode(info.toByteArray())
+                                                                      : std::nullopt;
+        if (settings)
+            setPrintSettings(*settings);
+        else
+            found.printSettingsRefused = true;
+    }
+    // The page size wins over the paper of the settings.
+    mPrintSettings.paperSize = mLayoutSize;
+    mUndoManager.removeAllActions();
+    mCurrentLayer = 0;
+    markSaved();
+    if (report)
+        *report = found;
+    return true;
+}
+
+bool GNPrintPagewrightDocument::readFromFile(const QString &path, QString *errorString, ReadReport *report)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorString)
+            *errorString = file.errorString();
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (!readFromData(data, errorString, report))
+        return false;
+    setFilePath(path);
+    return true;
+}
+
+bool GNPrintPagewrightDocument::writeToFile(const QString &path, QString *errorString)
+{
+    QSaveFile file(path);
+    const QByteArray data = drawDocumentData(false);
+    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (errorString)
+            *errorString = data.isEmpty() ? QStringLiteral("the layout could not be written as a property list")
+                                          : file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    setFilePath(path);
+    markSaved();
+    return true;
+}

@@ -1,0 +1,117 @@
+// Pictures of fields (PDF, TIFF, PNG for the clipboard) and printing.
+
+#include "editor/Documents/GNPrintPagewrightDocument.h"
+#include "editor/Documents/GNPrintPagewrightRenderingView.h"
+
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "platform/StringTable.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace {
+
+QPageLayout pageLayoutOfSize(QSizeF size)
+{
+    return QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+} // namespace
+
+QByteArray GNPrintPagewrightDocument::PDFRepresentationForLayoutFields(const FieldList &fields) const
+{
+    const QRectF r = drawingBoundsForLayoutFields(fields);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Pagewright"));
+        // One unit a point, so the page is exactly the fields' rectangle.
+        writer.setResolution(72);
+        writer.setPageLayout(pageLayoutOfSize(r.isEmpty() ? QSizeF(1, 1) : r.size()));
+        QPainter painter(&writer);
+        painter.translate(-r.topLeft());
+        GNPrintPagewrightRenderingView(r, fields).drawRect(painter, r);
+    }
+    return data;
+}
+
+QImage GNPrintPagewrightDocument::imageForLayoutFields(const FieldList &fields) const
+{
+    const QRectF r = drawingBoundsForLayoutFields(fields);
+    if (r.isEmpty())
+        return {};
+    QImage image(r.size().toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(2835); // 72 per inch: a pixel a point
+    image.setDotsPerMeterY(2835);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-r.topLeft());
+    GNPrintPagewrightRenderingView(r, fields).drawRect(painter, r);
+    return image;
+}
+
+std::optional<QByteArray> GNPrintPagewrightDocument::TIFFRepresentationForLayoutFields(const FieldList &fields,
+                                                                                     QString *errorString) const
+{
+    const QImage image = imageForLayoutFields(fields);
+    if (image.isNull()) {
+        if (errorString)
+            *errorString = StringTable::errorString(QStringLiteral("A TIFF image could not be made because it would be empty."));
+        return std::nullopt;
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    if (!writer.write(image)) {
+        if (errorString)
+            *errorString = writer.errorString();
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QString &format,
+                                                  QString *errorString) const
+{
+    const FieldList fields = currentLayerFields();
+    QByteArray data;
+    if (format.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        data = PDFRepresentationForLayoutFields(fields);
+    } else {
+        const auto tiff = TIFFRepresentationForLayoutFields(fields, errorString);
+        if (!tiff)
+            return false;
+        data = *tiff;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (errorString)
+            *errorString = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+void GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer) const
+{
+    printer.setPageLayout(pageLayoutOfSize(mLayoutSize));
+    printer.setFullPage(true);
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return;
+    // Device units to points.
+    const double scale = printer.resolution() / 72.0;
+    painter.scale(scale, scale);
+    const QRectF page(QPointF(0, 0), mLayoutSize);
+    GNPrintPagewrightRenderingView(page, currentLayerFields()).drawRect(painter, page);
+}

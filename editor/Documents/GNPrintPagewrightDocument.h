@@ -1,0 +1,202 @@
+#pragma once
+
+#include "layout/Layers/GNPrintPagewrightDocumentServices.h"
+#include "platform/PrintSettingsRecord.h"
+#include "platform/UndoManager.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class GNPrinterLayoutField;
+class GNPrinterLayoutLayoutLayer;
+class QPainter;
+class QPrinter;
+
+// The editor's layout document: one page of a chosen size with four margins,
+// the ordered layers that hold the fields, the current layer that editing
+// works on, the print settings, the undo manager, and the page view that
+// shows it.
+//
+// There is always a current layer: a new document has "Layer 1", a file
+// without layers gets one, the last layer cannot be removed, and removing a
+// layer at or before the current one keeps the index on an existing layer.
+//
+// The file ("gnly") is a property list with a dictionary at the top: the
+// header keys (numbers as text), "LayoutLayersList" and "PrintInfo" (the
+// print settings record as data). It is written as old-style text and read
+// in any property-list form; see readFromData() for what a damaged file
+// does.
+//
+// Held in a std::shared_ptr (layers and fields keep it weakly); make() is the
+// only way to get one.
+class GNPrintPagewrightDocument : public QObject,
+                                  public GNPrintPagewrightDocumentServices,
+                                  public std::enable_shared_from_this<GNPrintPagewrightDocument>
+{
+    Q_OBJECT
+public:
+    using FieldPtr = std::shared_ptr<GNPrinterLayoutField>;
+    using FieldList = QList<FieldPtr>;
+    using LayerPtr = std::shared_ptr<GNPrinterLayoutLayoutLayer>;
+    using LayerList = QList<LayerPtr>;
+
+    static inline const QString kDocumentTypeName = QStringLiteral("Glyphnest Layout Document");
+    static inline const QString kFileExtension = QStringLiteral("gnly");
+    // The clipboard type of copied fields: the same dictionary as the file.
+    static inline const QString kPasteboardMimeType = QStringLiteral("application/x-glyphnest-layout-document");
+    static inline const QString kLayersChangedNotification = QStringLiteral("GNPrintLayoutLayersChanged");
+    static inline const QString kErrorDomain = QStringLiteral("GlyphnestPagewrightErrorDomain");
+    static constexpr int kUnreadableDataError = 1;
+    static constexpr int kEmptyTIFFError = 2;
+
+    // Header keys.
+    static inline const QString kVersionKey = QStringLiteral("DrawDocumentVersion");
+    static inline const QString kWidthKey = QStringLiteral("DrawDocumentWidth");
+    static inline const QString kHeightKey = QStringLiteral("DrawDocumentHeight");
+    static inline const QString kTopMarginKey = QStringLiteral("DrawDocumentTopMargin");
+    static inline const QString kBottomMarginKey = QStringLiteral("DrawDocumentBottomMargin");
+    static inline const QString kLeftMarginKey = QStringLiteral("DrawDocumentLeftMargin");
+    static inline const QString kRightMarginKey = QStringLiteral("DrawDocumentRightMargin");
+    static inline const QString kLayersKey = QStringLiteral("LayoutLayersList");
+    static inline const QString kPrintInfoKey = QStringLiteral("PrintInfo");
+    // A page side read from a file outside (0, kMaxPageSide] counts as absent.
+    static constexpr double kMaxPageSide = PrintSettingsRecord::kMaxPaperSide;
+
+    // A new document: 612 × 792, the margins of the layout preferences, one
+    // layer "Layer 1"; it becomes the selected-field manager's document.
+    static std::shared_ptr<GNPrintPagewrightDocument> make();
+    ~GNPrintPagewrightDocument() override;
+
+    // ---- What the layout model asks ----
+    QSizeF documentSize() const override { return mLayoutSize; }
+    LayerPtr currentLayoutLayer() const override;
+    UndoManager *undoManager() override { return &mUndoManager; }
+    GNPrinterLayoutFieldViewServices *layoutView() override { return mLayoutView; }
+    void setLayoutView(GNPrinterLayoutFieldViewServices *view) { mLayoutView = view; }
+
+    // ---- Page ----
+    // Stores the size and gives the print settings that paper.
+    void setDocumentSize(QSizeF size);
+    int topMargin() const { return mTopMargin; }
+    int bottomMargin() const { return mBottomMargin; }
+    int leftMargin() const { return mLeftMargin; }
+    int rightMargin() const { return mRightMargin; }
+    void setTopMargin(int value) { mTopMargin = value; }
+    void setBottomMargin(int value) { mBottomMargin = value; }
+    void setLeftMargin(int value) { mLeftMargin = value; }
+    void setRightMargin(int value) { mRightMargin = value; }
+    const PrintSettingsRecord &printSettings() const { return mPrintSettings; }
+    void setPrintSettings(const PrintSettingsRecord &settings);
+
+    // ---- Layers ----
+    const LayerList &layoutLayers() const { return mLayoutLayers; }
+    int numberLayers() const { return int(mLayoutLayers.size()); }
+    int currentLayer() const { return mCurrentLayer; }
+    // Ignored outside 0 ..< numberLayers().
+    void setCurrentLayer(int index);
+    // Undoable (no action name); post "GNPrintLayoutLayersChanged".
+    void addLayoutLayer(const LayerPtr &layer);
+    void insertLayoutLayer(const LayerPtr &layer, int index);
+    // False for an index out of range and for the last layer.
+    bool removeLayoutLayerAtIndex(int index);
+    // Replaces every layer with these, in their order; an empty list leaves
+    // one new layer.
+    void setLayoutLayers(const LayerList &layers);
+    // A new layer named "Layer n" (n the count plus one) for this document.
+    LayerPtr makeNewLayer() const;
+    void removeLayoutField(const FieldPtr &field);
+
+    static QRectF drawingBoundsForLayoutFields(const FieldList &fields);
+
+    // ---- File ----
+    QVariantMap drawDocumentDictionaryForLayers(bool selectedOnly) const;
+    // The file bytes (old-style text, ASCII).
+    QByteArray drawDocumentData(bool selectedOnly) const;
+    // The top-level dictionary of file bytes; nothing, with the message in
+    // *errorString, for bytes that are no property list or no dictionary.
+    static std::optional<QVariantMap> drawDocumentDictionaryFromData(QByteArrayView data, QString *errorString);
+    void addDocumentHeader(QVariantMap &dict) const;
+    void addDocumentLayers(QVariantMap &dict, bool selectedOnly) const;
+    void readDocumentHeader(const QVariantMap &dict);
+    // Every field of every layer of the dictionary, in order, for this
+    // document; *skipped counts the entries that made no field.
+    FieldList layoutFieldsFromDrawDocumentDictionary(const QVariantMap &dict, int *skipped = nullptr) const;
+
+    // What a read left out.
+    struct ReadReport
+    {
+        int skippedLayers = 0;
+        int skippedFields = 0;
+        bool printSettingsRefused = false;
+    };
+    // Replaces the page, layers and print settings with those of the bytes.
+    // Bytes that do not read leave the document as it was and answer false
+    // with the reason; a layer or field that cannot be read is skipped and
+    // counted. Afterwards nothing is left to undo and the first layer is
+    // current.
+    bool readFromData(QByteArrayView data, QString *errorString, ReadReport *report = nullptr);
+
+    QString filePath() const { return mFilePath; }
+    void setFilePath(const QString &path);
+    // The file's name without its folder, or "Untitled".
+    QString displayName() const;
+    bool readFromFile(const QString &path, QString *errorString, ReadReport *report = nullptr);
+    // Writes through an atomic replace: a failure leaves the old file whole.
+    // On success the path becomes the document's and it is no longer
+    // modified.
+    bool writeToFile(const QString &path, QString *errorString);
+    bool isModified() const { return mCleanUndoCount != mUndoManager.undoCount(); }
+    // The state now is the saved one.
+    void markSaved();
+
+    // ---- Pictures and printing ----
+    // PDF and TIFF of the fields: the union of their drawing bounds, the
+    // first field in front. The TIFF of fields with an empty union is
+    // nothing (the message in *errorString).
+    QByteArray PDFRepresentationForLayoutFields(const FieldList &fields) const;
+    std::optional<QByteArray> TIFFRepresentationForLayoutFields(const FieldList &fields, QString *errorString) const;
+    QImage imageForLayoutFields(const FieldList &fields) const;
+    // Pictures of the current layer's fields, written atomically.
+    bool exportCurrentLayer(const QString &path, const QString &format, QString *errorString) const;
+    // Prints the current layer on one page of the document's size.
+    void printCurrentLayer(QPrinter &printer) const;
+    FieldList currentLayerFields() const;
+
+Q_SIGNALS:
+    void pageSizeChanged();
+    void modifiedChanged(bool modified);
+    void undoStateChanged();
+    void filePathChanged();
+
+private:
+    GNPrintPagewrightDocument();
+    void init();
+    void insertLayerWithoutUndo(const LayerPtr &layer, int index);
+    void postLayersChanged();
+    void undoStacksChanged();
+    void announceUndoState();
+
+    LayerList mLayoutLayers;
+    int mCurrentLayer = 0;
+    QSizeF mLayoutSize{612, 792};
+    int mTopMargin = 36;
+    int mBottomMargin = 36;
+    int mLeftMargin = 36;
+    int mRightMargin = 36;
+    GNPrinterLayoutFieldViewServices *mLayoutView = nullptr;
+    PrintSettingsRecord mPrintSettings;
+    UndoManager mUndoManager;
+    QString mFilePath;
+    int mCleanUndoCount = 0;
+    bool mSeenUndoOrRedo = false;
+    int mLastRedoCount = 0;
+    bool mWasModified = false;
+};

@@ -1,0 +1,336 @@
+#include "editor/Documents/GNPrintPagewrightWindowController.h"
+
+#include "ui_PW_PrinterLayoutWindow.h"
+
+#include "editor/Application/GNPrintPagewrightAppController.h"
+#include "editor/Application/GNPrintPagewrightToolPaletteController.h"
+#include "editor/Documents/GNPrintPagewrightDocument.h"
+#include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "editor/UI/GNRulerView.h"
+#include "editor/UI/GNZoomingScrollView.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNSelectedLayoutFieldManager.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserInteraction.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+
+using Command = GNPrinterLayoutFieldView::Command;
+
+namespace {
+
+struct CommandAction
+{
+    const char *name;
+    Command command;
+};
+
+const CommandAction kCommandActions[] = {
+    {"actionCut", Command::Cut},
+    {"actionCopy", Command::Copy},
+    {"actionPaste", Command::Paste},
+    {"actionDelete", Command::Delete},
+    {"actionSelectAll", Command::SelectAll},
+    {"actionBringToFront", Command::BringToFront},
+    {"actionBringForward", Command::BringForward},
+    {"actionSendBackward", Command::SendBackward},
+    {"actionSendToBack", Command::SendToBack},
+    {"actionAlignLeftEdges", Command::AlignLeftEdges},
+    {"actionAlignRightEdges", Command::AlignRightEdges},
+    {"actionAlignTopEdges", Command::AlignTopEdges},
+    {"actionAlignBottomEdges", Command::AlignBottomEdges},
+    {"actionAlignHorizontalCenters", Command::AlignHorizontalCenters},
+    {"actionAlignVerticalCenters", Command::AlignVerticalCenters},
+    {"actionMakeSameWidth", Command::MakeSameWidth},
+    {"actionMakeSameHeight", Command::MakeSameHeight},
+    {"actionMakeNaturalSize", Command::MakeNaturalSize},
+    {"actionGridSelection", Command::GridSelection},
+};
+
+const QStringList kLayoutFilters = {QStringLiteral("Layout documents (*.gnly)"), QStringLiteral("All files (*)")};
+
+} // namespace
+
+GNPrintPagewrightWindowController::GNPrintPagewrightWindowController(
+    const std::shared_ptr<GNPrintPagewrightDocument> &document, GNPrintPagewrightAppController *app)
+    : mUi(std::make_unique<Ui::PW_PrinterLayoutWindow>())
+    , mDocument(document)
+    , mApp(app)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    mUi->setupUi(this);
+    mLayoutFieldView = new GNPrinterLayoutFieldView;
+    mLayoutFieldView->setObjectName(QStringLiteral("mLayoutFieldView"));
+    mUi->mScrollView->setWidget(mLayoutFieldView);
+    mLayoutFieldView->setDocument(mDocument);
+    mLayoutFieldView->setToolProvider([] {
+        return GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->currentLayoutFieldClass();
+    });
+
+    setUpLayoutFieldView();
+    connectActions();
+    mLayoutFieldView->setFocus();
+    selectedToolDidChange();
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("GNPrintPagewrightSelectedToolDidChange"),
+                                                    [this](const Notification &) { selectedToolDidChange(); });
+    auto refresh = [this](const Notification &) { validateActions(); };
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("GNPrintLayoutFieldViewSelectionDidChange"), refresh);
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("GNPrintLayoutLayersChanged"), refresh);
+    connect(mDocument.get(), &GNPrintPagewrightDocument::pageSizeChanged, this,
+            &GNPrintPagewrightWindowController::setUpLayoutFieldView);
+    connect(mDocument.get(), &GNPrintPagewrightDocument::modifiedChanged, this,
+            &GNPrintPagewrightWindowController::updateTitle);
+    connect(mDocument.get(), &GNPrintPagewrightDocument::filePathChanged, this,
+            &GNPrintPagewrightWindowController::updateTitle);
+    connect(mDocument.get(), &GNPrintPagewrightDocument::undoStateChanged, this,
+            &GNPrintPagewrightWindowController::validateActions);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &GNPrintPagewrightWindowController::validateActions);
+    // The window opens with its rulers shown.
+    mLayoutFieldView->showOrHideRulers();
+    updateTitle();
+    validateActions();
+}
+
+GNPrintPagewrightWindowController::~GNPrintPagewrightWindowController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    // The page view goes with the window; the document may outlive it in a
+    // pending undo step elsewhere, so it forgets the view now.
+    if (mDocument && mDocument->layoutView() == mLayoutFieldView)
+        mDocument->setLayoutView(nullptr);
+}
+
+GNZoomingScrollView *GNPrintPagewrightWindowController::scrollView() const
+{
+    return mUi->mScrollView;
+}
+
+QAction *GNPrintPagewrightWindowController::action(const char *objectName) const
+{
+    return findChild<QAction *>(QString::fromLatin1(objectName));
+}
+
+QSize GNPrintPagewrightWindowController::contentSizeForPage(QSizeF page, QSize available)
+{
+    int width = int(page.width() + 40);
+    int height = int(page.height() + 40);
+    if (width > available.width())
+        width = available.width() - 100;
+    if (height > available.height())
+        height = available.height() - 100;
+    return QSize(width, height);
+}
+
+void GNPrintPagewrightWindowController::setUpLayoutFieldView()
+{
+    const QScreen *screen = this->screen();
+    const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 1024);
+    QSize content = contentSizeForPage(mDocument->documentSize(), available);
+    // The rulers, scroll bars and menus take their room around the page.
+    content += QSize(GNRulerView::kThickness + 20, GNRulerView::kThickness + 20);
+    resize(content.width(), content.height() + menuBar()->sizeHint().height());
+    mLayoutFieldView->updatePageSize();
+}
+
+void GNPrintPagewrightWindowController::selectedToolDidChange()
+{
+    const QString tool = GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->currentLayoutFieldClass();
+    mLayoutFieldView->setCursor(tool.isEmpty() ? QCursor(Qt::ArrowCursor) : GNPrinterLayoutField::creationCursor());
+}
+
+void GNPrintPagewrightWindowController::connectActions()
+{
+    for (const auto &entry : kCommandActions) {
+        const Command command = entry.command;
+        connect(action(entry.name), &QAction::triggered, this, [this, command] {
+            mLayoutFieldView->runCommand(command);
+            validateActions();
+        });
+    }
+    connect(mUi->actionUndo, &QAction::triggered, this, [this] {
+        mDocument->undoManager()->undo();
+        mLayoutFieldView->update();
+    });
+    connect(mUi->actionRedo, &QAction::triggered, this, [this] {
+        mDocument->undoManager()->redo();
+        mLayoutFieldView->update();
+    });
+    connect(mUi->actionNew, &QAction::triggered, mApp, &GNPrintPagewrightAppController::newDocument);
+    connect(mUi->actionOpen, &QAction::triggered, mApp, &GNPrintPagewrightAppController::openDocumentWithPanel);
+    connect(mUi->actionClose, &QAction::triggered, this, &QWidget::close);
+    connect(mUi->actionSave, &QAction::triggered, this, &GNPrintPagewrightWindowController::saveDocument);
+    connect(mUi->actionSaveAs, &QAction::triggered, this, &GNPrintPagewrightWindowController::saveDocumentAs);
+    connect(mUi->actionExportPDF, &QAction::triggered, this, [this] { exportDocument(QStringLiteral("pdf")); });
+    connect(mUi->actionExportTIFF, &QAction::triggered, this, [this] { exportDocument(QStringLiteral("tiff")); });
+    connect(mUi->actionPrint, &QAction::triggered, this, &GNPrintPagewrightWindowController::printDocument);
+    connect(mUi->actionQuit, &QAction::triggered, mApp, &GNPrintPagewrightAppController::quit);
+    connect(mUi->actionShowOrHideRulers, &QAction::triggered, this, [this] {
+        mLayoutFieldView->showOrHideRulers();
+        validateActions();
+    });
+    connect(mUi->actionShowOrHideGuides, &QAction::triggered, this, [this] {
+        mLayoutFieldView->showOrHideGuides();
+        validateActions();
+    });
+    connect(mUi->actionShowsGrid, &QAction::triggered, this, [this] {
+        mLayoutFieldView->setShowsGrid(!mLayoutFieldView->showsGrid());
+        validateActions();
+    });
+    connect(mUi->actionSnapsToGrid, &QAction::triggered, this, [this] {
+        mLayoutFieldView->setSnapsToGrid(!mLayoutFieldView->snapsToGrid());
+        validateActions();
+    });
+    connect(mUi->actionShowOrHideToolPalette, &QAction::triggered, this, [] {
+        GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->showOrHideWindow();
+    });
+    connect(mUi->actionAbout, &QAction::triggered, mApp, &GNPrintPagewrightAppController::orderFrontAboutPanel);
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        connect(menu, &QMenu::aboutToShow, this, &GNPrintPagewrightWindowController::validateActions);
+    connect(mUi->menuOpenRecent, &QMenu::aboutToShow, this, [this] { mApp->fillRecentDocumentsMenu(mUi->menuOpenRecent); });
+}
+
+void GNPrintPagewrightWindowController::validateActions()
+{
+    for (const auto &entry : kCommandActions)
+        action(entry.name)->setEnabled(mLayoutFieldView->validateCommand(entry.command));
+    UndoManager *undo = mDocument->undoManager();
+    mUi->actionUndo->setEnabled(undo->canUndo());
+    mUi->actionUndo->setText(undo->undoMenuItemTitle());
+    mUi->actionRedo->setEnabled(undo->canRedo());
+    mUi->actionRedo->setText(undo->redoMenuItemTitle());
+    mUi->actionShowOrHideRulers->setText(mLayoutFieldView->rulersVisible() ? tr("Hide Ruler") : tr("Show Ruler"));
+    mUi->actionShowOrHideGuides->setText(mLayoutFieldView->guidesVisible() ? tr("Hide Guides") : tr("Show Guides"));
+    mUi->actionShowsGrid->setChecked(mLayoutFieldView->showsGrid());
+    mUi->actionSnapsToGrid->setChecked(mLayoutFieldView->snapsToGrid());
+    mUi->actionShowOrHideToolPalette->setText(
+        GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->isVisible() ? tr("Hide Tools")
+                                                                                          : tr("Show Tools"));
+}
+
+void GNPrintPagewrightWindowController::updateTitle()
+{
+    setWindowFilePath(mDocument->filePath());
+    setWindowTitle(mDocument->displayName() + QStringLiteral("[*] — Pagewright"));
+    setWindowModified(mDocument->isModified());
+}
+
+void GNPrintPagewrightWindowController::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        GNSelectedLayoutFieldManager::defaultManager().setLayoutFieldsDocument(mDocument);
+        NotificationCenter::defaultCenter().postNotification(QStringLiteral("LayoutWindowDidBecomeMainNotification"),
+                                                             mDocument);
+        NotificationCenter::defaultCenter().postNotification(GNPrintPagewrightDocument::kLayersChangedNotification,
+                                                             mDocument);
+    }
+    QMainWindow::changeEvent(event);
+}
+
+// ---- Files ----
+
+bool GNPrintPagewrightWindowController::saveDocument()
+{
+    if (mDocument->filePath().isEmpty())
+        return saveDocumentAs();
+    QString error;
+    if (!mDocument->writeToFile(mDocument->filePath(), &error)) {
+        UserInteraction::inform(this, UserInteraction::AlertStyle::Critical,
+                                tr("The layout could not be saved to “%1”.").arg(mDocument->filePath()), error);
+        return false;
+    }
+    mApp->noteRecentDocument(mDocument->filePath());
+    return true;
+}
+
+bool GNPrintPagewrightWindowController::saveDocumentAs()
+{
+    UserInteraction::SaveFileRequest request;
+    request.title = tr("Save Layout");
+    request.suggestedPath = mDocument->filePath().isEmpty() ? mDocument->displayName() + QStringLiteral(".gnly")
+                                                            : mDocument->filePath();
+    request.nameFilters = kLayoutFilters;
+    request.defaultSuffix = GNPrintPagewrightDocument::kFileExtension;
+    const auto path = UserInteraction::current().chooseSaveFile(this, request);
+    if (!path)
+        return false;
+    QString error;
+    if (!mDocument->writeToFile(*path, &error)) {
+        UserInteraction::inform(this, UserInteraction::AlertStyle::Critical,
+                                tr("The layout could not be saved to “%1”.").arg(*path), error);
+        return false;
+    }
+    mApp->noteRecentDocument(*path);
+    return true;
+}
+
+bool GNPrintPagewrightWindowController::exportDocument(const QString &format)
+{
+    const bool pdf = format == QLatin1String("pdf");
+    UserInteraction::SaveFileRequest request;
+    request.title = pdf ? tr("Export as PDF") : tr("Export as TIFF");
+    request.suggestedPath = QFileInfo(mDocument->displayName()).completeBaseName() + (pdf ? QStringLiteral(".pdf")
+                                                                                          : QStringLiteral(".tiff"));
+    request.nameFilters = {pdf ? tr("PDF documents (*.pdf)") : tr("TIFF images (*.tif *.tiff)")};
+    request.defaultSuffix = pdf ? QStringLiteral("pdf") : QStringLiteral("tiff");
+    const auto path = UserInteraction::current().chooseSaveFile(this, request);
+    if (!path)
+        return false;
+    QString error;
+    if (!mDocument->exportCurrentLayer(*path, format, &error)) {
+        UserInteraction::inform(this, UserInteraction::AlertStyle::Critical,
+                                tr("The layout could not be exported to “%1”.").arg(*path), error);
+        return false;
+    }
+    return true;
+}
+
+void GNPrintPagewrightWindowController::printDocument()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!mDocument->printSettings().printerName.isEmpty())
+        printer.setPrinterName(mDocument->printSettings().printerName);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    mDocument->printCurrentLayer(printer);
+    // The document remembers the printer for the next time.
+    PrintSettingsRecord settings = mDocument->printSettings();
+    settings.printerName = printer.printerName().left(PrintSettingsRecord::kMaxPrinterName);
+    mDocument->setPrintSettings(settings);
+}
+
+bool GNPrintPagewrightWindowController::maybeSave()
+{
+    if (!mDocument->isModified())
+        return true;
+    UserInteraction::AlertRequest request;
+    request.style = UserInteraction::AlertStyle::Warning;
+    request.messageText = tr("Do you want to save the changes you made to “%1”?").arg(mDocument->displayName());
+    request.informativeText = tr("Your changes will be lost if you don't save them.");
+    request.buttons = {tr("Save"), tr("Don't Save"), tr("Cancel")};
+    switch (UserInteraction::current().alert(this, request)) {
+    case 0:
+        return saveDocument();
+    case 1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GNPrintPagewrightWindowController::closeEvent(QCloseEvent *event)
+{
+    if (!maybeSave()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    mApp->windowWillClose(this);
+}

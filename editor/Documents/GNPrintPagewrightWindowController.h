@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+class GNPrintPagewrightAppController;
+class GNPrintPagewrightDocument;
+class GNPrinterLayoutFieldView;
+class GNZoomingScrollView;
+class QAction;
+namespace Ui {
+class PW_PrinterLayoutWindow;
+}
+
+// The window of one layout document ("PW_PrinterLayoutWindow"): the page
+// view inside the zooming scroll view with both rulers, the menus, the
+// modified mark in the title, and the question before closing unsaved
+// changes. It keeps the document alive for as long as it is open.
+class GNPrintPagewrightWindowController : public QMainWindow
+{
+    Q_OBJECT
+public:
+    GNPrintPagewrightWindowController(const std::shared_ptr<GNPrintPagewrightDocument> &document,
+                                      GNPrintPagewrightAppController *app);
+    ~GNPrintPagewrightWindowController() override;
+
+    std::shared_ptr<GNPrintPagewrightDocument> document() const { return mDocument; }
+    GNPrinterLayoutFieldView *layoutFieldView() const { return mLayoutFieldView; }
+    GNZoomingScrollView *scrollView() const;
+    QAction *action(const char *objectName) const;
+
+    // Sizes the window and the page view to the document's page: the page
+    // plus 40 points, no more than the screen's free area less 100.
+    void setUpLayoutFieldView();
+    static QSize contentSizeForPage(QSizeF page, QSize available);
+    // Enables and titles every menu command from the document, selection
+    // and view state; runs before a menu opens and after every change.
+    void validateActions();
+    void selectedToolDidChange();
+
+    // Save (to the document's file, or through the save panel), Save As and
+    // the exports. They answer whether the file was written.
+    bool saveDocument();
+    bool saveDocumentAs();
+    bool exportDocument(const QString &format);
+    void printDocument();
+    // Asks whether to save unsaved changes; false when the user cancels.
+    bool maybeSave();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void connectActions();
+    void updateTitle();
+
+    std::unique_ptr<Ui::PW_PrinterLayoutWindow> mUi;
+    std::shared_ptr<GNPrintPagewrightDocument> mDocument;
+    GNPrintPagewrightAppController *mApp = nullptr;
+    GNPrinterLayoutFieldView *mLayoutFieldView = nullptr;
+};

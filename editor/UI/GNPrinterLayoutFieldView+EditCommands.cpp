@@ -1,0 +1,461 @@
+// The page view's edit commands: delete, cut, copy, paste, stacking order,
+// align, same size, natural size, grid the selection, nudging with the
+// keys, and colours dropped on fields.
+
+#include "editor/Documents/GNPrintPagewrightDocument.h"
+#include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Preferences/GNPrintPagewrightPreferences.h"
+#include "platform/StringTable.h"
+#include "platform/UserInteraction.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+using FieldPtr = std::shared_ptr<GNPrinterLayoutField>;
+
+const QString kPdfMimeType = QStringLiteral("application/pdf");
+const QString kPngMimeType = QStringLiteral("image/png");
+
+float gridSpacing()
+{
+    return float(GNPrintPagewrightPreferences::integerForKey(QStringLiteral("Pagewright_Grid_GridLineSpacing")));
+}
+
+// Moves a field so that it ends at place p of its layer (0 in front).
+void moveFieldToPlace(GNPrinterLayoutLayoutLayer &layer, const FieldPtr &field, qsizetype p)
+{
+    const qsizetype k = layer.indexOfLayoutField(field);
+    if (k < 0 || p == k)
+        return;
+    // The layer's target is counted before the move: the field goes in front
+    // of the one standing there.
+    layer.moveLayoutField(field, p < k ? p : p + 1);
+}
+
+} // namespace
+
+void GNPrinterLayoutFieldView::undoableCommand(const char *actionKey, const std::function<void()> &change)
+{
+    const auto document = editedDocument();
+    UndoManager *undo = document ? document->undoManager() : nullptr;
+    UndoGroup group(undo);
+    change();
+    if (undo)
+        undo->setActionName(StringTable::undoActionName(QString::fromLatin1(actionKey)));
+    update();
+}
+
+bool GNPrinterLayoutFieldView::validateCommand(Command command) const
+{
+    const auto layer = editedLayer();
+    const auto selected = layer ? layer->selectedLayoutFields() : QList<FieldPtr>();
+    switch (command) {
+    case Command::MakeNaturalSize:
+        return std::any_of(selected.begin(), selected.end(), [](const FieldPtr &f) { return f->hasNaturalSize(); });
+    case Command::GridSelection:
+    case Command::Delete:
+    case Command::BringToFront:
+    case Command::SendToBack:
+    case Command::Cut:
+    case Command::Copy:
+        return !selected.isEmpty();
+    case Command::AlignLeftEdges:
+    case Command::AlignTopEdges:
+    case Command::AlignRightEdges:
+    case Command::AlignBottomEdges:
+    case Command::AlignHorizontalCenters:
+    case Command::AlignVerticalCenters:
+    case Command::MakeSameWidth:
+    case Command::MakeSameHeight:
+        return selected.size() >= 2;
+    case Command::BringForward:
+    case Command::SendBackward:
+        return !selected.isEmpty();
+    case Command::Paste: {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return drawDocument() && data && data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType);
+    }
+    case Command::SelectAll:
+        return layer != nullptr;
+    }
+    return false;
+}
+
+void GNPrinterLayoutFieldView::runCommand(Command command)
+{
+    switch (command) {
+    case Command::Delete: deleteSelection(); break;
+    case Command::Cut: cut(); break;
+    case Command::Copy: copy(); break;
+    case Command::Paste: paste(); break;
+    case Command::SelectAll: selectAll(); break;
+    case Command::BringToFront: bringToFront(); break;
+    case Command::BringForward: bringForward(); break;
+    case Command::SendToBack: sendToBack(); break;
+    case Command::SendBackward: sendBackward(); break;
+    case Command::AlignLeftEdges: alignLeftEdges(); break;
+    case Command::AlignTopEdges: alignTopEdges(); break;
+    case Command::AlignRightEdges: alignRightEdges(); break;
+    case Command::AlignBottomEdges: alignBottomEdges(); break;
+    case Command::AlignHorizontalCenters: alignHorizontalCenters(); break;
+    case Command::AlignVerticalCenters: alignVerticalCenters(); break;
+    case Command::MakeSameWidth: makeSameWidth(); break;
+    case Command::MakeSameHeight: makeSameHeight(); break;
+    case Command::MakeNaturalSize: makeNaturalSize(); break;
+    case Command::GridSelection: gridSelectedLayoutFields(); break;
+    }
+}
+
+// ---- Delete, cut, copy, paste ----
+
+void GNPrinterLayoutFieldView::deleteSelection()
+{
+    // The fields leave the layer they are selected in.
+    const auto layer = editedLayer();
+    if (!layer)
+        return;
+    const auto selection = layer->selectedLayoutFields();
+    if (selection.isEmpty())
+        return;
+    undoableCommand("Delete", [&] {
+        for (const auto &field : selection)
+            layer->removeLayoutField(field);
+    });
+}
+
+void GNPrinterLayoutFieldView::cut()
+{
+    const auto document = editedDocument();
+    UndoGroup group(document ? document->undoManager() : nullptr);
+    copy();
+    deleteSelection();
+    if (document)
+        document->undoManager()->setActionName(StringTable::undoActionName(QStringLiteral("Cut")));
+}
+
+QMimeData *GNPrinterLayoutFieldView::mimeDataForSelection() const
+{
+    const auto document = editedDocument();
+    const auto layer = editedLayer();
+    if (!document || !layer)
+        return nullptr;
+    const auto ordered = layer->orderedSelectedLayoutFields();
+    if (ordered.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(GNPrintPagewrightDocument::kPasteboardMimeType, document->drawDocumentData(true));
+    data->setData(kPdfMimeType, document->PDFRepresentationForLayoutFields(ordered));
+    const QImage image = document->imageForLayoutFields(ordered);
+    if (!image.isNull()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        data->setData(kPngMimeType, png);
+    }
+    return data;
+}
+
+void GNPrinterLayoutFieldView::copy()
+{
+    QMimeData *data = mimeDataForSelection();
+    if (!data)
+        return;
+    mPasteboardContents = data->data(GNPrintPagewrightDocument::kPasteboardMimeType);
+    QGuiApplication::clipboard()->setMimeData(data);
+    mPasteCascadeNumber = 1;
+    mPasteCascadeDelta = QPointF(kDefaultPasteCascadeDelta, kDefaultPasteCascadeDelta);
+}
+
+void GNPrinterLayoutFieldView::paste()
+{
+    pasteFromMimeData(QGuiApplication::clipboard()->mimeData());
+}
+
+bool GNPrinterLayoutFieldView::pasteFromMimeData(const QMimeData *data)
+{
+    const auto own = drawDocument();
+    const auto layer = own ? own->currentLayoutLayer() : nullptr;
+    // Only our own type is read: fields come from the closed registry of
+    // kinds, like a file's.
+    if (!data || !layer || !data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType))
+        return false;
+    const QByteArray bytes = data->data(GNPrintPagewrightDocument::kPasteboardMimeType);
+    QString error;
+    const auto dict = GNPrintPagewrightDocument::drawDocumentDictionaryFromData(bytes, &error);
+    if (!dict) {
+        UserInteraction::inform(window(), UserInteraction::AlertStyle::Warning, tr("Nothing was pasted."), error);
+        return false;
+    }
+    const auto fields = own->layoutFieldsFromDrawDocumentDictionary(*dict);
+    if (bytes != mPasteboardContents) {
+        // Contents from elsewhere land first where they were.
+        mPasteboardContents = bytes;
+        mPasteCascadeNumber = 0;
+        mPasteCascadeDelta = QPointF(kDefaultPasteCascadeDelta, kDefaultPasteCascadeDelta);
+    }
+    if (fields.isEmpty())
+        return false;
+    UndoGroup group(own->undoManager());
+    layer->clearSelection();
+    for (auto it = fields.crbegin(); it != fields.crend(); ++it) {
+        if (mPasteCascadeNumber > 0)
+            (*it)->moveBy(mPasteCascadeDelta * mPasteCascadeNumber);
+        layer->insertLayoutField(*it, 0);
+        layer->selectLayoutField(*it);
+    }
+    ++mPasteCascadeNumber;
+    own->undoManager()->setActionName(StringTable::undoActionName(QStringLiteral("Paste")));
+    update();
+    return true;
+}
+
+// ---- Stacking order ----
+
+void GNPrinterLayoutFieldView::bringToFront()
+{
+    const auto layer = editedLayer();
+    if (!layer || layer->selectedLayoutFields().isEmpty())
+        return;
+    const auto ordered = layer->orderedSelectedLayoutFields();
+    undoableCommand("Bring To Front", [&] {
+        for (auto it = ordered.crbegin(); it != ordered.crend(); ++it)
+            layer->moveLayoutField(*it, 0);
+    });
+}
+
+void GNPrinterLayoutFieldView::sendToBack()
+{
+    const auto layer = editedLayer();
+    if (!layer || layer->selectedLayoutFields().isEmpty())
+        return;
+    const auto ordered = layer->orderedSelectedLayoutFields();
+    const qsizetype count = layer->layoutFields().size();
+    undoableCommand("Send To Back", [&] {
+        for (const auto &field : ordered)
+            layer->moveLayoutField(field, count);
+    });
+}
+
+void GNPrinterLayoutFieldView::moveSelectionInStack(bool forward)
+{
+    const auto layer = editedLayer();
+    if (!layer || layer->selectedLayoutFields().isEmpty())
+        return;
+    auto ordered = layer->orderedSelectedLayoutFields();
+    const qsizetype count = layer->layoutFields().size();
+    // Each field moves one place; one that cannot (it is at the end, or the
+    // selected field beside it could not move) stays, so a run of adjacent
+    // selected fields moves as a block.
+    undoableCommand(forward ? "Bring Forward" : "Send Backward", [&] {
+        if (forward) {
+            qsizetype limit = 0;
+            for (const auto &field : ordered) {
+                const qsizetype k = layer->indexOfLayoutField(field);
+                const qsizetype p = std::max(k - 1, limit);
+                moveFieldToPlace(*layer, field, p);
+                limit = p + 1;
+            }
+        } else {
+            qsizetype limit = count - 1;
+            for (auto it = ordered.crbegin(); it != ordered.crend(); ++it) {
+                const qsizetype k = layer->indexOfLayoutField(*it);
+                const qsizetype p = std::min(k + 1, limit);
+                moveFieldToPlace(*layer, *it, p);
+                limit = p - 1;
+            }
+        }
+    });
+}
+
+void GNPrinterLayoutFieldView::bringForward()
+{
+    moveSelectionInStack(true);
+}
+
+void GNPrinterLayoutFieldView::sendBackward()
+{
+    moveSelectionInStack(false);
+}
+
+// ---- Align and size ----
+
+void GNPrinterLayoutFieldView::alignSelection(int which)
+{
+    static const char *const names[] = {"Align Left Edges", "Align Top Edges", "Align Right Edges",
+                                        "Align Bottom Edges", "Align Horizontal Centers", "Align Vertical Centers",
+                                        "Make Same Width", "Make Same Height"};
+    const auto layer = editedLayer();
+    if (!layer)
+        return;
+    const auto selection = layer->selectedLayoutFields();
+    if (selection.size() < 2)
+        return;
+    const QRectF ref = selection.first()->bounds();
+    undoableCommand(names[which], [&] {
+        for (qsizetype i = 1; i < selection.size(); ++i) {
+            const auto &field = selection.at(i);
+            QRectF b = field->bounds();
+            const QRectF old = b;
+            switch (which) {
+            case 0: b.moveLeft(ref.x()); break;
+            case 1: b.moveTop(ref.y()); break;
+            case 2: b.moveLeft(ref.x() + ref.width() - b.width()); break;
+            case 3: b.moveTop(ref.y() + ref.height() - b.height()); break;
+            case 4: b.moveLeft(ref.x() + 0.5 * ref.width() - 0.5 * b.width()); break;
+            case 5: b.moveTop(ref.y() + 0.5 * ref.height() - 0.5 * b.height()); break;
+            case 6: b.setWidth(ref.width()); break;
+            case 7: b.setHeight(ref.height()); break;
+            }
+            if (b != old)
+                field->setBounds(b);
+        }
+    });
+}
+
+void GNPrinterLayoutFieldView::alignLeftEdges() { alignSelection(0); }
+void GNPrinterLayoutFieldView::alignTopEdges() { alignSelection(1); }
+void GNPrinterLayoutFieldView::alignRightEdges() { alignSelection(2); }
+void GNPrinterLayoutFieldView::alignBottomEdges() { alignSelection(3); }
+void GNPrinterLayoutFieldView::alignHorizontalCenters() { alignSelection(4); }
+void GNPrinterLayoutFieldView::alignVerticalCenters() { alignSelection(5); }
+void GNPrinterLayoutFieldView::makeSameWidth() { alignSelection(6); }
+void GNPrinterLayoutFieldView::makeSameHeight() { alignSelection(7); }
+
+void GNPrinterLayoutFieldView::makeNaturalSize()
+{
+    const auto layer = editedLayer();
+    if (!layer || layer->selectedLayoutFields().isEmpty())
+        return;
+    const auto selection = layer->selectedLayoutFields();
+    undoableCommand("Make Natural Size", [&] {
+        for (const auto &field : selection)
+            field->makeNaturalSize();
+    });
+}
+
+void GNPrinterLayoutFieldView::gridSelectedLayoutFields()
+{
+    const auto layer = editedLayer();
+    if (!layer || layer->selectedLayoutFields().isEmpty())
+        return;
+    // A spacing below 1 counts as 1.
+    const float s = std::max(gridSpacing(), 1.0f);
+    auto snap = [s](double v) { return float(std::floor(double(float(v / s)) + 0.5) * double(s)); };
+    const auto selection = layer->selectedLayoutFields();
+    undoableCommand("Grid Selected LayoutFields", [&] {
+        for (const auto &field : selection) {
+            const QRectF b = field->bounds();
+            const float x = snap(b.x());
+            const float y = snap(b.y());
+            field->setBounds(QRectF(x, y, snap(b.x() + b.width()) - x, snap(b.y() + b.height()) - y));
+        }
+    });
+}
+
+// ---- Nudge ----
+
+void GNPrinterLayoutFieldView::hideKnobsMomentarily()
+{
+    mUnhideKnobsTimer->start();
+    if (auto layer = editedLayer())
+        layer->invalidateLayoutFields(layer->selectedLayoutFields());
+}
+
+void GNPrinterLayoutFieldView::moveSelectedLayoutFieldsByPoint(QPointF delta)
+{
+    const auto layer = editedLayer();
+    if (!layer || layer->selectedLayoutFields().isEmpty())
+        return;
+    hideKnobsMomentarily();
+    const auto selection = layer->selectedLayoutFields();
+    undoableCommand("Nudge", [&] {
+        for (const auto &field : selection)
+            field->moveBy(delta);
+    });
+}
+
+void GNPrinterLayoutFieldView::keyPressEvent(QKeyEvent *event)
+{
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const qreal step = shift ? qreal(gridSpacing()) : 1.0;
+    switch (event->key()) {
+    case Qt::Key_Up: moveSelectedLayoutFieldsByPoint(QPointF(0, -step)); return;
+    case Qt::Key_Down: moveSelectedLayoutFieldsByPoint(QPointF(0, step)); return;
+    case Qt::Key_Left: moveSelectedLayoutFieldsByPoint(QPointF(-step, 0)); return;
+    case Qt::Key_Right: moveSelectedLayoutFieldsByPoint(QPointF(step, 0)); return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace: deleteSelection(); return;
+    default: break;
+    }
+    if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+        // Typing over the page does nothing.
+        UserInteraction::current().beep();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- Drops ----
+
+bool GNPrinterLayoutFieldView::dropColorAtPoint(const QColor &color, QPointF point)
+{
+    const auto layer = editedLayer();
+    const auto field = layer ? layer->layoutFieldUnderPoint(point) : nullptr;
+    if (!field || !color.isValid())
+        return false;
+    QColor opaque = color;
+    opaque.setAlphaF(1.0);
+    undoableCommand("Set Fill Color", [&] { field->setFillColor(opaque); });
+    return true;
+}
+
+bool GNPrinterLayoutFieldView::acceptsDrag(const QMimeData *data, QPointF pagePoint) const
+{
+    if (!data)
+        return false;
+    if (data->hasColor()) {
+        const auto layer = editedLayer();
+        return layer && layer->layoutFieldUnderPoint(pagePoint);
+    }
+    return data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType);
+}
+
+void GNPrinterLayoutFieldView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptsDrag(event->mimeData(), pagePointFromWidget(event->position())))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void GNPrinterLayoutFieldView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (acceptsDrag(event->mimeData(), pagePointFromWidget(event->position())))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void GNPrinterLayoutFieldView::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    const QPointF point = pagePointFromWidget(event->position());
+    bool done = false;
+    if (data->hasColor())
+        done = dropColorAtPoint(qvariant_cast<QColor>(data->colorData()), point);
+    else if (data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType))
+        done = pasteFromMimeData(data);
+    if (done)
+        event->acceptProposedAction();
+}

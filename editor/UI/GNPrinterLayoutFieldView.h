@@ -1,0 +1,184 @@
+#pragma once
+
+#include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
+
+#include <QByteArray>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class GNLayoutGesture;
+class GNPrintPagewrightDocument;
+class GNPrinterLayoutField;
+class GNPrinterLayoutLayoutLayer;
+class GNRulerView;
+class GNZoomingScrollView;
+class QMimeData;
+class QTimer;
+struct GNLayoutMouseEvent;
+
+// The page of a layout document on screen: the white page with its margins,
+// the optional grid, every layer (fields, guides, knobs, the rubber band)
+// and the page outline, drawn zoom times the page size. A press on the page
+// becomes a gesture of the layout model (a guide drag, a selection, a move,
+// a knob resize, or the creation of a field with the palette's tool) that
+// the view feeds with the drags and the release in page units; a press in a
+// ruler makes a guide. The edit commands (GNPrinterLayoutFieldView+EditCommands.cpp)
+// work on the current layer of the selected-field manager's document, new
+// fields go into the current layer of the view's own document.
+class GNPrinterLayoutFieldView : public QWidget, public GNPrinterLayoutFieldViewServices
+{
+    Q_OBJECT
+public:
+    static constexpr qreal kDefaultPasteCascadeDelta = 10.0;
+
+    explicit GNPrinterLayoutFieldView(QWidget *parent = nullptr);
+    ~GNPrinterLayoutFieldView() override;
+
+    void setDocument(const std::shared_ptr<GNPrintPagewrightDocument> &document);
+    std::shared_ptr<GNPrintPagewrightDocument> drawDocument() const { return mDocument.lock(); }
+    // The document the commands work on: the selected-field manager's.
+    std::shared_ptr<GNPrintPagewrightDocument> editedDocument() const;
+    std::shared_ptr<GNPrinterLayoutLayoutLayer> editedLayer() const;
+
+    // The tool that a press on the page uses: a field class name, or empty
+    // for the selection arrow. The window sets it from the palette.
+    using ToolProvider = std::function<QString()>;
+    void setToolProvider(ToolProvider provider) { mToolProvider = std::move(provider); }
+
+    // ---- Zoom and rulers ----
+    qreal zoom() const { return mZoom; }
+    // Resizes the view to the page size times the factor.
+    void setZoom(qreal factor);
+    // Sizes the view to the document's page.
+    void updatePageSize();
+    QPointF pagePointFromWidget(QPointF point) const { return point / mZoom; }
+    GNZoomingScrollView *scrollView() const;
+    void showOrHideRulers();
+    // A press, drag or release in one of the rulers.
+    void rulerMouseEvent(GNRulerView *ruler, QMouseEvent *event);
+
+    // ---- What the layout model asks ----
+    void setNeedsDisplayInRect(const QRectF &rect) override;
+    void setNeedsDisplay() override { update(); }
+    void updateRulers() override;
+    void beginEchoingMoveToRulers(const QRectF &rect) override;
+    void continueEchoingMoveToRulers(const QRectF &rect) override;
+    void stopEchoingMoveToRulers() override;
+    bool rulersVisible() const override;
+    bool snapsToGrid() const override { return mSnapsToGrid; }
+    bool guidesVisible() const override { return mGuidesVisible; }
+    bool guidesInFront() const override { return mGuidesInFront; }
+    void deselectAll() override;
+
+    // ---- Flags ----
+    void setSnapsToGrid(bool flag) { mSnapsToGrid = flag; }
+    bool showsGrid() const { return mShowsGrid; }
+    void setShowsGrid(bool flag);
+    void setGuidesVisible(bool flag);
+    void setGuidesInFront(bool flag);
+    void showOrHideGuides() { setGuidesVisible(!mGuidesVisible); }
+    void selectAll();
+    QRectF verticalRulerLineRect() const { return mVerticalRulerLineRect; }
+    QRectF horizontalRulerLineRect() const { return mHorizontalRulerLineRect; }
+
+    // ---- Edit commands (GNPrinterLayoutFieldView+EditCommands.cpp) ----
+    enum class Command {
+        Delete, Cut, Copy, Paste, SelectAll,
+        BringToFront, BringForward, SendToBack, SendBackward,
+        AlignLeftEdges, AlignTopEdges, AlignRightEdges, AlignBottomEdges,
+        AlignHorizontalCenters, AlignVerticalCenters,
+        MakeSameWidth, MakeSameHeight, MakeNaturalSize, GridSelection,
+    };
+    // Whether the command can run with the selection as it is.
+    bool validateCommand(Command command) const;
+    void runCommand(Command command);
+
+    void deleteSelection();
+    void cut();
+    void copy();
+    void paste();
+    // Pastes from the given data instead of the clipboard (drops, tests).
+    bool pasteFromMimeData(const QMimeData *data);
+    void bringToFront();
+    void bringForward();
+    void sendToBack();
+    void sendBackward();
+    void alignLeftEdges();
+    void alignTopEdges();
+    void alignRightEdges();
+    void alignBottomEdges();
+    void alignHorizontalCenters();
+    void alignVerticalCenters();
+    void makeSameWidth();
+    void makeSameHeight();
+    void makeNaturalSize();
+    void gridSelectedLayoutFields();
+    void moveSelectedLayoutFieldsByPoint(QPointF delta);
+    // The clipboard contents of the selection: our own type with the
+    // document dictionary, plus a PDF and a PNG picture.
+    QMimeData *mimeDataForSelection() const;
+    int pasteCascadeNumber() const { return mPasteCascadeNumber; }
+
+    // ---- Drops ----
+    // A colour dropped at the page point fills the field there.
+    bool dropColorAtPoint(const QColor &color, QPointF point);
+
+Q_SIGNALS:
+    // Posted around the creation of a field with a tool.
+    void fieldCreationStarted();
+    void fieldCreationEnded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void drawMargins(QPainter &painter, const GNPrintPagewrightDocument &document) const;
+    void drawBorder(QPainter &painter, QSizeF page) const;
+    void pressOnPage(const GNLayoutMouseEvent &event, int clickCount);
+    void feedGesture(const GNLayoutMouseEvent &event);
+    void updateRulerMouseTracking(QPointF pagePoint);
+    // The ruler echo: lines moved from one rectangle (in ruler pixels) to
+    // another.
+    void moveEchoLines(const QRectF &from, const QRectF &to);
+    QRectF rulerRectForPageRect(const QRectF &rect) const;
+    QRectF widgetRectForPageRect(const QRectF &rect) const;
+    // Runs change inside one undo group of the edited document, then names
+    // the step with the "UndoStrings" key.
+    void undoableCommand(const char *actionKey, const std::function<void()> &change);
+    void alignSelection(int which);
+    void moveSelectionInStack(bool forward);
+    void hideKnobsMomentarily();
+    bool acceptsDrag(const QMimeData *data, QPointF pagePoint) const;
+
+    std::weak_ptr<GNPrintPagewrightDocument> mDocument;
+    ToolProvider mToolProvider;
+    std::unique_ptr<GNLayoutGesture> mGesture;
+    QTimer *mUnhideKnobsTimer = nullptr;
+    qreal mZoom = 1.0;
+    bool mInitedRulers = false;
+    bool mSnapsToGrid = false;
+    bool mShowsGrid = false;
+    bool mGuidesVisible = true;
+    bool mGuidesInFront = false;
+    QRectF mVerticalRulerLineRect;
+    QRectF mHorizontalRulerLineRect;
+    qreal mTrackingX = -1.0;
+    qreal mTrackingY = -1.0;
+    QByteArray mPasteboardContents;
+    int mPasteCascadeNumber = 0;
+    QPointF mPasteCascadeDelta{kDefaultPasteCascadeDelta, kDefaultPasteCascadeDelta};
+};
