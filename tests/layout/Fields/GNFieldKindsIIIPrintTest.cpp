@@ -474,4 +474,55 @@ TEST_F(PicturesOnPaper, ScaledAndTurnedPicturesStandOnTheLowerLeftCornerWithNoFr
     }
 }
 
+TEST_F(PicturesOnPaper, APdfPicturePrintsItsPageAtThePrintersResolutionFlippedAndTurnedAsAsked)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdftoppm")) || !TestSupport::haveTool(QStringLiteral("pdfimages")))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    selectFonts({fixture("fonts/GnfixSans.ttf")});
+    // The 80 x 40 point page drawn red and green over blue and yellow.
+    struct Case
+    {
+        const char *name;
+        bool flipH, flipV;
+        int rotation;
+        // Upper-left, upper-right, lower-left, lower-right quarters.
+        QStringList corners;
+    };
+    const Case cases[] = {
+        {"as is", false, false, 0, {"red", "green", "blue", "yellow"}},
+        {"flipped horizontally", true, false, 0, {"green", "red", "yellow", "blue"}},
+        {"flipped vertically", false, true, 0, {"blue", "yellow", "red", "green"}},
+        {"turned 180", false, false, 180, {"yellow", "blue", "green", "red"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = Field::make<GNPrintPagewrightImage>();
+        image->setImagePath(fixture("pictures/four-colours.pdf"));
+        ASSERT_TRUE(image->imageError().isEmpty()) << image->imageError().toStdString();
+        image->setStoreFileReference(false);
+        image->setBounds(QRectF(100, 100, 200, 100));
+        image->setFlippedHorizontally(c.flipH);
+        image->setFlippedVertically(c.flipV);
+        image->setRotation(c.rotation);
+        const QString pdf = print({image});
+        // Made at the printer's resolution (the 200 x 100 point frame at
+        // 1200 dots an inch), not the editor's copy for the screen.
+        const QString list = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        const QStringList rows = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_GE(rows.size(), 3) << list.toStdString();
+        const QStringList columns = rows[2].simplified().split(QLatin1Char(' '));
+        EXPECT_NEAR(columns.value(3).toInt(), 3333, 2);
+        EXPECT_NEAR(columns.value(4).toInt(), 1667, 2);
+        const QImage page = renderPage(pdf);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ((QStringList{colourAt(page, 150, 125), colourAt(page, 250, 125), colourAt(page, 150, 175),
+                               colourAt(page, 250, 175)}),
+                  c.corners);
+        // Stretched to the frame exactly: white just outside it.
+        EXPECT_EQ((QStringList{colourAt(page, 97, 150), colourAt(page, 303, 150), colourAt(page, 200, 97),
+                               colourAt(page, 200, 203)}),
+                  (QStringList{"white", "white", "white", "white"}));
+    }
+}
+
 } // namespace
