@@ -391,10 +391,12 @@ protected:
         }
         return best;
     }
-    std::shared_ptr<GNPrintPagewrightImage> pictureField(const QRectF &bounds)
+    std::shared_ptr<GNPrintPagewrightImage> pictureField(const QRectF &bounds,
+                                                         const char *name = "pictures/four-colours.png")
     {
         auto image = Field::make<GNPrintPagewrightImage>();
-        image->setImagePath(TestSupport::fixturePath(QStringLiteral("pictures/four-colours.png")));
+        image->setImagePath(fixture(name));
+        EXPECT_TRUE(image->imageError().isEmpty()) << image->imageError().toStdString();
         image->setStoreFileReference(false);
         image->setBounds(bounds);
         return image;
@@ -402,7 +404,7 @@ protected:
     int mRenders = 0;
 };
 
-TEST_F(PicturesOnPaper, APictureIsEmbeddedAtItsOwnSizeAndFlipsAndTurnsAsAsked)
+TEST_F(PicturesOnPaper, PngAndPdfPicturesPrintSharpAndFlipAndTurnAsAsked)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdftoppm")) || !TestSupport::haveTool(QStringLiteral("pdfimages")))
         GTEST_SKIP() << "poppler-utils is not installed";
@@ -423,25 +425,35 @@ TEST_F(PicturesOnPaper, APictureIsEmbeddedAtItsOwnSizeAndFlipsAndTurnsAsAsked)
         {"turned -90", false, false, -90, {"blue", "red", "yellow", "green"}},
         {"turned 180", false, false, 180, {"yellow", "blue", "green", "red"}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto image = pictureField(QRectF(100, 100, 200, 200));
-        image->setFlippedHorizontally(c.flipH);
-        image->setFlippedVertically(c.flipV);
-        image->setRotation(c.rotation);
-        const QString pdf = print({image});
-        // The picture itself, 2 x 2 pixels, not a copy made for a screen.
-        const QString list = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        const QStringList rows = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_GE(rows.size(), 3) << list.toStdString();
-        const QStringList columns = rows[2].simplified().split(QLatin1Char(' '));
-        EXPECT_EQ(columns.value(3), QStringLiteral("2"));
-        EXPECT_EQ(columns.value(4), QStringLiteral("2"));
-        const QImage page = renderPage(pdf);
-        ASSERT_FALSE(page.isNull());
-        EXPECT_EQ((QStringList{colourAt(page, 150, 150), colourAt(page, 250, 150), colourAt(page, 150, 250),
-                               colourAt(page, 250, 250)}),
-                  c.corners);
+    // The PNG goes in as itself, 2 x 2 pixels, not a copy made for a screen;
+    // the 80 x 40 point PDF page in the same colours is made at the
+    // printer's resolution (the 200 point frame at 1200 dots an inch).
+    const std::pair<const char *, int> pictures[] = {{"pictures/four-colours.png", 2},
+                                                     {"pictures/four-colours.pdf", 3333}};
+    for (const auto &[name, pixels] : pictures) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.name);
+            auto image = pictureField(QRectF(100, 100, 200, 200), name);
+            image->setFlippedHorizontally(c.flipH);
+            image->setFlippedVertically(c.flipV);
+            image->setRotation(c.rotation);
+            const QString pdf = print({image});
+            const QString list = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+            const QStringList rows = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            ASSERT_GE(rows.size(), 3) << list.toStdString();
+            const QStringList columns = rows[2].simplified().split(QLatin1Char(' '));
+            EXPECT_NEAR(columns.value(3).toInt(), pixels, 2);
+            EXPECT_NEAR(columns.value(4).toInt(), pixels, 2);
+            const QImage page = renderPage(pdf);
+            ASSERT_FALSE(page.isNull());
+            EXPECT_EQ((QStringList{colourAt(page, 150, 150), colourAt(page, 250, 150), colourAt(page, 150, 250),
+                                   colourAt(page, 250, 250)}),
+                      c.corners);
+            // Stretched to the frame exactly: white just outside it.
+            EXPECT_EQ((QStringList{colourAt(page, 97, 200), colourAt(page, 303, 200), colourAt(page, 200, 97),
+                                   colourAt(page, 200, 303)}),
+                      (QStringList{"white", "white", "white", "white"}));
+        }
     }
 }
 
@@ -471,57 +483,6 @@ TEST_F(PicturesOnPaper, ScaledAndTurnedPicturesStandOnTheLowerLeftCornerWithNoFr
     for (int x = 98; x <= 302; ++x) {
         ASSERT_EQ(colourAt(page, x, 100), QStringLiteral("white")) << x;
         ASSERT_EQ(colourAt(page, x, 600), x < 100 || x > 200 ? QStringLiteral("white") : colourAt(page, x, 600)) << x;
-    }
-}
-
-TEST_F(PicturesOnPaper, APdfPicturePrintsItsPageAtThePrintersResolutionFlippedAndTurnedAsAsked)
-{
-    if (!TestSupport::haveTool(QStringLiteral("pdftoppm")) || !TestSupport::haveTool(QStringLiteral("pdfimages")))
-        GTEST_SKIP() << "poppler-utils is not installed";
-    selectFonts({fixture("fonts/GnfixSans.ttf")});
-    // The 80 x 40 point page drawn red and green over blue and yellow.
-    struct Case
-    {
-        const char *name;
-        bool flipH, flipV;
-        int rotation;
-        // Upper-left, upper-right, lower-left, lower-right quarters.
-        QStringList corners;
-    };
-    const Case cases[] = {
-        {"as is", false, false, 0, {"red", "green", "blue", "yellow"}},
-        {"flipped horizontally", true, false, 0, {"green", "red", "yellow", "blue"}},
-        {"flipped vertically", false, true, 0, {"blue", "yellow", "red", "green"}},
-        {"turned 180", false, false, 180, {"yellow", "blue", "green", "red"}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto image = Field::make<GNPrintPagewrightImage>();
-        image->setImagePath(fixture("pictures/four-colours.pdf"));
-        ASSERT_TRUE(image->imageError().isEmpty()) << image->imageError().toStdString();
-        image->setStoreFileReference(false);
-        image->setBounds(QRectF(100, 100, 200, 100));
-        image->setFlippedHorizontally(c.flipH);
-        image->setFlippedVertically(c.flipV);
-        image->setRotation(c.rotation);
-        const QString pdf = print({image});
-        // Made at the printer's resolution (the 200 x 100 point frame at
-        // 1200 dots an inch), not the editor's copy for the screen.
-        const QString list = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        const QStringList rows = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_GE(rows.size(), 3) << list.toStdString();
-        const QStringList columns = rows[2].simplified().split(QLatin1Char(' '));
-        EXPECT_NEAR(columns.value(3).toInt(), 3333, 2);
-        EXPECT_NEAR(columns.value(4).toInt(), 1667, 2);
-        const QImage page = renderPage(pdf);
-        ASSERT_FALSE(page.isNull());
-        EXPECT_EQ((QStringList{colourAt(page, 150, 125), colourAt(page, 250, 125), colourAt(page, 150, 175),
-                               colourAt(page, 250, 175)}),
-                  c.corners);
-        // Stretched to the frame exactly: white just outside it.
-        EXPECT_EQ((QStringList{colourAt(page, 97, 150), colourAt(page, 303, 150), colourAt(page, 200, 97),
-                               colourAt(page, 200, 203)}),
-                  (QStringList{"white", "white", "white", "white"}));
     }
 }
 
