@@ -160,7 +160,9 @@ void GNPreferencesWindowController::selectPane(const QString &identifier)
 
 bool GNPreferencesWindowController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mPrefWindow && event->type() == QEvent::Close)
+    // The type first: the window is compared only for a close, never while
+    // it is being destroyed (when it is no longer of its class).
+    if (event->type() == QEvent::Close && watched == mPrefWindow)
         windowWillClose();
     return QObject::eventFilter(watched, event);
 }

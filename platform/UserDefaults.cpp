@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/AtomicFileWriter.h"
+#include "platform/FileBytes.h"
 #include "platform/PropertyList.h"
 #include "platform/SequentialArchiver.h"
 #include "platform/SequentialUnarchiver.h"
@@ -8,8 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <utility>
 
 namespace {
 
@@ -31,7 +34,7 @@ bool sameValue(const QVariant &a, const QVariant &b)
 QString asideName(const QString &path)
 {
     QString candidate = path + QStringLiteral(".damaged");
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
+    for (int n = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++n)
         candidate = path + QStringLiteral(".damaged-%1").arg(n);
     return candidate;
 }
@@ -78,43 +81,54 @@ UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::load()
 {
-    QFile file(mFilePath);
-    if (!file.exists())
+    const QFileInfo info(mFilePath);
+    if (!info.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file of a defaults file's size is read; a link to a
+    // device or a named pipe is set aside like a file that does not parse.
+    QString reason;
+    QVariant root;
+    const auto bytes = FileBytes::read(mFilePath, &reason, kMaxFileSize);
+    if (!bytes && (info.isDir() || (info.isFile() && info.size() <= kMaxFileSize))) {
         mWritable = false;
         qWarning().noquote() << QStringLiteral("User defaults %1 could not be opened (%2); it is left as it is and "
                                                "will not be written over.")
-                                    .arg(mFilePath, file.errorString());
+                                    .arg(mFilePath, reason);
         return;
     }
-    QString reason;
-    QVariant root;
-    if (file.size() > kMaxFileSize) {
-        reason = QStringLiteral("larger than %1 bytes").arg(kMaxFileSize);
-    } else {
-        root = PropertyList::read(file.readAll(), &reason);
+    if (bytes) {
+        root = PropertyList::read(*bytes, &reason);
         if (root.isValid() && root.typeId() != QMetaType::QVariantMap) {
             root = QVariant();
             reason = QStringLiteral("the top level is not a dictionary");
         }
     }
-    file.close();
     if (root.isValid()) {
         mValues = root.toMap();
         return;
     }
     const QString aside = asideName(mFilePath);
     if (QFile::rename(mFilePath, aside)) {
+        mDamagedNotice = QStringLiteral("The preferences file \u201C%1\u201D could not be read (%2). It was kept as "
+                                        "\u201C%3\u201D, and the preferences start from their built-in values.")
+                             .arg(mFilePath, reason, aside);
         qWarning().noquote() << QStringLiteral("User defaults %1 could not be read (%2); it was kept as %3 and the "
                                                "built-in values are used.")
                                     .arg(mFilePath, reason, aside);
     } else {
         mWritable = false;
+        mDamagedNotice = QStringLiteral("The preferences file \u201C%1\u201D could not be read (%2), nor moved "
+                                        "aside. It is left as it is, and preferences changed now will not be saved.")
+                             .arg(mFilePath, reason);
         qWarning().noquote() << QStringLiteral("User defaults %1 could not be read (%2) nor moved aside; it is left "
                                                "as it is and will not be written over.")
                                     .arg(mFilePath, reason);
     }
+}
+
+QString UserDefaults::takeDamagedFileNotice()
+{
+    return std::exchange(mDamagedNotice, QString());
 }
 
 QString UserDefaults::stringForKey(const QString &key) const
@@ -216,17 +230,25 @@ bool UserDefaults::synchronize()
     if (!mWritable)
         return failed(QStringLiteral("the file there could not be read, so it is not written over"));
     QString reason;
-    const QByteArray xml = PropertyList::writeXml(mValues, &reason);
-    if (xml.isEmpty())
-        return failed(reason);
+    QByteArray xml = PropertyList::writeXml(mValues, &reason);
+    if (xml.isEmpty()) {
+        // One value the file cannot hold (a key with an unpaired surrogate,
+        // say) is left out of the file; the others are written.
+        QVariantMap writable;
+        for (auto it = mValues.cbegin(); it != mValues.cend(); ++it) {
+            QString why;
+            if (PropertyList::writeXml(QVariantMap{{it.key(), it.value()}}, &why).isEmpty())
+                qWarning().noquote() << QStringLiteral("User default %1 left out of %2: %3").arg(it.key(), mFilePath, why);
+            else
+                writable.insert(it.key(), it.value());
+        }
+        xml = PropertyList::writeXml(writable, &reason);
+        if (xml.isEmpty())
+            return failed(reason);
+    }
     QDir().mkpath(QFileInfo(mFilePath).absolutePath());
-    QSaveFile file(mFilePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    if (file.write(xml) != xml.size())
-        return failed(file.errorString());
-    if (!file.commit())
-        return failed(file.errorString());
+    if (!AtomicFileWriter::write(mFilePath, xml, &reason))
+        return failed(reason);
     mChanged = false;
     mError.clear();
     return true;

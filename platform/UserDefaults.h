@@ -15,10 +15,14 @@
 // it into place. The shared object also writes itself when the application
 // quits.
 //
-// A file that cannot be parsed (or whose top level is not a dictionary) is
-// kept aside under a new name (".damaged", ".damaged-2", ...), a warning
-// says where it went, and the defaults start empty. A file that exists but
-// cannot be read is left alone and is not written over.
+// A file that cannot be parsed (or whose top level is not a dictionary, or
+// that is no regular file of a defaults file's size: a link to a device, a
+// named pipe) is kept aside under a new name (".damaged", ".damaged-2",
+// ...), a warning says where it went, takeDamagedFileNotice() has the text
+// for the user, and the defaults start empty. A regular file that exists but
+// cannot be opened is left alone and is not written over. A value the file
+// cannot hold is left out of it when it is written, with a warning. A folder
+// in the file's place is left alone too.
 class UserDefaults
 {
 public:
@@ -76,6 +80,11 @@ public:
     bool synchronize();
     QString errorString() const { return mError; }
 
+    // What the user is to be told about a defaults file that could not be
+    // read and where it went; empty when there is nothing to tell. Answers
+    // it once.
+    QString takeDamagedFileNotice();
+
 private:
     void load();
 
@@ -84,4 +93,5 @@ private:
     bool mChanged = false;
     bool mWritable = true;
     QString mError;
+    QString mDamagedNotice;
 };

@@ -1,24 +1,21 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang into their own build folder and
-# runs each for a number of seconds (default 5), starting from its seeds.
+# Builds the libFuzzer targets in the clang build (scripts/clang-build.sh,
+# which the sanitizer test run shares) and runs each for a number of seconds
+# (default 5), starting from its seeds.
 #
 #   scripts/fuzz.sh [seconds] [target...]
 #
-# GN_FUZZ_BUILD_DIR sets the build folder (default build-fuzz). The targets
-# and their seeds come from fuzz/CMakeLists.txt. An input that breaks a
-# target is left as crash-*/leak-*/timeout-* in $GN_FUZZ_BUILD_DIR/artifacts;
-# keep it as tests/fixtures/fuzz/<target>/<what-it-broke> with a test.
+# GN_CLANG_BUILD_DIR sets the build folder (default build-clang). The
+# targets and their seeds come from fuzz/CMakeLists.txt. An input that
+# breaks a target is left as crash-*/leak-*/timeout-* in
+# $GN_CLANG_BUILD_DIR/artifacts; keep it as
+# tests/fixtures/fuzz/<target>/<what-it-broke> with a test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-5}
 shift || true
-build="${GN_FUZZ_BUILD_DIR:-build-fuzz}"
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DGN_BUILD_FUZZERS=ON -DGN_BUILD_TESTS=OFF -DGN_BUILD_BENCHMARKS=OFF >/dev/null
-fi
-cmake --build "$build" --target gn_fuzzers
+build="${GN_CLANG_BUILD_DIR:-build-clang}"
+./scripts/clang-build.sh gn_fuzzers
 
 mkdir -p "$build/artifacts"
 failed=0

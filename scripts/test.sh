@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 cd "${GN_BUILD_DIR:-build}"
 ctest --output-on-failure -j "$(nproc)"
-# Each fuzz target briefly, in a clang build of its own (a minute or so).
 cd - >/dev/null
+# The tests again, built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report fails (a few minutes, cold).
+[ "${GN_SKIP_SANITIZE:-0}" = 1 ] || ./scripts/sanitize.sh
+# Each fuzz target briefly, built in that same clang build (a minute or so).
 [ "${GN_SKIP_FUZZ:-0}" = 1 ] || ./scripts/fuzz.sh "${GN_FUZZ_SECONDS:-5}"

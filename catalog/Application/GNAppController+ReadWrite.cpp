@@ -13,6 +13,8 @@
 #include "core/Sets/GNSetEntryData_SmartSet.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/FileBytes.h"
 #include "platform/PlatformException.h"
 #include "platform/SequentialArchiver.h"
 #include "platform/SequentialUnarchiver.h"
@@ -25,7 +27,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTimer>
@@ -109,6 +110,29 @@ QByteArray tidyXML(const QByteArray &bytes)
     cut.parentNode().removeChild(cut);
     return document.toByteArray();
 }
+
+// Whether the elements nest deeper than the limit. The document tree is
+// built only for files within it: building it for a deeply nested file
+// takes time that grows with the square of the depth.
+bool nestsDeeperThan(const QByteArray &bytes, int limit)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > limit)
+                return true;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
 } // namespace
 
 // --- Location -------------------------------------------------------------
@@ -174,6 +198,13 @@ void GNAppController::saveDocHeader(QDomElement header)
 
 bool GNAppController::saveSetsToFile()
 {
+    // Nothing writes the catalog while it is read, nor after another run
+    // turned out to hold it.
+    if (mReadingCatalog || mYielded) {
+        qInfo().noquote() << "The catalog is not written now:"
+                          << (mYielded ? "another Glyphnest holds it" : "it is being read");
+        return false;
+    }
     QString target;
     QString reason;
     try {
@@ -186,19 +217,25 @@ bool GNAppController::saveSetsToFile()
         } else {
             QDir().mkpath(QFileInfo(target).absolutePath());
             const QByteArray bytes = createXMLDocument().toByteArray(4);
-            QSaveFile file(target);
-            if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
+            if (AtomicFileWriter::write(target, bytes, &reason)) {
                 GNSetsManager::sharedInstance().setIsDirty(false);
                 return true;
             }
-            reason = file.errorString();
         }
     } catch (const PlatformException &e) {
         reason = e.reason();
     }
     qWarning().noquote() << "Could not write document out...";
     qWarning().noquote() << "  " << target << reason;
+    GNSetsManager::sharedInstance().setIsDirty(true);
     UserInteraction::current().beep();
+    // A run that may not write the catalog was told so when it started.
+    if (!mCatalogWriteBlocked)
+        UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Critical,
+                                QStringLiteral("The catalog could not be saved."),
+                                QStringLiteral("%1\n\nThe file \u201C%2\u201D is left as it was. Your changes are "
+                                               "kept, and Glyphnest tries again at the next save.")
+                                    .arg(reason, target));
     return false;
 }
 
@@ -222,10 +259,20 @@ void GNAppController::timedSaveSetsToFile()
 
 void GNAppController::readSetData()
 {
-    readFontListDoc();
+    mReadingCatalog = true;
+    try {
+        readFontListDoc();
+    } catch (...) {
+        mReadingCatalog = false;
+        throw;
+    }
+    mReadingCatalog = false;
     GNSetsManager &manager = GNSetsManager::sharedInstance();
     if (manager.sets().isEmpty())
         createDefaultSets();
+    else
+        for (const QString &name : addMissingCategories())
+            qWarning().noquote() << "Catalog file: the category" << name << "was missing and is made empty";
     manager.setIsInited(true);
     reloadTablesData();
 }
@@ -236,31 +283,80 @@ void GNAppController::noteCatalogReadInPart(const QString &what)
     mCatalogReadInPart = true;
 }
 
-bool GNAppController::keepDamagedCatalogCopy(const QString &path, const QString &reason, bool nothingRead)
+bool GNAppController::setDamagedCatalogAside(const QString &path, const QString &target)
 {
-    const QString title = nothingRead ? QStringLiteral("The catalog file could not be read.")
-                                      : QStringLiteral("The catalog file could not be read completely.");
-    const QString stem = path + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString copyPath = stem;
-    for (int n = 2; QFileInfo::exists(copyPath) || QFileInfo(copyPath).isSymLink(); ++n)
-        copyPath = stem + QStringLiteral("-%1").arg(n);
-    // A file that cannot be read cannot be copied; it is moved aside instead.
-    if (!QFile::copy(path, copyPath) && !QFile::rename(path, copyPath)) {
+    if (!mDamagedCopyPath.isEmpty() || mCatalogWriteBlocked)
+        return !mCatalogWriteBlocked;
+    const QString suffix =
+        QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    auto freeName = [&suffix](const QString &base) {
+        QString name = base + suffix;
+        for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+            name = base + suffix + QStringLiteral("-%1").arg(n);
+        return name;
+    };
+    // Only a regular file is copied; anything else (a named pipe, a link to
+    // a device) is moved aside, the link rather than what it points to. A
+    // file that cannot be read cannot be copied; it is moved aside too.
+    QString copyPath;
+    if (QFileInfo(target).isFile()) {
+        copyPath = freeName(target);
+        if (!QFile::copy(target, copyPath) && !QFile::rename(target, copyPath))
+            copyPath.clear();
+    } else {
+        const QString moved = QFileInfo(path).isSymLink() ? path : target;
+        copyPath = freeName(moved);
+        if (!QFile::rename(moved, copyPath))
+            copyPath.clear();
+    }
+    if (copyPath.isEmpty()) {
         mCatalogWriteBlocked = true;
-        qWarning().noquote() << "The damaged catalog file could not be copied aside:" << path;
-        UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Critical, title,
-                                QStringLiteral("%1\n\nIt could not be copied aside either, so Glyphnest will not "
-                                               "save the catalog during this session. The file is \u201C%2\u201D.")
-                                    .arg(reason, path));
+        qWarning().noquote() << "The damaged catalog file could not be copied aside:" << target;
         return false;
     }
     mDamagedCopyPath = copyPath;
     qWarning().noquote() << "Kept a copy of the damaged catalog file:" << copyPath;
+    return true;
+}
+
+void GNAppController::tellDamagedCatalog(const QString &path, const QString &reason, bool nothingRead)
+{
+    const QString title = nothingRead ? QStringLiteral("The catalog file could not be read.")
+                                      : QStringLiteral("The catalog file could not be read completely.");
+    if (mCatalogWriteBlocked) {
+        UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Critical, title,
+                                QStringLiteral("%1\n\nIt could not be copied aside either, so Glyphnest will not "
+                                               "save the catalog during this session. The file is \u201C%2\u201D.")
+                                    .arg(reason, path));
+        return;
+    }
     UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Warning, title,
                             QStringLiteral("%1\n\nA copy of the file as it was is kept as \u201C%2\u201D.")
-                                .arg(reason, copyPath));
-    return true;
+                                .arg(reason, mDamagedCopyPath));
+}
+
+QStringList GNAppController::addMissingCategories()
+{
+    GNSetsManager &manager = GNSetsManager::sharedInstance();
+    const struct
+    {
+        QString name;
+        int dataType;
+    } categories[] = {{kSystemSetsName, GNSetEntryData::SystemSets},
+                      {kSmartSetsName, GNSetEntryData::SmartSets},
+                      {kUserSetsName, GNSetEntryData::UserSets}};
+    QStringList added;
+    int position = 0;
+    for (const auto &category : categories) {
+        if (!manager.categoryOfType(category.dataType)) {
+            added.append(category.name);
+            manager.insertSet(position, GNSetEntrySetCatagory::initWithData(
+                                            std::make_shared<GNSetEntryData_Set>(category.name, true, category.dataType),
+                                            nullptr));
+        }
+        ++position;
+    }
+    return added;
 }
 
 void GNAppController::readFontListDoc()
@@ -271,29 +367,42 @@ void GNAppController::readFontListDoc()
         return;
     const QString target = resolvedCatalogFilePath(path);
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile file(target);
-    if (!file.exists())
+    // What a save cut short left behind (this run holds the catalog, so no
+    // other save is under way).
+    if (!QFileInfo::exists(target) || QFileInfo(target).isFile())
+        if (const int removed = AtomicFileWriter::removeLeftovers(target))
+            qInfo().noquote() << "Removed" << removed << "temporary copies of the catalog left by an interrupted save";
+    if (!QFileInfo::exists(target))
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        keepDamagedCatalogCopy(target, QStringLiteral("The file could not be opened (%1).").arg(file.errorString()),
-                               true);
+    // Only a regular file of bounded size is read: a named pipe or a link
+    // to a device is unreadable, set aside and told.
+    QString readError;
+    const std::unique_ptr<MappedFileBytes> file = MappedFileBytes::open(target, &readError);
+    if (!file) {
+        setDamagedCatalogAside(path, target);
+        tellDamagedCatalog(target, QStringLiteral("The file could not be read (%1).").arg(readError), true);
         return;
     }
     QString reason;
     bool parsed = false;
     try {
-        uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
-        const QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size())
-                                        : file.readAll();
+        const QByteArray &bytes = file->bytes();
         mXMLDoc.clear();
         QDomDocument document;
         QString error;
         int line = 0;
         int column = 0;
-        parsed = document.setContent(bytes, false, &error, &line, &column);
-        if (!parsed) {
+        const bool tooDeep = nestsDeeperThan(bytes, kMaxCatalogDepth);
+        parsed = !tooDeep && document.setContent(bytes, false, &error, &line, &column);
+        if (tooDeep) {
+            reason = QStringLiteral("Its elements are nested deeper than %1 levels.").arg(kMaxCatalogDepth);
+            noteCatalogReadInPart(reason);
+        } else if (!parsed) {
             reason = QStringLiteral("The XML is not well formed: %1 (line %2, column %3).").arg(error).arg(line).arg(column);
             noteCatalogReadInPart(reason);
+            // The file as it was is kept before the user is asked anything,
+            // so a quit that arrives meanwhile cannot lose it.
+            setDamagedCatalogAside(path, target);
             const int choice = UserInteraction::current().alert(
                 nullptr, {UserInteraction::AlertStyle::Critical,
                           QStringLiteral("The catalog file could not be read. %1").arg(reason),
@@ -317,11 +426,11 @@ void GNAppController::readFontListDoc()
     } catch (const PlatformException &e) {
         noteCatalogReadInPart(e.reason());
     }
-    file.close();
     if (mCatalogReadInPart) {
         if (reason.isEmpty())
             reason = QStringLiteral("Some of its sets could not be read and were left out.");
-        keepDamagedCatalogCopy(target, reason, !parsed);
+        setDamagedCatalogAside(path, target);
+        tellDamagedCatalog(target, reason, !parsed);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/ScriptCommand.h"
 #include "platform/ScriptableApplication.h"
 #include "platform/ScriptingEngine.h"
 #include "platform/ScriptingService.h"
@@ -20,6 +21,15 @@ bool GNAppController::startScripting()
         return ScriptableObject::scriptableList(GNSetsManager::sharedInstance().sets());
     });
     installPrintScriptCommands(*application);
+    // A second start on this catalog asks for the window to come forward.
+    application->addCommand(QStringLiteral("activate"), [this](ScriptCommand &) {
+        if (mMainWindow) {
+            mMainWindow->show();
+            mMainWindow->raise();
+            mMainWindow->activateWindow();
+        }
+        return QVariant();
+    });
     auto engine = std::make_shared<ScriptingEngine>(application);
     GNSetEntrySetCatagory::setScriptingEngine(engine);
     delete mScriptingService.data();

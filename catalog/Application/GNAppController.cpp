@@ -18,6 +18,8 @@
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/MainThread.h"
+#include "platform/ScriptingService.h"
+#include "platform/UserDefaults.h"
 #include "platform/PlatformException.h"
 #include "platform/UserInteraction.h"
 #include "ui_GN_MainWindow.h"
@@ -25,6 +27,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QLockFile>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +99,7 @@ GNAppController::GNAppController(QObject *parent)
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     mUi->setupUi(window);
     mMainWindow = window;
+    mMainWindowObject = window;
     mFontListFontSizeTextField = mUi->mFontListFontSizeTextField;
     mFontListFontSizeStepper = mUi->mFontListFontSizeStepper;
     mFontListForecolorColorWell = mUi->mFontListForecolorColorWell;
@@ -114,6 +120,58 @@ GNAppController::~GNAppController()
 }
 
 GNAppController *GNAppController::sharedController() { return gSharedController; }
+
+bool GNAppController::lockCatalog()
+{
+    if (mCatalogLock)
+        return true;
+    const QString path = catalogFilePath();
+    if (path.isEmpty())
+        return true;
+    // Beside the catalog's own name, not what a link there points to (which
+    // may be anything, a device even).
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    // Held for the whole run however long it is; a lock whose holder is
+    // gone (a crashed run) is taken over.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError) {
+            // No lock can be made there (a read-only folder): the catalog's
+            // own checks decide what happens to it.
+            qWarning().noquote() << "The catalog could not be locked:" << path;
+            return true;
+        }
+        return false;
+    }
+    mCatalogLock = std::move(lock);
+    return true;
+}
+
+bool GNAppController::holdsCatalogLock() const
+{
+    return mCatalogLock && mCatalogLock->isLocked();
+}
+
+void GNAppController::yieldToRunningCatalog()
+{
+    mYielded = true;
+    mHasTerminated = true;
+    qWarning().noquote() << "Another Glyphnest is using the catalog" << catalogFilePath();
+    // This run shows no window of its own, only the alert.
+    if (mMainWindow)
+        mMainWindow->hide();
+    UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Informational,
+                            QStringLiteral("Glyphnest is already running."),
+                            QStringLiteral("Another Glyphnest is using the catalog \u201C%1\u201D. Its window is "
+                                           "brought forward; this one quits without changing anything.")
+                                .arg(catalogFilePath()));
+    QDBusMessage call = QDBusMessage::createMethodCall(ScriptingService::CatalogServiceName, ScriptingService::ObjectPath,
+                                                       QStringLiteral("org.glyphnest.Scripting"), QStringLiteral("Command"));
+    call << QString() << QStringLiteral("activate") << QVariantMap();
+    QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    QCoreApplication::quit();
+}
 
 QAction *GNAppController::chooseFolderAction() const { return mUi->mChooseFolderAction; }
 QAction *GNAppController::chooseFontAction() const { return mUi->mChooseFontAction; }
@@ -214,6 +272,16 @@ void GNAppController::syncFontSizeControls(int size)
 void GNAppController::applicationDidFinishLaunching()
 {
     try {
+        // One Glyphnest per catalog: a second start leaves it alone.
+        if (!lockCatalog()) {
+            yieldToRunningCatalog();
+            return;
+        }
+        // A preferences file that could not be read was set aside.
+        const QString preferencesNotice = UserDefaults::standardUserDefaults().takeDamagedFileNotice();
+        if (!preferencesNotice.isEmpty())
+            UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Warning,
+                                    QStringLiteral("The preferences could not be read."), preferencesNotice);
         GNSetsManager &manager = GNSetsManager::sharedInstance();
         if (!manager.isInited()) {
             readSetData();
@@ -248,18 +316,35 @@ void GNAppController::applicationDidFinishLaunching()
     } catch (const PlatformException &e) {
         qWarning().noquote() << "Start-up stopped:" << e.reason();
     }
+    // A quit that arrived while the catalog was read (a signal while an
+    // alert about it was up) runs now that reading has finished.
+    if (mQuitWhenRead)
+        terminate();
 }
 
 void GNAppController::applicationWillTerminate()
 {
     if (mHasTerminated)
         return;
+    if (mReadingCatalog) {
+        qInfo().noquote() << "Quitting once the catalog has been read";
+        mQuitWhenRead = true;
+        return;
+    }
     mHasTerminated = true;
+    if (mYielded)
+        return;
     if (mTimedSaving)
         mTimedSaving->stop();
     if (GNSetsManager::sharedInstance().isDirty())
         saveSetsToFile();
     GNPreferences::saveDefaults();
+    UserDefaults &defaults = UserDefaults::standardUserDefaults();
+    if (!defaults.synchronize())
+        UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Critical,
+                                QStringLiteral("The preferences could not be saved."),
+                                QStringLiteral("%1\n\nThe file \u201C%2\u201D is left as it was.")
+                                    .arg(defaults.errorString(), defaults.filePath()));
     cleanupFonts();
 }
 
@@ -275,7 +360,9 @@ bool GNAppController::eventFilter(QObject *watched, QEvent *event)
         return true;
     // Closing the main window ends the program: the quit sequence runs
     // while the window is still there to carry the clean-up sheet.
-    if (watched == mMainWindow && event->type() == QEvent::Close && !mHasTerminated) {
+    // The window is compared as a plain object: events still arrive while
+    // it is being destroyed, when it is no longer a main window.
+    if (event->type() == QEvent::Close && !mHasTerminated && watched == static_cast<QObject *>(mMainWindowObject)) {
         applicationWillTerminate();
         QCoreApplication::quit();
     }
@@ -295,24 +382,9 @@ void GNAppController::cleanupFonts()
 
 void GNAppController::createDefaultSets()
 {
-    GNSetsManager &manager = GNSetsManager::sharedInstance();
-    const struct
-    {
-        QString name;
-        int dataType;
-    } categories[] = {{kSystemSetsName, GNSetEntryData::SystemSets},
-                      {kSmartSetsName, GNSetEntryData::SmartSets},
-                      {kUserSetsName, GNSetEntryData::UserSets}};
-    std::shared_ptr<GNSetEntry> systemSets;
-    for (const auto &category : categories) {
-        auto node = GNSetEntrySetCatagory::initWithData(
-            std::make_shared<GNSetEntryData_Set>(category.name, true, category.dataType), nullptr);
-        manager.addSet(node);
-        if (category.dataType == GNSetEntryData::SystemSets)
-            systemSets = node;
-    }
+    addMissingCategories();
     if (GNPreferences::boolForKey(QStringLiteral("FontSetsTable_ListSystemFonts")))
-        addSystemSets(systemSets);
+        addSystemSets(GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::SystemSets));
     saveSetsToFile();
 }
 

@@ -40,6 +40,7 @@ class ScriptableApplication;
 class ProgressReporter;
 class ScriptingService;
 class QAction;
+class QLockFile;
 namespace Ui {
 class GN_MainWindow;
 }
@@ -157,6 +158,18 @@ public:
     void timedSaveSetsToFile();
     // Where the last damaged catalog file was copied; empty when none.
     const QString &damagedCatalogCopyPath() const { return mDamagedCopyPath; }
+    // Elements nest no deeper than this in a catalog file; a deeper one is
+    // damaged.
+    static constexpr int kMaxCatalogDepth = 64;
+    // Takes the lock that keeps one Glyphnest per catalog ("<catalog>.lock",
+    // taken over when its holder is gone); false when another run holds it.
+    bool lockCatalog();
+    // This run holds the catalog's lock.
+    bool holdsCatalogLock() const;
+    // What a second start on a catalog in use does: tells the user, brings
+    // the running one's window forward and quits without touching the
+    // catalog or the preferences.
+    void yieldToRunningCatalog();
 
     // --- Commands (GNAppController+CommandHandling.cpp) -----------------
     void chooseFolder();
@@ -346,7 +359,16 @@ private:
     void pushControlValuesToFontList();
 
     // The catalog file.
-    bool keepDamagedCatalogCopy(const QString &path, const QString &reason, bool nothingRead = false);
+    // Copies the damaged catalog file at target (reached through path)
+    // aside, or moves it aside when it is no regular file or cannot be
+    // copied; when neither works, blocks every write of this run. Silent:
+    // tellDamagedCatalog says what happened.
+    bool setDamagedCatalogAside(const QString &path, const QString &target);
+    // nothingRead: no part of the file was read.
+    void tellDamagedCatalog(const QString &path, const QString &reason, bool nothingRead = false);
+    // Any of the three categories the catalog lacks, empty, in its place;
+    // answers the names of those added.
+    QStringList addMissingCategories();
     void applyDocHeader(const QDomElement &header);
     void noteCatalogReadInPart(const QString &what);
 
@@ -374,6 +396,7 @@ private:
 
     std::unique_ptr<Ui::GN_MainWindow> mUi;
     QPointer<QMainWindow> mMainWindow;
+    QPointer<QObject> mMainWindowObject;
     QPointer<QLineEdit> mFontListFontSizeTextField;
     QPointer<QSpinBox> mFontListFontSizeStepper;
     QPointer<GNColorWell> mFontListForecolorColorWell;
@@ -403,6 +426,13 @@ private:
     QString mDamagedCopyPath;
     // No copy of a damaged catalog could be made: this run never writes it.
     bool mCatalogWriteBlocked = false;
+    // The catalog is being read: nothing writes it meanwhile, and a quit
+    // asked for meanwhile runs when reading has finished.
+    bool mReadingCatalog = false;
+    bool mQuitWhenRead = false;
+    // Another run holds the catalog: this one quits without writing.
+    bool mYielded = false;
+    std::unique_ptr<QLockFile> mCatalogLock;
     // The folders entered by the running folder import, by device and inode,
     // so a link back into them is not followed again.
     QSet<std::pair<quint64, quint64>> mImportVisitedFolders;

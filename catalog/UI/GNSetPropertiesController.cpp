@@ -123,7 +123,9 @@ void GNSetPropertiesController::updateViews(const std::shared_ptr<GNSetEntry> &e
 
 bool GNSetPropertiesController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mSetPropertiesWindow && event->type() == QEvent::Close)
+    // The type first: the window is compared only for a close, never while
+    // it is being destroyed (when it is no longer of its class).
+    if (event->type() == QEvent::Close && watched == mSetPropertiesWindow)
         windowWillClose();
     return QObject::eventFilter(watched, event);
 }

@@ -11,6 +11,22 @@ QDomNode childNamed(const QDomNode &node, const QString &name)
     return QDomNode();
 }
 
+QString xmlCarriableText(const QString &text)
+{
+    QString carried = text;
+    const qsizetype size = carried.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = carried[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(carried[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r'))
+            carried[i] = QChar::ReplacementCharacter;
+    }
+    return carried;
+}
+
 void addStringValueToXMLElement(QDomElement parent, const QString &name, const QString &string)
 {
     if (parent.isNull())
@@ -18,7 +34,7 @@ void addStringValueToXMLElement(QDomElement parent, const QString &name, const Q
     QDomDocument doc = parent.ownerDocument();
     QDomElement element = doc.createElement(name);
     if (!string.isNull())
-        element.appendChild(doc.createTextNode(string));
+        element.appendChild(doc.createTextNode(xmlCarriableText(string)));
     parent.appendChild(element);
 }
 

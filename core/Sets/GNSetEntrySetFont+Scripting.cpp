@@ -5,6 +5,8 @@
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 
+#include <limits>
+
 namespace {
 std::shared_ptr<GNFont> fontOf(const std::shared_ptr<GNSetEntryData> &data)
 {
@@ -37,8 +39,12 @@ QString GNSetEntrySetFont::classification() const
     const GNPreferences *preferences = GNPreferences::sharedInstance();
     if (!font || !preferences)
         return QString();
-    // Asked also for index 0, the first classification.
-    const auto entry = preferences->classification(font->classification() + 1);
+    // Asked also for index 0, the first classification. The stored index
+    // comes from the catalog file and may be anything.
+    const int index = font->classification();
+    if (index == std::numeric_limits<int>::max())
+        return QString();
+    const auto entry = preferences->classification(index + 1);
     return entry ? entry->name() : QString();
 }
 

@@ -5,6 +5,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformException.h"
 
+#include <algorithm>
+
 namespace {
 std::unique_ptr<GNSetsManager> &instanceSlot()
 {
@@ -27,6 +29,13 @@ void GNSetsManager::addSet(const std::shared_ptr<GNSetEntry> &set)
 {
     GN_ASSERT_DESCRIPTION(set != nullptr, QStringLiteral("Trying to add nil GNSetEntry."));
     mSets.append(set);
+    setIsDirty(true);
+}
+
+void GNSetsManager::insertSet(qsizetype index, const std::shared_ptr<GNSetEntry> &set)
+{
+    GN_ASSERT_DESCRIPTION(set != nullptr, QStringLiteral("Trying to add nil GNSetEntry."));
+    mSets.insert(std::clamp<qsizetype>(index, 0, mSets.size()), set);
     setIsDirty(true);
 }
 

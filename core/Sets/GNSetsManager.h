@@ -24,6 +24,8 @@ public:
     const QList<std::shared_ptr<GNSetEntry>> &sets() const { return mSets; }
 
     void addSet(const std::shared_ptr<GNSetEntry> &set);
+    // Puts set at index among the sets (at the end past them).
+    void insertSet(qsizetype index, const std::shared_ptr<GNSetEntry> &set);
     // The last top-level node of that name.
     std::shared_ptr<GNSetEntry> setEntryByName(const QString &name) const;
     // The category of that kind (System, Smart or User Sets), found by its

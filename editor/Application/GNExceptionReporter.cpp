@@ -1,11 +1,14 @@
 #include "editor/Application/GNExceptionReporter.h"
 
+#include "platform/PlatformException.h"
 #include "platform/UserInteraction.h"
 
 #include <QDebug>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <exception>
 #include <execinfo.h>
+#include <typeinfo>
 #include <memory>
 
 namespace {
@@ -29,17 +32,32 @@ QString demangledFrame(const char *symbol)
 
 } // namespace
 
+QStringList GNExceptionReporter::symbolise(const QList<quintptr> &addresses)
+{
+    QList<void *> frames;
+    for (quintptr address : addresses)
+        frames.append(reinterpret_cast<void *>(address));
+    QStringList lines;
+    if (frames.isEmpty())
+        return lines;
+    std::unique_ptr<char *, decltype(&std::free)> symbols(backtrace_symbols(frames.data(), int(frames.size())),
+                                                           &std::free);
+    if (!symbols)
+        return lines;
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        lines.append(demangledFrame(symbols.get()[i]));
+    return lines;
+}
+
 QStringList GNExceptionReporter::stackTrace()
 {
     void *frames[64];
     const int count = backtrace(frames, 64);
-    std::unique_ptr<char *, decltype(&std::free)> symbols(backtrace_symbols(frames, count), &std::free);
-    QStringList lines;
-    if (!symbols)
-        return lines;
+    QList<quintptr> addresses;
+    // Leaves out this function's own frame.
     for (int i = 1; i < count; ++i)
-        lines.append(demangledFrame(symbols.get()[i]));
-    return lines;
+        addresses.append(reinterpret_cast<quintptr>(frames[i]));
+    return symbolise(addresses);
 }
 
 QStringList GNExceptionReporter::reportLines(const QString &name, const QStringList &trace)
@@ -54,7 +72,12 @@ QStringList GNExceptionReporter::reportLines(const QString &name, const QStringL
 
 void GNExceptionReporter::reportException(const QString &name, const QString &reason, QWidget *window)
 {
-    const QStringList trace = stackTrace();
+    reportException(name, reason, stackTrace(), window);
+}
+
+void GNExceptionReporter::reportException(const QString &name, const QString &reason, const QStringList &trace,
+                                          QWidget *window)
+{
     UserInteraction::AlertRequest request;
     request.style = UserInteraction::AlertStyle::Critical;
     request.messageText = QStringLiteral("An %1 has occurred").arg(name);
@@ -63,4 +86,24 @@ void GNExceptionReporter::reportException(const QString &name, const QString &re
     UserInteraction::current().alert(window, request);
     for (const QString &line : reportLines(name, trace))
         qWarning().noquote() << line;
+}
+
+bool GNExceptionReporter::callReportingExceptions(const std::function<bool()> &call, QWidget *window)
+{
+    try {
+        return call();
+    } catch (const PlatformException &e) {
+        // Where it was raised, as the platform recorded it.
+        const QStringList trace = symbolise(e.callStackReturnAddresses());
+        reportException(e.name(), e.reason(), trace.isEmpty() ? stackTrace() : trace, window);
+    } catch (const std::exception &e) {
+        int status = 0;
+        std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
+                                                          &std::free);
+        reportException(status == 0 && name ? QString::fromLocal8Bit(name.get()) : QString::fromLatin1(typeid(e).name()),
+                        QString::fromLocal8Bit(e.what()), window);
+    } catch (...) {
+        reportException(QStringLiteral("unknown exception"), QString(), window);
+    }
+    return false;
 }

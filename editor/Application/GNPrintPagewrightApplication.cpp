@@ -2,9 +2,6 @@
 
 #include "editor/Application/GNExceptionReporter.h"
 
-#include <exception>
-#include <typeinfo>
-
 GNPrintPagewrightApplication::GNPrintPagewrightApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -12,13 +9,6 @@ GNPrintPagewrightApplication::GNPrintPagewrightApplication(int &argc, char **arg
 
 bool GNPrintPagewrightApplication::notify(QObject *receiver, QEvent *event)
 {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        GNExceptionReporter::reportException(QString::fromLatin1(typeid(e).name()), QString::fromLocal8Bit(e.what()),
-                                             activeWindow());
-    } catch (...) {
-        GNExceptionReporter::reportException(QStringLiteral("unknown exception"), QString(), activeWindow());
-    }
-    return false;
+    return GNExceptionReporter::callReportingExceptions([&] { return QApplication::notify(receiver, event); },
+                                                        activeWindow());
 }

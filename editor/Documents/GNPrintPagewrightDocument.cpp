@@ -195,7 +195,7 @@ QString GNPrintPagewrightDocument::displayName() const
 void GNPrintPagewrightDocument::markSaved()
 {
     mCleanUndoCount = mUndoManager.undoCount();
-    undoStacksChanged();
+    announceUndoState();
 }
 
 void GNPrintPagewrightDocument::undoStacksChanged()
@@ -207,13 +207,15 @@ void GNPrintPagewrightDocument::undoStacksChanged()
         mSeenUndoOrRedo = true;
     } else if (mSeenUndoOrRedo) {
         mSeenUndoOrRedo = false;
-    } else if (mUndoManager.redoCount() == 0 && mCleanUndoCount >= mUndoManager.undoCount()
-               && mCleanUndoCount != mUndoManager.undoCount()) {
-        mCleanUndoCount = -1;
-    } else if (mUndoManager.redoCount() == 0 && mUndoManager.undoCount() == mCleanUndoCount && mWasModified) {
-        // A new step at the saved depth after undoing below it.
+    } else if (mLastRedoCount > 0 && mUndoManager.redoCount() == 0 && mCleanUndoCount >= mUndoManager.undoCount()) {
         mCleanUndoCount = -1;
     }
+    mLastRedoCount = mUndoManager.redoCount();
+    announceUndoState();
+}
+
+void GNPrintPagewrightDocument::announceUndoState()
+{
     const bool modified = isModified();
     if (modified != mWasModified) {
         mWasModified = modified;

@@ -182,6 +182,7 @@ private:
     void insertLayerWithoutUndo(const LayerPtr &layer, int index);
     void postLayersChanged();
     void undoStacksChanged();
+    void announceUndoState();
 
     LayerList mLayoutLayers;
     int mCurrentLayer = 0;
@@ -196,5 +197,6 @@ private:
     QString mFilePath;
     int mCleanUndoCount = 0;
     bool mSeenUndoOrRedo = false;
+    int mLastRedoCount = 0;
     bool mWasModified = false;
 };

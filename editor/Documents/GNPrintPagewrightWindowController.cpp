@@ -8,11 +8,14 @@
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNRulerView.h"
 #include "editor/UI/GNZoomingScrollView.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserInteraction.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -87,6 +90,8 @@ GNPrintPagewrightWindowController::GNPrintPagewrightWindowController(
             &GNPrintPagewrightWindowController::updateTitle);
     connect(mDocument.get(), &GNPrintPagewrightDocument::undoStateChanged, this,
             &GNPrintPagewrightWindowController::validateActions);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &GNPrintPagewrightWindowController::validateActions);
     // The window opens with its rulers shown.
     mLayoutFieldView->showOrHideRulers();
     updateTitle();
@@ -137,7 +142,7 @@ void GNPrintPagewrightWindowController::setUpLayoutFieldView()
 void GNPrintPagewrightWindowController::selectedToolDidChange()
 {
     const QString tool = GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->currentLayoutFieldClass();
-    mLayoutFieldView->setCursor(tool.isEmpty() ? QCursor(Qt::ArrowCursor) : QCursor(Qt::CrossCursor));
+    mLayoutFieldView->setCursor(tool.isEmpty() ? QCursor(Qt::ArrowCursor) : GNPrinterLayoutField::creationCursor());
 }
 
 void GNPrintPagewrightWindowController::connectActions()
@@ -295,6 +300,10 @@ void GNPrintPagewrightWindowController::printDocument()
     if (dialog.exec() != QDialog::Accepted)
         return;
     mDocument->printCurrentLayer(printer);
+    // The document remembers the printer for the next time.
+    PrintSettingsRecord settings = mDocument->printSettings();
+    settings.printerName = printer.printerName().left(PrintSettingsRecord::kMaxPrinterName);
+    mDocument->setPrintSettings(settings);
 }
 
 bool GNPrintPagewrightWindowController::maybeSave()

@@ -81,7 +81,10 @@ bool GNPrinterLayoutFieldView::validateCommand(Command command) const
     case Command::BringForward:
     case Command::SendBackward:
         return !selected.isEmpty();
-    case Command::Paste:
+    case Command::Paste: {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return drawDocument() && data && data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType);
+    }
     case Command::SelectAll:
         return layer != nullptr;
     }
@@ -117,16 +120,16 @@ void GNPrinterLayoutFieldView::runCommand(Command command)
 
 void GNPrinterLayoutFieldView::deleteSelection()
 {
+    // The fields leave the layer they are selected in.
     const auto layer = editedLayer();
-    const auto own = drawDocument();
-    if (!layer || !own)
+    if (!layer)
         return;
     const auto selection = layer->selectedLayoutFields();
     if (selection.isEmpty())
         return;
     undoableCommand("Delete", [&] {
         for (const auto &field : selection)
-            own->removeLayoutField(field);
+            layer->removeLayoutField(field);
     });
 }
 

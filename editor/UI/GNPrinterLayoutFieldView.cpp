@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -143,60 +144,59 @@ void GNPrinterLayoutFieldView::updateRulers()
     scroll->updateRulerOrigins();
 }
 
-void GNPrinterLayoutFieldView::beginEchoingMoveToRulers(const QRectF &rect)
+void GNPrinterLayoutFieldView::moveEchoLines(const QRectF &from, const QRectF &to)
 {
     auto *scroll = scrollView();
     if (!scroll)
         return;
-    auto *h = scroll->horizontalRuler();
-    auto *v = scroll->verticalRuler();
-    mHorizontalRulerLineRect = QRectF(h->locationForPagePosition(rect.x()), 0, rect.width() * mZoom, 0);
-    mVerticalRulerLineRect = QRectF(0, v->locationForPagePosition(rect.y()), 0, rect.height() * mZoom);
-    const QRectF &hr = mHorizontalRulerLineRect;
-    const QRectF &vr = mVerticalRulerLineRect;
-    h->moveRulerline(-1.0, hr.x());
-    h->moveRulerline(-1.0, hr.x() + hr.width() * 0.5);
-    h->moveRulerline(-1.0, hr.x() + hr.width());
-    v->moveRulerline(-1.0, vr.y());
-    v->moveRulerline(-1.0, vr.y() + vr.height() * 0.5);
-    v->moveRulerline(-1.0, vr.y() + vr.height());
+    // Three lines in each ruler: the rectangle's minimum, centre and
+    // maximum; a null rectangle stands for no lines.
+    auto lines = [](qreal start, qreal length, bool none) {
+        return none ? std::array<qreal, 3>{-1.0, -1.0, -1.0}
+                    : std::array<qreal, 3>{start, start + length * 0.5, start + length};
+    };
+    const auto oldH = lines(from.x(), from.width(), from.isNull());
+    const auto newH = lines(to.x(), to.width(), to.isNull());
+    const auto oldV = lines(from.y(), from.height(), from.isNull());
+    const auto newV = lines(to.y(), to.height(), to.isNull());
+    for (size_t i = 0; i < 3; ++i)
+        scroll->horizontalRuler()->moveRulerline(oldH[i], newH[i]);
+    for (size_t i = 0; i < 3; ++i)
+        scroll->verticalRuler()->moveRulerline(oldV[i], newV[i]);
+}
+
+QRectF GNPrinterLayoutFieldView::rulerRectForPageRect(const QRectF &rect) const
+{
+    const auto *scroll = scrollView();
+    if (!scroll)
+        return {};
+    // x and width in the horizontal ruler, y and height in the vertical one.
+    return QRectF(scroll->horizontalRuler()->locationForPagePosition(rect.x()),
+                  scroll->verticalRuler()->locationForPagePosition(rect.y()), rect.width() * mZoom,
+                  rect.height() * mZoom);
+}
+
+void GNPrinterLayoutFieldView::beginEchoingMoveToRulers(const QRectF &rect)
+{
+    continueEchoingMoveToRulers(rect);
 }
 
 void GNPrinterLayoutFieldView::continueEchoingMoveToRulers(const QRectF &rect)
 {
-    auto *scroll = scrollView();
-    if (!scroll)
-        return;
-    auto *h = scroll->horizontalRuler();
-    auto *v = scroll->verticalRuler();
-    const QRectF hr(h->locationForPagePosition(rect.x()), 0, rect.width() * mZoom, 0);
-    const QRectF vr(0, v->locationForPagePosition(rect.y()), 0, rect.height() * mZoom);
-    const QRectF &oh = mHorizontalRulerLineRect;
-    const QRectF &ov = mVerticalRulerLineRect;
-    h->moveRulerline(oh.x(), hr.x());
-    h->moveRulerline(oh.x() + oh.width() * 0.5, hr.x() + hr.width() * 0.5);
-    h->moveRulerline(oh.x() + oh.width(), hr.x() + hr.width());
-    v->moveRulerline(ov.y(), vr.y());
-    v->moveRulerline(ov.y() + ov.height() * 0.5, vr.y() + vr.height() * 0.5);
-    v->moveRulerline(ov.y() + ov.height(), vr.y() + vr.height());
-    mHorizontalRulerLineRect = hr;
-    mVerticalRulerLineRect = vr;
+    const QRectF echo = rulerRectForPageRect(rect);
+    const QRectF old(mHorizontalRulerLineRect.x(), mVerticalRulerLineRect.y(), mHorizontalRulerLineRect.width(),
+                     mVerticalRulerLineRect.height());
+    moveEchoLines(mHorizontalRulerLineRect.isNull() && mVerticalRulerLineRect.isNull() ? QRectF() : old, echo);
+    mHorizontalRulerLineRect = QRectF(echo.x(), 0, echo.width(), 0);
+    mVerticalRulerLineRect = QRectF(0, echo.y(), 0, echo.height());
 }
 
 void GNPrinterLayoutFieldView::stopEchoingMoveToRulers()
 {
-    if (auto *scroll = scrollView()) {
-        auto *h = scroll->horizontalRuler();
-        auto *v = scroll->verticalRuler();
-        const QRectF &oh = mHorizontalRulerLineRect;
-        const QRectF &ov = mVerticalRulerLineRect;
-        h->moveRulerline(oh.x(), -1.0);
-        h->moveRulerline(oh.x() + oh.width() * 0.5, -1.0);
-        h->moveRulerline(oh.x() + oh.width(), -1.0);
-        v->moveRulerline(ov.y(), -1.0);
-        v->moveRulerline(ov.y() + ov.height() * 0.5, -1.0);
-        v->moveRulerline(ov.y() + ov.height(), -1.0);
-    }
+    if (!mHorizontalRulerLineRect.isNull() || !mVerticalRulerLineRect.isNull())
+        moveEchoLines(QRectF(mHorizontalRulerLineRect.x(), mVerticalRulerLineRect.y(), mHorizontalRulerLineRect.width(),
+                             mVerticalRulerLineRect.height()),
+                      QRectF());
     mHorizontalRulerLineRect = QRectF();
     mVerticalRulerLineRect = QRectF();
 }
@@ -245,13 +245,14 @@ void GNPrinterLayoutFieldView::deselectAll()
 
 void GNPrinterLayoutFieldView::selectAll()
 {
-    const auto edited = editedLayer();
-    const auto own = drawDocument() ? drawDocument()->currentLayoutLayer() : nullptr;
-    if (!edited || !own)
+    // Selects in the layer the commands work on, so the selection never
+    // holds another layer's fields.
+    const auto layer = editedLayer();
+    if (!layer)
         return;
-    const auto fields = edited->layoutFields();
+    const auto fields = layer->layoutFields();
     for (const auto &field : fields)
-        own->selectLayoutField(field);
+        layer->selectLayoutField(field);
     update();
 }
 
@@ -279,7 +280,7 @@ void GNPrinterLayoutFieldView::paintEvent(QPaintEvent *event)
         return;
     const bool marginsUnder = GNPrintPagewrightPreferences::boolForKey(QStringLiteral("Pagewright_Guides_GuidesInFront"));
     if (marginsUnder)
-        drawMargins(painter);
+        drawMargins(painter, *document);
     if (mShowsGrid) {
         painter.save();
         painter.setClipRect(dirty);
@@ -293,22 +294,19 @@ void GNPrinterLayoutFieldView::paintEvent(QPaintEvent *event)
     for (const auto &layer : document->layoutLayers())
         layer->draw(painter, dirty, this);
     if (!marginsUnder)
-        drawMargins(painter);
-    drawBorder(painter);
+        drawMargins(painter, *document);
+    drawBorder(painter, document->documentSize());
 }
 
-void GNPrinterLayoutFieldView::drawMargins(QPainter &painter) const
+void GNPrinterLayoutFieldView::drawMargins(QPainter &painter, const GNPrintPagewrightDocument &document) const
 {
-    const auto document = drawDocument();
-    if (!document)
-        return;
-    const QSizeF page = document->documentSize();
+    const QSizeF page = document.documentSize();
     const qreal w = page.width();
     const qreal h = page.height();
-    const qreal t = document->topMargin();
-    const qreal b = document->bottomMargin();
-    const qreal l = document->leftMargin();
-    const qreal r = document->rightMargin();
+    const qreal t = document.topMargin();
+    const qreal b = document.bottomMargin();
+    const qreal l = document.leftMargin();
+    const qreal r = document.rightMargin();
     QPainterPath path;
     path.moveTo(0, t);
     path.lineTo(w, t);
@@ -323,12 +321,8 @@ void GNPrinterLayoutFieldView::drawMargins(QPainter &painter) const
     painter.restore();
 }
 
-void GNPrinterLayoutFieldView::drawBorder(QPainter &painter) const
+void GNPrinterLayoutFieldView::drawBorder(QPainter &painter, QSizeF page) const
 {
-    const auto document = drawDocument();
-    if (!document)
-        return;
-    const QSizeF page = document->documentSize();
     const qreal w = page.width();
     const qreal h = page.height();
     painter.save();

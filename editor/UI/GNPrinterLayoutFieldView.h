@@ -146,11 +146,15 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void drawMargins(QPainter &painter) const;
-    void drawBorder(QPainter &painter) const;
+    void drawMargins(QPainter &painter, const GNPrintPagewrightDocument &document) const;
+    void drawBorder(QPainter &painter, QSizeF page) const;
     void pressOnPage(const GNLayoutMouseEvent &event, int clickCount);
     void feedGesture(const GNLayoutMouseEvent &event);
     void updateRulerMouseTracking(QPointF pagePoint);
+    // The ruler echo: lines moved from one rectangle (in ruler pixels) to
+    // another.
+    void moveEchoLines(const QRectF &from, const QRectF &to);
+    QRectF rulerRectForPageRect(const QRectF &rect) const;
     QRectF widgetRectForPageRect(const QRectF &rect) const;
     // Runs change inside one undo group of the edited document, then names
     // the step with the "UndoStrings" key.

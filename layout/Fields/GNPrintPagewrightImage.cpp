@@ -33,6 +33,7 @@ void GNPrintPagewrightImage::init()
     GNPrinterLayoutField::init();
     mImage = QImage();
     mImageData.clear();
+    mPdfPage.reset();
     mCachedImage = QImage();
     mFlippedHorizontally = false;
     mFlippedVertically = false;
@@ -50,7 +51,7 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
 {
     auto field = GNPrinterLayoutField::copy();
     if (auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field)) {
-        image->setImageAndData(mImage, mImageData);
+        image->setImageAndData(mImage, mImageData, mPdfPage);
         image->mOriginalImageSize = mOriginalImageSize;
         image->mFlippedHorizontally = mFlippedHorizontally;
         image->mFlippedVertically = mFlippedVertically;
@@ -67,22 +68,30 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
 
 // ---- The picture ----
 
-void GNPrintPagewrightImage::setImageAndData(const QImage &image, const QByteArray &data)
+void GNPrintPagewrightImage::setImageAndData(const QImage &image, const QByteArray &data,
+                                             const std::shared_ptr<const GNLayoutPictureReader::PdfPage> &pdfPage)
 {
     if (UndoManager *manager = undoManager()) {
         if (auto self = weak_from_this().lock()) {
             // Named by the command that gives the picture.
             UndoGroup group(manager);
-            manager->registerUndo(self, [old = mImage, oldData = mImageData](GNPrinterLayoutField &f) {
-                static_cast<GNPrintPagewrightImage &>(f).setImageAndData(old, oldData);
+            manager->registerUndo(self, [old = mImage, oldData = mImageData, oldPage = mPdfPage](GNPrinterLayoutField &f) {
+                static_cast<GNPrintPagewrightImage &>(f).setImageAndData(old, oldData, oldPage);
             });
         }
     }
     mImage = image;
     mImageData = data;
-    mOriginalImageSize = QSizeF(image.size());
+    mPdfPage = pdfPage;
+    // A PDF page's own size is in points, not in the pixels of its copy.
+    mOriginalImageSize = pdfPage ? GNLayoutPictureReader::pdfPageSize(*pdfPage) : QSizeF(image.size());
     clearCachedImage();
     didChange();
+}
+
+void GNPrintPagewrightImage::setPicture(const GNLayoutPictureReader::Picture &picture)
+{
+    setImageAndData(picture.image, picture.data, picture.pdfPage);
 }
 
 void GNPrintPagewrightImage::setImage(const QImage &image)
@@ -105,7 +114,7 @@ void GNPrintPagewrightImage::setImagePath(const QString &path)
         return;
     }
     mImageError.clear();
-    setImageAndData(picture.image, picture.data);
+    setPicture(picture);
 }
 
 QByteArray GNPrintPagewrightImage::imageData() const
@@ -247,7 +256,10 @@ void GNPrintPagewrightImage::paintCanvas(QPainter &painter) const
         painter.scale(mFlippedHorizontally ? -1 : 1, mFlippedVertically ? -1 : 1);
         painter.translate(-target.center());
     }
-    painter.drawImage(target, mImage);
+    if (mPdfPage)
+        GNLayoutPictureReader::drawPdfPage(painter, *mPdfPage, target);
+    else
+        painter.drawImage(target, mImage);
     painter.restore();
 }
 
@@ -388,7 +400,7 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
             mImageError = picture.error;
             qWarning().noquote() << "Image field: embedded picture refused:" << picture.error;
         } else {
-            setImageAndData(picture.image, picture.data);
+            setPicture(picture);
         }
     }
     if (const auto text = readText(plist, "ImagePath")) {

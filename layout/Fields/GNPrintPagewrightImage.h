@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "platform/AliasRecord.h"
 
@@ -19,8 +20,9 @@
 // frame's lower-left corner.
 //
 // On paper the picture is drawn from the picture itself at its own
-// resolution; the editor draws a copy made for the frame, made again after
-// any change of bounds, flips, scaling or picture.
+// resolution (a PDF picture's page at the printer's); the editor draws a
+// copy made for the frame, made again after any change of bounds, flips,
+// scaling or picture.
 class GNPrintPagewrightImage : public GNPrinterLayoutField
 {
     GN_LAYOUT_FIELD_KIND(GNPrintPagewrightImage)
@@ -117,7 +119,9 @@ private:
     CacheKey cacheKey() const;
     // The turned picture's rectangle on the page.
     QRectF turnedPictureRect() const;
-    void setImageAndData(const QImage &image, const QByteArray &data);
+    void setImageAndData(const QImage &image, const QByteArray &data,
+                         const std::shared_ptr<const GNLayoutPictureReader::PdfPage> &pdfPage = {});
+    void setPicture(const GNLayoutPictureReader::Picture &picture);
     // Draws the picture (scaled and mirrored) into a canvas of the frame's
     // size whose origin is the painter's.
     void paintCanvas(QPainter &painter) const;
@@ -129,6 +133,8 @@ private:
 
     QImage mImage;
     QByteArray mImageData;
+    // A PDF picture's page; mImage is then its copy for the screen.
+    std::shared_ptr<const GNLayoutPictureReader::PdfPage> mPdfPage;
     QImage mCachedImage;
     CacheKey mCachedFor;
     bool mFlippedHorizontally = false;

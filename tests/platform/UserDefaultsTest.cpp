@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 class UserDefaultsTest : public ::testing::Test
@@ -127,4 +130,47 @@ TEST(UserDefaultsStandard, LivesInTheConfigFolderUnderTheProgramsName)
                                  .filePath(QCoreApplication::applicationName() + QStringLiteral(".plist"));
     EXPECT_EQ(QFileInfo(UserDefaults::standardFilePath()).absoluteFilePath(), QFileInfo(expected).absoluteFilePath());
     EXPECT_EQ(&UserDefaults::standardUserDefaults(), &UserDefaults::standardUserDefaults());
+}
+
+TEST_F(UserDefaultsTest, AValueTheFileCannotHoldIsLeftOutAndTheOthersAreWritten)
+{
+    const QString badKey = QStringLiteral("bad") + QChar(0xD800) + QStringLiteral("key");
+    {
+        UserDefaults defaults(mPath);
+        defaults.setInteger(7, QStringLiteral("kept"));
+        // setObject checks values, not keys: a key with an unpaired surrogate.
+        defaults.setString(QStringLiteral("fine"), badKey);
+        EXPECT_TRUE(defaults.synchronize());
+        defaults.setInteger(8, QStringLiteral("kept"));
+        EXPECT_TRUE(defaults.synchronize());
+    }
+    UserDefaults reread(mPath);
+    EXPECT_EQ(reread.integerForKey(QStringLiteral("kept")), 8);
+    EXPECT_FALSE(reread.containsKey(badKey));
+}
+
+TEST_F(UserDefaultsTest, WhatIsNoRegularFileIsSetAsideAndTold)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<bool(const QString &)> make;
+    } cases[] = {
+        {"a named pipe", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"a link to /dev/zero", [](const QString &p) { return QFile::link(QStringLiteral("/dev/zero"), p); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(mPath + QStringLiteral(".damaged"));
+        ASSERT_TRUE(c.make(mPath));
+        UserDefaults defaults(mPath);
+        EXPECT_TRUE(defaults.dictionaryRepresentation().isEmpty());
+        const QString notice = defaults.takeDamagedFileNotice();
+        EXPECT_TRUE(notice.contains(mPath + QStringLiteral(".damaged"))) << notice.toStdString();
+        EXPECT_TRUE(defaults.takeDamagedFileNotice().isEmpty());
+        defaults.setInteger(1, QStringLiteral("k"));
+        EXPECT_TRUE(defaults.synchronize());
+        EXPECT_TRUE(QFileInfo(mPath).isFile());
+        QFile::remove(mPath);
+    }
 }

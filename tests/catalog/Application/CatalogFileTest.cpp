@@ -228,10 +228,11 @@ TEST_F(CatalogFile, CategoryNamesComeFromTheIdentifiers)
         EXPECT_TRUE(node->setEntryData()->isCatagory());
         names.append(QStringLiteral("%1/%2").arg(node->setEntryData()->name()).arg(node->setEntryDataType()));
     }
-    // Two elements with identifier 3 give two "User Sets"; nothing is added.
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Smart Sets/2"), QStringLiteral("User Sets/3"),
-                                  QStringLiteral("User Sets/3")}));
-    EXPECT_EQ(childNames(GNSetsManager::sharedInstance().sets().at(1)), QStringList{QStringLiteral("Kept")});
+    // Two elements with identifier 3 give two "User Sets"; the missing
+    // "System Sets" is made empty, in its place.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("System Sets/1"), QStringLiteral("Smart Sets/2"),
+                                  QStringLiteral("User Sets/3"), QStringLiteral("User Sets/3")}));
+    EXPECT_EQ(childNames(GNSetsManager::sharedInstance().sets().at(2)), QStringList{QStringLiteral("Kept")});
 }
 
 TEST_F(CatalogFile, HeaderValuesMissingFromTheFileLeaveTheControlsAsTheyWere)
@@ -244,7 +245,8 @@ TEST_F(CatalogFile, HeaderValuesMissingFromTheFileLeaveTheControlsAsTheyWere)
     EXPECT_EQ(app.fontListBackcolorColorWell()->color(), QColor(Qt::white));
     EXPECT_TRUE(app.useActualFaceCheckBox()->isChecked()) << "names are shown in their own face unless the file says not";
     EXPECT_EQ(app.fontFacesViewSize(), 36);
-    EXPECT_EQ(GNSetsManager::sharedInstance().sets().size(), 1);
+    // The categories the file lacks are there, empty.
+    EXPECT_EQ(GNSetsManager::sharedInstance().sets().size(), 3);
 }
 
 TEST_F(CatalogFile, TheSizeFieldTakesOnlyWhatTheStepperTakes)
@@ -314,10 +316,12 @@ TEST_F(CatalogFile, AFailedSaveKeepsTheChangedFlagAndSaysSo)
         if (!unwritable.holds())
             GTEST_SKIP() << "this system lets the folder be written whatever its permissions";
         const MessageCapture log;
+        mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("while creating the temporary file"));
         EXPECT_FALSE(app.saveSetsToFile());
         EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
         EXPECT_TRUE(MessageCapture::contains(QStringLiteral("Could not write document out...")));
         EXPECT_EQ(mResponder->beepCount(), 1);
+        mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("The catalog could not be saved"));
         app.timedSaveSetsToFile();
         EXPECT_EQ(mResponder->beepCount(), 2);
         EXPECT_EQ(readFile(catalogPath()), before);

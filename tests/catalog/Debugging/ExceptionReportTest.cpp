@@ -46,8 +46,12 @@ TEST(ExceptionReport, TheAlertShowsNameReasonAndANumberedTrace)
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     EXPECT_TRUE(text.contains(QStringLiteral("(%1)").arg(program)) || text.contains(QStringLiteral("libQt6"))) << text.toStdString();
     // The program's own frames are named from its debugging information.
+    // (The frame of the raise itself comes first where the compiler kept it.)
     if (TestSupport::haveTool(QStringLiteral("addr2line"))) {
-        EXPECT_TRUE(lines.first().contains(QStringLiteral("raiseAndCatch()"))) << text.toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("raiseAndCatch()")) ||
+                    (lines.first().contains(QStringLiteral("PlatformException::raise")) &&
+                     lines.value(1).contains(QStringLiteral("raiseAndCatch()"))))
+            << text.toStdString();
     }
     // Demangled where the symbol is exported.
     EXPECT_FALSE(text.contains(QStringLiteral("_ZN")));

@@ -108,12 +108,16 @@ TEST(GNUnicodeCodeBlocksManager, ResourceHoldsTheBlocksOfUnicode51)
     if (ages.isEmpty() || blocks.isEmpty())
         GTEST_SKIP() << "unicode-data missing";
     QList<GNUnicodeBlockInfo> expected;
-    for (const auto &[first, last, name] : blocks) {
+    for (const auto &block : blocks) {
+        const auto &[first, last, name] = block;
+        // (A lambda cannot capture structured bindings under every compiler.)
+        const auto blockFirst = first;
+        const auto blockLast = last;
         const bool old = std::any_of(ages.cbegin(), ages.cend(), [&](const auto &age) {
             const auto &[a, b, version] = age;
             const QStringList parts = version.split(QLatin1Char('.'));
             const bool by51 = parts.value(0).toInt() < 5 || (parts.value(0).toInt() == 5 && parts.value(1).toInt() <= 1);
-            return by51 && a <= last && b >= first;
+            return by51 && a <= blockLast && b >= blockFirst;
         });
         if (old)
             expected.append(GNUnicodeBlockInfo(name, first, last));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 namespace E = ScriptErrorNumber;
@@ -111,6 +113,14 @@ TEST_F(SetScripting, NamesAndFontProperties)
     EXPECT_EQ(engine->get(QStringLiteral("orderedSetCatagories[2]/orderedSets[0]/orderedFonts[1]"), QStringLiteral("name"))
                   .result,
               QVariant(QStringLiteral("Gnfix Sans")));
+    // The index comes from the catalog file and may be any number: the
+    // largest there is names no classification (and does not overflow).
+    catalog.sans->setClassification(std::numeric_limits<int>::max());
+    EXPECT_TRUE(engine->get(QStringLiteral("orderedSetCatagories[2]/orderedSets[0]/orderedFonts[1]"),
+                            QStringLiteral("classification"))
+                    .result.toString()
+                    .isEmpty());
+    catalog.sans->setClassification(4);
 
     // A font node without a font has none of them.
     auto empty = SampleCatalog::set(catalog.beta, QString(), std::make_shared<GNSetEntryData_Font>());

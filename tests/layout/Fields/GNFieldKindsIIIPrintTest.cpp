@@ -391,10 +391,12 @@ protected:
         }
         return best;
     }
-    std::shared_ptr<GNPrintPagewrightImage> pictureField(const QRectF &bounds)
+    std::shared_ptr<GNPrintPagewrightImage> pictureField(const QRectF &bounds,
+                                                         const char *name = "pictures/four-colours.png")
     {
         auto image = Field::make<GNPrintPagewrightImage>();
-        image->setImagePath(TestSupport::fixturePath(QStringLiteral("pictures/four-colours.png")));
+        image->setImagePath(fixture(name));
+        EXPECT_TRUE(image->imageError().isEmpty()) << image->imageError().toStdString();
         image->setStoreFileReference(false);
         image->setBounds(bounds);
         return image;
@@ -402,7 +404,7 @@ protected:
     int mRenders = 0;
 };
 
-TEST_F(PicturesOnPaper, APictureIsEmbeddedAtItsOwnSizeAndFlipsAndTurnsAsAsked)
+TEST_F(PicturesOnPaper, PngAndPdfPicturesPrintSharpAndFlipAndTurnAsAsked)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdftoppm")) || !TestSupport::haveTool(QStringLiteral("pdfimages")))
         GTEST_SKIP() << "poppler-utils is not installed";
@@ -423,25 +425,35 @@ TEST_F(PicturesOnPaper, APictureIsEmbeddedAtItsOwnSizeAndFlipsAndTurnsAsAsked)
         {"turned -90", false, false, -90, {"blue", "red", "yellow", "green"}},
         {"turned 180", false, false, 180, {"yellow", "blue", "green", "red"}},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto image = pictureField(QRectF(100, 100, 200, 200));
-        image->setFlippedHorizontally(c.flipH);
-        image->setFlippedVertically(c.flipV);
-        image->setRotation(c.rotation);
-        const QString pdf = print({image});
-        // The picture itself, 2 x 2 pixels, not a copy made for a screen.
-        const QString list = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
-        const QStringList rows = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        ASSERT_GE(rows.size(), 3) << list.toStdString();
-        const QStringList columns = rows[2].simplified().split(QLatin1Char(' '));
-        EXPECT_EQ(columns.value(3), QStringLiteral("2"));
-        EXPECT_EQ(columns.value(4), QStringLiteral("2"));
-        const QImage page = renderPage(pdf);
-        ASSERT_FALSE(page.isNull());
-        EXPECT_EQ((QStringList{colourAt(page, 150, 150), colourAt(page, 250, 150), colourAt(page, 150, 250),
-                               colourAt(page, 250, 250)}),
-                  c.corners);
+    // The PNG goes in as itself, 2 x 2 pixels, not a copy made for a screen;
+    // the 80 x 40 point PDF page in the same colours is made at the
+    // printer's resolution (the 200 point frame at 1200 dots an inch).
+    const std::pair<const char *, int> pictures[] = {{"pictures/four-colours.png", 2},
+                                                     {"pictures/four-colours.pdf", 3333}};
+    for (const auto &[name, pixels] : pictures) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.name);
+            auto image = pictureField(QRectF(100, 100, 200, 200), name);
+            image->setFlippedHorizontally(c.flipH);
+            image->setFlippedVertically(c.flipV);
+            image->setRotation(c.rotation);
+            const QString pdf = print({image});
+            const QString list = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+            const QStringList rows = list.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            ASSERT_GE(rows.size(), 3) << list.toStdString();
+            const QStringList columns = rows[2].simplified().split(QLatin1Char(' '));
+            EXPECT_NEAR(columns.value(3).toInt(), pixels, 2);
+            EXPECT_NEAR(columns.value(4).toInt(), pixels, 2);
+            const QImage page = renderPage(pdf);
+            ASSERT_FALSE(page.isNull());
+            EXPECT_EQ((QStringList{colourAt(page, 150, 150), colourAt(page, 250, 150), colourAt(page, 150, 250),
+                                   colourAt(page, 250, 250)}),
+                      c.corners);
+            // Stretched to the frame exactly: white just outside it.
+            EXPECT_EQ((QStringList{colourAt(page, 97, 200), colourAt(page, 303, 200), colourAt(page, 200, 97),
+                                   colourAt(page, 200, 303)}),
+                      (QStringList{"white", "white", "white", "white"}));
+        }
     }
 }
 

@@ -552,6 +552,49 @@ TEST(ImageField, TiffAndJpegPicturesAreRead)
     }
 }
 
+TEST(ImageField, APdfPictureIsItsFirstPageAtItsSizeInPoints)
+{
+    const QString path = picture("four-colours.pdf");
+    const auto read = GNLayoutPictureReader::readFile(path);
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_TRUE(read.pdfPage);
+    EXPECT_EQ(read.size, QSizeF(80, 40));
+    EXPECT_EQ(read.data, TestSupport::readFile(path));
+    // The screen's copy shows the page's colours where the page has them.
+    ASSERT_FALSE(read.image.isNull());
+    const QImage copy = read.image.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(copy.width(), 2 * copy.height());
+    const int w = copy.width(), h = copy.height();
+    EXPECT_EQ(copy.pixelColor(w / 4, h / 4), QColor(Qt::red));
+    EXPECT_EQ(copy.pixelColor(3 * w / 4, h / 4), QColor(Qt::green));
+    EXPECT_EQ(copy.pixelColor(w / 4, 3 * h / 4), QColor(Qt::blue));
+    EXPECT_EQ(copy.pixelColor(3 * w / 4, 3 * h / 4), QColor(Qt::yellow));
+
+    // The field takes the page's size as its own, embeds the file's bytes
+    // and reads them back as the same page.
+    auto image = Field::make<GNPrintPagewrightImage>();
+    image->setImagePath(path);
+    EXPECT_TRUE(image->imageError().isEmpty());
+    EXPECT_EQ(image->originalImageSize(), QSizeF(80, 40));
+    image->setImageScalingMethod(1);
+    image->setBounds(QRectF(10, 10, 5, 5));
+    EXPECT_EQ(image->bounds().size(), QSizeF(80, 40));
+    image->setStoreFileReference(false);
+    auto back = std::dynamic_pointer_cast<GNPrintPagewrightImage>(
+        Field::layoutFieldWithPropertyListRepresentation(image->propertyListRepresentation()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->imageData(), TestSupport::readFile(path));
+    EXPECT_EQ(back->originalImageSize(), QSizeF(80, 40));
+    // The editor's copy, flipped, shows the page's colours too.
+    back->setFlippedHorizontally(true);
+    const QImage shown = back->transformedImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(160, 80));
+    EXPECT_EQ(shown.pixelColor(40, 20), QColor(Qt::green));
+    EXPECT_EQ(shown.pixelColor(120, 20), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(40, 60), QColor(Qt::yellow));
+    EXPECT_EQ(shown.pixelColor(120, 60), QColor(Qt::blue));
+}
+
 TEST(ImageField, CraftedPicturesAndPathsAreRefusedWithAReason)
 {
     QTemporaryDir temp;
@@ -559,6 +602,8 @@ TEST(ImageField, CraftedPicturesAndPathsAreRefusedWithAReason)
     TestSupport::writeFile(text, "just some words, not a picture");
     const QString pdf = temp.filePath(QStringLiteral("figure.pdf"));
     TestSupport::writeFile(pdf, "%PDF-1.4\n1 0 obj << >> endobj\n");
+    const QString garbledPdf = temp.filePath(QStringLiteral("garbled.pdf"));
+    TestSupport::writeFile(garbledPdf, "%PDF-1.4\nno objects here, only words\n%%EOF\n");
     const QString big = temp.filePath(QStringLiteral("big.png"));
     {
         QFile file(big);
@@ -578,7 +623,10 @@ TEST(ImageField, CraftedPicturesAndPathsAreRefusedWithAReason)
         {picture("many-pixels.png"), "too large"},
         {picture("truncated.png"), "damaged"},
         {text, "not a PNG"},
-        {pdf, "PDF pictures cannot be placed"},
+        {pdf, "PDF picture is damaged: it is cut short"},
+        {picture("truncated.pdf"), "PDF picture is damaged"},
+        {garbledPdf, "PDF picture is damaged"},
+        {picture("huge-page.pdf"), "page is too large (1000000 x 1000000 points)"},
         {big, "larger than 64 MB"},
         {QStringLiteral("/dev/zero"), "not a picture file"},
         {pipe, "not a picture file"},
@@ -597,7 +645,7 @@ TEST(ImageField, CraftedPicturesAndPathsAreRefusedWithAReason)
     }
 
     // The same pictures embedded in a document leave the field empty.
-    for (const char *name : {"huge-declared.png", "many-pixels.png", "truncated.png"}) {
+    for (const char *name : {"huge-declared.png", "many-pixels.png", "truncated.png", "truncated.pdf", "huge-page.pdf"}) {
         SCOPED_TRACE(name);
         auto read = std::dynamic_pointer_cast<GNPrintPagewrightImage>(Field::layoutFieldWithPropertyListRepresentation(
             {{QStringLiteral("Class"), QStringLiteral("Image")},

@@ -1,0 +1,149 @@
+#include "platform/AtomicFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+struct Fault
+{
+    AtomicFileWriter::Step step = AtomicFileWriter::Step::Create;
+    int error = 0;
+};
+Fault gFault;
+
+// The errno a test makes the step fail with, or 0.
+int injected(AtomicFileWriter::Step step)
+{
+    return gFault.error != 0 && gFault.step == step ? gFault.error : 0;
+}
+
+// Runs the step unless a test makes it fail: the errno it failed with, or 0.
+template<typename Action>
+int run(AtomicFileWriter::Step step, Action action)
+{
+    if (const int code = injected(step))
+        return code;
+    errno = 0;
+    return action() ? 0 : (errno != 0 ? errno : EIO);
+}
+
+QString stepName(AtomicFileWriter::Step step)
+{
+    switch (step) {
+    case AtomicFileWriter::Step::Create:
+        return QStringLiteral("creating the temporary file");
+    case AtomicFileWriter::Step::Write:
+        return QStringLiteral("writing");
+    case AtomicFileWriter::Step::Sync:
+        return QStringLiteral("flushing to the disk");
+    case AtomicFileWriter::Step::Close:
+        return QStringLiteral("closing");
+    case AtomicFileWriter::Step::Rename:
+        return QStringLiteral("putting the new file in place");
+    }
+    return QString();
+}
+
+bool failed(QString *error, AtomicFileWriter::Step step, int code)
+{
+    if (error)
+        *error = QStringLiteral("%1 (while %2)").arg(QString::fromLocal8Bit(std::strerror(code)), stepName(step));
+    return false;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+} // namespace
+
+bool AtomicFileWriter::write(const QString &given, const QByteArray &bytes, QString *error)
+{
+    // A link to a file is written through: the file it points to is
+    // replaced and the link stays.
+    const QFileInfo info(given);
+    const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : given;
+    QByteArray name = QFile::encodeName(path) + ".XXXXXX";
+    int fd = -1;
+    if (const int code = run(Step::Create, [&] { return (fd = ::mkostemp(name.data(), O_CLOEXEC)) >= 0; }))
+        return failed(error, Step::Create, code);
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old;
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
+    auto abandon = [&](Step step, int code) {
+        ::close(fd);
+        ::unlink(name.constData());
+        return failed(error, step, code);
+    };
+    if (const int code = run(Step::Write, [&] { return writeAll(fd, bytes); }))
+        return abandon(Step::Write, code);
+    if (const int code = run(Step::Sync, [&] { return ::fdatasync(fd) == 0; }))
+        return abandon(Step::Sync, code);
+    if (const int code = run(Step::Close, [&] { return ::close(fd) == 0; })) {
+        if (injected(Step::Close))
+            ::close(fd);
+        ::unlink(name.constData());
+        return failed(error, Step::Close, code);
+    }
+    const QByteArray target = QFile::encodeName(path);
+    if (const int code = run(Step::Rename, [&] { return ::rename(name.constData(), target.constData()) == 0; })) {
+        ::unlink(name.constData());
+        return failed(error, Step::Rename, code);
+    }
+    // The rename itself reaches the disk with its folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+int AtomicFileWriter::removeLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    // A name of six small letters ("backup") is someone's own file, not one
+    // of ours.
+    const QRegularExpression pattern(QStringLiteral("^%1\\.(?![a-z]{6}$)[A-Za-z0-9]{6}$")
+                                         .arg(QRegularExpression::escape(info.fileName())));
+    const QDir folder = info.absoluteDir();
+    int removed = 0;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : names) {
+        const QString full = folder.filePath(entry);
+        if (pattern.match(entry).hasMatch() && !QFileInfo(full).isSymLink() && QFile::remove(full))
+            ++removed;
+    }
+    return removed;
+}
+
+void AtomicFileWriter::setFailingStep(Step step, int error)
+{
+    gFault = {step, error};
+}

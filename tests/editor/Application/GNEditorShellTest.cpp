@@ -1,0 +1,282 @@
+// The editor's shell: the page-size dialog, the tool palette, and the
+// document windows (sizing, the modified mark, saving and closing, opening
+// damaged files).
+
+#include "../Documents/EditorTestSupport.h"
+
+#include "editor/Application/GNExceptionReporter.h"
+#include "editor/Application/GNPrintPagewrightAppController.h"
+#include "editor/Application/GNPrintPagewrightDocumentSizeController.h"
+#include "editor/Application/GNPrintPagewrightToolPaletteController.h"
+#include "editor/Documents/GNPrintPagewrightWindowController.h"
+#include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
+#include "platform/NotificationCenter.h"
+#include "platform/PlatformException.h"
+#include "platform/PropertyList.h"
+#include "platform/ScriptedUserInteraction.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QSpinBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace EditorTestSupport;
+
+TEST(DocumentSizeDialog, PopupAndFieldsFollowEachOther)
+{
+    GNPrintPagewrightDocumentSizeController sizes;
+    // Starts from the page-size preferences.
+    EXPECT_EQ(sizes.width(), 612);
+    EXPECT_EQ(sizes.height(), 792);
+    EXPECT_EQ(sizes.leftMargin(), 36);
+    struct Outlets
+    {
+        QComboBox *mPageSizePopupButton;
+        QSpinBox *mWidthEditField;
+        QSpinBox *mHeightEditField;
+        QSpinBox *mLeftMarginEditField;
+    };
+    auto outlets = [&] {
+        QDialog *dialog = sizes.dialog();
+        return Outlets{dialog->findChild<QComboBox *>(QStringLiteral("mPageSizePopupButton")),
+                       dialog->findChild<QSpinBox *>(QStringLiteral("mWidthEditField")),
+                       dialog->findChild<QSpinBox *>(QStringLiteral("mHeightEditField")),
+                       dialog->findChild<QSpinBox *>(QStringLiteral("mLeftMarginEditField"))};
+    };
+    sizes.prepareDialog();
+    Outlets o = outlets();
+    Outlets *ui = &o;
+    EXPECT_EQ(ui->mPageSizePopupButton->count(), 4);
+    EXPECT_EQ(ui->mPageSizePopupButton->currentText(), QStringLiteral("Letter"));
+
+    sizes.handlePageSizePopupSelection(1);
+    EXPECT_EQ(ui->mWidthEditField->value(), 612);
+    EXPECT_EQ(ui->mHeightEditField->value(), 1008);
+    sizes.handlePageSizePopupSelection(2);
+    ui->mPageSizePopupButton->setCurrentIndex(2);
+    ui->mHeightEditField->setValue(1224);
+    EXPECT_EQ(ui->mPageSizePopupButton->currentText(), QStringLiteral("Tabloid"));
+    ui->mWidthEditField->setValue(700);
+    EXPECT_EQ(ui->mPageSizePopupButton->currentText(), QStringLiteral("Custom"));
+    // "Custom" changes nothing.
+    sizes.handlePageSizePopupSelection(3);
+    EXPECT_EQ(ui->mWidthEditField->value(), 700);
+    ui->mLeftMarginEditField->setValue(50);
+    sizes.doOKButton();
+    EXPECT_EQ(sizes.result(), GNPrintPagewrightDocumentSizeController::OK);
+    EXPECT_EQ(sizes.width(), 700);
+    EXPECT_EQ(sizes.height(), 1224);
+    EXPECT_EQ(sizes.leftMargin(), 50);
+    EXPECT_EQ(sizes.topMargin(), 36);
+
+    // Cancel keeps what the last run chose.
+    sizes.prepareDialog();
+    o = outlets();
+    EXPECT_EQ(ui->mWidthEditField->value(), 700);
+    ui->mWidthEditField->setValue(100);
+    sizes.doCancelButton();
+    EXPECT_EQ(sizes.result(), GNPrintPagewrightDocumentSizeController::Cancelled);
+    EXPECT_EQ(sizes.width(), 700);
+    EXPECT_EQ(sizes.height(), 1224);
+
+    const struct
+    {
+        int width, height, index;
+    } table[] = {{612, 792, 0}, {612, 1008, 1}, {792, 1224, 2}, {792, 612, 3}, {0, 0, 3}};
+    for (const auto &row : table)
+        EXPECT_EQ(GNPrintPagewrightDocumentSizeController::paperIndexForSize(row.width, row.height), row.index);
+}
+
+TEST(ToolPalette, TwentySevenKindsAndTheArrowLitByTheRegistry)
+{
+    auto *palette = GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
+    QStringList kinds;
+    for (int row = 0; row < GNPrintPagewrightToolPaletteController::kRows; ++row) {
+        for (int column = 0; column < GNPrintPagewrightToolPaletteController::kColumns; ++column) {
+            const QString name = GNPrintPagewrightToolPaletteController::classNameForCell(row, column);
+            QToolButton *button = palette->buttonAtCell(row, column);
+            ASSERT_TRUE(button);
+            if (!name.isEmpty())
+                kinds.append(name);
+            EXPECT_EQ(button->isEnabled(), name.isEmpty() || GNPrinterLayoutFieldRegistry::shared().contains(name))
+                << name.toStdString();
+        }
+    }
+    EXPECT_EQ(kinds.size(), 27);
+    EXPECT_EQ(kinds.removeDuplicates(), 0);
+    EXPECT_EQ(GNPrintPagewrightToolPaletteController::classNameForCell(0, 1), QStringLiteral("GNPrintPagewrightWaterfall"));
+    EXPECT_EQ(GNPrintPagewrightToolPaletteController::classNameForCell(13, 1), QStringLiteral("GNPrintPagewrightCircle"));
+    EXPECT_TRUE(GNPrintPagewrightToolPaletteController::classNameForCell(14, 0).isEmpty());
+
+    int changes = 0;
+    auto observer = NotificationCenter::defaultCenter().addObserver(
+        GNPrintPagewrightToolPaletteController::kSelectedToolDidChangeNotification, [&](const Notification &) { ++changes; });
+    palette->selectToolAtCell(1, 0);
+    EXPECT_EQ(palette->currentLayoutFieldClass(), QStringLiteral("GNPrintPagewrightFontList"));
+    palette->selectArrowTool();
+    EXPECT_TRUE(palette->currentLayoutFieldClass().isEmpty());
+    EXPECT_EQ(changes, 2);
+}
+
+class DocumentWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.isValid());
+        registerTestKind();
+        GNSelectedLayoutFieldManager::defaultManager().reset();
+    }
+    void TearDown() override
+    {
+        for (auto *window : mApp.windows()) {
+            window->document()->markSaved();
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString path(const char *name) const { return mTemp.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir mTemp;
+    GNPrintPagewrightAppController mApp;
+    ScriptedUserInteraction mResponder{[](const QString &m) { ADD_FAILURE() << m.toStdString(); }};
+};
+
+TEST_F(DocumentWindows, ContentSizeFollowsThePageWithinTheScreen)
+{
+    const struct
+    {
+        QSizeF page;
+        QSize screen;
+        QSize content;
+    } table[] = {{{612, 792}, {1280, 1024}, {652, 832}},
+                 {{612, 792}, {1280, 778}, {652, 678}},
+                 {{2000, 300}, {1280, 1024}, {1180, 340}}};
+    for (const auto &row : table)
+        EXPECT_EQ(GNPrintPagewrightWindowController::contentSizeForPage(row.page, row.screen), row.content);
+}
+
+TEST_F(DocumentWindows, TheTitleMarksChangesAndClosingAsksAboutThem)
+{
+    auto *window = mApp.openUntitledDocument();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(window->layoutFieldView()->rulersVisible());
+    auto field = addField(*window->document(), QRectF(10, 10, 50, 50));
+    field->moveBy(QPointF(5, 5));
+    EXPECT_TRUE(window->isWindowModified());
+    window->validateActions();
+    EXPECT_EQ(window->action("actionUndo")->text(), QStringLiteral("Undo Set Bounds"));
+
+    mResponder.answerAlert(QStringLiteral("Cancel"), QStringLiteral("save the changes"));
+    EXPECT_FALSE(window->close());
+    mResponder.answerAlert(QStringLiteral("Save"), QStringLiteral("Untitled"));
+    mResponder.answerChooseSaveFile(path("saved.gnly"));
+    EXPECT_TRUE(window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(mApp.windows().isEmpty());
+    EXPECT_TRUE(QFile::exists(path("saved.gnly")));
+    EXPECT_EQ(mApp.recentDocuments().value(0), path("saved.gnly"));
+
+    // Opened again: the field is there, and an unchanged window closes
+    // without a question.
+    auto *again = mApp.openDocument(path("saved.gnly"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->document()->currentLayerFields().size(), 1);
+    EXPECT_TRUE(again->windowTitle().startsWith(QStringLiteral("saved.gnly")));
+    EXPECT_EQ(mApp.openDocument(path("saved.gnly")), again);
+    EXPECT_TRUE(again->close());
+    mResponder.verify();
+}
+
+TEST_F(DocumentWindows, DamagedFilesSayWhatWentWrong)
+{
+    QFile broken(path("broken.gnly"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{ LayoutLayersList = ( ");
+    broken.close();
+    mResponder.answerAlert(QStringLiteral("OK"), path("broken.gnly"));
+    EXPECT_EQ(mApp.openDocument(path("broken.gnly")), nullptr);
+    EXPECT_TRUE(mApp.windows().isEmpty());
+
+    auto document = GNPrintPagewrightDocument::make();
+    addField(*document, QRectF(1, 1, 10, 10));
+    QVariantMap dict = document->drawDocumentDictionaryForLayers(false);
+    QVariantMap layer = dict.value(QStringLiteral("LayoutLayersList")).toList().first().toMap();
+    QVariantList fields = layer.value(QStringLiteral("LayoutFieldsList")).toList();
+    fields.append(QVariantMap{{QStringLiteral("Class"), QStringLiteral("Nothing")}});
+    layer.insert(QStringLiteral("LayoutFieldsList"), fields);
+    dict.insert(QStringLiteral("LayoutLayersList"), QVariantList{layer});
+    QFile partly(path("partly.gnly"));
+    ASSERT_TRUE(partly.open(QIODevice::WriteOnly));
+    partly.write(PropertyList::writeOpenStep(dict));
+    partly.close();
+    mResponder.answerAlert(QStringLiteral("OK"), QStringLiteral("1 field"));
+    auto *window = mApp.openDocument(path("partly.gnly"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->document()->currentLayerFields().size(), 1);
+    mResponder.verify();
+}
+
+TEST(ExceptionReport, AlertsAndLogsANamedReportWithASymbolisedTrace)
+{
+    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+    responder.answerAlert(QStringLiteral("OK"), QStringLiteral("An std::runtime_error has occurred"));
+    GNExceptionReporter::reportException(QStringLiteral("std::runtime_error"), QStringLiteral("it broke"));
+    ASSERT_EQ(responder.asked().size(), 1);
+    EXPECT_TRUE(responder.asked().first().text.contains(QStringLiteral("it broke")));
+    EXPECT_TRUE(responder.asked().first().text.contains(QStringLiteral("STACK TRACE ---->")));
+
+    // The trace names this test's own frames without any outside tool.
+    const QStringList trace = GNExceptionReporter::stackTrace();
+    ASSERT_FALSE(trace.isEmpty());
+    const QStringList lines = GNExceptionReporter::reportLines(QStringLiteral("Name"), {QStringLiteral("frame")});
+    EXPECT_EQ(lines.first(), QString(121, QLatin1Char('=')));
+    EXPECT_EQ(lines.at(1), QStringLiteral("<----------------> BEGIN EXCEPTION REPORT HERE <---------------->"));
+    EXPECT_EQ(lines.at(3), QStringLiteral("Name"));
+    EXPECT_EQ(lines.at(4), QStringLiteral("frame"));
+    EXPECT_EQ(lines.at(6), QStringLiteral("<----------------> END EXCEPTION REPORT HERE <---------------->"));
+
+    // An exception out of an event handler is reported and the program goes on.
+    responder.answerAlert(QStringLiteral("OK"), QStringLiteral("handler failed"));
+    EXPECT_FALSE(GNExceptionReporter::callReportingExceptions([]() -> bool { throw std::runtime_error("handler failed"); }));
+    EXPECT_TRUE(GNExceptionReporter::callReportingExceptions([] { return true; }));
+    responder.answerAlert(QStringLiteral("OK"), QStringLiteral("An NSRangeException has occurred"));
+    EXPECT_FALSE(GNExceptionReporter::callReportingExceptions(
+        []() -> bool { PlatformException::raise(PlatformException::RangeException, QStringLiteral("index 9")); }));
+    responder.verify();
+}
+
+TEST_F(DocumentWindows, EveryWindowFollowsThePalettesTool)
+{
+    auto *first = mApp.openUntitledDocument();
+    auto *second = mApp.openUntitledDocument();
+    auto *palette = GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
+    palette->selectToolAtCell(1, 0);
+    EXPECT_EQ(first->layoutFieldView()->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(second->layoutFieldView()->cursor().shape(), Qt::CrossCursor);
+    palette->selectArrowTool();
+    EXPECT_EQ(first->layoutFieldView()->cursor().shape(), Qt::ArrowCursor);
+
+    palette->show();
+    first->validateActions();
+    EXPECT_EQ(first->action("actionShowOrHideToolPalette")->text(), QStringLiteral("Hide Tools"));
+    palette->hide();
+    first->validateActions();
+    EXPECT_EQ(first->action("actionShowOrHideToolPalette")->text(), QStringLiteral("Show Tools"));
+    EXPECT_EQ(first->action("actionShowOrHideRulers")->text(), QStringLiteral("Hide Ruler"));
+    first->action("actionShowOrHideRulers")->trigger();
+    EXPECT_EQ(first->action("actionShowOrHideRulers")->text(), QStringLiteral("Show Ruler"));
+    first->action("actionShowOrHideGuides")->trigger();
+    EXPECT_EQ(first->action("actionShowOrHideGuides")->text(), QStringLiteral("Show Guides"));
+    EXPECT_FALSE(first->layoutFieldView()->guidesVisible());
+    // Changing the page size resizes the page view.
+    first->document()->setDocumentSize(QSizeF(300, 200));
+    EXPECT_EQ(first->layoutFieldView()->size(), QSize(300, 200));
+}

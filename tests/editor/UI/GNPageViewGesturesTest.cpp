@@ -1,0 +1,157 @@
+// Whole gestures on the page view through synthetic mouse events: creating
+// a field with a tool (also zoomed), moving and rubber-band selection with
+// the arrow, a guide dragged out of a ruler, and the hidden-layer question.
+
+#include "../Documents/EditorTestSupport.h"
+
+#include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "editor/UI/GNRulerView.h"
+#include "editor/UI/GNZoomingScrollView.h"
+#include "layout/Layers/GNPrinterLayoutLayerGuide.h"
+#include "platform/ScriptedUserInteraction.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+using namespace EditorTestSupport;
+
+class PageViewGestures : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerTestKind();
+        GNSelectedLayoutFieldManager::defaultManager().reset();
+        mDocument = GNPrintPagewrightDocument::make();
+        mScroll = std::make_unique<GNZoomingScrollView>();
+        mPage = new GNPrinterLayoutFieldView;
+        mScroll->setWidget(mPage);
+        mPage->setDocument(mDocument);
+        mPage->setToolProvider([this] { return mTool; });
+        mScroll->resize(900, 900);
+        mScroll->show();
+        mPage->showOrHideRulers();
+        QCoreApplication::processEvents();
+    }
+
+    // Sends a mouse event at a page point to the page view.
+    void mouse(QEvent::Type type, QPointF pagePoint, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QPointF local = pagePoint * mPage->zoom();
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, local, mPage->mapToGlobal(local), button, buttons, modifiers);
+        QApplication::sendEvent(mPage, &event);
+    }
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {})
+    {
+        mouse(QEvent::MouseButtonPress, from, modifiers);
+        mouse(QEvent::MouseMove, (from + to) / 2, modifiers);
+        mouse(QEvent::MouseMove, to, modifiers);
+        mouse(QEvent::MouseButtonRelease, to, modifiers);
+    }
+    std::shared_ptr<GNPrinterLayoutLayoutLayer> layer() const { return mDocument->currentLayoutLayer(); }
+
+    QString mTool;
+    std::shared_ptr<GNPrintPagewrightDocument> mDocument;
+    std::unique_ptr<GNZoomingScrollView> mScroll;
+    GNPrinterLayoutFieldView *mPage = nullptr;
+};
+
+TEST_F(PageViewGestures, AToolDragCreatesAFieldOneUndoStep)
+{
+    for (float factor : {1.0f, 2.0f, 0.5f}) {
+        SCOPED_TRACE(factor);
+        mScroll->setFactor(factor);
+        mTool = EditorTestRect::staticClassName();
+        const qsizetype before = layer()->layoutFields().size();
+        const int steps = mDocument->undoManager()->undoCount();
+        drag(QPointF(100, 100), QPointF(200, 160));
+        ASSERT_EQ(layer()->layoutFields().size(), before + 1);
+        const QRectF bounds = layer()->layoutFields().first()->bounds();
+        EXPECT_NEAR(bounds.x(), 100, 1);
+        EXPECT_NEAR(bounds.y(), 100, 1);
+        EXPECT_NEAR(bounds.width(), 100, 1);
+        EXPECT_NEAR(bounds.height(), 60, 1);
+        EXPECT_EQ(mDocument->undoManager()->undoCount(), steps + 1);
+        EXPECT_TRUE(mDocument->isModified());
+        mDocument->undoManager()->undo();
+        EXPECT_EQ(layer()->layoutFields().size(), before);
+    }
+}
+
+TEST_F(PageViewGestures, TheArrowMovesAFieldAndSelectsByRubberBand)
+{
+    mScroll->setFactor(2.0f);
+    auto a = addField(*mDocument, QRectF(100, 100, 50, 50));
+    auto b = addField(*mDocument, QRectF(300, 100, 50, 50));
+    drag(QPointF(120, 120), QPointF(150, 140));
+    EXPECT_EQ(a->bounds(), QRectF(130, 120, 50, 50));
+    EXPECT_EQ(layer()->selectedLayoutFields(), QList<std::shared_ptr<GNPrinterLayoutField>>{a});
+    EXPECT_EQ(mDocument->undoManager()->undoCount(), 1);
+    // A click without a drag changes nothing.
+    drag(QPointF(140, 140), QPointF(140, 140));
+    EXPECT_EQ(mDocument->undoManager()->undoCount(), 1);
+    // A rubber band round both selects both.
+    drag(QPointF(50, 50), QPointF(400, 400));
+    EXPECT_EQ(layer()->selectedLayoutFields().size(), 2);
+    EXPECT_EQ(b->bounds(), QRectF(300, 100, 50, 50));
+    mDocument->undoManager()->undo();
+    EXPECT_EQ(a->bounds(), QRectF(100, 100, 50, 50));
+}
+
+TEST_F(PageViewGestures, AKnobOfTheSelectedFieldResizesIt)
+{
+    mScroll->setFactor(2.0f);
+    auto field = addField(*mDocument, QRectF(100, 100, 50, 50));
+    layer()->selectLayoutField(field);
+    // The lower-right knob sits on the corner.
+    drag(QPointF(150, 150), QPointF(200, 180));
+    EXPECT_EQ(field->bounds(), QRectF(100, 100, 100, 80));
+    EXPECT_EQ(mDocument->undoManager()->undoCount(), 1);
+    mDocument->undoManager()->undo();
+    EXPECT_EQ(field->bounds(), QRectF(100, 100, 50, 50));
+}
+
+TEST_F(PageViewGestures, APressInTheTopRulerDragsOutAHorizontalGuide)
+{
+    GNRulerView *ruler = mScroll->horizontalRuler();
+    ASSERT_TRUE(ruler->isVisible());
+    auto send = [&](QEvent::Type type, QPointF pagePoint) {
+        const QPoint global = mPage->mapToGlobal((pagePoint * mPage->zoom()).toPoint());
+        const QPointF local = ruler->mapFromGlobal(global);
+        QMouseEvent event(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(ruler, &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(200, -5));
+    send(QEvent::MouseMove, QPointF(200, 100));
+    send(QEvent::MouseMove, QPointF(200, 250));
+    send(QEvent::MouseButtonRelease, QPointF(200, 250));
+    ASSERT_EQ(layer()->horizontalGuides().size(), 1);
+    EXPECT_NEAR(layer()->horizontalGuides().first()->position(), 250, 1);
+    EXPECT_TRUE(layer()->verticalGuides().isEmpty());
+    EXPECT_TRUE(mDocument->undoManager()->canUndo());
+    // The mouse-tracking lines of the drag stay in the rulers.
+    EXPECT_FALSE(mScroll->verticalRuler()->rulerLines().isEmpty());
+}
+
+TEST_F(PageViewGestures, AHiddenOrLockedLayerAsksBeforeAnything)
+{
+    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+    mTool = EditorTestRect::staticClassName();
+    layer()->setVisible(false);
+    layer()->setLocked(true);
+    responder.answerAlert(QStringLiteral("Cancel"), QStringLiteral("hidden or locked"));
+    drag(QPointF(100, 100), QPointF(200, 200));
+    EXPECT_FALSE(layer()->visible());
+    EXPECT_TRUE(layer()->locked());
+    responder.answerAlert(QStringLiteral("OK"), QStringLiteral("Layer 1"));
+    drag(QPointF(100, 100), QPointF(200, 200));
+    EXPECT_TRUE(layer()->visible());
+    EXPECT_FALSE(layer()->locked());
+    // Neither click made a field.
+    EXPECT_TRUE(layer()->layoutFields().isEmpty());
+    responder.verify();
+}
