@@ -27,7 +27,7 @@ QWidget *PW_AlignmentInspector::inspectorView()
         {mUi->mHorizontalRightAlignButton, Edge::Right}, {mUi->mVerticalTopAlignButton, Edge::Top},
         {mUi->mVerticalMiddleAlignButton, Edge::VerticalCenter}, {mUi->mVerticalBottomAlignButton, Edge::Bottom}};
     for (const auto &[button, edge] : buttons)
-        connect(button, &QPushButton::clicked, this, [edge] { align(edge); });
+        connect(button, &QPushButton::clicked, this, [edge = edge] { align(edge); });
     return mContentView;
 }
 
