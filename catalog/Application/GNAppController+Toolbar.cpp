@@ -317,13 +317,6 @@ void GNAppController::addEmptySet()
     dialog->beginSheet();
 }
 
-void GNAppController::addSmartSet()
-{
-    auto *dialog = new GNSmartSetNameDialog(this, mMainWindow);
-    dialog->setNameFieldText(QStringLiteral("Untitled"));
-    dialog->beginSheet();
-}
-
 void GNAppController::showWindow()
 {
     if (!mMainWindow)
@@ -341,17 +334,3 @@ void GNAppController::glyphnestGuide()
     if (!guide.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
 }
-
-
-void GNAppController::handleSlideShowNotification() { Q_EMIT slideShowRequested(); }
-void GNAppController::handleQuickViewNotification() { Q_EMIT quickViewRequested(); }
-void GNAppController::showPreferencePanel() { Q_EMIT preferencesRequested(); }
-void GNAppController::orderFrontCustomAboutPanel() { Q_EMIT aboutPanelRequested(); }
-
-void GNAppController::editSetProperties()
-{
-    if (const auto set = GNSetsManager::sharedInstance().selectedSetEntry())
-        Q_EMIT setPropertiesRequested(set);
-}
-
-void GNAppController::editFontProperties() { fontsTableDoubleClick(); }
