@@ -233,3 +233,13 @@ TEST_F(WindowHooks, TheDefaultLayoutsChosenInThePreferencesArePrintsDefaults)
         EXPECT_EQ(QFileInfo(layout->getPath()).canonicalFilePath(), QFileInfo(expected).canonicalFilePath()) << rows;
     }
 }
+
+// A script that selects a font shows its row selected in the list.
+TEST_F(WindowHooks, AFontSelectedByAScriptIsSelectedInTheList)
+{
+    list().selectRow(0);
+    const auto font = mSet->setEntryAtIndex(2);
+    font->select(nullptr);
+    EXPECT_EQ(list().selectedEntries(), QList{font});
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedEntryFonts(), IndexSet{2});
+}
