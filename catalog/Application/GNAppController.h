@@ -235,6 +235,8 @@ public:
     // layout chooser's tab and the default layout loaded.
     void printDocument();
     void handlePrintDocument();
+    // The PDF file the print panel proposes for a job without a printer.
+    static QString proposedPdfFileName(const QString &jobTitle);
     // The interactive job's print operation while its panel is up.
     GNPrinterLayoutPrintOperation *runningPrintOperation() const { return mPrintOperation.data(); }
     void printOperationDidRun(bool success);
