@@ -5,7 +5,6 @@
 #include "GNAppController.h"
 
 #include "GNAboutPanelController.h"
-#include "GNSmartSetNameDialog.h"
 #include "catalog/Preferences/GNPreferencesUIController.h"
 #include "catalog/UI/GNFontListTable.h"
 #include "catalog/UI/GNFontPropertiesController.h"
@@ -103,13 +102,4 @@ void GNAppController::showPreferencePanel()
 void GNAppController::orderFrontCustomAboutPanel()
 {
     GNAboutPanelController::showAboutPanel();
-}
-
-void GNAppController::addSmartSet()
-{
-    const auto smartSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::SmartSets);
-    const int count = smartSets ? smartSets->numberOfSetEntries() : 0;
-    auto *dialog = new GNSmartSetNameDialog(this, mMainWindow);
-    dialog->setNameFieldText(count == 0 ? QStringLiteral("Untitled") : QStringLiteral("Untitled %1").arg(count + 1));
-    dialog->beginSheet();
 }

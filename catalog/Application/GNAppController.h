@@ -309,6 +309,8 @@ public:
     // ("printDocument", "showWindow", ...).
     QAction *menuItem(const QString &command) const;
     void collapseSetDetails();
+    // "Untitled", or "Untitled <n>" with n the category's sets plus one.
+    static QString proposedSetName(int categoryType);
     void addEmptySet();
     void addSmartSet();
     void showWindow();
