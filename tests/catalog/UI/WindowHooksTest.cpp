@@ -137,6 +137,7 @@ TEST_F(WindowHooks, ANewSmartSetIsProposedANameThenOpensTheRuleSheet)
         sheet->okClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(childNames(smartSets).last(), QString::fromLatin1(proposed));
+        EXPECT_TRUE(tree().isExpanded(treeModel().indexForEntry(smartSets)));
         EXPECT_TRUE(shownWindows().contains(QStringLiteral("QBAdvancedSearch"))) << shownWindows().join(u',').toStdString();
         closeOtherWindows();
     }
