@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -210,4 +211,26 @@ TEST_F(PagePictures, APastedPictureIsEmbeddedInTheSavedFile)
     ASSERT_EQ(image->image().size(), QSize(30, 20));
     EXPECT_EQ(image->image().pixel(0, 0), qRgb(0, 0, 255));
     EXPECT_EQ(image->image().pixel(29, 19), qRgb(255, 0, 0));
+}
+
+TEST_F(PagePictures, TheViewTakesAPictureFileDraggedFromAFileManager)
+{
+    TestSupport::writeFile(path("photo.png"), pngBytes(sample(30, 20)));
+    mView->setZoom(2.0);
+    const auto files = urlsData({path("photo.png")});
+    const QPointF widgetPoint(200, 100);
+    QDragEnterEvent enter(widgetPoint.toPoint(), Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mView.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    const auto several = urlsData({path("photo.png"), path("photo.png")});
+    QDragEnterEvent refused(widgetPoint.toPoint(), Qt::CopyAction, several.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mView.get(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    QDropEvent drop(widgetPoint, Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(mView.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_TRUE(frontImage());
+    // The drop point in page units is the picture's top-left corner.
+    EXPECT_EQ(frontImage()->bounds(), QRectF(100, 50, 30, 20));
 }
