@@ -114,6 +114,9 @@ GNAppController::~GNAppController()
     for (QTimer *timer : {mFontLoadingStartTimer.data(), mSystemFontLoadingStartTimer.data(), mTimedSaving.data()})
         delete timer;
     mIsAutoscrolling = false;
+    removeWindowHooks();
+    if (mFontPropertiesController)
+        delete mFontPropertiesController->window();
     delete mMainWindow.data();
     if (gSharedController == this)
         gSharedController = nullptr;
@@ -309,6 +312,7 @@ void GNAppController::applicationDidFinishLaunching()
                                                 }));
         mObservers.push_back(center.addObserver(QStringLiteral("Preferences_DataChanged"),
                                                 [this](const Notification &) { preferencesDataChanged(); }));
+        installWindowHooks();
         startScripting();
         if (mUndoManager)
             mUndoManager->removeAllActions();
