@@ -10,6 +10,7 @@
 #include "catalog/Preferences/GNSlideShowPanePreferences.h"
 #include "catalog/Preferences/GNUpdatesPanePreferences.h"
 #include "core/Preferences/GNPreferences.h"
+#include "platform/GNPreferencePane.h"
 #include "ui_GNPreferencesUI.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,11 @@ GNPreferencesUIController *GNPreferencesUIController::sharedController()
 std::unique_ptr<GNPreferencePane> GNPreferencesUIController::makePane(const QString &className)
 {
     return makePaneOfClass(paneClasses(), className);
+}
+
+std::unique_ptr<GNPreferencePane> GNPreferencesUIController::createPane(const QString &className) const
+{
+    return makePane(className);
 }
 
 QStringList GNPreferencesUIController::paneClassNames()

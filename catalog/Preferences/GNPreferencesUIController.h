@@ -32,10 +32,7 @@ public:
 
 protected:
     QMainWindow *loadWindow(QWidget **contentView) override;
-    std::unique_ptr<GNPreferencePane> createPane(const QString &className) const override
-    {
-        return makePane(className);
-    }
+    std::unique_ptr<GNPreferencePane> createPane(const QString &className) const override;
     void commitAndSavePreferences() override;
 
 private:

@@ -5,6 +5,7 @@
 #include "editor/Preferences/GNPrintPagewrightGuidesAndGridsPreferences.h"
 #include "editor/Preferences/GNPrintPagewrightUpdatesPreferences.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
+#include "platform/GNPreferencePane.h"
 #include "ui_GNPrintPagewrightPreferencesUI.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,11 @@ GNPrintPagewrightPreferencesUIController *GNPrintPagewrightPreferencesUIControll
 std::unique_ptr<GNPreferencePane> GNPrintPagewrightPreferencesUIController::makePane(const QString &className)
 {
     return makePaneOfClass(paneClasses(), className);
+}
+
+std::unique_ptr<GNPreferencePane> GNPrintPagewrightPreferencesUIController::createPane(const QString &className) const
+{
+    return makePane(className);
 }
 
 QStringList GNPrintPagewrightPreferencesUIController::paneClassNames()

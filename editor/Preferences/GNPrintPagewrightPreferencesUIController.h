@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/GNPreferencePane.h"
 #include "platform/GNPreferencesWindowController.h"
 
 #include <QStringList>
@@ -31,10 +30,7 @@ public:
 
 protected:
     QMainWindow *loadWindow(QWidget **contentView) override;
-    std::unique_ptr<GNPreferencePane> createPane(const QString &className) const override
-    {
-        return makePane(className);
-    }
+    std::unique_ptr<GNPreferencePane> createPane(const QString &className) const override;
     void commitAndSavePreferences() override;
 
 private:
