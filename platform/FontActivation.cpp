@@ -8,8 +8,12 @@
 #include "platform/ResourceFile.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <sys/stat.h>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -179,9 +183,37 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
     return faces ? faces : fail(why);
 }
 
+FontActivation::FolderBatch::FolderBatch() { ++sharedInstance().mFolderBatches; }
+
+FontActivation::FolderBatch::~FolderBatch()
+{
+    FontActivation &service = sharedInstance();
+    if (--service.mFolderBatches == 0)
+        service.mRealFolders.clear();
+}
+
+QString FontActivation::keyOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (mFolderBatches == 0 || slash < 0 || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
+        return QFileInfo(path).canonicalFilePath();
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    if (S_ISLNK(info.st_mode))
+        return QFileInfo(path).canonicalFilePath();
+    const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    auto it = mRealFolders.constFind(folder);
+    if (it == mRealFolders.constEnd())
+        it = mRealFolders.insert(folder, QFileInfo(folder).canonicalFilePath());
+    if (it->isEmpty())
+        return QFileInfo(path).canonicalFilePath();
+    return (*it == QLatin1String("/") ? QString() : *it) + path.mid(slash);
+}
+
 int FontActivation::activateFromFile(const QString &path, Container *container)
 {
-    const QString key = QFileInfo(path).canonicalFilePath();
+    const QString key = keyOf(path);
     if (key.isEmpty()) {
         warnOnce(QStringLiteral("Font activation: %1 - no such file").arg(path));
         return UnreadableFontError;

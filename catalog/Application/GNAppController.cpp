@@ -17,6 +17,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/FontActivation.h"
 #include "platform/MainThread.h"
 #include "platform/ScriptingService.h"
 #include "platform/UserDefaults.h"
@@ -532,6 +533,7 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
         return;
     if (progressDialog)
         progressDialog->setProgressMaximum(int(fileNames.size()));
+    const FontActivation::FolderBatch folders;
     int counter = 0;
     for (const QString &path : fileNames) {
         try {
