@@ -127,6 +127,9 @@ std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, con
     return faces;
 }
 
+// The largest buffer readFaces keeps for the next file.
+constexpr qsizetype kKeptBufferSize = 4 * 1024 * 1024;
+
 bool haveGuiApplication()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
@@ -147,10 +150,20 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
             *reason = text;
         return std::nullopt;
     };
-    const auto mapped = MappedFileBytes::open(path, &why);
-    if (!mapped)
+    // One buffer for every file read here, on each thread; a large file's
+    // memory is given back once its faces are read.
+    thread_local QByteArray buffer;
+    struct Release
+    {
+        ~Release()
+        {
+            if (buffer.capacity() > kKeptBufferSize)
+                buffer = QByteArray();
+        }
+    } release;
+    if (!FileBytes::readInto(path, buffer, &why))
         return fail(why);
-    const QByteArray *bytes = &mapped->bytes();
+    const QByteArray *bytes = &buffer;
 
     // A data fork that is a resource file is a suitcase (".dfont"); one that
     // claims to be and is damaged is refused rather than read otherwise.
