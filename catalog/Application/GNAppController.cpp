@@ -360,7 +360,9 @@ void GNAppController::terminate()
 
 bool GNAppController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mSearchFieldOutlet && searchFieldKeyPress(event))
+    // Only a key press looks at the search field: other events also arrive
+    // while it is being destroyed, when it is no longer a line edit.
+    if (event->type() == QEvent::KeyPress && watched == mSearchFieldOutlet && searchFieldKeyPress(event))
         return true;
     // Closing the main window ends the program: the quit sequence runs
     // while the window is still there to carry the clean-up sheet.
