@@ -551,8 +551,15 @@ TEST_F(UserDrawers, SymbolFontTextIsMappedWhileThePreferenceIsOn)
         EXPECT_EQ(unmapped.fontNameContentString(), QStringLiteral("StandardSymbolsPS"));
         line.setGNFont(symbol, true, 0);
         EXPECT_EQ(line.fontNameString(), QStringLiteral("StandardSymbolsPS"));
-        // The face has no Latin letters: unmapped, the name leaves little ink.
-        EXPECT_LT(countPixels(latin, isInk), countPixels(mappedImage, isInk) / 2);
+        // The face has no Latin letters: unmapped, the name is set in the
+        // standard face instead.
+        EXPECT_TRUE(unmapped.drawsInStandardFace());
+        GNDrawFontNameUser helvetica;
+        helvetica.setFontName(QStringLiteral("Helvetica"));
+        helvetica.setFontNameContentString(QStringLiteral("StandardSymbolsPS"));
+        helvetica.setFontSize(24);
+        helvetica.setForegroundColor(Qt::black);
+        EXPECT_EQ(latin, render(Canvas, [&](QPainter &p) { helvetica.draw(&p, QRectF(10, 10, 380, 60)); }));
     }
     on.setGNFont(symbol, true, 0);
     EXPECT_EQ(on.fontNameContentString(), mapped);
@@ -566,4 +573,52 @@ TEST_F(UserDrawers, SymbolFontTextIsMappedWhileThePreferenceIsOn)
         EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("StandardSymbolsPS")});
     }
     GNStringToUnicodeManager::sharedInstance().reset();
+}
+
+TEST_F(UserDrawers, AFaceThatCannotSpellItsNameShowsItInTheStandardFace)
+{
+    const auto greek = fixtureFont(QStringLiteral("GnfixGreek.ttf"));
+    const auto latin = fixtureFont(QStringLiteral("GnfixSans.ttf"));
+    const QRectF rect(10, 10, 380, 60);
+    const auto drawn = [&](GNDrawFontNameUser &drawer) {
+        drawer.setFontSize(24);
+        drawer.setForegroundColor(Qt::black);
+        return render(Canvas, [&](QPainter &p) { drawer.draw(&p, rect); });
+    };
+    const auto helvetica = [&](const QString &text) {
+        GNDrawFontNameUser plain;
+        plain.setFontName(QStringLiteral("Helvetica"));
+        plain.setFontNameContentString(text);
+        return drawn(plain);
+    };
+
+    GNDrawFontNameUser name;
+    name.setGNFont(greek, true, 0);
+    EXPECT_TRUE(name.drawsInStandardFace());
+    EXPECT_EQ(drawn(name), helvetica(QStringLiteral("GnfixGreek-Regular")));
+    // The face's own style and kind still follow the name.
+    name.setShowStyle(true);
+    name.setShowType(true);
+    EXPECT_EQ(drawn(name), helvetica(QStringLiteral("GnfixGreek-Regular    (Regular)  (True Type)")));
+
+    // A name the face can spell stays in the face, Greek or Latin.
+    GNDrawFontNameUser own;
+    own.setGNFont(greek, true, 0);
+    own.setFontNameContentString(QStringLiteral("\u0393\u03BD\u03C6\u03B9\u03BE"));
+    EXPECT_FALSE(own.drawsInStandardFace());
+    EXPECT_NE(drawn(own), helvetica(own.fontNameContentString()));
+    GNDrawFontNameUser sans;
+    sans.setGNFont(latin, true, 0);
+    EXPECT_FALSE(sans.drawsInStandardFace());
+    EXPECT_EQ(drawn(sans), userLine(latin, UserLine{QStringLiteral("GnfixSans-Regular"), 0, 24, 0, rect}));
+
+    if (TestSupport::haveTool(QStringLiteral("pdffonts"))) {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("greek.pdf"));
+        writePdf(pdf, [&](QPainter &p) { name.draw(&p, QRectF(72, 72, 450, 40)); });
+        EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("NimbusSans-Regular")});
+        // Helvetica sets "fi" as one glyph.
+        const QString text = pdfText(pdf).normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(text.contains(QStringLiteral("GnfixGreek-Regular"))) << text.toStdString();
+    }
 }
