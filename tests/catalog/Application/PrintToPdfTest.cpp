@@ -291,3 +291,50 @@ TEST_F(PrintToPdf, APanelLessPrintNeedsNoLayoutTab)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrintToPdf, AFaceThatCannotSpellItsNamePrintsItInTheStandardFaceAndItsSampleInItself)
+{
+    // Gnfix Greek has the Greek letters only: its name line is set in
+    // Helvetica (its URW stand-in), its sample, where the layout has one, in
+    // the face itself.
+    selectFonts({TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")),
+                 TestSupport::fixturePath(QStringLiteral("fonts/GnfixGreek.ttf"))},
+                {0, 1});
+    const QRegularExpression greekName(QStringLiteral("Gnfix ?Greek"));
+    struct Case
+    {
+        const char *layout;
+        bool hasSample;
+    };
+    for (const Case &c : {Case{"Font List.gnly", false}, Case{"Font Specimen.gnly", false},
+                          Case{"Sample Rows.gnly", true}, Case{"Sample Alphabets.gnly", true},
+                          Case{"Specimen Sheet.gnly", true}}) {
+        const QString pdf = temp(QLatin1String(c.layout) + QStringLiteral(".pdf"));
+        const auto result = print(shipped(QLatin1String(c.layout)), pdf);
+        ASSERT_TRUE(result.printed) << c.layout << ": " << result.problem.toStdString();
+        EXPECT_TRUE(result.skippedFonts.isEmpty()) << c.layout;
+        int greekPage = 0;
+        for (int page = 1; page <= pageCount(pdf) && greekPage == 0; ++page)
+            if (textOfPage(pdf, page).contains(greekName))
+                greekPage = page;
+        ASSERT_GT(greekPage, 0) << c.layout << " prints no Greek font name";
+        const QStringList fonts = fontListOnPage(pdf, greekPage);
+        EXPECT_TRUE(fonts.contains(QStringLiteral("NimbusSans-Regular"))) << c.layout << ": " << fonts.join(u' ').toStdString();
+        EXPECT_EQ(fonts.contains(QStringLiteral("GnfixGreek-Regular")), c.hasSample)
+            << c.layout << ": " << fonts.join(u' ').toStdString();
+        // The Latin face spells its own name.
+        QStringList all;
+        for (int page = 1; page <= pageCount(pdf); ++page)
+            all += fontListOnPage(pdf, page);
+        EXPECT_TRUE(all.contains(QStringLiteral("GnfixSans-Regular"))) << c.layout;
+    }
+    const QString list = temp(QStringLiteral("Font List.gnly.pdf"));
+    EXPECT_EQ(fontsOnPage(list, 1), sorted({QStringLiteral("GnfixSans-Regular"), QStringLiteral("NimbusSans-Regular")}));
+    EXPECT_TRUE(inOrder(textOfPage(list, 1).simplified(),
+                        {QStringLiteral("Gnfix Sans (Regular)"), QStringLiteral("Gnfix Greek (Regular)")}))
+        << textOfPage(list, 1).toStdString();
+}
+
+} // namespace
