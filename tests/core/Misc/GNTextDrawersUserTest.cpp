@@ -5,6 +5,7 @@
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Misc/GNDrawFontNameUser.h"
+#include "core/Misc/GNFaceCoverage.h"
 #include "core/Misc/GNDrawMultiLineSystem.h"
 #include "core/Misc/GNDrawMultiLineUser.h"
 #include "core/Misc/GNDrawSingleLineSystem.h"
@@ -621,4 +622,46 @@ TEST_F(UserDrawers, AFaceThatCannotSpellItsNameShowsItInTheStandardFace)
         const QString text = pdfText(pdf).normalized(QString::NormalizationForm_KC);
         EXPECT_TRUE(text.contains(QStringLiteral("GnfixGreek-Regular"))) << text.toStdString();
     }
+}
+
+TEST_F(UserDrawers, CoverageSaysWhichFacesCanSpellAText)
+{
+    const QString urw = QStringLiteral("/usr/share/fonts/opentype/urw-base35/");
+    struct Case
+    {
+        const char *what;
+        QString path;
+        QString text;
+        bool covers;
+    };
+    const QString greekWord = QStringLiteral("\u0393\u03BD\u03C6\u03B9\u03BE \u03A9");
+    QList<Case> cases = {
+        {"a Latin face, its name", TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")),
+         QStringLiteral("GnfixSans-Regular  (Regular)"), true},
+        {"a Latin face, a letter it lacks", TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")),
+         QStringLiteral("Gnfix \u0416"), false},
+        {"a Greek face, its Latin name", TestSupport::fixturePath(QStringLiteral("fonts/GnfixGreek.ttf")),
+         QStringLiteral("GnfixGreek-Regular"), false},
+        {"a Greek face, Greek", TestSupport::fixturePath(QStringLiteral("fonts/GnfixGreek.ttf")), greekWord, true},
+        {"white space alone", TestSupport::fixturePath(QStringLiteral("fonts/GnfixGreek.ttf")), QStringLiteral(" \t"), true},
+        {"not a font", TestSupport::fixturePath(QStringLiteral("fonts/broken/notafont.ttf")), QStringLiteral("a"), false},
+    };
+    if (QFileInfo::exists(urw + QStringLiteral("D050000L.otf")))
+        cases += {
+            // The glyph names tell: "D" is the dingbat "a31", "S" the "Sigma".
+            {"dingbats at the Latin codes", urw + QStringLiteral("D050000L.otf"), QStringLiteral("D050000L"), false},
+            {"Greek at the Latin codes", urw + QStringLiteral("StandardSymbolsPS.otf"), QStringLiteral("Symbol"), false},
+            {"dingbats, punctuation alone", urw + QStringLiteral("D050000L.otf"), QStringLiteral("( )"), true},
+            {"a named Latin CFF face", urw + QStringLiteral("NimbusSans-Regular.otf"), QStringLiteral("Nimbus Sans 05"), true},
+        };
+    for (const Case &c : cases) {
+        const auto font = catalogFont(c.path);
+        font->activate();
+        EXPECT_EQ(GNFaceCoverage::coversText(font, 0, c.text), c.covers) << c.what;
+    }
+
+    const auto greek = fixtureFont(QStringLiteral("GnfixGreek.ttf"));
+    greek->activate();
+    EXPECT_EQ(GNFaceCoverage::ownCharacters(greek, 0, 2, 3), QStringLiteral("\u0391\u0392\u0393\n\u0394\u0395\u0396"));
+    EXPECT_EQ(GNFaceCoverage::ownCharacters(greek, 5, 2, 3), QString());
 }
