@@ -7,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     GNApplication app(argc, argv);
+    app.setApplicationVersion(QStringLiteral(GLYPHNEST_VERSION));
 
     // The main window is loaded and start-up part one runs; part two runs
     // once the event loop has started, as when launching has finished.

@@ -1,5 +1,6 @@
 #include "GNAboutPanelController.h"
 
+#include "catalog/UI/GNAppLifetime.h"
 #include "ui_GN_AboutPanel.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ GNAboutPanelController *GNAboutPanelController::sharedInstance()
     static QPointer<GNAboutPanelController> shared;
     if (!shared) {
         shared = new GNAboutPanelController();
-        shared->setParent(QCoreApplication::instance());
+        GNAppLifetime::deleteAtExit(shared);
     }
     return shared;
 }

@@ -275,14 +275,6 @@ void GNAppController::fontListTableUseActualFaceCheckbox()
         mFontListTable->setUseActualFace(mFontListInActualFace);
 }
 
-void GNAppController::fontsTableDoubleClick()
-{
-    if (!mFontListTable || !GNSetsManager::sharedInstance().selectedSetEntry())
-        return;
-    for (const auto &entry : mFontListTable->selectedEntries())
-        if (entry->setEntryData())
-            Q_EMIT fontPropertiesRequested(entry);
-}
 
 void GNAppController::toggleAutoscroll()
 {

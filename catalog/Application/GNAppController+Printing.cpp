@@ -181,6 +181,16 @@ std::shared_ptr<GNSetsPrinterLayoutRef> GNAppController::chooseDefaultLayout()
     }
 }
 
+QString GNAppController::proposedPdfFileName(const QString &jobTitle)
+{
+    // A set named after its folder ("/usr/share/fonts") gives only the
+    // folder's own name, so the file lands in the home folder.
+    QString name = QFileInfo(jobTitle.trimmed()).fileName().trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("Glyphnest");
+    return name + QStringLiteral(".pdf");
+}
+
 void GNAppController::handlePrintDocument()
 {
     if (mPrintOperation)
@@ -192,7 +202,7 @@ void GNAppController::handlePrintDocument()
     // the set, in the home folder, unless the user names another.
     if (!PrintInfo::printerAvailable())
         job.operation->setOutputFileName(
-            QDir::home().filePath(job.operation->printer().docName() + QStringLiteral(".pdf")));
+            QDir::home().filePath(proposedPdfFileName(job.operation->printer().docName())));
     mPrintOperation = job.operation.release();
     mPrintOperation->setParent(this);
     mPrintOperation->runOperationModalForWindow(mMainWindow, [this](bool success) { printOperationDidRun(success); });

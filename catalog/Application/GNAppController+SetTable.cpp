@@ -45,7 +45,7 @@ void GNAppController::setupSetTable()
     mSetsTable->setModel(mSetTreeModel);
     connect(mSetsTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &GNAppController::setsTableSelectionDidChange);
-    connect(mSetsTable, &GNSourceListView::editSetPropertiesRequested, this, &GNAppController::setPropertiesRequested);
+    connect(mSetsTable, &GNSourceListView::editSetPropertiesRequested, this, &GNAppController::showSetProperties);
     connect(mSetTreeModel, &QAbstractItemModel::rowsRemoved, this, [this] { validateUserInterfaceItems(); });
     mObservers.push_back(NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("FontInFontNameTableSelected"),

@@ -19,6 +19,8 @@ std::shared_ptr<GNSetEntry> GNAppController::createSmartSet(const QString &name)
     smartSets->addSetEntry(node);
     data->handleSmartSetSearch();
     reloadSetsTable();
+    // The new set shows in the tree while its rules are chosen.
+    expandSetEntry(smartSets);
     reloadFontListTable();
     return node;
 }

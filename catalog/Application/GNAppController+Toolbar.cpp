@@ -308,19 +308,24 @@ void GNAppController::collapseSetDetails()
     validateUserInterfaceItems();
 }
 
+QString GNAppController::proposedSetName(int categoryType)
+{
+    const auto category = GNSetsManager::sharedInstance().categoryOfType(categoryType);
+    const int count = category ? category->numberOfSetEntries() : 0;
+    return count == 0 ? QStringLiteral("Untitled") : QStringLiteral("Untitled %1").arg(count + 1);
+}
+
 void GNAppController::addEmptySet()
 {
-    const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
-    const int count = userSets ? userSets->numberOfSetEntries() : 0;
     auto *dialog = new GNEmptySetNameDialog(this, mMainWindow);
-    dialog->setNameFieldText(count == 0 ? QStringLiteral("Untitled") : QStringLiteral("Untitled %1").arg(count + 1));
+    dialog->setNameFieldText(proposedSetName(GNSetEntryData::UserSets));
     dialog->beginSheet();
 }
 
 void GNAppController::addSmartSet()
 {
     auto *dialog = new GNSmartSetNameDialog(this, mMainWindow);
-    dialog->setNameFieldText(QStringLiteral("Untitled"));
+    dialog->setNameFieldText(proposedSetName(GNSetEntryData::SmartSets));
     dialog->beginSheet();
 }
 
@@ -341,17 +346,3 @@ void GNAppController::glyphnestGuide()
     if (!guide.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
 }
-
-
-void GNAppController::handleSlideShowNotification() { Q_EMIT slideShowRequested(); }
-void GNAppController::handleQuickViewNotification() { Q_EMIT quickViewRequested(); }
-void GNAppController::showPreferencePanel() { Q_EMIT preferencesRequested(); }
-void GNAppController::orderFrontCustomAboutPanel() { Q_EMIT aboutPanelRequested(); }
-
-void GNAppController::editSetProperties()
-{
-    if (const auto set = GNSetsManager::sharedInstance().selectedSetEntry())
-        Q_EMIT setPropertiesRequested(set);
-}
-
-void GNAppController::editFontProperties() { fontsTableDoubleClick(); }

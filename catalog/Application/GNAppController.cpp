@@ -115,6 +115,9 @@ GNAppController::~GNAppController()
     for (QTimer *timer : {mFontLoadingStartTimer.data(), mSystemFontLoadingStartTimer.data(), mTimedSaving.data()})
         delete timer;
     mIsAutoscrolling = false;
+    removeWindowHooks();
+    if (mFontPropertiesController)
+        delete mFontPropertiesController->window();
     delete mMainWindow.data();
     if (gSharedController == this)
         gSharedController = nullptr;
@@ -310,6 +313,7 @@ void GNAppController::applicationDidFinishLaunching()
                                                 }));
         mObservers.push_back(center.addObserver(QStringLiteral("Preferences_DataChanged"),
                                                 [this](const Notification &) { preferencesDataChanged(); }));
+        installWindowHooks();
         startScripting();
         if (mUndoManager)
             mUndoManager->removeAllActions();
@@ -357,7 +361,9 @@ void GNAppController::terminate()
 
 bool GNAppController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mSearchFieldOutlet && searchFieldKeyPress(event))
+    // Only a key press looks at the search field: other events also arrive
+    // while it is being destroyed, when it is no longer a line edit.
+    if (event->type() == QEvent::KeyPress && watched == mSearchFieldOutlet && searchFieldKeyPress(event))
         return true;
     // Closing the main window ends the program: the quit sequence runs
     // while the window is still there to carry the clean-up sheet.

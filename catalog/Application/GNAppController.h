@@ -6,6 +6,7 @@
 #include "catalog/UI/GNFontFacesView.h"
 #include "catalog/UI/GNFontInfoView.h"
 #include "catalog/UI/GNFontListTable.h"
+#include "catalog/UI/GNFontPropertiesController.h"
 #include "catalog/UI/GNSetDetailsView.h"
 #include "catalog/UI/GNSetTreeModel.h"
 #include "catalog/UI/GNSourceListView.h"
@@ -34,6 +35,7 @@
 
 class GNFileRef;
 class GNFont;
+class QBSearchEditor;
 class GNSetEntry;
 class GNSetsPrinterLayoutRef;
 class ScriptableApplication;
@@ -246,6 +248,8 @@ public:
     // layout chooser's tab and the default layout loaded.
     void printDocument();
     void handlePrintDocument();
+    // The PDF file the print panel proposes for a job without a printer.
+    static QString proposedPdfFileName(const QString &jobTitle);
     // The interactive job's print operation while its panel is up.
     GNPrinterLayoutPrintOperation *runningPrintOperation() const { return mPrintOperation.data(); }
     void printOperationDidRun(bool success);
@@ -295,7 +299,6 @@ public:
     void fontListTableFontSizeStepperAction();
     void fontListTableFontSizeTextFieldAction();
     void fontListTableUseActualFaceCheckbox();
-    void fontsTableDoubleClick();
     void updateFontListTableSelection(const std::shared_ptr<GNSetEntry> &entry);
     void updateFontListTableData();
     void toggleAutoscroll();
@@ -319,32 +322,38 @@ public:
     // ("printDocument", "showWindow", ...).
     QAction *menuItem(const QString &command) const;
     void collapseSetDetails();
+    // "Untitled", or "Untitled <n>" with n the category's sets plus one.
+    static QString proposedSetName(int categoryType);
     void addEmptySet();
     void addSmartSet();
     void showWindow();
     void glyphnestGuide();
-    // Commands that later windows take over: until then they do nothing
-    // but announce themselves (see the signals).
-    void handleSlideShowNotification();
-    void handleQuickViewNotification();
     void handleAutoscrollNotification();
+
+    // --- Other windows (GNAppController+Windows.cpp) --------------------
+    // At start-up: the rule sheet for smart sets (unless an editor is in
+    // place) and the set properties window's way to open font properties.
+    void installWindowHooks();
+    void removeWindowHooks();
+    // The font list's double click: a font properties window per selected
+    // font.
+    void fontsTableDoubleClick();
+    // The font properties command: one reused window, on the first
+    // selected font.
+    void editFontProperties();
+    GNFontPropertiesController *fontPropertiesController() const { return mFontPropertiesController; }
+    void editSetProperties();
+    void showSetProperties(const std::shared_ptr<GNSetEntry> &entry);
+    // The selected set's fonts of the selected rows, in the order listed.
+    QList<std::shared_ptr<GNSetEntry>> quickViewEntries() const;
+    void handleQuickViewNotification();
+    void handleSlideShowNotification();
     void showPreferencePanel();
     void orderFrontCustomAboutPanel();
-    void editSetProperties();
-    void editFontProperties();
 
 Q_SIGNALS:
     // The font clean-up at quit is about to run under this progress sheet.
     void cleaningUpFonts(GNProgressDialog *dialog);
-    // Commands of windows built elsewhere: the font properties (one per
-    // selected font on a double click), set properties, quick view, slide
-    // show, preferences, about panel.
-    void fontPropertiesRequested(const std::shared_ptr<GNSetEntry> &entry);
-    void setPropertiesRequested(const std::shared_ptr<GNSetEntry> &entry);
-    void quickViewRequested();
-    void slideShowRequested();
-    void preferencesRequested();
-    void aboutPanelRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -456,6 +465,8 @@ private:
     QPointer<QToolBar> mMainToolbar;
     std::unique_ptr<UndoManager> mUndoManager;
     QPointer<QTimer> mAutoscrollTimer;
+    QPointer<GNFontPropertiesController> mFontPropertiesController;
+    std::shared_ptr<QBSearchEditor> mInstalledRuleEditor;
     // Set while the views are being brought in line with the catalog, so
     // their selection signals are not taken for the user's.
     bool mSyncingSelection = false;

@@ -1,5 +1,6 @@
 #include "GNApplication.h"
 
+#include "catalog/Debugging/GNExceptionReporter.h"
 #include "platform/PlatformException.h"
 
 #include <QDebug>
@@ -58,7 +59,20 @@ bool GNApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const PlatformException &e) {
-        qWarning().noquote() << "Dropped:" << e.name() << e.reason() << e.file() << e.line();
+        reportUncaughtException(e);
         return false;
     }
+}
+
+void GNApplication::reportUncaughtException(const PlatformException &exception)
+{
+    qWarning().noquote() << "Uncaught:" << exception.name() << exception.reason() << exception.file() << exception.line();
+    // The user sees that the command failed; an exception thrown while the
+    // report is up is only logged.
+    static bool reporting = false;
+    if (reporting)
+        return;
+    reporting = true;
+    GNExceptionReporter::reportException(exception);
+    reporting = false;
 }

@@ -1,5 +1,6 @@
 #include "catalog/Preferences/GNPreferencesUIController.h"
 
+#include "catalog/UI/GNAppLifetime.h"
 #include "catalog/Preferences/GNClassificationPanePreferences.h"
 #include "catalog/Preferences/GNFontListPanePreferences.h"
 #include "catalog/Preferences/GNFontPropertiesPanePreferences.h"
@@ -73,8 +74,10 @@ GNPreferencesUIController::~GNPreferencesUIController()
 GNPreferencesUIController *GNPreferencesUIController::sharedController()
 {
     static QPointer<GNPreferencesUIController> shared;
-    if (!shared)
-        shared = new GNPreferencesUIController(DefaultPaneListPath, QCoreApplication::instance());
+    if (!shared) {
+        shared = new GNPreferencesUIController(DefaultPaneListPath);
+        GNAppLifetime::deleteAtExit(shared);
+    }
     return shared;
 }
 

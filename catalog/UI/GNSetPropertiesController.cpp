@@ -1,5 +1,6 @@
 #include "catalog/UI/GNSetPropertiesController.h"
 
+#include "catalog/UI/GNAppLifetime.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Set.h"
 #include "core/Sets/GNSetEntryData_SmartSet.h"
@@ -30,8 +31,10 @@ GNSetPropertiesController::~GNSetPropertiesController()
 GNSetPropertiesController *GNSetPropertiesController::sharedController()
 {
     static QPointer<GNSetPropertiesController> shared;
-    if (!shared)
-        shared = new GNSetPropertiesController(QCoreApplication::instance());
+    if (!shared) {
+        shared = new GNSetPropertiesController();
+        GNAppLifetime::deleteAtExit(shared);
+    }
     return shared;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/NotificationCenter.h"
 
 std::shared_ptr<GNSetEntry> GNSetEntry::select(ScriptCommand *)
 {
@@ -18,6 +19,8 @@ std::shared_ptr<GNSetEntry> GNSetEntry::select(ScriptCommand *)
             return self;
         manager.setSelectedSetEntry(set);
         manager.setSelectedEntryFonts(IndexSet{uint32_t(row)});
+        // The font list shows the row selected.
+        NotificationCenter::defaultCenter().postNotification(QStringLiteral("FontInSetSelected"), self);
         return self;
     }
     manager.setSelectedSetEntry(self);

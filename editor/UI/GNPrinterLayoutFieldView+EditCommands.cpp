@@ -1,10 +1,13 @@
 // The page view's edit commands: delete, cut, copy, paste, stacking order,
 // align, same size, natural size, grid the selection, nudging with the
-// keys, and colours dropped on fields.
+// keys, colours dropped on fields, and pictures pasted or dropped on the
+// page.
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/StringTable.h"
@@ -13,6 +16,8 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -83,7 +88,9 @@ bool GNPrinterLayoutFieldView::validateCommand(Command command) const
         return !selected.isEmpty();
     case Command::Paste: {
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        return drawDocument() && data && data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType);
+        return drawDocument() && data
+            && (data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType) || !singleLocalFile(data).isEmpty()
+                || hasPictureData(data));
     }
     case Command::SelectAll:
         return layer != nullptr;
@@ -184,11 +191,26 @@ void GNPrinterLayoutFieldView::paste()
 
 bool GNPrinterLayoutFieldView::pasteFromMimeData(const QMimeData *data)
 {
+    if (!data)
+        return false;
+    if (data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType))
+        return pasteLayoutFields(data);
+    // A picture file or picture data becomes an image field at the same
+    // place as a file's.
+    const QPointF origin(kPastedPictureOrigin, kPastedPictureOrigin);
+    if (data->hasUrls()) {
+        const QString path = singleLocalFile(data);
+        return !path.isEmpty() && makeNewImageFromContentsOfFile(path, origin, "Paste");
+    }
+    return makeNewImageFromMimeData(data, origin, "Paste");
+}
+
+bool GNPrinterLayoutFieldView::pasteLayoutFields(const QMimeData *data)
+{
     const auto own = drawDocument();
     const auto layer = own ? own->currentLayoutLayer() : nullptr;
-    // Only our own type is read: fields come from the closed registry of
-    // kinds, like a file's.
-    if (!data || !layer || !data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType))
+    // Fields come from the closed registry of kinds, like a file's.
+    if (!layer)
         return false;
     const QByteArray bytes = data->data(GNPrintPagewrightDocument::kPasteboardMimeType);
     QString error;
@@ -428,7 +450,11 @@ bool GNPrinterLayoutFieldView::acceptsDrag(const QMimeData *data, QPointF pagePo
         const auto layer = editedLayer();
         return layer && layer->layoutFieldUnderPoint(pagePoint);
     }
-    return data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType);
+    if (data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType))
+        return true;
+    if (data->hasUrls())
+        return !singleLocalFile(data).isEmpty();
+    return hasPictureData(data);
 }
 
 void GNPrinterLayoutFieldView::dragEnterEvent(QDragEnterEvent *event)
@@ -447,15 +473,136 @@ void GNPrinterLayoutFieldView::dragMoveEvent(QDragMoveEvent *event)
         event->ignore();
 }
 
+bool GNPrinterLayoutFieldView::dropMimeDataAtPoint(const QMimeData *data, QPointF point)
+{
+    if (!data)
+        return false;
+    if (data->hasColor())
+        return dropColorAtPoint(qvariant_cast<QColor>(data->colorData()), point);
+    if (data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType))
+        return pasteLayoutFields(data);
+    if (data->hasUrls()) {
+        const QString path = singleLocalFile(data);
+        return !path.isEmpty() && makeNewImageFromContentsOfFile(path, point);
+    }
+    return makeNewImageFromMimeData(data, point);
+}
+
 void GNPrinterLayoutFieldView::dropEvent(QDropEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    const QPointF point = pagePointFromWidget(event->position());
-    bool done = false;
-    if (data->hasColor())
-        done = dropColorAtPoint(qvariant_cast<QColor>(data->colorData()), point);
-    else if (data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType))
-        done = pasteFromMimeData(data);
-    if (done)
+    if (dropMimeDataAtPoint(event->mimeData(), pagePointFromWidget(event->position())))
         event->acceptProposedAction();
+}
+
+// ---- Pictures ----
+
+namespace {
+
+// The picture data types read, in the order they are looked for.
+const QStringList &pictureMimeTypes()
+{
+    static const QStringList types{QStringLiteral("image/png"), QStringLiteral("image/tiff"),
+                                   QStringLiteral("image/jpeg"), QStringLiteral("image/gif"),
+                                   QStringLiteral("image/bmp"), QStringLiteral("application/pdf")};
+    return types;
+}
+
+bool isPictureFileName(const QString &path)
+{
+    static const QStringList suffixes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                      QStringLiteral("jpe"), QStringLiteral("tif"), QStringLiteral("tiff"),
+                                      QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("pdf")};
+    return suffixes.contains(QFileInfo(path).suffix().toLower());
+}
+
+} // namespace
+
+QString GNPrinterLayoutFieldView::singleLocalFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return {};
+    return urls.first().toLocalFile();
+}
+
+bool GNPrinterLayoutFieldView::hasPictureData(const QMimeData *data)
+{
+    if (!data)
+        return false;
+    const auto &types = pictureMimeTypes();
+    return data->hasImage() || std::any_of(types.begin(), types.end(), [data](const QString &type) { return data->hasFormat(type); });
+}
+
+bool GNPrinterLayoutFieldView::makeNewImageFromContentsOfFile(const QString &path, QPointF topLeft, const char *actionKey)
+{
+    if (!isPictureFileName(path))
+        return false;
+    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readFile(path);
+    if (picture.isNull()) {
+        UserInteraction::inform(window(), UserInteraction::AlertStyle::Warning, tr("The picture cannot be placed."),
+                                picture.error);
+        return false;
+    }
+    return insertNewImage(picture, topLeft, actionKey);
+}
+
+bool GNPrinterLayoutFieldView::makeNewImageFromMimeData(const QMimeData *data, QPointF topLeft, const char *actionKey)
+{
+    if (!data)
+        return false;
+    for (const QString &type : pictureMimeTypes()) {
+        if (!data->hasFormat(type))
+            continue;
+        // Other programs' bytes are read like a file's, within the same
+        // bounds.
+        const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(data->data(type));
+        if (!picture.isNull())
+            return insertNewImage(picture, topLeft, actionKey);
+    }
+    if (!data->hasImage())
+        return false;
+    // A picture handed over already decoded: kept only within the reader's
+    // bounds, and embedded as PNG.
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull() || image.width() > GNLayoutPictureReader::kMaxSide || image.height() > GNLayoutPictureReader::kMaxSide
+        || qint64(image.width()) * image.height() > GNLayoutPictureReader::kMaxPixels)
+        return false;
+    GNLayoutPictureReader::Picture picture;
+    picture.image = image;
+    picture.size = QSizeF(image.size());
+    picture.data = GNLayoutPictureReader::encodedData(image);
+    return insertNewImage(picture, topLeft, actionKey);
+}
+
+bool GNPrinterLayoutFieldView::insertNewImage(const GNLayoutPictureReader::Picture &picture, QPointF topLeft,
+                                              const char *actionKey)
+{
+    const auto own = drawDocument();
+    const auto layer = own ? own->currentLayoutLayer() : nullptr;
+    if (!layer || picture.isNull())
+        return false;
+    auto field = std::dynamic_pointer_cast<GNPrintPagewrightImage>(
+        GNPrinterLayoutFieldRegistry::shared().makeField(GNPrintPagewrightImage::staticClassName()));
+    if (!field)
+        return false;
+    // The picture's own size, scaled down (keeping its proportions) when it
+    // would not fit on the page beside the point.
+    QSizeF size = picture.size.isEmpty() ? QSizeF(picture.image.size()) : picture.size;
+    const QSizeF page = own->documentSize();
+    const QSizeF room(std::max(page.width() - 2 * kPastedPictureOrigin, 1.0),
+                      std::max(page.height() - 2 * kPastedPictureOrigin, 1.0));
+    if (size.width() > room.width() || size.height() > room.height())
+        size = size.scaled(room, Qt::KeepAspectRatio);
+    field->setBounds(QRectF(topLeft, size));
+    field->setPicture(picture);
+    UndoGroup group(own->undoManager());
+    layer->insertLayoutField(field, 0);
+    layer->clearSelection();
+    layer->selectLayoutField(field);
+    if (actionKey)
+        own->undoManager()->setActionName(StringTable::undoActionName(QString::fromLatin1(actionKey)));
+    update();
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 
 #include <QByteArray>
@@ -126,6 +127,27 @@ public:
     // ---- Drops ----
     // A colour dropped at the page point fills the field there.
     bool dropColorAtPoint(const QColor &color, QPointF point);
+    // What a drop of the data at the page point does, as the view's own
+    // drop handler runs it: a colour fills the field under the point,
+    // fields land where they were, one picture file or picture data makes
+    // an image field whose top-left corner is the point.
+    bool dropMimeDataAtPoint(const QMimeData *data, QPointF point);
+
+    // ---- Pictures ----
+    // Where a pasted picture's top-left corner lands.
+    static constexpr qreal kPastedPictureOrigin = 50.0;
+    // An image field for the picture in a file or in the data (a file whose
+    // name is not a picture's, or data that is no picture, makes nothing),
+    // in front of the current layer of the view's document and selected.
+    // The picture is embedded; one too large for the page is scaled down to
+    // fit it. Named undo step when actionKey is given.
+    bool makeNewImageFromContentsOfFile(const QString &path, QPointF topLeft, const char *actionKey = nullptr);
+    bool makeNewImageFromMimeData(const QMimeData *data, QPointF topLeft, const char *actionKey = nullptr);
+    // The one local file a drag or the clipboard names; empty when it
+    // names none or several.
+    static QString singleLocalFile(const QMimeData *data);
+    // Whether the data holds a picture in a format the image field reads.
+    static bool hasPictureData(const QMimeData *data);
 
 Q_SIGNALS:
     // Posted around the creation of a field with a tool.
@@ -163,6 +185,8 @@ private:
     void moveSelectionInStack(bool forward);
     void hideKnobsMomentarily();
     bool acceptsDrag(const QMimeData *data, QPointF pagePoint) const;
+    bool pasteLayoutFields(const QMimeData *data);
+    bool insertNewImage(const GNLayoutPictureReader::Picture &picture, QPointF topLeft, const char *actionKey);
 
     std::weak_ptr<GNPrintPagewrightDocument> mDocument;
     ToolProvider mToolProvider;

@@ -36,6 +36,10 @@ public:
     // A picture with no file behind it (pasted, dropped); undoable without
     // an action name; records its size as the original size.
     void setImage(const QImage &image);
+    // A picture read by GNLayoutPictureReader with no file kept behind it
+    // (a dropped or pasted file): its bytes are embedded as they came, and
+    // a PDF picture keeps its page. Undoable like setImage().
+    void setPicture(const GNLayoutPictureReader::Picture &picture);
     // Reads the picture of a file and keeps the path and an alias of it;
     // a file that holds no picture (or is refused) leaves the picture as it
     // was, with the reason in imageError(). The path is not undoable.
@@ -121,7 +125,6 @@ private:
     QRectF turnedPictureRect() const;
     void setImageAndData(const QImage &image, const QByteArray &data,
                          const std::shared_ptr<const GNLayoutPictureReader::PdfPage> &pdfPage = {});
-    void setPicture(const GNLayoutPictureReader::Picture &picture);
     // Draws the picture (scaled and mirrored) into a canvas of the frame's
     // size whose origin is the painter's.
     void paintCanvas(QPainter &painter) const;

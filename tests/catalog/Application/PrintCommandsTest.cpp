@@ -225,4 +225,14 @@ TEST_F(PrintCommands, ThePrintPanelPrintsWhenAccepted)
         EXPECT_TRUE(TestSupport::runTool(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("GnfixSans-Regular")));
 }
 
+TEST_F(PrintCommands, TheProposedPdfIsNamedAfterTheSetInTheHomeFolder)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Print me", "Print me.pdf"}, {"/usr/share/fonts", "fonts.pdf"}, {"/", "Glyphnest.pdf"},
+        {"", "Glyphnest.pdf"},        {"a/../..", "Glyphnest.pdf"},
+    };
+    for (const auto &[title, file] : cases)
+        EXPECT_EQ(GNAppController::proposedPdfFileName(QString::fromUtf8(title)), QString::fromUtf8(file)) << title;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The exception report: the alert's texts and the symbolised stack trace.
 
 #include "TestSupport.h"
+#include "GNApplication.h"
 #include "catalog/Debugging/GNExceptionReporter.h"
 #include "platform/PlatformException.h"
 #include "platform/ScriptedUserInteraction.h"
@@ -60,4 +61,14 @@ TEST(ExceptionReport, TheAlertShowsNameReasonAndANumberedTrace)
 TEST(ExceptionReport, AnAddressOutsideEveryObjectIsShownAsANumber)
 {
     EXPECT_EQ(GNExceptionReporter::symbolForAddress(0x10), QStringLiteral("0x10"));
+}
+
+TEST(ExceptionReport, AnExceptionThatReachesTheEventLoopIsReportedToTheUser)
+{
+    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+    responder.answerAlert(QStringLiteral("OK"), QStringLiteral("An NSRangeException has occurred"));
+    GNApplication::reportUncaughtException(raiseAndCatch());
+    ASSERT_EQ(responder.asked().size(), 1);
+    EXPECT_TRUE(responder.asked().first().text.contains(QStringLiteral("index 7 beyond bounds")))
+        << responder.asked().first().text.toStdString();
 }

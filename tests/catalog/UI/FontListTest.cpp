@@ -88,13 +88,12 @@ TEST_F(FontList, WithASearchDeleteAndDoubleClickActOnTheFontShown)
     ASSERT_EQ(listedNames(), QStringList{QStringLiteral("GnfixSerif-Regular")});
     EXPECT_EQ(list().selectedEntries().size(), 1);
 
-    QList<std::shared_ptr<GNSetEntry>> opened;
-    QObject::connect(mController.get(), &GNAppController::fontPropertiesRequested,
-                     [&opened](const std::shared_ptr<GNSetEntry> &entry) { opened.append(entry); });
     list().selectRow(0);
     Q_EMIT list().doubleClicked(list().model()->index(0, 0));
+    const QList<GNFontPropertiesController *> opened = shownControllers<GNFontPropertiesController>();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(pathOf(opened[0]), mFiles[1]);
+    EXPECT_EQ(pathOf(opened[0]->setEntry()), mFiles[1]);
+    delete opened[0]->window();
     // The rows printing uses are the entry's place in the set.
     EXPECT_EQ(GNSetsManager::sharedInstance().selectedEntryFonts(), IndexSet{1});
 

@@ -12,8 +12,10 @@
 #include "catalog/UI/GNSourceListView.h"
 #include "core/Fonts/GNFont.h"
 
+#include <QApplication>
 #include <QMimeData>
 #include <QUrl>
+#include <QWidget>
 
 class MainWindowTest : public AppControllerTest
 {
@@ -57,6 +59,18 @@ protected:
         const QModelIndex index = treeModel().indexForEntry(set);
         ASSERT_TRUE(index.isValid());
         tree().selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    // The controllers of the windows on screen that own one of the kind.
+    template <class Controller>
+    static QList<Controller *> shownControllers()
+    {
+        QList<Controller *> controllers;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                if (auto *controller = window->findChild<Controller *>(QString(), Qt::FindDirectChildrenOnly))
+                    controllers.append(controller);
+        return controllers;
     }
 
     static QMimeData *uriList(const QStringList &paths)

@@ -1,9 +1,11 @@
 // Whole gestures on the page view through synthetic mouse events: creating
 // a field with a tool (also zoomed), moving and rubber-band selection with
-// the arrow, a guide dragged out of a ruler, and the hidden-layer question.
+// the arrow, a guide dragged out of a ruler, the hidden-layer question, and
+// every tool of the palette drawing its kind.
 
 #include "../Documents/EditorTestSupport.h"
 
+#include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNRulerView.h"
 #include "editor/UI/GNZoomingScrollView.h"
@@ -12,6 +14,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
@@ -154,4 +158,52 @@ TEST_F(PageViewGestures, AHiddenOrLockedLayerAsksBeforeAnything)
     // Neither click made a field.
     EXPECT_TRUE(layer()->layoutFields().isEmpty());
     responder.verify();
+}
+
+TEST_F(PageViewGestures, EveryPaletteToolDrawsItsKindAndTheFileKeepsThem)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    QStringList kinds;
+    for (int row = 0; row < GNPrintPagewrightToolPaletteController::kRows; ++row)
+        for (int column = 0; column < GNPrintPagewrightToolPaletteController::kColumns; ++column)
+            if (const QString name = GNPrintPagewrightToolPaletteController::classNameForCell(row, column); !name.isEmpty())
+                kinds.append(name);
+    ASSERT_EQ(kinds.size(), 27);
+    auto *palette = GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
+    palette->updateEnabledTools();
+    for (int i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds.at(i).toStdString());
+        ASSERT_TRUE(GNPrinterLayoutFieldRegistry::shared().contains(kinds.at(i)));
+        const int row = (i + 1) / GNPrintPagewrightToolPaletteController::kColumns;
+        const int column = (i + 1) % GNPrintPagewrightToolPaletteController::kColumns;
+        ASSERT_TRUE(palette->buttonAtCell(row, column)->isEnabled());
+        palette->selectToolAtCell(row, column);
+        mTool = palette->currentLayoutFieldClass();
+        ASSERT_EQ(mTool, kinds.at(i));
+        // Three columns of fields down the page, apart from each other.
+        const QPointF from(20 + 190 * (i % 3), 20 + 80 * (i / 3));
+        drag(from, from + QPointF(150, 60));
+        ASSERT_EQ(layer()->layoutFields().size(), i + 1);
+        EXPECT_EQ(layer()->layoutFields().first()->layoutFieldType(), kinds.at(i));
+    }
+    palette->selectArrowTool();
+    mTool.clear();
+
+    QString error;
+    const QString path = temp.filePath(QStringLiteral("every-kind.gnly"));
+    ASSERT_TRUE(mDocument->writeToFile(path, &error)) << error.toStdString();
+    auto read = GNPrintPagewrightDocument::make();
+    GNPrintPagewrightDocument::ReadReport report;
+    ASSERT_TRUE(read->readFromFile(path, &error, &report)) << error.toStdString();
+    EXPECT_EQ(report.skippedFields, 0);
+    const auto written = layer()->layoutFields();
+    const auto reopened = read->currentLayoutLayer()->layoutFields();
+    ASSERT_EQ(reopened.size(), written.size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE(written.at(i)->layoutFieldType().toStdString());
+        EXPECT_EQ(reopened.at(i)->layoutFieldType(), written.at(i)->layoutFieldType());
+        EXPECT_EQ(reopened.at(i)->bounds(), written.at(i)->bounds());
+        EXPECT_EQ(reopened.at(i)->propertyListRepresentation(), written.at(i)->propertyListRepresentation());
+    }
 }
