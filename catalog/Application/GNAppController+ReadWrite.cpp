@@ -427,6 +427,8 @@ void GNAppController::readFontListDoc()
             } catch (const PlatformException &e) {
                 noteCatalogReadInPart(e.reason());
             }
+            // The catalog is in the sets now; its document tree is not kept.
+            mXMLDoc.clear();
         }
     } catch (const PlatformException &e) {
         noteCatalogReadInPart(e.reason());

@@ -35,47 +35,58 @@ bool isWhitespace(const xmlChar *characters)
     return true;
 }
 
-// The children of node appended to parent; false at anything the tree
-// builder would make differently, or an element deeper than maxDepth.
-bool appendChildren(QDomDocument &document, QDomNode parent, const xmlNode *node, int depth, int maxDepth)
+bool appendChild(QDomDocument &document, QDomNode parent, xmlNode *child, int depth, int maxDepth);
+
+// The children of node appended to parent, each freed once it is in the
+// tree, so the two trees are never both whole in memory; false at anything
+// the tree builder would make differently, or an element deeper than
+// maxDepth.
+bool appendChildren(QDomDocument &document, QDomNode parent, xmlNode *node, int depth, int maxDepth)
 {
-    for (const xmlNode *child = node->children; child; child = child->next) {
-        switch (child->type) {
-        case XML_ELEMENT_NODE: {
-            if (depth + 1 > maxDepth || child->ns || child->nsDef)
-                return false;
-            QDomElement element = document.createElement(text(child->name));
-            for (const xmlAttr *attribute = child->properties; attribute; attribute = attribute->next) {
-                if (attribute->ns)
-                    return false;
-                xmlChar *value = xmlNodeListGetString(child->doc, attribute->children, 1);
-                element.setAttribute(text(attribute->name), text(value));
-                xmlFree(value);
-            }
-            parent.appendChild(element);
-            if (!appendChildren(document, element, child, depth + 1, maxDepth))
-                return false;
-            break;
-        }
-        case XML_TEXT_NODE:
-            if (!isWhitespace(child->content))
-                parent.appendChild(document.createTextNode(text(child->content)));
-            break;
-        case XML_CDATA_SECTION_NODE:
-            parent.appendChild(document.createCDATASection(text(child->content)));
-            break;
-        case XML_COMMENT_NODE:
-            parent.appendChild(document.createComment(text(child->content)));
-            break;
-        case XML_PI_NODE:
-            parent.appendChild(document.createProcessingInstruction(text(child->name), text(child->content)));
-            break;
-        default:
-            // Entity references and anything else a plain document has not.
+    while (xmlNode *child = node->children) {
+        const bool appended = appendChild(document, parent, child, depth, maxDepth);
+        xmlUnlinkNode(child);
+        xmlFreeNode(child);
+        if (!appended)
             return false;
-        }
     }
     return true;
+}
+
+bool appendChild(QDomDocument &document, QDomNode parent, xmlNode *child, int depth, int maxDepth)
+{
+    switch (child->type) {
+    case XML_ELEMENT_NODE: {
+        if (depth + 1 > maxDepth || child->ns || child->nsDef)
+            return false;
+        QDomElement element = document.createElement(text(child->name));
+        for (const xmlAttr *attribute = child->properties; attribute; attribute = attribute->next) {
+            if (attribute->ns)
+                return false;
+            xmlChar *value = xmlNodeListGetString(child->doc, attribute->children, 1);
+            element.setAttribute(text(attribute->name), text(value));
+            xmlFree(value);
+        }
+        parent.appendChild(element);
+        return appendChildren(document, element, child, depth + 1, maxDepth);
+    }
+    case XML_TEXT_NODE:
+        if (!isWhitespace(child->content))
+            parent.appendChild(document.createTextNode(text(child->content)));
+        return true;
+    case XML_CDATA_SECTION_NODE:
+        parent.appendChild(document.createCDATASection(text(child->content)));
+        return true;
+    case XML_COMMENT_NODE:
+        parent.appendChild(document.createComment(text(child->content)));
+        return true;
+    case XML_PI_NODE:
+        parent.appendChild(document.createProcessingInstruction(text(child->name), text(child->content)));
+        return true;
+    default:
+        // Entity references and anything else a plain document has not.
+        return false;
+    }
 }
 } // namespace
 
@@ -96,8 +107,9 @@ bool XMLDocumentReader::read(const QByteArray &bytes, int maxDepth, QDomDocument
     if (!context)
         return false;
     // No network, no DTD loaded or defaulted, no entity substituted, no
-    // lifting of the parser's own limits; faults are not printed.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    // lifting of the parser's own limits; faults are not printed. Short
+    // texts are kept inside their nodes.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
     const Document parsed(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr, nullptr, options));
     if (!parsed || !context->wellFormed || !context->nsWellFormed || parsed->intSubset || parsed->extSubset)
         return false;
@@ -119,7 +131,7 @@ bool XMLDocumentReader::read(const QByteArray &bytes, int maxDepth, QDomDocument
         declaration += QStringLiteral(" standalone='yes'");
     if (bytes.startsWith("<?xml") || bytes.startsWith("\xEF\xBB\xBF<?xml"))
         document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"), declaration));
-    if (!appendChildren(document, document, reinterpret_cast<const xmlNode *>(parsed.get()), 0, maxDepth)) {
+    if (!appendChildren(document, document, reinterpret_cast<xmlNode *>(parsed.get()), 0, maxDepth)) {
         document.clear();
         return false;
     }
