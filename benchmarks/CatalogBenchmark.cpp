@@ -9,6 +9,8 @@
 //   GN_BENCH_DATA           the data folder the catalog file is written in
 //                           (default: a temporary folder)
 //   GN_BENCH_GENERATE_ONLY  when set, make the tree and stop
+//   GN_BENCH_FILE_LIST      when set, the files the import takes are written
+//                           there, one a line, and the program stops
 
 #include "BenchmarkFonts.h"
 #include "GNAppController.h"
@@ -16,6 +18,7 @@
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Fonts/GNFontFilesManager.h"
+#include "core/Misc/XMLDocumentReader.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "core/Sets/GNSetEntryData_Set.h"
@@ -32,6 +35,9 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 QString gTree;
@@ -67,6 +73,53 @@ void BM_WalkTree(benchmark::State &state)
         files = paths.size();
     }
     state.counters["files"] = double(files);
+}
+
+// The floor under any import: for each file the import takes, only the
+// bytes that name a font (the table directory and the name table) read
+// with pread into one buffer. Files that are not plain sfnt fonts (suitcases,
+// Type 1, collections) are opened and their header read, no more.
+void BM_ReadNameTablesOnly(benchmark::State &state)
+{
+    QStringList paths;
+    gController->iterateDirectory(GNFileRef::initWithPath(gTree), paths);
+    QList<QByteArray> names;
+    for (const QString &path : std::as_const(paths))
+        names.append(QFile::encodeName(path));
+    std::vector<unsigned char> buffer(64 * 1024);
+    auto big16 = [&](size_t at) { return unsigned(buffer[at]) << 8 | buffer[at + 1]; };
+    auto big32 = [&](size_t at) { return big16(at) << 16 | big16(at + 2); };
+    qint64 nameBytes = 0;
+    auto pass = [&] {
+        nameBytes = 0;
+        for (const QByteArray &name : std::as_const(names)) {
+            const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            if (::pread(fd, buffer.data(), 12, 0) == 12) {
+                const unsigned tables = std::min(big16(4), 256u);
+                const ssize_t directory = ssize_t(tables) * 16;
+                if (::pread(fd, buffer.data() + 12, size_t(directory), 12) == directory) {
+                    for (unsigned t = 0; t < tables; ++t) {
+                        const size_t entry = 12 + size_t(t) * 16;
+                        if (std::memcmp(&buffer[entry], "name", 4) != 0)
+                            continue;
+                        const unsigned offset = big32(entry + 8);
+                        const size_t length = std::min<size_t>(big32(entry + 12), buffer.size());
+                        const ssize_t got = ::pread(fd, buffer.data(), length, offset);
+                        nameBytes += got > 0 ? got : 0;
+                        break;
+                    }
+                }
+            }
+            ::close(fd);
+        }
+        benchmark::DoNotOptimize(nameBytes);
+    };
+    pass(); // warm-up
+    for (auto _ : state)
+        pass();
+    state.counters["files"] = double(names.size());
 }
 
 // The import, with everything but the family name that activates each
@@ -111,7 +164,8 @@ void BM_SaveCatalog(benchmark::State &state)
     state.counters["bytes"] = double(QFileInfo(GNAppController::catalogFilePath()).size());
 }
 
-// Parsing the file alone, to tell it from making the tree.
+// Parsing the file into its tree alone, as the catalog reader does, to tell
+// it from making the catalog.
 void BM_ParseCatalog(benchmark::State &state)
 {
     QFile file(GNAppController::catalogFilePath());
@@ -120,10 +174,14 @@ void BM_ParseCatalog(benchmark::State &state)
         return;
     }
     const QByteArray bytes = file.readAll();
-    for (auto _ : state) {
+    auto parse = [&bytes] {
         QDomDocument document;
-        benchmark::DoNotOptimize(document.setContent(bytes));
-    }
+        if (!XMLDocumentReader::read(bytes, GNAppController::kMaxCatalogDepth, document))
+            benchmark::DoNotOptimize(document.setContent(bytes));
+    };
+    parse(); // warm-up
+    for (auto _ : state)
+        parse();
 }
 
 void BM_ReadCatalog(benchmark::State &state)
@@ -133,6 +191,7 @@ void BM_ReadCatalog(benchmark::State &state)
         return;
     }
     int fonts = 0;
+    gController->readFontListDoc(); // warm-up
     for (auto _ : state) {
         state.PauseTiming();
         GNSetsManager::resetSharedInstance();
@@ -147,11 +206,12 @@ void BM_ReadCatalog(benchmark::State &state)
 }
 
 BENCHMARK(BM_WalkTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadNameTablesOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ImportWithoutNames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_SaveCatalog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ParseCatalog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ReadCatalog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ParseCatalog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ReadCatalog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 } // namespace
 
 int main(int argc, char **argv)
@@ -180,6 +240,17 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("GlyphnestBenchmark"));
     GNAppController controller;
     gController = &controller;
+
+    if (!qEnvironmentVariableIsEmpty("GN_BENCH_FILE_LIST")) {
+        QStringList paths;
+        controller.iterateDirectory(GNFileRef::initWithPath(gTree), paths);
+        QFile list(qEnvironmentVariable("GN_BENCH_FILE_LIST"));
+        if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        for (const QString &path : std::as_const(paths))
+            list.write(QFile::encodeName(path) + '\n');
+        return 0;
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

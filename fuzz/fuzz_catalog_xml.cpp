@@ -25,6 +25,7 @@ public:
     std::optional<QString> chooseFolder(QWidget *, const FolderRequest &) override { return std::nullopt; }
     QStringList chooseFiles(QWidget *, const FilesRequest &) override { return {}; }
     std::optional<QColor> chooseColor(QWidget *, const QColor &, const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(QWidget *, const SaveFileRequest &) override { return std::nullopt; }
     void beep() override {}
 };
 

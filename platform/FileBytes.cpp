@@ -4,6 +4,11 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 // Whether the file at path may be read whole: a regular file within the
 // limit. Sets error otherwise.
@@ -48,6 +53,59 @@ std::optional<QByteArray> FileBytes::read(const QString &path, QString *error, q
     if (bytes.size() > limit)
         return fail(error, "file too large");
     return bytes;
+}
+
+bool FileBytes::readInto(const QString &path, QByteArray &buffer, QString *error, qint64 limit)
+{
+    buffer.clear();
+    const QByteArray name = QFile::encodeName(path);
+    // The kind of file is known before it is opened: opening a device or a
+    // named pipe can wait or do something.
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0) {
+        fail(error, "cannot open file");
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        fail(error, "not a regular file");
+        return false;
+    }
+    if (info.st_size > limit) {
+        fail(error, "file too large");
+        return false;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        fail(error, "cannot open file");
+        return false;
+    }
+    // The size of the file opened, which may have changed since.
+    struct stat opened;
+    const bool sized = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+    const qint64 size = sized ? qint64(opened.st_size) : 0;
+    const char *reason = !sized ? "not a regular file" : size > limit ? "file too large" : nullptr;
+    qint64 got = 0;
+    if (!reason && size > 0) {
+        buffer.resize(qsizetype(size));
+        while (got < size) {
+            const ssize_t n = ::pread(fd, buffer.data() + got, size_t(size - got), off_t(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                reason = "cannot read file";
+            if (n <= 0)
+                break;
+            got += n;
+        }
+    }
+    ::close(fd);
+    buffer.truncate(qsizetype(got));
+    if (reason) {
+        buffer.clear();
+        fail(error, reason);
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<MappedFileBytes> MappedFileBytes::open(const QString &path, QString *error, qint64 limit)

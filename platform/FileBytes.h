@@ -20,6 +20,13 @@ public:
     // "file too large" or "cannot read file".
     static std::optional<QByteArray> read(const QString &path, QString *error = nullptr,
                                           qint64 limit = DefaultLimit);
+
+    // The same checks and reasons, the bytes read into buffer, which keeps
+    // its memory from one call to the next: for reading many files one
+    // after the other with one stat, one open and one read each. The bytes
+    // are the file as long as it was when it was opened.
+    static bool readInto(const QString &path, QByteArray &buffer, QString *error = nullptr,
+                         qint64 limit = DefaultLimit);
 };
 
 // A read-only view of a regular file's bytes for reading them once: the

@@ -8,8 +8,12 @@
 #include "platform/ResourceFile.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <sys/stat.h>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -123,6 +127,9 @@ std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, con
     return faces;
 }
 
+// The largest buffer readFaces keeps for the next file.
+constexpr qsizetype kKeptBufferSize = 4 * 1024 * 1024;
+
 bool haveGuiApplication()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
@@ -143,10 +150,20 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
             *reason = text;
         return std::nullopt;
     };
-    const auto mapped = MappedFileBytes::open(path, &why);
-    if (!mapped)
+    // One buffer for every file read here, on each thread; a large file's
+    // memory is given back once its faces are read.
+    thread_local QByteArray buffer;
+    struct Release
+    {
+        ~Release()
+        {
+            if (buffer.capacity() > kKeptBufferSize)
+                buffer = QByteArray();
+        }
+    } release;
+    if (!FileBytes::readInto(path, buffer, &why))
         return fail(why);
-    const QByteArray *bytes = &mapped->bytes();
+    const QByteArray *bytes = &buffer;
 
     // A data fork that is a resource file is a suitcase (".dfont"); one that
     // claims to be and is damaged is refused rather than read otherwise.
@@ -179,9 +196,37 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
     return faces ? faces : fail(why);
 }
 
+FontActivation::FolderBatch::FolderBatch() { ++sharedInstance().mFolderBatches; }
+
+FontActivation::FolderBatch::~FolderBatch()
+{
+    FontActivation &service = sharedInstance();
+    if (--service.mFolderBatches == 0)
+        service.mRealFolders.clear();
+}
+
+QString FontActivation::keyOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (mFolderBatches == 0 || slash < 0 || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
+        return QFileInfo(path).canonicalFilePath();
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    if (S_ISLNK(info.st_mode))
+        return QFileInfo(path).canonicalFilePath();
+    const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    auto it = mRealFolders.constFind(folder);
+    if (it == mRealFolders.constEnd())
+        it = mRealFolders.insert(folder, QFileInfo(folder).canonicalFilePath());
+    if (it->isEmpty())
+        return QFileInfo(path).canonicalFilePath();
+    return (*it == QLatin1String("/") ? QString() : *it) + path.mid(slash);
+}
+
 int FontActivation::activateFromFile(const QString &path, Container *container)
 {
-    const QString key = QFileInfo(path).canonicalFilePath();
+    const QString key = keyOf(path);
     if (key.isEmpty()) {
         warnOnce(QStringLiteral("Font activation: %1 - no such file").arg(path));
         return UnreadableFontError;

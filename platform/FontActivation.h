@@ -80,6 +80,21 @@ public:
 
     static FontActivation &sharedInstance();
 
+    // While one lives, activation takes a file's real path as its folder's
+    // real path, found once per folder, and the file's name: an import of
+    // many files in few folders walks each folder's links once, not once a
+    // file. A file that is itself a link is still followed to its end. For
+    // the length of one import only: folder links changed meanwhile are not
+    // seen.
+    class FolderBatch
+    {
+    public:
+        FolderBatch();
+        ~FolderBatch();
+        FolderBatch(const FolderBatch &) = delete;
+        FolderBatch &operator=(const FolderBatch &) = delete;
+    };
+
     // Activates the file at path in this program's context. On success
     // sets container and answers NoError.
     int activateFromFile(const QString &path, Container *container);
@@ -130,11 +145,17 @@ private:
         bool askedQt = false; // drawableFamily registered the bytes already
     };
 
+    // The real path activations are keyed by; empty when there is no file.
+    QString keyOf(const QString &path);
+
     QString registerBuffer(const QByteArray &data, const QString &preferredFamily);
     void releaseBuffer(const QByteArray &data);
 
     QHash<Container, Activation> mActivations;
     QHash<QString, Container> mContainerByKey;
+    // The real paths of the folders seen while a FolderBatch lives.
+    int mFolderBatches = 0;
+    QHash<QString, QString> mRealFolders;
     QHash<FontRef, Face> mFaces;
     // Keyed by the bytes themselves: the hash only picks the bucket, equal
     // bytes decide. The key shares its memory with the face's own bytes.

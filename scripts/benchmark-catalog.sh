@@ -1,7 +1,9 @@
 #!/bin/bash
 # Times the catalog's import of a large tree of font files, and the writing
-# and reading of its catalog file, beside fontconfig's cache builder on the
-# same tree and xmllint on the same file, and prints the ratios.
+# and reading of its catalog file, beside fontconfig's scanner (fc-scan) over
+# the files the import takes, a floor that reads only their name tables, and
+# xmllint on the same catalog file, and prints the ratios. Every figure has a
+# warm-up run before it and is the best of its runs.
 #
 #   scripts/benchmark-catalog.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 #
@@ -16,7 +18,7 @@ TREE=$WORK/tree
 DATA=$WORK/data
 BENCH=$BUILD/benchmarks/CatalogBenchmark
 
-for tool in fc-cache xmllint python3; do
+for tool in fc-scan xmllint python3; do
   command -v $tool >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done
 cmake --build "$BUILD" --target CatalogBenchmark >/dev/null
@@ -29,21 +31,19 @@ files=$(find "$TREE" -type f | wc -l)
 size=$(du -sm "$TREE" | cut -f1)
 echo "Tree: $files font files, $size MB, in $TREE"
 
-# fontconfig with a configuration of its own: only this tree, a private cache.
-mkdir -p "$WORK/fc-cache"
-cat > "$WORK/fonts.conf" <<CONF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig><dir>$TREE</dir><cachedir>$WORK/fc-cache</cachedir></fontconfig>
-CONF
+# The files the import takes, for fc-scan.
+list=$WORK/files.txt
+GN_BENCH_TREE=$TREE GN_BENCH_DATA=$DATA GN_BENCH_FILE_LIST=$list "$BENCH" 2>/dev/null
+echo "The import takes $(wc -l < "$list") of them"
 
 # The files are read once before anything is timed, so every tool finds
 # them in the page cache.
 find "$TREE" -type f -exec cat {} + > /dev/null
 
 now() { date +%s.%N; }
-best_of() { # best_of N command...: the shortest of N runs, in seconds
+best_of() { # best_of N command...: the shortest of N runs after a warm-up, in seconds
   local n=$1; shift; local best=
+  "$@" >/dev/null 2>&1 || true
   for _ in $(seq "$n"); do
     local t0; t0=$(now); "$@" >/dev/null 2>&1; local t1; t1=$(now)
     best=$(python3 -c "a=$t1-$t0; b='$best'; print(a if b=='' else min(a, float(b)))")
@@ -51,9 +51,11 @@ best_of() { # best_of N command...: the shortest of N runs, in seconds
   echo "$best"
 }
 
-fc_seconds=$(best_of 3 env FONTCONFIG_FILE="$WORK/fonts.conf" fc-cache -f)
+fc_seconds=$(best_of 3 sh -c 'xargs -d "\n" fc-scan --format "%{family}\n" < "$1"' fc-scan "$list")
 
+# A warm-up run of the whole program before the one that is kept.
 json=$WORK/benchmark.json
+GN_BENCH_TREE=$TREE GN_BENCH_DATA=$DATA "$BENCH" >/dev/null 2>&1 || true
 GN_BENCH_TREE=$TREE GN_BENCH_DATA=$DATA "$BENCH" --benchmark_out="$json" --benchmark_out_format=json \
   2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" >&2)
 
@@ -67,21 +69,25 @@ runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchm
 ms = lambda name: runs[name]["real_time"]
 fc, xml = float(sys.argv[2]) * 1000, float(sys.argv[3]) * 1000
 fonts = runs["BM_Import"].get("fonts", 0)
+floor = ms("BM_ReadNameTablesOnly")
 print()
 print(f"Catalog file: {os.path.getsize(sys.argv[4]) / 1e6:.1f} MB, {fonts:.0f} fonts")
 print(f"{'':34}{'ms':>10}")
-print(f"{'fc-cache -f':34}{fc:10.0f}")
+print(f"{'fc-scan over the same files':34}{fc:10.0f}")
+print(f"{'floor: name tables only':34}{floor:10.0f}")
 print(f"{'import (walk only)':34}{ms('BM_WalkTree'):10.0f}")
 print(f"{'import without family names':34}{ms('BM_ImportWithoutNames'):10.0f}")
 print(f"{'import (family names, activation)':34}{ms('BM_Import'):10.0f}")
 print(f"{'save catalog':34}{ms('BM_SaveCatalog'):10.0f}")
 print(f"{'xmllint --noout':34}{xml:10.0f}")
-print(f"{'parse catalog (DOM only)':34}{ms('BM_ParseCatalog'):10.0f}")
+print(f"{'parse catalog (tree only)':34}{ms('BM_ParseCatalog'):10.0f}")
 print(f"{'read catalog':34}{ms('BM_ReadCatalog'):10.0f}")
 print()
 naming = ms('BM_Import') - ms('BM_ImportWithoutNames')
-print(f"import / fc-cache -f        = {ms('BM_Import') / fc:6.2f}   (target <= 0.5)")
-print(f"  of which family names     = {naming:.0f} ms, {naming / max(fonts, 1):.2f} ms a font")
+print(f"import / fc-scan            = {ms('BM_Import') / fc:6.2f}   (target <= 0.25)")
+print(f"import / floor              = {ms('BM_Import') / floor:6.1f}   (heading for 5)")
+print(f"  of which family names     = {naming:.0f} ms, {naming / max(fonts, 1):.3f} ms a font")
 print(f"  import without names / fc = {ms('BM_ImportWithoutNames') / fc:6.2f}")
-print(f"read catalog / xmllint      = {ms('BM_ReadCatalog') / xml:6.2f}   (target <= 2)")
+print(f"read catalog / xmllint      = {ms('BM_ReadCatalog') / xml:6.2f}   (target <= 1.5)")
+print("(import and read are in-process figures; fc-scan and xmllint are whole processes)")
 PY

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libglx-dev
   qt6-image-formats-plugins
-  libfreetype-dev libfontconfig-dev libharfbuzz-dev libssl-dev libpoppler-qt6-dev
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libssl-dev libpoppler-qt6-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core fonts-urw-base35 fontconfig

@@ -6,6 +6,7 @@
 #include "catalog/UI/GNColorWell.h"
 #include "core/Misc/Base64.h"
 #include "core/Misc/Utilities.h"
+#include "core/Misc/XMLDocumentReader.h"
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
@@ -392,8 +393,12 @@ void GNAppController::readFontListDoc()
         QString error;
         int line = 0;
         int column = 0;
-        const bool tooDeep = nestsDeeperThan(bytes, kMaxCatalogDepth);
-        parsed = !tooDeep && document.setContent(bytes, false, &error, &line, &column);
+        // A plain, well-formed file (the writer's) is read the fast way;
+        // any other goes through the checks and the reader that tell its
+        // fault.
+        const bool plain = XMLDocumentReader::read(bytes, kMaxCatalogDepth, document);
+        const bool tooDeep = !plain && nestsDeeperThan(bytes, kMaxCatalogDepth);
+        parsed = plain || (!tooDeep && document.setContent(bytes, false, &error, &line, &column));
         if (tooDeep) {
             reason = QStringLiteral("Its elements are nested deeper than %1 levels.").arg(kMaxCatalogDepth);
             noteCatalogReadInPart(reason);
@@ -422,6 +427,8 @@ void GNAppController::readFontListDoc()
             } catch (const PlatformException &e) {
                 noteCatalogReadInPart(e.reason());
             }
+            // The catalog is in the sets now; its document tree is not kept.
+            mXMLDoc.clear();
         }
     } catch (const PlatformException &e) {
         noteCatalogReadInPart(e.reason());

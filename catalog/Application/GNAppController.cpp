@@ -17,6 +17,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/FontActivation.h"
 #include "platform/MainThread.h"
 #include "platform/ScriptingService.h"
 #include "platform/UserDefaults.h"
@@ -360,7 +361,9 @@ void GNAppController::terminate()
 
 bool GNAppController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mSearchFieldOutlet && searchFieldKeyPress(event))
+    // Only a key press looks at the search field: other events also arrive
+    // while it is being destroyed, when it is no longer a line edit.
+    if (event->type() == QEvent::KeyPress && watched == mSearchFieldOutlet && searchFieldKeyPress(event))
         return true;
     // Closing the main window ends the program: the quit sequence runs
     // while the window is still there to carry the clean-up sheet.
@@ -536,6 +539,7 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
         return;
     if (progressDialog)
         progressDialog->setProgressMaximum(int(fileNames.size()));
+    const FontActivation::FolderBatch folders;
     int counter = 0;
     for (const QString &path : fileNames) {
         try {

@@ -92,7 +92,6 @@ public:
     QTimer *timedSaving() const { return mTimedSaving; }
     QTimer *fontLoadingStartTimer() const { return mFontLoadingStartTimer; }
     QTimer *systemFontLoadingStartTimer() const { return mSystemFontLoadingStartTimer; }
-    const QDomDocument &xmlDoc() const { return mXMLDoc; }
     QLineEdit *fontListFontSizeTextField() const { return mFontListFontSizeTextField; }
     QSpinBox *fontListFontSizeStepper() const { return mFontListFontSizeStepper; }
     GNColorWell *fontListForecolorColorWell() const { return mFontListForecolorColorWell; }

@@ -1,6 +1,6 @@
 #include "GNFontFacesView.h"
 
-#include "GNFaceCoverage.h"
+#include "core/Misc/GNFaceCoverage.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawFontNameUser.h"
 #include "core/Misc/GNDrawMultiLineUser.h"
@@ -222,14 +222,8 @@ void GNFontFacesView::paintEvent(QPaintEvent *event)
         try {
             GNDrawFontNameUser nameDrawer;
             nameDrawer.setGNFont(font, true, face);
-            nameDrawer.setFontFaceAndSize(face, name);
             // A face that cannot spell its name shows it in Helvetica.
-            if (row.usable && !GNFaceCoverage::coversText(font, face, nameDrawer.fontNameContentString())) {
-                const QString text = nameDrawer.fontNameContentString();
-                nameDrawer.setGNFont(nullptr, true, face);
-                nameDrawer.setFontName(QStringLiteral("Helvetica"));
-                nameDrawer.setFontNameContentString(text);
-            }
+            nameDrawer.setFontFaceAndSize(face, name);
             nameDrawer.setForegroundColor(mForegroundColor);
             nameDrawer.setBackgroundColor(mBackgroundColor);
             nameDrawer.draw(&painter, QRectF(3, row.y, width() - 3, name + 3));

@@ -3,7 +3,6 @@
 #include "GNFontListFilter.h"
 #include "GNFontListModel.h"
 #include "GNFontListTable.h"
-#include "GNFaceCoverage.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawFontNameUser.h"
 #include "core/Preferences/GNPreferences.h"
@@ -51,8 +50,9 @@ QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize
         if (!font->isActive())
             return pixmap;
         GNDrawFontNameUser drawer;
-        // A face that cannot spell its own name shows it in Helvetica.
-        if (mTable->useActualFace() && GNFaceCoverage::coversText(font, 0, font->familyName())) {
+        // In the face itself, which draws a name it cannot spell in
+        // Helvetica.
+        if (mTable->useActualFace()) {
             drawer.setGNFont(font, false, 0);
             drawer.setFamilyNameSize(mTable->fontSize());
         } else {

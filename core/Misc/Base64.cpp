@@ -47,7 +47,97 @@ QString Base64::encodeBase64WithNewlines(const QByteArray &data, bool withNewlin
     return QString::fromLatin1(out, qsizetype(length));
 }
 
+namespace {
+// The value of a Base64 alphabet character; -1 for any other.
+constexpr int alphabetValue(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return c - u'A';
+    if (c >= u'a' && c <= u'z')
+        return c - u'a' + 26;
+    if (c >= u'0' && c <= u'9')
+        return c - u'0' + 52;
+    if (c == u'+')
+        return 62;
+    if (c == u'/')
+        return 63;
+    return -1;
+}
+
+// The blanks QByteArray::trimmed takes off a line.
+constexpr bool isBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// The longest line read in one piece: the writer's own lines are this long.
+constexpr qsizetype kLineLength = 64;
+} // namespace
+
+std::optional<QByteArray> Base64::decodeWellFormed(const QString &text, bool withNewlines)
+{
+    const char16_t *chars = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    // The quads of every line, with the padding of the last one counted.
+    QByteArray result;
+    result.reserve(size / 4 * 3 + 3);
+    int padding = 0;
+    qsizetype begin = 0;
+    while (begin < size) {
+        qsizetype end = begin;
+        if (withNewlines)
+            while (end < size && chars[end] != u'\n')
+                ++end;
+        else
+            end = size;
+        qsizetype first = begin;
+        qsizetype last = end;
+        if (withNewlines) {
+            while (first < last && isBlank(chars[first]))
+                ++first;
+            while (last > first && isBlank(chars[last - 1]))
+                --last;
+        }
+        begin = end + 1;
+        const qsizetype length = last - first;
+        if (length == 0)
+            continue;
+        // Text after padding, a line that is not whole quads or longer than
+        // the writer's is left to the filter, which knows every such case.
+        if (padding != 0 || length % 4 != 0 || (withNewlines && length > kLineLength))
+            return std::nullopt;
+        for (qsizetype i = first; i < last; i += 4) {
+            int values[4];
+            for (int k = 0; k < 4; ++k) {
+                const char16_t c = chars[i + k];
+                values[k] = alphabetValue(c);
+                if (values[k] >= 0 && padding == 0)
+                    continue;
+                // "=" only in the last two places of the last quad.
+                if (c != u'=' || i + 4 != last || k < 2)
+                    return std::nullopt;
+                values[k] = 0;
+                ++padding;
+            }
+            const quint32 quad = quint32(values[0]) << 18 | quint32(values[1]) << 12 | quint32(values[2]) << 6 | quint32(values[3]);
+            result.append(char(quad >> 16));
+            if (padding < 2)
+                result.append(char(quad >> 8 & 0xFF));
+            if (padding < 1)
+                result.append(char(quad & 0xFF));
+        }
+    }
+    return result;
+}
+
 QByteArray Base64::decodeBase64WithNewlines(const QString &text, bool withNewlines)
+{
+    if (const auto decoded = decodeWellFormed(text, withNewlines))
+        return *decoded;
+    return decodeThroughFilter(text, withNewlines);
+}
+
+QByteArray Base64::decodeThroughFilter(const QString &text, bool withNewlines)
 {
     QByteArray input = text.toUtf8();
     if (input.isEmpty())

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Base64 text of binary data (archived colours, file aliases, smart-set
 // rules), through OpenSSL's Base64 filter over a memory buffer.
 class Base64
@@ -18,4 +20,12 @@ public:
     // Text that is not Base64 gives what was decoded before the fault.
     static QByteArray decodeBase64(const QString &text) { return decodeBase64WithNewlines(text, true); }
     static QByteArray decodeBase64WithNewlines(const QString &text, bool withNewlines);
+
+    // The two ways decoding goes, public for the test that holds them to
+    // the same result. Well-formed text (whole quads of the alphabet, lines
+    // no longer than the writer's, padding only at the end) is decoded in
+    // one pass; anything else gives nullopt there and goes through the
+    // filter, which decides what such text yields.
+    static std::optional<QByteArray> decodeWellFormed(const QString &text, bool withNewlines);
+    static QByteArray decodeThroughFilter(const QString &text, bool withNewlines);
 };

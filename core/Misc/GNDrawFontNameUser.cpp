@@ -1,17 +1,30 @@
 #include "core/Misc/GNDrawFontNameUser.h"
 
 #include "core/Misc/GNDrawerFont.h"
+#include "core/Misc/GNFaceCoverage.h"
 #include "core/Misc/GNSingleLineDrawer.h"
 #include "platform/PlatformException.h"
 
 void GNDrawFontNameUser::setGNFont(const std::shared_ptr<GNDrawerFont> &font, bool usePostscriptName,
                                    qint32 faceIndex)
 {
+    mReadName.clear();
+    mMappedName.clear();
     try {
         GNFontNameDrawer::setGNFont(font, usePostscriptName, faceIndex);
+        if (font) {
+            mReadName = usePostscriptName ? font->postscriptName(faceIndex) : font->familyName();
+            mMappedName = mFontNameContentString;
+        }
     } catch (const PlatformException &) {
         // The name text stays as it was.
     }
+}
+
+bool GNDrawFontNameUser::drawsInStandardFace()
+{
+    const auto font = mGNFont.lock();
+    return font && !faceIsFaulty() && !GNFaceCoverage::coversText(font, mFaceIndex, composedLine());
 }
 
 void GNDrawFontNameUser::setContents(const QString &string)
@@ -59,9 +72,20 @@ void GNDrawFontNameUser::draw(QPainter *painter, const QRectF &rect)
         return;
     GNTextDrawing::GraphicsStateGuard state(painter);
     try {
-        setContents(composedLine());
-
-        if (const GNSizedFont font = fontToApply()) {
+        GNSizedFont font;
+        if (drawsInStandardFace()) {
+            // The name as it is, not the symbol characters it maps to.
+            const QString shown = mFontNameContentString;
+            if (!mReadName.isEmpty() && shown == mMappedName)
+                mFontNameContentString = mReadName;
+            setContents(composedLine());
+            mFontNameContentString = shown;
+            font = GNTextDrawing::namedFont(QStringLiteral("Helvetica"), mFontSize);
+        } else {
+            setContents(composedLine());
+            font = fontToApply();
+        }
+        if (font) {
             mContents.removeFont();
             mContents.setFont(font);
         }

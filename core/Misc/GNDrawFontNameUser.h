@@ -5,7 +5,10 @@
 
 // Draws the name line of a font face in the face itself (a catalog font and
 // a face index), or, without a catalog font, in the font named by
-// fontNameString. A faulty face shows its status description in red.
+// fontNameString. A faulty face shows its status description in red. A face
+// that cannot spell its own name line (a font for one other script, a
+// dingbat face) shows it in the standard face, "Helvetica", the name as it
+// is, never mapped for a symbol font.
 class GNDrawFontNameUser : public GNFontNameDrawer
 {
 public:
@@ -27,6 +30,10 @@ public:
 
     void draw(QPainter *painter, const QRectF &rect) override;
 
+    // Whether the line as it is now set would be drawn in the standard face
+    // rather than in the face itself.
+    bool drawsInStandardFace();
+
 protected:
     bool showsStatusForFaultyFace() const override { return true; }
     bool emptyNameIsMissing() const override { return true; }
@@ -35,4 +42,7 @@ private:
     GNSizedFont fontToApply();
 
     GNTextStorage mContents;
+    // The face's name as read and as setGNFont mapped it for a symbol font.
+    QString mReadName;
+    QString mMappedName;
 };

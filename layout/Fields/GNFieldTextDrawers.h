@@ -19,7 +19,9 @@ class GNFieldTextDrawers
 public:
     // The name line of face faceIndex of font: in the face itself when the
     // field draws names in the actual face (its PostScript name when
-    // usePostscriptName, else the family name), else the face's PostScript
+    // usePostscriptName, else the family name; in Helvetica when the face
+    // has no glyphs for the line, while the sample stays in the face
+    // itself), else the face's PostScript
     // name in the field's font-name font, still followed by the face's own
     // style and kind when the field shows them. Not drawn yet.
     static std::unique_ptr<GNFontNameDrawer> printName(const GNPrinterLayoutField &field,

@@ -10,6 +10,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 void GNPrintPagewrightFontList::init()
 {
     GNPrinterLayoutField::init();
@@ -36,7 +38,7 @@ void GNPrintPagewrightFontList::drawCreationBorder(QPainter &painter)
 void GNPrintPagewrightFontList::calculateSingleItemHeight()
 {
     const float h = float(calculateFontSize(mFontNameFont, mFontNameFontSize, mFontNameFont).height());
-    setSingleItemHeight(int(h / 3.0f + h));
+    setSingleItemHeight(GNFieldTextDrawers::clampedHeight(qint64(std::min(h / 3.0f + h, 1.0e9f))));
     didChange();
 }
 

@@ -2,7 +2,10 @@
 
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -13,11 +16,15 @@ TEST(MappedFileBytes, ViewsTheFileAsFileBytesReadsIt)
     const QString font = TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"));
     const QString empty = dir.filePath(QStringLiteral("empty"));
     TestSupport::writeFile(empty, QByteArray());
-    for (const QString &path : {font, empty}) {
+    // One buffer through files of different sizes, as activation reads them.
+    QByteArray buffer;
+    for (const QString &path : {font, empty, font}) {
         QString error;
         const auto mapped = MappedFileBytes::open(path, &error);
         ASSERT_TRUE(mapped) << error.toStdString();
         EXPECT_EQ(mapped->bytes(), TestSupport::readFile(path)) << path.toStdString();
+        ASSERT_TRUE(FileBytes::readInto(path, buffer, &error)) << error.toStdString();
+        EXPECT_EQ(buffer, TestSupport::readFile(path)) << path.toStdString();
     }
 }
 
@@ -27,6 +34,9 @@ TEST(MappedFileBytes, RefusesWhatFileBytesRefuses)
     ASSERT_TRUE(dir.isValid());
     const QString small = dir.filePath(QStringLiteral("small"));
     TestSupport::writeFile(small, QByteArray(100, 'x'));
+    // A named pipe nobody writes to: reading it would wait for ever.
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct
     {
         QString path;
@@ -36,8 +46,18 @@ TEST(MappedFileBytes, RefusesWhatFileBytesRefuses)
         {dir.filePath(QStringLiteral("missing")), FileBytes::DefaultLimit, "cannot open file"},
         {dir.path(), FileBytes::DefaultLimit, "not a regular file"},
         {small, 99, "file too large"},
+        {fifo, FileBytes::DefaultLimit, "not a regular file"},
     };
     for (const auto &c : cases) {
+        QByteArray buffer("left over");
+        QString error;
+        EXPECT_FALSE(FileBytes::readInto(c.path, buffer, &error, c.limit)) << c.error;
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+        EXPECT_TRUE(buffer.isEmpty());
+    }
+    for (const auto &c : cases) {
+        if (c.path == fifo)
+            continue;
         QString error;
         EXPECT_FALSE(MappedFileBytes::open(c.path, &error, c.limit)) << c.error;
         EXPECT_EQ(error, QString::fromLatin1(c.error));

@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
@@ -179,6 +180,38 @@ TEST(FontActivation, CountsActivationsPerFileAndRegistrationsPerBuffer)
     EXPECT_EQ(service().deactivate(c), FontActivation::NoError);
     EXPECT_EQ(service().registeredBufferCount(), 0);
     EXPECT_FALSE(QFontDatabase::families().contains(family));
+}
+
+// During an import the folders' real paths are found once; a file reached
+// through a linked folder, through a link of its own or directly is still
+// one file, and a missing one is still refused.
+TEST(FontActivation, AFolderBatchKeysFilesByTheSameRealPaths)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real"));
+    ASSERT_TRUE(QDir().mkpath(real));
+    const QString file = real + QStringLiteral("/font.ttf");
+    ASSERT_TRUE(QFile::copy(fixture("GnfixSerif.otf"), file));
+    const QString linkedFolder = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(real, linkedFolder));
+    const QString fileLink = real + QStringLiteral("/alias.ttf");
+    ASSERT_TRUE(QFile::link(file, fileLink));
+
+    const FontActivation::FolderBatch batch;
+    FontActivation::Container a = 0, b = 0, c = 0, d = 0;
+    ASSERT_EQ(service().activateFromFile(linkedFolder + QStringLiteral("/font.ttf"), &a), FontActivation::NoError);
+    ASSERT_EQ(service().activateFromFile(file, &b), FontActivation::NoError);
+    ASSERT_EQ(service().activateFromFile(fileLink, &c), FontActivation::NoError);
+    ASSERT_EQ(service().activateFromFile(linkedFolder + QStringLiteral("/./font.ttf"), &d), FontActivation::NoError);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(a, d);
+    EXPECT_EQ(service().activationCount(file), 4);
+    EXPECT_EQ(service().activateFromFile(real + QStringLiteral("/missing.ttf"), nullptr),
+              FontActivation::UnreadableFontError);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(service().deactivate(a), FontActivation::NoError);
+    EXPECT_EQ(service().activationCount(file), 0);
 }
 
 TEST(FontFaceReader, ReadsNamesOfSfntAndType1Faces)

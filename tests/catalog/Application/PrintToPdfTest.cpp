@@ -57,6 +57,11 @@ protected:
         return mController->printDocumentWithLayout(layout, pdf);
     }
     QString shipped(const QString &name) const { return temp(QStringLiteral("Resources/") + name); }
+    // Prints the selected fonts through the shipped layouts that draw names
+    // in the faces themselves: the page that shows the name has it set in
+    // Helvetica (its URW stand-in), and the face itself only where the
+    // layout draws a sample; latinFace is printed somewhere.
+    void checkNameInStandardFace(const QRegularExpression &name, const QString &face, const QString &latinFace);
     // A layout of one font list field, `perColumn` names a column.
     QString smallListLayout(int perColumn, int columns, bool allFaces)
     {
@@ -199,7 +204,11 @@ TEST_F(PrintToPdf, ShippedLayoutsPrintEveryFontOfTheSet)
     ASSERT_GE(files.size(), 6 + 35);
     selectFonts(files, {0});
 
-    // The list layout holds them all on one page, each in its own face.
+    // The list layout holds them all on one page, each in its own face but
+    // the dingbat and symbol faces, which have no Latin letters to spell
+    // their names with: theirs are set in Helvetica.
+    expected.removeOne(QStringLiteral("D050000L"));
+    expected.removeOne(QStringLiteral("StandardSymbolsPS"));
     const QString list = temp(QStringLiteral("shipped-list.pdf"));
     auto result = print(shipped(QStringLiteral("Font List.gnly")), list);
     ASSERT_TRUE(result.printed) << result.problem.toStdString();
@@ -221,6 +230,9 @@ TEST_F(PrintToPdf, ShippedLayoutsPrintEveryFontOfTheSet)
         seen += fontListOnPage(specimen, p);
     EXPECT_EQ(sorted(seen), sorted(expected));
     EXPECT_EQ(fontListOnPage(specimen, 1).size(), 41 / pages + (41 % pages ? 1 : 0));
+    const QString names = textOfPage(list, 1);
+    for (const char *name : {"D050000L", "Standard Symbols PS"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " missing from " << names.toStdString();
 }
 
 TEST_F(PrintToPdf, FontsThatCannotBeShownKeepTheirPlaceAndAreReported)
@@ -288,6 +300,72 @@ TEST_F(PrintToPdf, APanelLessPrintNeedsNoLayoutTab)
     GNChoosePrinterLayoutManager::setInterfaceFilesAvailable(true);
     ASSERT_TRUE(result.printed) << result.problem.toStdString();
     EXPECT_EQ(fontsOnPage(pdf, 1), "DejaVuSans");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintToPdf, AFaceThatCannotSpellItsNamePrintsItInTheStandardFaceAndItsSampleInItself)
+{
+    // Gnfix Greek has the Greek letters only: its name line is set in
+    // Helvetica (its URW stand-in), its sample, where the layout has one, in
+    // the face itself.
+    selectFonts({TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")),
+                 TestSupport::fixturePath(QStringLiteral("fonts/GnfixGreek.ttf"))},
+                {0, 1});
+    const QRegularExpression greekName(QStringLiteral("Gnfix ?Greek"));
+    checkNameInStandardFace(greekName, QStringLiteral("GnfixGreek-Regular"), QStringLiteral("GnfixSans-Regular"));
+    const QString list = temp(QStringLiteral("Font List.gnly.pdf"));
+    EXPECT_EQ(fontsOnPage(list, 1), sorted({QStringLiteral("GnfixSans-Regular"), QStringLiteral("NimbusSans-Regular")}));
+    EXPECT_TRUE(inOrder(textOfPage(list, 1).simplified(),
+                        {QStringLiteral("Gnfix Sans (Regular)"), QStringLiteral("Gnfix Greek (Regular)")}))
+        << textOfPage(list, 1).toStdString();
+}
+
+TEST_F(PrintToPdf, ADingbatFacePrintsItsNameInTheStandardFace)
+{
+    // URW's dingbats map the ASCII codes to pictures: "D" is a dingbat.
+    const QString dingbats = QStringLiteral("/usr/share/fonts/opentype/urw-base35/D050000L.otf");
+    if (!QFileInfo::exists(dingbats))
+        GTEST_SKIP() << "fonts-urw-base35 missing";
+    selectFonts({TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")), dingbats}, {0, 1});
+    checkNameInStandardFace(QRegularExpression(QStringLiteral("D050000L")), QStringLiteral("D050000L"),
+                            QStringLiteral("GnfixSans-Regular"));
+}
+
+} // namespace
+
+namespace {
+
+void PrintToPdf::checkNameInStandardFace(const QRegularExpression &name, const QString &face, const QString &latinFace)
+{
+    struct Case
+    {
+        const char *layout;
+        bool hasSample;
+    };
+    for (const Case &c : {Case{"Font List.gnly", false}, Case{"Font Specimen.gnly", false},
+                          Case{"Sample Rows.gnly", true}, Case{"Sample Alphabets.gnly", true},
+                          Case{"Specimen Sheet.gnly", true}}) {
+        const QString pdf = temp(QLatin1String(c.layout) + QStringLiteral(".pdf"));
+        const auto result = print(shipped(QLatin1String(c.layout)), pdf);
+        ASSERT_TRUE(result.printed) << c.layout << ": " << result.problem.toStdString();
+        EXPECT_TRUE(result.skippedFonts.isEmpty()) << c.layout;
+        int namePage = 0;
+        for (int page = 1; page <= pageCount(pdf) && namePage == 0; ++page)
+            if (textOfPage(pdf, page).contains(name))
+                namePage = page;
+        ASSERT_GT(namePage, 0) << c.layout << " does not print " << name.pattern().toStdString();
+        const QStringList fonts = fontListOnPage(pdf, namePage);
+        EXPECT_TRUE(fonts.contains(QStringLiteral("NimbusSans-Regular"))) << c.layout << ": " << fonts.join(u' ').toStdString();
+        EXPECT_EQ(fonts.contains(face), c.hasSample) << c.layout << ": " << fonts.join(u' ').toStdString();
+        // The Latin face spells its own name.
+        QStringList all;
+        for (int page = 1; page <= pageCount(pdf); ++page)
+            all += fontListOnPage(pdf, page);
+        EXPECT_TRUE(all.contains(latinFace)) << c.layout;
+    }
 }
 
 } // namespace

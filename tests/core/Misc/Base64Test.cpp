@@ -112,3 +112,44 @@ TEST(XMLValueHelpers, ChildNamedAndValueElements)
     EXPECT_FALSE(childNamed(root, QStringLiteral("empty")).hasChildNodes());
     EXPECT_TRUE(childNamed(root, QStringLiteral("A")).isNull());
 }
+
+// The one-pass decoder takes well-formed text only and must give what the
+// filter gives for it; everything else is the filter's.
+TEST(Base64, OnePassDecodingAgreesWithTheFilter)
+{
+    QStringList texts;
+    for (int n : {0, 1, 2, 3, 47, 48, 49, 300, 5000}) {
+        const QByteArray data = bytesOfLength(n);
+        const QString lines = Base64::encodeBase64(data);
+        texts << lines << lines.chopped(qMin<qsizetype>(1, lines.size())) << Base64::encodeBase64WithNewlines(data, false);
+        QString indented = lines;
+        texts << indented.replace(QLatin1Char('\n'), QStringLiteral("\r\n        "));
+    }
+    texts << QStringLiteral("QR==") << QStringLiteral("QUI=") << QStringLiteral("QUJD\n\nREVG\n") << QStringLiteral(" QUJD \n");
+    // Not well formed: each must be left to the filter.
+    const QStringList refused = {QStringLiteral("QUJ"), QStringLiteral("QU=D"), QStringLiteral("Q==="),
+                                 QStringLiteral("QUI=\nQUJD\n"), QStringLiteral("QU JD"), QStringLiteral("!!!!\n"),
+                                 QStringLiteral("QUJD\u00e9QUJD"), QString(68, QLatin1Char('A')),
+                                 QStringLiteral("QUJD-"), QStringLiteral("QUJD\tQUJD")};
+    for (const QString &text : refused)
+        EXPECT_FALSE(Base64::decodeWellFormed(text, true).has_value()) << text.toStdString();
+    QRandomGenerator random(24);
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \n";
+    for (int i = 0; i < 2000; ++i) {
+        QString text;
+        const int length = int(random.bounded(40));
+        for (int k = 0; k < length; ++k)
+            text += QLatin1Char(alphabet[random.bounded(int(sizeof alphabet - 1))]);
+        texts << text;
+    }
+    for (const QString &text : std::as_const(texts)) {
+        for (bool withNewlines : {true, false}) {
+            if (const auto decoded = Base64::decodeWellFormed(text, withNewlines)) {
+                EXPECT_EQ(*decoded, Base64::decodeThroughFilter(text, withNewlines))
+                    << text.toStdString() << " " << withNewlines;
+            }
+        }
+    }
+    for (int n : {1, 48, 5000})
+        EXPECT_TRUE(Base64::decodeWellFormed(Base64::encodeBase64(bytesOfLength(n)), true).has_value());
+}

@@ -5,6 +5,7 @@
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Misc/GNDrawFontNameUser.h"
+#include "core/Misc/GNFaceCoverage.h"
 #include "core/Misc/GNDrawMultiLineSystem.h"
 #include "core/Misc/GNDrawMultiLineUser.h"
 #include "core/Misc/GNDrawSingleLineSystem.h"
@@ -551,8 +552,15 @@ TEST_F(UserDrawers, SymbolFontTextIsMappedWhileThePreferenceIsOn)
         EXPECT_EQ(unmapped.fontNameContentString(), QStringLiteral("StandardSymbolsPS"));
         line.setGNFont(symbol, true, 0);
         EXPECT_EQ(line.fontNameString(), QStringLiteral("StandardSymbolsPS"));
-        // The face has no Latin letters: unmapped, the name leaves little ink.
-        EXPECT_LT(countPixels(latin, isInk), countPixels(mappedImage, isInk) / 2);
+        // The face has no Latin letters: unmapped, the name is set in the
+        // standard face instead.
+        EXPECT_TRUE(unmapped.drawsInStandardFace());
+        GNDrawFontNameUser helvetica;
+        helvetica.setFontName(QStringLiteral("Helvetica"));
+        helvetica.setFontNameContentString(QStringLiteral("StandardSymbolsPS"));
+        helvetica.setFontSize(24);
+        helvetica.setForegroundColor(Qt::black);
+        EXPECT_EQ(latin, render(Canvas, [&](QPainter &p) { helvetica.draw(&p, QRectF(10, 10, 380, 60)); }));
     }
     on.setGNFont(symbol, true, 0);
     EXPECT_EQ(on.fontNameContentString(), mapped);
@@ -566,4 +574,94 @@ TEST_F(UserDrawers, SymbolFontTextIsMappedWhileThePreferenceIsOn)
         EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("StandardSymbolsPS")});
     }
     GNStringToUnicodeManager::sharedInstance().reset();
+}
+
+TEST_F(UserDrawers, AFaceThatCannotSpellItsNameShowsItInTheStandardFace)
+{
+    const auto greek = fixtureFont(QStringLiteral("GnfixGreek.ttf"));
+    const auto latin = fixtureFont(QStringLiteral("GnfixSans.ttf"));
+    const QRectF rect(10, 10, 380, 60);
+    const auto drawn = [&](GNDrawFontNameUser &drawer) {
+        drawer.setFontSize(24);
+        drawer.setForegroundColor(Qt::black);
+        return render(Canvas, [&](QPainter &p) { drawer.draw(&p, rect); });
+    };
+    const auto helvetica = [&](const QString &text) {
+        GNDrawFontNameUser plain;
+        plain.setFontName(QStringLiteral("Helvetica"));
+        plain.setFontNameContentString(text);
+        return drawn(plain);
+    };
+
+    GNDrawFontNameUser name;
+    name.setGNFont(greek, true, 0);
+    EXPECT_TRUE(name.drawsInStandardFace());
+    EXPECT_EQ(drawn(name), helvetica(QStringLiteral("GnfixGreek-Regular")));
+    // The face's own style and kind still follow the name.
+    name.setShowStyle(true);
+    name.setShowType(true);
+    EXPECT_EQ(drawn(name), helvetica(QStringLiteral("GnfixGreek-Regular    (Regular)  (True Type)")));
+
+    // A name the face can spell stays in the face, Greek or Latin.
+    GNDrawFontNameUser own;
+    own.setGNFont(greek, true, 0);
+    own.setFontNameContentString(QStringLiteral("\u0393\u03BD\u03C6\u03B9\u03BE"));
+    EXPECT_FALSE(own.drawsInStandardFace());
+    EXPECT_NE(drawn(own), helvetica(own.fontNameContentString()));
+    GNDrawFontNameUser sans;
+    sans.setGNFont(latin, true, 0);
+    EXPECT_FALSE(sans.drawsInStandardFace());
+    EXPECT_EQ(drawn(sans), userLine(latin, UserLine{QStringLiteral("GnfixSans-Regular"), 0, 24, 0, rect}));
+
+    if (TestSupport::haveTool(QStringLiteral("pdffonts"))) {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("greek.pdf"));
+        writePdf(pdf, [&](QPainter &p) { name.draw(&p, QRectF(72, 72, 450, 40)); });
+        EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("NimbusSans-Regular")});
+        // Helvetica sets "fi" as one glyph.
+        const QString text = pdfText(pdf).normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(text.contains(QStringLiteral("GnfixGreek-Regular"))) << text.toStdString();
+    }
+}
+
+TEST_F(UserDrawers, CoverageSaysWhichFacesCanSpellAText)
+{
+    const QString urw = QStringLiteral("/usr/share/fonts/opentype/urw-base35/");
+    struct Case
+    {
+        const char *what;
+        QString path;
+        QString text;
+        bool covers;
+    };
+    const QString greekWord = QStringLiteral("\u0393\u03BD\u03C6\u03B9\u03BE \u03A9");
+    QList<Case> cases = {
+        {"a Latin face, its name", TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")),
+         QStringLiteral("GnfixSans-Regular  (Regular)"), true},
+        {"a Latin face, a letter it lacks", TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")),
+         QStringLiteral("Gnfix \u0416"), false},
+        {"a Greek face, its Latin name", TestSupport::fixturePath(QStringLiteral("fonts/GnfixGreek.ttf")),
+         QStringLiteral("GnfixGreek-Regular"), false},
+        {"a Greek face, Greek", TestSupport::fixturePath(QStringLiteral("fonts/GnfixGreek.ttf")), greekWord, true},
+        {"white space alone", TestSupport::fixturePath(QStringLiteral("fonts/GnfixGreek.ttf")), QStringLiteral(" \t"), true},
+        {"not a font", TestSupport::fixturePath(QStringLiteral("fonts/broken/notafont.ttf")), QStringLiteral("a"), false},
+    };
+    if (QFileInfo::exists(urw + QStringLiteral("D050000L.otf")))
+        cases += {
+            // The glyph names tell: "D" is the dingbat "a31", "S" the "Sigma".
+            {"dingbats at the Latin codes", urw + QStringLiteral("D050000L.otf"), QStringLiteral("D050000L"), false},
+            {"Greek at the Latin codes", urw + QStringLiteral("StandardSymbolsPS.otf"), QStringLiteral("Symbol"), false},
+            {"dingbats, punctuation alone", urw + QStringLiteral("D050000L.otf"), QStringLiteral("( )"), true},
+            {"a named Latin CFF face", urw + QStringLiteral("NimbusSans-Regular.otf"), QStringLiteral("Nimbus Sans 05"), true},
+        };
+    for (const Case &c : cases) {
+        const auto font = catalogFont(c.path);
+        font->activate();
+        EXPECT_EQ(GNFaceCoverage::coversText(font, 0, c.text), c.covers) << c.what;
+    }
+
+    const auto greek = fixtureFont(QStringLiteral("GnfixGreek.ttf"));
+    greek->activate();
+    EXPECT_EQ(GNFaceCoverage::ownCharacters(greek, 0, 2, 3), QStringLiteral("\u0391\u0392\u0393\n\u0394\u0395\u0396"));
+    EXPECT_EQ(GNFaceCoverage::ownCharacters(greek, 5, 2, 3), QString());
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+
+// Reads an XML document into a document tree through libxml2, several times
+// faster than QDomDocument::setContent on large files, to the same tree.
+//
+// Only plain documents are taken: UTF-8 XML 1.0 without a document type
+// declaration, entity references or namespaces, nested no deeper than the
+// limit. Anything else, and any fault, returns false with the document
+// left empty: the caller reads such a file its own way, which decides what
+// the file yields and how a fault is told.
+//
+// libxml2 is kept from the network, from external entities and DTDs, and
+// from entity expansion; its own depth limit stays on.
+class XMLDocumentReader
+{
+public:
+    static bool read(const QByteArray &bytes, int maxDepth, QDomDocument &document);
+};
