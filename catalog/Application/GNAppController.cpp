@@ -63,9 +63,13 @@ public:
 };
 
 // A folder entry, or a link to one.
+// A folder, or a symbolic link to one: one stat, which follows links,
+// answers both.
 bool isFolderItem(GNFileRef &item)
 {
-    return item.isDirectory() || QFileInfo(item.fullFilePath()).isDir();
+    const QString path = item.fullFilePath();
+    struct stat info;
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool isCategory(const std::shared_ptr<GNSetEntry> &entry)
