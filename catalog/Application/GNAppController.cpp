@@ -62,7 +62,6 @@ public:
     }
 };
 
-// A folder entry, or a link to one.
 // A folder, or a symbolic link to one: one stat, which follows links,
 // answers both.
 bool isFolderItem(GNFileRef &item)
