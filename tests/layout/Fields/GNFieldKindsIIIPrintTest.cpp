@@ -3,6 +3,7 @@
 // pdftotext -bbox, the faces with pdffonts, pictures with pdfimages and
 // pdftoppm.
 
+#include "LayoutPrintSupport.h"
 #include "PrintTestFonts.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Sets/GNSetsManager.h"
@@ -78,23 +79,12 @@ protected:
     // prints: the PDF's path.
     QString print(const QList<FieldPtr> &fields, int *pages = nullptr)
     {
-        auto layer = GNPrinterLayoutLayoutLayer::make();
-        for (int i = 0; i < fields.size(); ++i)
-            layer->insertLayoutField(fields[i], i);
-        const QString layout = mTemp.filePath(QStringLiteral("layout%1.gnly").arg(++mPrints));
-        TestSupport::writeFile(layout, PropertyList::writeXml(QVariantMap{
-                                           {QStringLiteral("LayoutLayersList"),
-                                            QVariantList{layer->propertyListRepresentation(false)}}}));
-        GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
-        const auto loaded = loader.loadLayout(layout);
-        EXPECT_TRUE(loaded);
-        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), loaded.value_or(GNPrinterLayoutPrintingView::FieldList{}));
+        ++mPrints;
         const QString pdf = mTemp.filePath(QStringLiteral("print%1.pdf").arg(mPrints));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-        const int drawn = GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 0);
+        qsizetype loaded = 0;
+        const int drawn = LayoutPrintSupport::printFields(
+            fields, mTemp.filePath(QStringLiteral("layout%1.gnly").arg(mPrints)), pdf, &loaded);
+        EXPECT_GE(loaded, 0);
         if (pages)
             *pages = drawn;
         return pdf;
@@ -126,21 +116,7 @@ protected:
             texts.append(w.text);
         return texts;
     }
-    static QStringList fontsOnPage(const QString &pdf, int page)
-    {
-        const QString out =
-            TestSupport::runTool(QStringLiteral("pdffonts"), pageArguments(page) + QStringList{pdf});
-        QStringList names;
-        const QStringList lines = out.split(QLatin1Char('\n'));
-        for (int i = 2; i < lines.size(); ++i) {
-            const QString name = lines[i].section(QLatin1Char(' '), 0, 0);
-            if (!name.isEmpty())
-                names.append(name.section(QLatin1Char('+'), -1));
-        }
-        names.sort();
-        names.removeDuplicates();
-        return names;
-    }
+    static QStringList fontsOnPage(const QString &pdf, int page) { return LayoutPrintSupport::fontsOnPage(pdf, page); }
 
     QTemporaryDir mTemp;
     std::shared_ptr<GNSetEntry> mSet;

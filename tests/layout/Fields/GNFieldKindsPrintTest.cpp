@@ -3,6 +3,7 @@
 // page, and items drawn into pictures where their geometry is the point
 // (bordered bands, the decorative rule, single-row lists, symbol fonts).
 
+#include "LayoutPrintSupport.h"
 #include "PrintTestFonts.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Sets/GNSetsManager.h"
@@ -87,45 +88,18 @@ protected:
     // answers the PDF's path and the number of pages printed.
     QString print(const QList<FieldPtr> &fields, int *pages = nullptr)
     {
-        auto layer = GNPrinterLayoutLayoutLayer::make();
-        for (int i = 0; i < fields.size(); ++i)
-            layer->insertLayoutField(fields[i], i);
-        const QString layout = mTemp.filePath(QStringLiteral("layout%1.gnly").arg(++mPrints));
-        TestSupport::writeFile(layout, PropertyList::writeXml(QVariantMap{
-                                           {QStringLiteral("LayoutLayersList"),
-                                            QVariantList{layer->propertyListRepresentation(false)}}}));
-        GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
-        const auto loaded = loader.loadLayout(layout);
-        EXPECT_TRUE(loaded);
-        EXPECT_EQ(loaded ? loaded->size() : 0, fields.size());
-        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), loaded.value_or(GNPrinterLayoutPrintingView::FieldList{}));
+        ++mPrints;
         const QString pdf = mTemp.filePath(QStringLiteral("print%1.pdf").arg(mPrints));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-        const int drawn = GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 0);
+        qsizetype loaded = 0;
+        const int drawn = LayoutPrintSupport::printFields(
+            fields, mTemp.filePath(QStringLiteral("layout%1.gnly").arg(mPrints)), pdf, &loaded);
+        EXPECT_EQ(loaded, fields.size());
         if (pages)
             *pages = drawn;
         return pdf;
     }
 
-    static QStringList fontsOnPage(const QString &pdf, int page)
-    {
-        const QString out = TestSupport::runTool(
-            QStringLiteral("pdffonts"),
-            {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf});
-        QStringList names;
-        const QStringList lines = out.split(QLatin1Char('\n'));
-        for (int i = 2; i < lines.size(); ++i) {
-            const QString name = lines[i].section(QLatin1Char(' '), 0, 0);
-            if (!name.isEmpty())
-                names.append(name.section(QLatin1Char('+'), -1));
-        }
-        names.sort();
-        names.removeDuplicates();
-        return names;
-    }
+    static QStringList fontsOnPage(const QString &pdf, int page) { return LayoutPrintSupport::fontsOnPage(pdf, page); }
     // The page's text with its lines as laid out; runs of blanks made one.
     static QString textOfPage(const QString &pdf, int page)
     {

@@ -1,0 +1,64 @@
+#pragma once
+
+// Printing fields as the catalog prints a layout file, and reading back
+// which faces each page of the PDF embeds.
+
+#include "TestSupport.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Printing/GNPrinterLayoutPrintOperation.h"
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "platform/PropertyList.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QStringList>
+
+#include <memory>
+
+namespace LayoutPrintSupport {
+
+// Writes the fields as one layer of a layout file at layoutPath, loads it as
+// the printing view does and prints it on Letter paper to pdfPath. Answers
+// the pages printed; loadedFields, when given, the number of fields read.
+inline int printFields(const QList<std::shared_ptr<GNPrinterLayoutField>> &fields, const QString &layoutPath,
+                       const QString &pdfPath, qsizetype *loadedFields = nullptr)
+{
+    auto layer = GNPrinterLayoutLayoutLayer::make();
+    for (int i = 0; i < fields.size(); ++i)
+        layer->insertLayoutField(fields[i], i);
+    TestSupport::writeFile(layoutPath,
+                           PropertyList::writeXml(QVariantMap{{QStringLiteral("LayoutLayersList"),
+                                                               QVariantList{layer->propertyListRepresentation(false)}}}));
+    GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
+    const auto loaded = loader.loadLayout(layoutPath);
+    if (loadedFields)
+        *loadedFields = loaded ? loaded->size() : -1;
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), loaded.value_or(GNPrinterLayoutPrintingView::FieldList{}));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+    return GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 0);
+}
+
+// The faces pdffonts lists for one page, without their subset prefixes,
+// sorted and each once.
+inline QStringList fontsOnPage(const QString &pdf, int page)
+{
+    const QString out = TestSupport::runTool(
+        QStringLiteral("pdffonts"),
+        {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf});
+    QStringList names;
+    const QStringList lines = out.split(QLatin1Char('\n'));
+    for (int i = 2; i < lines.size(); ++i) {
+        const QString name = lines[i].section(QLatin1Char(' '), 0, 0);
+        if (!name.isEmpty())
+            names.append(name.section(QLatin1Char('+'), -1));
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
+} // namespace LayoutPrintSupport
