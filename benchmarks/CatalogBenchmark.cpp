@@ -175,9 +175,9 @@ void BM_ParseCatalog(benchmark::State &state)
     }
     const QByteArray bytes = file.readAll();
     auto parse = [&bytes] {
-        QDomDocument document;
+        XMLDocument document;
         if (!XMLDocumentReader::read(bytes, GNAppController::kMaxCatalogDepth, document))
-            benchmark::DoNotOptimize(document.setContent(bytes));
+            benchmark::DoNotOptimize(QDomDocument().setContent(bytes));
     };
     parse(); // warm-up
     for (auto _ : state)

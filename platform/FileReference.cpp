@@ -18,6 +18,13 @@ FileReference FileReference::fromPath(const QString &path)
     return ref;
 }
 
+FileReference FileReference::fromFoundPath(const QString &path)
+{
+    FileReference ref;
+    ref.mPath = path;
+    return ref;
+}
+
 QString FileReference::name() const
 {
     if (mPath.isEmpty())

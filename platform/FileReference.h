@@ -15,6 +15,9 @@ public:
     // The reference for path (made absolute against the working folder and
     // cleaned of "." and ".." components), or an unset one.
     static FileReference fromPath(const QString &path);
+    // The reference for a clean absolute path that a stat has just found,
+    // taken as it is without looking again.
+    static FileReference fromFoundPath(const QString &path);
 
     bool isSet() const { return !mPath.isEmpty(); }
     // The absolute path; a null string for an unset reference.

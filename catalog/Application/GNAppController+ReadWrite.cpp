@@ -35,18 +35,18 @@
 #include <QXmlStreamWriter>
 
 namespace {
-const QString kRootElement = QStringLiteral("GNFontListing");
-const QString kHeaderElement = QStringLiteral("GNDocHeader");
-const QString kSetsElement = QStringLiteral("GNSets");
-const QString kNodeName = QStringLiteral("GNNodeName");
-const QString kNodeIdentifier = QStringLiteral("GNNodeIdentifier");
-const QString kSetEntryElement = QStringLiteral("GNSetEntry");
-const QString kFontElement = QStringLiteral("GNSetEntrySetFont");
-const QString kFontAliasElement = QStringLiteral("GNFontAlias");
-const QString kFontListSize = QStringLiteral("fontListSize");
-const QString kFontListForeColor = QStringLiteral("fontListForeColor");
-const QString kFontListBackColor = QStringLiteral("fontListBackColor");
-const QString kFontListUseActualFace = QStringLiteral("fontListUseActualFace");
+constexpr char kRootElement[] = "GNFontListing";
+constexpr char kHeaderElement[] = "GNDocHeader";
+constexpr char kSetsElement[] = "GNSets";
+constexpr char kNodeName[] = "GNNodeName";
+constexpr char kNodeIdentifier[] = "GNNodeIdentifier";
+constexpr char kSetEntryElement[] = "GNSetEntry";
+constexpr char kFontElement[] = "GNSetEntrySetFont";
+constexpr char kFontAliasElement[] = "GNFontAlias";
+constexpr char kFontListSize[] = "fontListSize";
+constexpr char kFontListForeColor[] = "fontListForeColor";
+constexpr char kFontListBackColor[] = "fontListBackColor";
+constexpr char kFontListUseActualFace[] = "fontListUseActualFace";
 
 // How many links in a row are followed before the path is taken as it is.
 constexpr int kMaxLinkHops = 40;
@@ -86,12 +86,12 @@ QByteArray tidyXML(const QByteArray &bytes)
             continue;
         if (token == QXmlStreamReader::StartElement) {
             hasRoot = true;
-            if (reader.name() == kFontElement)
+            if (reader.name() == QLatin1StringView(kFontElement))
                 openFonts.append(false);
         } else if (token == QXmlStreamReader::EndElement) {
-            if (reader.name() == kFontElement && !openFonts.isEmpty())
+            if (reader.name() == QLatin1StringView(kFontElement) && !openFonts.isEmpty())
                 openFonts.removeLast();
-            else if (reader.name() == kFontAliasElement && !openFonts.isEmpty())
+            else if (reader.name() == QLatin1StringView(kFontAliasElement) && !openFonts.isEmpty())
                 openFonts.last() = true;
         }
         writer.writeCurrentToken(reader);
@@ -389,6 +389,7 @@ void GNAppController::readFontListDoc()
     try {
         const QByteArray &bytes = file->bytes();
         mXMLDoc.clear();
+        XMLDocument plainDocument;
         QDomDocument document;
         QString error;
         int line = 0;
@@ -396,7 +397,7 @@ void GNAppController::readFontListDoc()
         // A plain, well-formed file (the writer's) is read the fast way;
         // any other goes through the checks and the reader that tell its
         // fault.
-        const bool plain = XMLDocumentReader::read(bytes, kMaxCatalogDepth, document);
+        const bool plain = XMLDocumentReader::read(bytes, kMaxCatalogDepth, plainDocument);
         const bool tooDeep = !plain && nestsDeeperThan(bytes, kMaxCatalogDepth);
         parsed = plain || (!tooDeep && document.setContent(bytes, false, &error, &line, &column));
         if (tooDeep) {
@@ -421,7 +422,9 @@ void GNAppController::readFontListDoc()
             }
         }
         if (parsed) {
-            mXMLDoc = document;
+            // A file the document tree read is read from a copy of that tree.
+            mXMLDoc = plain ? std::move(plainDocument) : XMLDocument::fromDomNode(document);
+            document.clear();
             try {
                 readFontListXMLDoc();
             } catch (const PlatformException &e) {
@@ -441,34 +444,34 @@ void GNAppController::readFontListDoc()
     }
 }
 
-void GNAppController::applyDocHeader(const QDomElement &header)
+void GNAppController::applyDocHeader(const XMLElement &header)
 {
-    const QDomNode size = childNamed(header, kFontListSize);
+    const XMLElement size = header.childNamed(kFontListSize);
     if (!size.isNull()) {
         // A size the controls cannot show leaves them as they were.
-        if (const auto value = fontSizeInput().valueOf(size.toElement().text()))
+        if (const auto value = fontSizeInput().valueOf(size.text()))
             syncFontSizeControls(*value);
     }
     const struct
     {
-        const QString &name;
+        const char *name;
         GNColorWell *well;
     } wells[] = {{kFontListForeColor, mFontListForecolorColorWell}, {kFontListBackColor, mFontListBackcolorColorWell}};
     for (const auto &entry : wells) {
-        const QDomNode node = childNamed(header, entry.name);
+        const XMLElement node = header.childNamed(entry.name);
         if (node.isNull() || !entry.well)
             continue;
         QString error;
-        const QColor color = SequentialUnarchiver::unarchiveColor(Base64::decodeBase64(node.toElement().text()), &error);
+        const QColor color = SequentialUnarchiver::unarchiveColor(Base64::decodeBase64(node.text()), &error);
         if (color.isValid())
             entry.well->setColor(color);
         else
             qWarning().noquote() << "Catalog file:" << entry.name << "is not a colour" << error;
     }
-    const QDomNode actualFace = childNamed(header, kFontListUseActualFace);
+    const XMLElement actualFace = header.childNamed(kFontListUseActualFace);
     if (!actualFace.isNull() && mUseActualFaceCheckBox) {
         const QSignalBlocker block(mUseActualFaceCheckBox);
-        mUseActualFaceCheckBox->setChecked(integerFromLeadingDigits(actualFace.toElement().text()) != 0);
+        mUseActualFaceCheckBox->setChecked(integerFromLeadingDigits(actualFace.text()) != 0);
         mFontListInActualFace = mUseActualFaceCheckBox->isChecked();
     }
     giveFacesViewFontSize();
@@ -476,24 +479,24 @@ void GNAppController::applyDocHeader(const QDomElement &header)
 
 void GNAppController::readFontListXMLDoc()
 {
-    const QDomElement root = mXMLDoc.documentElement();
+    const XMLElement root = mXMLDoc.documentElement();
     if (root.isNull())
         return;
-    if (root.tagName() != kRootElement)
-        noteCatalogReadInPart(QStringLiteral("the document is a \"%1\", not a \"%2\"").arg(root.tagName(), kRootElement));
-    for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (child.tagName() == kHeaderElement) {
+    if (!root.hasTagName(kRootElement))
+        noteCatalogReadInPart(QStringLiteral("the document is a \"%1\", not a \"%2\"").arg(root.tagName(), QLatin1StringView(kRootElement)));
+    for (XMLElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.hasTagName(kHeaderElement)) {
             applyDocHeader(child);
             continue;
         }
-        if (child.tagName() != kSetsElement) {
+        if (!child.hasTagName(kSetsElement)) {
             noteCatalogReadInPart(QStringLiteral("an element \"%1\" was left out").arg(child.tagName()));
             continue;
         }
-        for (QDomElement category = child.firstChildElement(); !category.isNull();
+        for (XMLElement category = child.firstChildElement(); !category.isNull();
              category = category.nextSiblingElement()) {
-            const QDomNode identifier = childNamed(category, kNodeIdentifier);
-            const int dataType = identifier.isNull() ? 0 : integerFromLeadingDigits(identifier.toElement().text());
+            const XMLElement identifier = category.childNamed(kNodeIdentifier);
+            const int dataType = identifier.isNull() ? 0 : integerFromLeadingDigits(identifier.text());
             const QString name = categoryNameForDataType(dataType);
             if (name.isEmpty()) {
                 noteCatalogReadInPart(QStringLiteral("a category without a known identifier was left out"));
@@ -508,25 +511,25 @@ void GNAppController::readFontListXMLDoc()
     }
 }
 
-void GNAppController::readSetCatagory(const QDomElement &category, int dataType, const QString &entryName)
+void GNAppController::readSetCatagory(const XMLElement &category, int dataType, const QString &entryName)
 {
     const auto node = GNSetEntrySetCatagory::initWithData(
         std::make_shared<GNSetEntryData_Set>(entryName, true, dataType), nullptr);
     GNSetsManager::sharedInstance().addSet(node);
-    for (QDomElement element = category.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
-        if (element.tagName() == kNodeName || element.tagName() == kNodeIdentifier)
+    for (XMLElement element = category.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
+        if (element.hasTagName(kNodeName) || element.hasTagName(kNodeIdentifier))
             continue;
-        if (element.tagName() != kSetEntryElement) {
+        if (!element.hasTagName(kSetEntryElement)) {
             noteCatalogReadInPart(QStringLiteral("an element \"%1\" in \"%2\" was left out").arg(element.tagName(), entryName));
             continue;
         }
         // One bad set is left out on its own; the sets after it are read.
-        const QDomNode name = childNamed(element, kNodeName);
+        const XMLElement name = element.childNamed(kNodeName);
         if (name.isNull()) {
             noteCatalogReadInPart(QStringLiteral("a set without a name in \"%1\" was left out").arg(entryName));
             continue;
         }
-        const QString setName = name.toElement().text();
+        const QString setName = name.text();
         std::shared_ptr<GNSetEntryData_Set> data;
         if (dataType == GNSetEntryData::SmartSets)
             data = std::make_shared<GNSetEntryData_SmartSet>(setName);

@@ -15,6 +15,8 @@
 #include "platform/UndoManager.h"
 
 #include <QCheckBox>
+#include "core/Misc/XMLDocument.h"
+
 #include <QDomDocument>
 #include <QHash>
 #include <QLineEdit>
@@ -150,7 +152,7 @@ public:
     void readSetData();
     void readFontListDoc();
     void readFontListXMLDoc();
-    void readSetCatagory(const QDomElement &category, int dataType, const QString &entryName);
+    void readSetCatagory(const XMLElement &category, int dataType, const QString &entryName);
     QDomDocument createXMLDocument();
     void saveDocHeader(QDomElement header);
     // Writes the catalog; false when it could not be written.
@@ -377,7 +379,7 @@ private:
     // Any of the three categories the catalog lacks, empty, in its place;
     // answers the names of those added.
     QStringList addMissingCategories();
-    void applyDocHeader(const QDomElement &header);
+    void applyDocHeader(const XMLElement &header);
     void noteCatalogReadInPart(const QString &what);
 
     // Import.
@@ -413,7 +415,7 @@ private:
     QPointer<QTimer> mFontLoadingStartTimer;
     QPointer<QTimer> mSystemFontLoadingStartTimer;
     QPointer<GNProgressDialog> mProgressDialog;
-    QDomDocument mXMLDoc;
+    XMLDocument mXMLDoc;
     QPointer<QTimer> mTimedSaving;
     QPointer<ScriptingService> mScriptingService;
     float mAutoscrollInterval = 0.5f;

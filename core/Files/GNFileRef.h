@@ -18,6 +18,7 @@ public:
     GNFileRef() = default;
     // The reference for path; unset when the path names no item.
     explicit GNFileRef(const QString &path);
+    explicit GNFileRef(const FileReference &ref) : mFileRef(ref) {}
 
     static std::shared_ptr<GNFileRef> initWithPath(const QString &path)
     {

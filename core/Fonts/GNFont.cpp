@@ -248,9 +248,9 @@ void GNFont::writeXMLData(QDomElement element) const
     addNSIntegerValueToXMLElement(element, QStringLiteral("GNFontClassification"), mClassification);
 }
 
-void GNFont::readXMLData(const QDomElement &element)
+void GNFont::readXMLData(const XMLElement &element)
 {
-    const QDomNode child = childNamed(element, QStringLiteral("GNFontClassification"));
+    const XMLElement child = element.childNamed("GNFontClassification");
     if (!child.isNull())
-        setClassification(integerFromLeadingDigits(child.toElement().text()));
+        setClassification(integerFromLeadingDigits(child.text()));
 }

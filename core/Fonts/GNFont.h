@@ -2,6 +2,8 @@
 
 #include "core/Misc/GNDrawerFont.h"
 
+#include "core/Misc/XMLElement.h"
+
 #include <QDomElement>
 #include <QString>
 #include <memory>
@@ -75,7 +77,7 @@ public:
     int compare(GNFont &other);
 
     void writeXMLData(QDomElement element) const;
-    void readXMLData(const QDomElement &element);
+    void readXMLData(const XMLElement &element);
 
 private:
     GNFont_FontInfo *fontInfo(bool activateFirst);

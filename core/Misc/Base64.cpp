@@ -72,15 +72,15 @@ constexpr bool isBlank(char16_t c)
 
 // The longest line read in one piece: the writer's own lines are this long.
 constexpr qsizetype kLineLength = 64;
-} // namespace
 
-std::optional<QByteArray> Base64::decodeWellFormed(const QString &text, bool withNewlines)
+// Well-formed text decoded in one pass, from UTF-16 or UTF-8 (the alphabet
+// is ASCII, so any other character is a fault either way).
+template<typename Char>
+std::optional<QByteArray> decodeWellFormedText(const Char *chars, qsizetype size, bool withNewlines)
 {
-    const char16_t *chars = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype size = text.size();
     // The quads of every line, with the padding of the last one counted.
-    QByteArray result;
-    result.reserve(size / 4 * 3 + 3);
+    QByteArray result(size / 4 * 3 + 3, Qt::Uninitialized);
+    char *out = result.data();
     int padding = 0;
     qsizetype begin = 0;
     while (begin < size) {
@@ -120,14 +120,33 @@ std::optional<QByteArray> Base64::decodeWellFormed(const QString &text, bool wit
                 ++padding;
             }
             const quint32 quad = quint32(values[0]) << 18 | quint32(values[1]) << 12 | quint32(values[2]) << 6 | quint32(values[3]);
-            result.append(char(quad >> 16));
+            *out++ = char(quad >> 16);
             if (padding < 2)
-                result.append(char(quad >> 8 & 0xFF));
+                *out++ = char(quad >> 8 & 0xFF);
             if (padding < 1)
-                result.append(char(quad & 0xFF));
+                *out++ = char(quad & 0xFF);
         }
     }
+    result.truncate(out - result.constData());
     return result;
+}
+} // namespace
+
+std::optional<QByteArray> Base64::decodeWellFormed(const QString &text, bool withNewlines)
+{
+    return decodeWellFormedText(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), withNewlines);
+}
+
+std::optional<QByteArray> Base64::decodeWellFormed(QByteArrayView utf8, bool withNewlines)
+{
+    return decodeWellFormedText(reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size(), withNewlines);
+}
+
+QByteArray Base64::decodeBase64Utf8(const QByteArray &text)
+{
+    if (const auto decoded = decodeWellFormed(QByteArrayView(text), true))
+        return *decoded;
+    return decodeThroughFilter(QString::fromUtf8(text), true);
 }
 
 QByteArray Base64::decodeBase64WithNewlines(const QString &text, bool withNewlines)

@@ -20,6 +20,8 @@ public:
     // Text that is not Base64 gives what was decoded before the fault.
     static QByteArray decodeBase64(const QString &text) { return decodeBase64WithNewlines(text, true); }
     static QByteArray decodeBase64WithNewlines(const QString &text, bool withNewlines);
+    // The same for text in UTF-8 (as an XML reader gives it), with newlines.
+    static QByteArray decodeBase64Utf8(const QByteArray &text);
 
     // The two ways decoding goes, public for the test that holds them to
     // the same result. Well-formed text (whole quads of the alphabet, lines
@@ -27,5 +29,6 @@ public:
     // one pass; anything else gives nullopt there and goes through the
     // filter, which decides what such text yields.
     static std::optional<QByteArray> decodeWellFormed(const QString &text, bool withNewlines);
+    static std::optional<QByteArray> decodeWellFormed(QByteArrayView utf8, bool withNewlines);
     static QByteArray decodeThroughFilter(const QString &text, bool withNewlines);
 };

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QByteArray>
-#include <QDomDocument>
+#include "core/Misc/XMLDocument.h"
 
-// Reads an XML document into a document tree through libxml2, several times
-// faster than QDomDocument::setContent on large files, to the same tree.
+#include <QByteArray>
+
+// Reads an XML document through libxml2, many times faster than
+// QDomDocument::setContent on large files, into a tree whose XMLElement
+// views answer as the elements of the document tree QDomDocument would build.
 //
 // Only plain documents are taken: UTF-8 XML 1.0 without a document type
 // declaration, entity references or namespaces, nested no deeper than the
@@ -17,5 +19,5 @@
 class XMLDocumentReader
 {
 public:
-    static bool read(const QByteArray &bytes, int maxDepth, QDomDocument &document);
+    static bool read(const QByteArray &bytes, int maxDepth, XMLDocument &document);
 };

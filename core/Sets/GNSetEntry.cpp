@@ -121,12 +121,12 @@ void GNSetEntry::writeXMLData(QDomElement parent, bool writeChildren)
     }
 }
 
-void GNSetEntry::readXMLData(const QDomElement &element)
+void GNSetEntry::readXMLData(const XMLElement &element)
 {
     if (mSetEntryData)
         mSetEntryData->readXMLData(element);
-    for (QDomElement fontElement = element.firstChildElement(QStringLiteral("GNSetEntrySetFont"));
-         !fontElement.isNull(); fontElement = fontElement.nextSiblingElement(QStringLiteral("GNSetEntrySetFont"))) {
+    for (XMLElement fontElement = element.firstChildElement("GNSetEntrySetFont"); !fontElement.isNull();
+         fontElement = fontElement.nextSiblingElement("GNSetEntrySetFont")) {
         auto data = GNSetEntryData_Font::initWithXML(fontElement);
         addSetEntry(GNSetEntrySetFont::initWithData(data, shared_from_this()));
     }

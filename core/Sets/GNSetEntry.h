@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Misc/XMLElement.h"
+
 #include <QDomElement>
 #include <QList>
 #include <QString>
@@ -71,7 +73,7 @@ public:
     void writeXMLData(QDomElement parent, bool writeChildren);
     // Reads the payload's own elements, then a font node per
     // "GNSetEntrySetFont" child.
-    void readXMLData(const QDomElement &element);
+    void readXMLData(const XMLElement &element);
 
     // Scripting (GNSetEntry+Scripting.cpp): "name" (the payload's; a null
     // name is ignored) and the fonts, "orderedFonts".

@@ -24,4 +24,4 @@ void GNSetEntryData::writeXMLData(QDomElement element)
 
 void GNSetEntryData::writeXMLDataSelf(QDomElement) {}
 
-void GNSetEntryData::readXMLData(const QDomElement &) {}
+void GNSetEntryData::readXMLData(const XMLElement &) {}

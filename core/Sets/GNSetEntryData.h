@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Misc/XMLElement.h"
+
 #include <QDomElement>
 #include <QString>
 #include <memory>
@@ -40,7 +42,7 @@ public:
     // Appends "GNNodeName", "GNNodeIdentifier" and the kind's own elements.
     void writeXMLData(QDomElement element);
     virtual void writeXMLDataSelf(QDomElement element);
-    virtual void readXMLData(const QDomElement &element);
+    virtual void readXMLData(const XMLElement &element);
 
 protected:
     std::weak_ptr<GNSetEntry> mParentSetEntry;

@@ -45,37 +45,41 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithFont(const std
     return data;
 }
 
-std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const QDomElement &element)
+std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLElement &element)
 {
     GN_ASSERT_DESCRIPTION(!element.isNull(), QStringLiteral("Invalid parameter not satisfying: inXMLNode != nil"));
     auto data = std::make_shared<GNSetEntryData_Font>();
-    const QDomNode aliasNode = childNamed(element, QStringLiteral("GNFontAlias"));
-    const QDomNode systemNode = childNamed(element, QStringLiteral("GNIsSystemFont"));
-    const bool isSystemFont = !systemNode.isNull() && systemNode.toElement().text() == QLatin1String("YES");
+    const XMLElement aliasNode = element.childNamed("GNFontAlias");
+    const XMLElement systemNode = element.childNamed("GNIsSystemFont");
+    const bool isSystemFont = !systemNode.isNull() && systemNode.textUtf8() == "YES";
 
     std::optional<QString> path;
     // The record of the file found there now, which the font file keeps.
     std::optional<AliasRecord> current;
     if (!aliasNode.isNull()) {
-        const auto alias = AliasRecord::fromData(Base64::decodeBase64(aliasNode.toElement().text()));
+        const auto alias = AliasRecord::fromData(Base64::decodeBase64Utf8(aliasNode.textUtf8()));
         if (alias && (current = alias->resolveToRecord()))
             path = alias->path();
     }
     if (path) {
-        auto fontFile = GNFontFile::initWithFile(GNFileRef::initWithPath(*path), isSystemFont, *current);
+        // Where the alias holds a clean path, resolving it has just found the
+        // file there: the reference does not look again.
+        auto fileRef = current->path() == *path ? std::make_shared<GNFileRef>(FileReference::fromFoundPath(*path))
+                                                : GNFileRef::initWithPath(*path);
+        auto fontFile = GNFontFile::initWithFile(std::move(fileRef), isSystemFont, *current);
         GNFontFilesManager::sharedInstance().addFont(fontFile);
         data->mFont = GNFont::initWithFontFile(fontFile);
         data->mFont->readXMLData(element);
     } else if (!aliasNode.isNull()) {
         // The file is not there now (an unmounted disk, a moved folder):
         // keep the record as it was so the next save writes it back.
-        data->mUnresolvedAlias = aliasNode.toElement().text();
-        const QDomNode classification = childNamed(element, QStringLiteral("GNFontClassification"));
-        data->mUnresolvedClassification = classification.isNull() ? QString() : classification.toElement().text();
+        data->mUnresolvedAlias = aliasNode.text();
+        const XMLElement classification = element.childNamed("GNFontClassification");
+        data->mUnresolvedClassification = classification.isNull() ? QString() : classification.text();
         data->mUnresolvedIsSystemFont = isSystemFont;
-        const QDomNode name = childNamed(element, QStringLiteral("GNNodeName"));
+        const XMLElement name = element.childNamed("GNNodeName");
         if (!name.isNull())
-            data->mName = name.toElement().text();
+            data->mName = name.text();
         qInfo().noquote() << "Font file not found, keeping its catalog entry:" << data->mName;
     }
     data->chooseIcon();

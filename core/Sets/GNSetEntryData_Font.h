@@ -13,7 +13,7 @@ public:
     GNSetEntryData_Font();
     static std::shared_ptr<GNSetEntryData_Font> initWithFont(const std::shared_ptr<GNFont> &font);
     // From a "GNSetEntrySetFont" element of the catalog file.
-    static std::shared_ptr<GNSetEntryData_Font> initWithXML(const QDomElement &element);
+    static std::shared_ptr<GNSetEntryData_Font> initWithXML(const XMLElement &element);
 
     const std::shared_ptr<GNFont> &font() const { return mFont; }
     void setFont(const std::shared_ptr<GNFont> &font) { mFont = font; }

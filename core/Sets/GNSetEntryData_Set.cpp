@@ -20,9 +20,9 @@ void GNSetEntryData_Set::writeXMLDataSelf(QDomElement element)
         addStringValueToXMLElement(element, QStringLiteral("Directory"), mDirectory);
 }
 
-void GNSetEntryData_Set::readXMLData(const QDomElement &element)
+void GNSetEntryData_Set::readXMLData(const XMLElement &element)
 {
-    const QDomNode directory = childNamed(element, QStringLiteral("Directory"));
+    const XMLElement directory = element.childNamed("Directory");
     if (!directory.isNull())
-        setDirectory(directory.toElement().text());
+        setDirectory(directory.text());
 }

@@ -16,7 +16,7 @@ public:
     void setDirectory(const QString &directory) { mDirectory = directory; }
 
     void writeXMLDataSelf(QDomElement element) override;
-    void readXMLData(const QDomElement &element) override;
+    void readXMLData(const XMLElement &element) override;
 
 protected:
     QString mDirectory; // null for a category, empty for a set made by name

@@ -74,12 +74,12 @@ void GNSetEntryData_SmartSet::writeXMLDataSelf(QDomElement element)
         addStringValueToXMLElement(element, SearchQueryElement, mUnreadableSearchQuery);
 }
 
-void GNSetEntryData_SmartSet::readXMLData(const QDomElement &element)
+void GNSetEntryData_SmartSet::readXMLData(const XMLElement &element)
 {
-    const QDomNode node = childNamed(element, SearchQueryElement);
+    const XMLElement node = element.childNamed(SearchQueryElement.toStdString());
     if (node.isNull())
         return;
-    const QString text = node.toElement().text();
+    const QString text = node.text();
     QString reason;
     std::shared_ptr<QBSearchQuery> query = QBSearchQuery::unarchiveFromData(Base64::decodeBase64(text), &reason);
     if (!query) {

@@ -33,7 +33,7 @@ public:
     // Takes the rules from "GNSearchQuery" without running them. An archive
     // that does not decode leaves the set without rules, keeps the element's
     // text to be written back as it was, and is reported in the log.
-    void readXMLData(const QDomElement &element) override;
+    void readXMLData(const XMLElement &element) override;
     // Whether the catalog held rules for this set that could not be read.
     bool hasUnreadableSearchQuery() const { return !mUnreadableSearchQuery.isNull(); }
 

@@ -131,8 +131,10 @@ TEST(Base64, OnePassDecodingAgreesWithTheFilter)
                                  QStringLiteral("QUI=\nQUJD\n"), QStringLiteral("QU JD"), QStringLiteral("!!!!\n"),
                                  QStringLiteral("QUJD\u00e9QUJD"), QString(68, QLatin1Char('A')),
                                  QStringLiteral("QUJD-"), QStringLiteral("QUJD\tQUJD")};
-    for (const QString &text : refused)
+    for (const QString &text : refused) {
         EXPECT_FALSE(Base64::decodeWellFormed(text, true).has_value()) << text.toStdString();
+        EXPECT_FALSE(Base64::decodeWellFormed(QByteArrayView(text.toUtf8()), true).has_value()) << text.toStdString();
+    }
     QRandomGenerator random(24);
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/= \n";
     for (int i = 0; i < 2000; ++i) {
@@ -148,8 +150,16 @@ TEST(Base64, OnePassDecodingAgreesWithTheFilter)
                 EXPECT_EQ(*decoded, Base64::decodeThroughFilter(text, withNewlines))
                     << text.toStdString() << " " << withNewlines;
             }
+            // Text in UTF-8 (as the catalog reader has it) goes the same way.
+            const QByteArray utf8 = text.toUtf8();
+            EXPECT_EQ(Base64::decodeWellFormed(QByteArrayView(utf8), withNewlines),
+                      Base64::decodeWellFormed(text, withNewlines))
+                << text.toStdString();
         }
+        EXPECT_EQ(Base64::decodeBase64Utf8(text.toUtf8()), Base64::decodeBase64(text)) << text.toStdString();
     }
+    for (const QString &text : refused)
+        EXPECT_EQ(Base64::decodeBase64Utf8(text.toUtf8()), Base64::decodeBase64(text)) << text.toStdString();
     for (int n : {1, 48, 5000})
         EXPECT_TRUE(Base64::decodeWellFormed(Base64::encodeBase64(bytesOfLength(n)), true).has_value());
 }

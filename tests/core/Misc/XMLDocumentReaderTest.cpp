@@ -1,20 +1,72 @@
+#include "core/Misc/XMLDocument.h"
 #include "core/Misc/XMLDocumentReader.h"
+#include "core/Misc/XMLElement.h"
+#include "core/Misc/XMLValueHelpers.h"
 
 #include <QDomDocument>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
-// What the reader builds must be what QDomDocument builds from the same
-// bytes, whenever the reader takes them.
+// The view must answer for every element as the document tree does: name,
+// text, the children found by name, and the child elements in order.
+void expectSameElement(const XMLElement &view, const QDomNode &node, const std::string &where)
+{
+    const QDomElement element = node.toElement();
+    ASSERT_EQ(view.isNull(), node.isNull()) << where;
+    if (node.isNull())
+        return;
+    EXPECT_EQ(view.isElement(), node.isElement()) << where;
+    EXPECT_EQ(view.tagName(), element.tagName()) << where;
+    EXPECT_EQ(view.text(), element.text()) << where;
+    EXPECT_EQ(view.text().isNull(), element.text().isNull()) << where;
+    EXPECT_EQ(view.textUtf8(), element.text().toUtf8()) << where;
+    if (!node.isElement())
+        return;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const QByteArray name = child.nodeName().toUtf8();
+        if (name.startsWith('#'))
+            continue;
+        const XMLElement found = view.childNamed(name.toStdString());
+        const QDomNode expected = childNamed(node, child.nodeName());
+        ASSERT_FALSE(found.isNull()) << where << "/" << name.toStdString();
+        EXPECT_EQ(found.isElement(), expected.isElement()) << where << "/" << name.toStdString();
+        EXPECT_EQ(found.text(), expected.toElement().text()) << where << "/" << name.toStdString();
+        EXPECT_EQ(view.firstChildElement(name.toStdString()).text(),
+                  element.firstChildElement(child.nodeName()).text());
+    }
+    EXPECT_TRUE(view.childNamed("no-such-child").isNull());
+    XMLElement viewChild = view.firstChildElement();
+    QDomElement child = element.firstChildElement();
+    for (int index = 0; !child.isNull(); ++index) {
+        expectSameElement(viewChild, child, where + "/" + child.tagName().toStdString() + "[" + std::to_string(index) + "]");
+        const QString name = child.tagName();
+        EXPECT_EQ(viewChild.nextSiblingElement(name.toStdString()).isNull(), child.nextSiblingElement(name).isNull());
+        viewChild = viewChild.nextSiblingElement();
+        child = child.nextSiblingElement();
+    }
+    EXPECT_TRUE(viewChild.isNull()) << where;
+}
+
+void expectSameDocument(const XMLDocument &document, const QDomDocument &reference, const QByteArray &bytes)
+{
+    expectSameElement(document.documentElement(), reference.documentElement(), bytes.left(200).toStdString());
+}
+
+// Whenever the reader takes bytes, its views must answer as the elements of
+// the tree QDomDocument builds from the same bytes. Whatever QDomDocument
+// reads, the copy of its tree must answer the same as that tree.
 void expectSameTree(const QByteArray &bytes, int maxDepth = 64)
 {
-    QDomDocument fast;
-    if (!XMLDocumentReader::read(bytes, maxDepth, fast))
-        return;
     QDomDocument reference;
-    ASSERT_TRUE(reference.setContent(bytes, false)) << bytes.toStdString();
-    EXPECT_EQ(fast.toString(4), reference.toString(4)) << bytes.toStdString();
+    const bool readByTree = reference.setContent(bytes, false);
+    XMLDocument fast;
+    if (XMLDocumentReader::read(bytes, maxDepth, fast)) {
+        ASSERT_TRUE(readByTree) << bytes.toStdString();
+        expectSameDocument(fast, reference, bytes);
+    }
+    if (readByTree)
+        expectSameDocument(XMLDocument::fromDomNode(reference), reference, bytes);
 }
 
 const QByteArray kCatalog = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -39,6 +91,9 @@ AAD//2U=
                     <GNFontClassification>0</GNFontClassification>
                     <Empty/>
                     <Blank>   </Blank>
+                    <Spaced><![CDATA[  ]]></Spaced>
+                    <?GNIsSystemFont YES?>
+                    <Mixed>a <b>b</b> <!-- c --> <c>c<d> d </d></c> e</Mixed>
                 </GNSetEntrySetFont>
             </GNSetEntry>
         </GNSetEntryCatagory>
@@ -49,8 +104,20 @@ AAD//2U=
 
 TEST(XMLDocumentReader, TakesPlainDocumentsToTheSameTree)
 {
-    QDomDocument document;
+    XMLDocument document;
     ASSERT_TRUE(XMLDocumentReader::read(kCatalog, 64, document));
+    const XMLElement root = document.documentElement();
+    EXPECT_TRUE(root.hasTagName("GNFontListing"));
+    EXPECT_FALSE(root.hasTagName("GNFontListin"));
+    const XMLElement font = root.firstChildElement("GNSets").firstChildElement().firstChildElement("GNSetEntry")
+                                .firstChildElement("GNSetEntrySetFont");
+    EXPECT_EQ(font.childNamed("GNFontAlias").text(), QStringLiteral("R05h <x>bA=="));
+    EXPECT_EQ(font.childNamed("Blank").text(), QString(QLatin1String("")));
+    EXPECT_FALSE(font.childNamed("Blank").text().isNull());
+    EXPECT_EQ(font.childNamed("Spaced").text(), QStringLiteral("  "));
+    // A processing instruction is found by its target, and has no text.
+    EXPECT_FALSE(font.childNamed("GNIsSystemFont").isNull());
+    EXPECT_TRUE(font.childNamed("GNIsSystemFont").text().isNull());
     expectSameTree(kCatalog);
     const QByteArray others[] = {
         "<a/>",
@@ -59,9 +126,10 @@ TEST(XMLDocumentReader, TakesPlainDocumentsToTheSameTree)
         "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<a>\r\nlines\r\n</a>",
         "<!-- before --><a><b><![CDATA[  ]]></b></a><!-- after -->",
         "<a>x<b/>y<c>z</c>  </a>",
+        "<a> <b> </b> &#32; <c>&#9;</c></a>",
     };
     for (const QByteArray &bytes : others) {
-        QDomDocument taken;
+        XMLDocument taken;
         EXPECT_TRUE(XMLDocumentReader::read(bytes, 64, taken)) << bytes.toStdString();
         expectSameTree(bytes);
     }
@@ -91,14 +159,32 @@ TEST(XMLDocumentReader, LeavesEverythingElseToTheCaller)
         deep,
     };
     for (const QByteArray &bytes : refused) {
-        QDomDocument document;
-        document.setContent(QByteArray("<left/>"));
+        XMLDocument document;
+        ASSERT_TRUE(XMLDocumentReader::read("<left/>", 64, document));
         EXPECT_FALSE(XMLDocumentReader::read(bytes, 64, document)) << bytes.toStdString();
+        EXPECT_TRUE(document.isNull());
         EXPECT_TRUE(document.documentElement().isNull());
+        // What the document tree reads of them, its copy shows the same way.
+        expectSameTree(bytes);
     }
-    QDomDocument document;
+    XMLDocument document;
     EXPECT_TRUE(XMLDocumentReader::read(deep, 65, document));
     expectSameTree(deep, 65);
+}
+
+// A copy of one element of a document tree is a document of its own.
+TEST(XMLDocumentReader, CopiesAnElementOfADocumentTree)
+{
+    QDomDocument reference;
+    ASSERT_TRUE(reference.setContent(kCatalog, false));
+    const QDomElement font = reference.elementsByTagName(QStringLiteral("GNSetEntrySetFont")).at(0).toElement();
+    const XMLDocument copy = XMLDocument::fromDomNode(font);
+    expectSameElement(copy.documentElement(), font, "font");
+    EXPECT_TRUE(XMLDocument::fromDomNode(QDomNode()).documentElement().isNull());
+    XMLDocument moved = XMLDocument::fromDomNode(font);
+    XMLDocument taken = std::move(moved);
+    EXPECT_TRUE(moved.isNull());
+    EXPECT_TRUE(taken.documentElement().hasTagName("GNSetEntrySetFont"));
 }
 
 // Damaged copies of a catalog: whatever the reader still takes must be

@@ -3,6 +3,7 @@
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFontFilesManager.h"
 #include "core/Misc/Base64.h"
+#include "core/Misc/XMLDocument.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "core/Sets/GNSetEntryData_Set.h"
@@ -143,7 +144,7 @@ TEST_F(SetTree, FontPayloadNamesAndIcons)
     font->writeXMLData(element);
     EXPECT_EQ(element.firstChildElement(QStringLiteral("GNFontClassification")).text(), QStringLiteral("4"));
     GNSetsManager::sharedInstance().setIsDirty(false);
-    auto read = GNSetEntryData_Font::initWithXML(element);
+    auto read = GNSetEntryData_Font::initWithXML(XMLDocument::fromDomNode(element).documentElement());
     ASSERT_TRUE(read->font());
     EXPECT_EQ(read->storedName(), QString(QLatin1String("")));
     EXPECT_EQ(read->name(), QStringLiteral("GnfixSans-Regular"));
@@ -155,7 +156,7 @@ TEST_F(SetTree, FontPayloadNamesAndIcons)
     QDomElement flag = doc.createElement(QStringLiteral("GNIsSystemFont"));
     flag.appendChild(doc.createTextNode(QStringLiteral("YES")));
     system.appendChild(flag);
-    EXPECT_TRUE(GNSetEntryData_Font::initWithXML(system)->font()->fontFile()->isSystemFont());
+    EXPECT_TRUE(GNSetEntryData_Font::initWithXML(XMLDocument::fromDomNode(system).documentElement())->font()->fontFile()->isSystemFont());
 }
 
 TEST_F(SetTree, AFontWhoseFileIsGoneKeepsItsRecord)
@@ -174,7 +175,7 @@ TEST_F(SetTree, AFontWhoseFileIsGoneKeepsItsRecord)
         child.appendChild(doc.createTextNode(text));
         element.appendChild(child);
     }
-    auto data = GNSetEntryData_Font::initWithXML(element);
+    auto data = GNSetEntryData_Font::initWithXML(XMLDocument::fromDomNode(element).documentElement());
     EXPECT_EQ(data->font(), nullptr);
     EXPECT_EQ(data->iconRep(), QStringLiteral("UnknownFont.pdf"));
 
@@ -219,7 +220,7 @@ TEST_F(SetTree, WritesCategoriesSetsAndFontsAsElements)
 
     // Read back into a fresh set: the directory and the font come back.
     auto back = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(QStringLiteral("Mine")), nullptr);
-    back->readXMLData(first);
+    back->readXMLData(XMLDocument::fromDomNode(first).documentElement());
     EXPECT_EQ(std::static_pointer_cast<GNSetEntryData_Set>(back->setEntryData())->directory(), QStringLiteral("/fonts"));
     ASSERT_EQ(back->numberOfSetEntries(), 1);
     EXPECT_EQ(back->setEntryAtIndex(0)->description(), QStringLiteral("GnfixSerif-Regular"));

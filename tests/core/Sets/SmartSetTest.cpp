@@ -2,6 +2,7 @@
 #include "SampleCatalog.h"
 
 #include "core/Misc/Base64.h"
+#include "core/Misc/XMLDocument.h"
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Preferences/GNClassification.h"
 #include "core/Preferences/GNPreferences.h"
@@ -67,7 +68,7 @@ void readCatalog(const QString &xml)
                 data = std::make_shared<GNSetEntryData_SmartSet>(name);
             else
                 data = std::make_shared<GNSetEntryData_Set>(name);
-            SampleCatalog::set(category, name, data)->readXMLData(setElement);
+            SampleCatalog::set(category, name, data)->readXMLData(XMLDocument::fromDomNode(setElement).documentElement());
         }
     }
 }
