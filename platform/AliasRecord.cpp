@@ -2,13 +2,13 @@
 #include "platform/ParseFailure.h"
 
 #include "platform/ByteReader.h"
+#include "platform/IdentityLookup.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
-#include <sys/stat.h>
 
 namespace {
 constexpr char kMagic[4] = {'G', 'N', 'a', 'l'};
@@ -16,19 +16,6 @@ constexpr uint16_t kHasIdentity = 0x0001;
 // magic, version, flags, device, inode, path length
 constexpr quint64 kHeaderSize = 4 + 2 + 2 + 8 + 8 + 4;
 
-struct Identity
-{
-    quint64 device;
-    quint64 inode;
-};
-
-std::optional<Identity> identityOf(const QString &path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return Identity{quint64(info.st_dev), quint64(info.st_ino)};
-}
 
 template<class T>
 void append(QByteArray &out, T value)
@@ -45,7 +32,7 @@ AliasRecord AliasRecord::fromPath(const QString &path)
     if (path.isEmpty())
         return record;
     record.mPath = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
-    if (const auto id = identityOf(record.mPath)) {
+    if (const auto id = IdentityLookup::identityOfPath(record.mPath)) {
         record.mHasIdentity = true;
         record.mDevice = id->device;
         record.mInode = id->inode;
@@ -108,16 +95,16 @@ std::optional<AliasRecord> AliasRecord::fromData(const QByteArray &data, QString
 
 std::optional<QString> AliasRecord::resolve() const
 {
-    if (mPath.isEmpty() || !identityOf(mPath))
+    if (mPath.isEmpty() || !IdentityLookup::identityOfPath(mPath))
         return std::nullopt;
     return mPath;
 }
 
-std::optional<AliasRecord> AliasRecord::resolveToRecord() const
+std::optional<AliasRecord> AliasRecord::resolveToRecord(IdentityLookup *lookup) const
 {
     if (mPath.isEmpty())
         return std::nullopt;
-    const auto id = identityOf(mPath);
+    const auto id = lookup ? lookup->identityOf(mPath) : IdentityLookup::identityOfPath(mPath);
     if (!id)
         return std::nullopt;
     if (QDir::cleanPath(mPath) != mPath)
@@ -134,6 +121,6 @@ bool AliasRecord::wasReplaced() const
 {
     if (!mHasIdentity)
         return false;
-    const auto now = identityOf(mPath);
+    const auto now = IdentityLookup::identityOfPath(mPath);
     return now && (now->device != mDevice || now->inode != mInode);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+class IdentityLookup;
+
 // Our record of where a file is: its absolute path, plus the device and
 // inode it had when the record was made, so that a file replaced under the
 // same path can be noticed. The record turns into bytes and back (the
@@ -49,8 +51,9 @@ public:
     std::optional<QString> resolve() const;
     // When a file is there now, the record fromPath makes of the path (the
     // file's identity now, which may differ from the recorded one); nothing
-    // otherwise. One look at the file serves both.
-    std::optional<AliasRecord> resolveToRecord() const;
+    // otherwise. One look at the file serves both, through lookup when
+    // given (for many records in a row).
+    std::optional<AliasRecord> resolveToRecord(IdentityLookup *lookup = nullptr) const;
     // Whether the file now at the path is another one than the recorded
     // file (the record knows its identity and the two differ).
     bool wasReplaced() const;

@@ -4,6 +4,7 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 
+#include <array>
 #include <climits>
 #include <memory>
 
@@ -48,21 +49,23 @@ QString Base64::encodeBase64WithNewlines(const QByteArray &data, bool withNewlin
 }
 
 namespace {
+// The values of the Base64 alphabet's characters by code; -1 for any other.
+constexpr std::array<signed char, 256> kAlphabetValues = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 26; ++i) {
+        values['A' + i] = static_cast<signed char>(i);
+        values['a' + i] = static_cast<signed char>(26 + i);
+    }
+    for (int i = 0; i < 10; ++i)
+        values['0' + i] = static_cast<signed char>(52 + i);
+    values['+'] = 62;
+    values['/'] = 63;
+    return values;
+}();
+
 // The value of a Base64 alphabet character; -1 for any other.
-constexpr int alphabetValue(char16_t c)
-{
-    if (c >= u'A' && c <= u'Z')
-        return c - u'A';
-    if (c >= u'a' && c <= u'z')
-        return c - u'a' + 26;
-    if (c >= u'0' && c <= u'9')
-        return c - u'0' + 52;
-    if (c == u'+')
-        return 62;
-    if (c == u'/')
-        return 63;
-    return -1;
-}
+constexpr int alphabetValue(char16_t c) { return c < 256 ? kAlphabetValues[c] : -1; }
 
 // The blanks QByteArray::trimmed takes off a line.
 constexpr bool isBlank(char16_t c)

@@ -1,81 +1,68 @@
 #include "core/Misc/XMLDocument.h"
 
-#include <QDomDocument>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include "core/Misc/XMLTree.h"
 
-#include <utility>
+#include <QDomDocument>
 
 namespace {
-const xmlChar *utf8(const QByteArray &bytes) { return reinterpret_cast<const xmlChar *>(bytes.constData()); }
-
-// A copy of node for the tree of document; null for a node of a kind the
-// views do not show (attributes, entity references, document types).
-xmlNode *copyOf(xmlDoc *document, const QDomNode &node)
+void copy(XMLTree &tree, const QDomNode &node)
 {
     switch (node.nodeType()) {
-    case QDomNode::ElementNode: {
-        xmlNode *element = xmlNewDocNode(document, nullptr, utf8(node.nodeName().toUtf8()), nullptr);
-        if (!element)
-            return nullptr;
+    case QDomNode::ElementNode:
+        tree.startElement(node.nodeName().toUtf8().constData());
         for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-            if (xmlNode *copy = copyOf(document, child))
-                xmlAddChild(element, copy);
-        return element;
+            copy(tree, child);
+        tree.endElement();
+        break;
+    case QDomNode::TextNode: {
+        const QByteArray text = node.nodeValue().toUtf8();
+        tree.appendText(text.constData(), text.size());
+        break;
     }
-    case QDomNode::TextNode:
-        return xmlNewDocText(document, utf8(node.nodeValue().toUtf8()));
     case QDomNode::CDATASectionNode: {
         const QByteArray text = node.nodeValue().toUtf8();
-        return xmlNewCDataBlock(document, utf8(text), int(text.size()));
+        tree.appendCData(text.constData(), text.size());
+        break;
     }
     case QDomNode::CommentNode:
-        return xmlNewDocComment(document, utf8(node.nodeValue().toUtf8()));
+        tree.appendComment();
+        break;
     case QDomNode::ProcessingInstructionNode:
-        return xmlNewDocPI(document, utf8(node.nodeName().toUtf8()), utf8(node.nodeValue().toUtf8()));
+        tree.appendProcessingInstruction(node.nodeName().toUtf8().constData());
+        break;
     default:
-        return nullptr;
+        // Attributes, entity references, document types: not in the views.
+        break;
     }
 }
 } // namespace
 
-XMLDocument::XMLDocument(XMLDocument &&other) noexcept : mDocument(std::exchange(other.mDocument, nullptr)) {}
+XMLDocument::XMLDocument() = default;
 
-XMLDocument &XMLDocument::operator=(XMLDocument &&other) noexcept
-{
-    if (this != &other) {
-        clear();
-        mDocument = std::exchange(other.mDocument, nullptr);
-    }
-    return *this;
-}
+XMLDocument::XMLDocument(std::unique_ptr<XMLTree> tree) : mTree(std::move(tree)) {}
 
-XMLDocument::~XMLDocument() { clear(); }
+XMLDocument::XMLDocument(XMLDocument &&other) noexcept = default;
 
-void XMLDocument::clear()
-{
-    if (mDocument)
-        xmlFreeDoc(std::exchange(mDocument, nullptr));
-}
+XMLDocument &XMLDocument::operator=(XMLDocument &&other) noexcept = default;
+
+XMLDocument::~XMLDocument() = default;
+
+void XMLDocument::clear() { mTree.reset(); }
 
 XMLElement XMLDocument::documentElement() const
 {
-    return XMLElement(mDocument ? xmlDocGetRootElement(mDocument) : nullptr);
+    return mTree ? XMLElement(mTree.get(), mTree->documentElement()) : XMLElement();
 }
 
 XMLDocument XMLDocument::fromDomNode(const QDomNode &node)
 {
-    xmlInitParser();
-    XMLDocument result(xmlNewDoc(BAD_CAST "1.0"));
-    if (result.isNull() || node.isNull())
-        return result;
-    xmlNode *parent = reinterpret_cast<xmlNode *>(result.mDocument);
+    auto tree = std::make_unique<XMLTree>();
     if (node.isDocument()) {
         for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
-            if (xmlNode *copy = copyOf(result.mDocument, child))
-                xmlAddChild(parent, copy);
-    } else if (xmlNode *copy = copyOf(result.mDocument, node)) {
-        xmlAddChild(parent, copy);
+            copy(*tree, child);
+    } else if (!node.isNull()) {
+        copy(*tree, node);
     }
-    return result;
+    tree->finish();
+    return XMLDocument(std::move(tree));
 }

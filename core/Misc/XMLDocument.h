@@ -3,23 +3,22 @@
 #include "core/Misc/XMLElement.h"
 
 #include <QDomNode>
+#include <memory>
 
-struct _xmlDoc;
+class XMLTree;
 
 // A parsed XML document that its elements are read from through XMLElement
-// views; it owns the tree, and the views stay valid while it lives.
-// XMLDocumentReader makes one from plain bytes; fromDomNode from a document
-// tree that QDomDocument read (files the fast reader leaves to it).
+// views; it owns the tree, and the views stay valid while it lives (a move
+// keeps them valid too). XMLDocumentReader makes one from plain bytes;
+// fromDomNode from a document tree that QDomDocument read (the files the
+// fast reader leaves to it).
 class XMLDocument
 {
 public:
-    XMLDocument() = default;
-    // Takes the tree; it is freed with the document.
-    explicit XMLDocument(_xmlDoc *document) : mDocument(document) {}
+    XMLDocument();
+    explicit XMLDocument(std::unique_ptr<XMLTree> tree);
     XMLDocument(XMLDocument &&other) noexcept;
     XMLDocument &operator=(XMLDocument &&other) noexcept;
-    XMLDocument(const XMLDocument &) = delete;
-    XMLDocument &operator=(const XMLDocument &) = delete;
     ~XMLDocument();
 
     // The same elements, text, CDATA sections, comments and processing
@@ -28,10 +27,10 @@ public:
     // nothing reads them through the views.
     static XMLDocument fromDomNode(const QDomNode &node);
 
-    bool isNull() const { return mDocument == nullptr; }
+    bool isNull() const { return mTree == nullptr; }
     void clear();
     XMLElement documentElement() const;
 
 private:
-    _xmlDoc *mDocument = nullptr;
+    std::unique_ptr<XMLTree> mTree;
 };

@@ -1,5 +1,7 @@
 #include "core/Misc/XMLDocumentReader.h"
 
+#include "core/Misc/XMLTree.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -8,55 +10,109 @@
 #include <memory>
 
 namespace {
-struct DocumentDeleter
-{
-    void operator()(xmlDoc *document) const { xmlFreeDoc(document); }
-};
-using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
-
 struct ContextDeleter
 {
     void operator()(xmlParserCtxt *context) const { xmlFreeParserCtxt(context); }
 };
 
-// Whether the children of node hold only what the document tree would
-// build the same way, elements no deeper than maxDepth and no namespaces.
-bool isPlain(const xmlNode *node, int maxDepth)
+struct DocumentDeleter
 {
-    int depth = 0;
-    const xmlNode *child = node->children;
-    while (child) {
-        switch (child->type) {
-        case XML_ELEMENT_NODE:
-            if (depth + 1 > maxDepth || child->ns || child->nsDef)
-                return false;
-            for (const xmlAttr *attribute = child->properties; attribute; attribute = attribute->next)
-                if (attribute->ns)
-                    return false;
-            if (child->children) {
-                ++depth;
-                child = child->children;
-                continue;
-            }
-            break;
-        case XML_TEXT_NODE:
-        case XML_CDATA_SECTION_NODE:
-        case XML_COMMENT_NODE:
-        case XML_PI_NODE:
-            break;
-        default:
-            // Entity references and anything else a plain document has not.
-            return false;
-        }
-        // On to the next node in document order.
-        while (!child->next && depth > 0) {
-            child = child->parent;
-            --depth;
-        }
-        child = child->next;
-    }
-    return true;
+    void operator()(xmlDoc *document) const { xmlFreeDoc(document); }
+};
+
+// What the parser's reports build, and whether anything in them is more
+// than a plain document holds.
+struct Build
+{
+    std::unique_ptr<XMLTree> tree;
+    int maxDepth = 0;
+    bool refused = false;
+    // The bytes parsed, which the parser reads from a copy of its own.
+    QByteArray source;
+};
+
+Build &buildOf(void *context)
+{
+    return *static_cast<Build *>(static_cast<xmlParserCtxt *>(context)->_private);
 }
+
+// Stops the parse at something the document tree would build differently.
+void refuse(void *context)
+{
+    buildOf(context).refused = true;
+    xmlStopParser(static_cast<xmlParserCtxt *>(context));
+}
+
+const char *chars(const xmlChar *characters) { return reinterpret_cast<const char *>(characters); }
+
+void startElement(void *context, const xmlChar *name, const xmlChar *prefix, const xmlChar *uri, int namespaceCount,
+                  const xmlChar **, int attributeCount, int, const xmlChar **attributes)
+{
+    Build &build = buildOf(context);
+    if (build.refused)
+        return;
+    if (prefix || uri || namespaceCount > 0 || build.tree->depth() + 1 > build.maxDepth)
+        return refuse(context);
+    // Each attribute comes as name, prefix, URI, value, end of value.
+    for (int i = 0; i < attributeCount; ++i)
+        if (attributes[i * 5 + 1] || attributes[i * 5 + 2])
+            return refuse(context);
+    build.tree->startElement(chars(name));
+}
+
+void endElement(void *context, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    Build &build = buildOf(context);
+    if (!build.refused)
+        build.tree->endElement();
+}
+
+void characters(void *context, const xmlChar *text, int length)
+{
+    Build &build = buildOf(context);
+    if (build.refused)
+        return;
+    // Text that stands as it is in the parser's copy of the bytes (no
+    // reference or line end in it was replaced) is handed on where it
+    // stands in the bytes themselves, which the tree keeps.
+    const xmlParserInput *input = static_cast<xmlParserCtxt *>(context)->input;
+    if (input && input->buf && !input->buf->encoder && text >= input->base && text + length <= input->end) {
+        const QByteArray &source = build.source;
+        const qsizetype at = qsizetype(input->consumed) + (text - input->base);
+        if (at >= 0 && at + length <= source.size() && length > 0 && source.at(at) == char(text[0]) &&
+            source.at(at + length - 1) == char(text[length - 1])) {
+            build.tree->appendText(source.constData() + at, length);
+            return;
+        }
+    }
+    build.tree->appendText(chars(text), length);
+}
+
+void cdataBlock(void *context, const xmlChar *text, int length)
+{
+    Build &build = buildOf(context);
+    if (!build.refused)
+        build.tree->appendCData(chars(text), length);
+}
+
+void comment(void *context, const xmlChar *)
+{
+    Build &build = buildOf(context);
+    if (!build.refused)
+        build.tree->appendComment();
+}
+
+void processingInstruction(void *context, const xmlChar *target, const xmlChar *)
+{
+    Build &build = buildOf(context);
+    if (!build.refused)
+        build.tree->appendProcessingInstruction(chars(target));
+}
+
+// Entity references (which a plain document has not) and document types.
+void entityReference(void *context, const xmlChar *) { refuse(context); }
+
+void internalSubset(void *context, const xmlChar *, const xmlChar *, const xmlChar *) { refuse(context); }
 } // namespace
 
 bool XMLDocumentReader::read(const QByteArray &bytes, int maxDepth, XMLDocument &document)
@@ -74,22 +130,48 @@ bool XMLDocumentReader::read(const QByteArray &bytes, int maxDepth, XMLDocument 
         return false;
     xmlInitParser();
     const std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xmlNewParserCtxt());
-    if (!context)
+    if (!context || !context->sax)
         return false;
+    // The parser reports the document to the tree directly; only the
+    // document itself (its version, encoding and type) is libxml2's own.
+    // Elements, text, CDATA sections, comments and processing instructions
+    // are what the tree takes.
+    xmlSAXHandler *sax = context->sax;
+    sax->startElementNs = startElement;
+    sax->endElementNs = endElement;
+    sax->startElement = nullptr;
+    sax->endElement = nullptr;
+    sax->characters = characters;
+    sax->ignorableWhitespace = characters;
+    sax->cdataBlock = cdataBlock;
+    sax->comment = comment;
+    sax->processingInstruction = processingInstruction;
+    sax->reference = entityReference;
+    sax->internalSubset = internalSubset;
+    // A catalog file comes to about one node for every forty bytes.
+    Build build{std::make_unique<XMLTree>(context->dict, bytes.size() / 40), maxDepth};
+    context->_private = &build;
+    // The tree keeps the bytes, so its text need not be copied: bytes that
+    // only refer to memory (a mapped file) are copied once first.
+    build.source = bytes;
+    if (!build.source.data_ptr().isMutable())
+        build.source = QByteArray(bytes.constData(), bytes.size());
+    build.tree->setSource(build.source);
     // No network, no DTD loaded or defaulted, no entity substituted, no
-    // lifting of the parser's own limits; faults are not printed. Text of
-    // white space only between elements is not kept: the views pass over
-    // such text, as the document tree does.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS;
-    Document parsed(xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr, nullptr, options));
-    if (!parsed || !context->wellFormed || !context->nsWellFormed || parsed->intSubset || parsed->extSubset)
+    // lifting of the parser's own limits; faults are not printed.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    const std::unique_ptr<xmlDoc, DocumentDeleter> parsed(
+        xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr, nullptr, options));
+    if (build.refused || !parsed || !context->wellFormed || !context->nsWellFormed || parsed->intSubset ||
+        parsed->extSubset)
         return false;
     if (!parsed->version || std::strcmp(reinterpret_cast<const char *>(parsed->version), "1.0") != 0)
         return false;
     if (parsed->encoding && xmlStrcasecmp(parsed->encoding, BAD_CAST "UTF-8") != 0)
         return false;
-    if (!xmlDocGetRootElement(parsed.get()) || !isPlain(reinterpret_cast<xmlNode *>(parsed.get()), maxDepth))
+    build.tree->finish();
+    if (build.tree->documentElement() < 0)
         return false;
-    document = XMLDocument(parsed.release());
+    document = XMLDocument(std::move(build.tree));
     return true;
 }

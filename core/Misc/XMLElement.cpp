@@ -1,83 +1,70 @@
 #include "core/Misc/XMLElement.h"
 
-#include <libxml/tree.h>
+#include "core/Misc/XMLTree.h"
 
 #include <cstring>
 
 namespace {
-bool named(const xmlNode *node, std::string_view name)
+using Kind = XMLTree::Kind;
+
+bool named(const XMLTree::Node &node, std::string_view name)
 {
-    const auto *own = reinterpret_cast<const char *>(node->name);
-    return own && std::strlen(own) == name.size() && std::memcmp(own, name.data(), name.size()) == 0;
+    return node.nameLength == name.size() && std::memcmp(node.name, name.data(), name.size()) == 0;
 }
 
-const xmlNode *elementFrom(const xmlNode *node, std::string_view name)
+qint32 elementFrom(const XMLTree &tree, qint32 index, std::string_view name)
 {
-    for (; node; node = node->next)
-        if (node->type == XML_ELEMENT_NODE && (name.empty() || named(node, name)))
-            return node;
-    return nullptr;
+    for (; index >= 0; index = tree.node(index).nextSibling) {
+        const XMLTree::Node &node = tree.node(index);
+        if (node.kind == Kind::Element && (name.empty() || named(node, name)))
+            return index;
+    }
+    return -1;
 }
 
-// Text of XML white space only, which the document tree leaves out.
-bool isWhitespace(const xmlChar *characters)
+void appendText(const XMLTree &tree, const XMLTree::Node &element, QByteArray &text)
 {
-    if (!characters)
-        return true;
-    for (const xmlChar *c = characters; *c; ++c)
-        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
-            return false;
-    return true;
-}
-
-void appendText(const xmlNode *node, QByteArray &text)
-{
-    for (const xmlNode *child = node->children; child; child = child->next) {
-        switch (child->type) {
-        case XML_TEXT_NODE:
-            if (!isWhitespace(child->content))
-                text.append(reinterpret_cast<const char *>(child->content));
-            break;
-        case XML_CDATA_SECTION_NODE:
-            if (child->content)
-                text.append(reinterpret_cast<const char *>(child->content));
-            break;
-        case XML_ELEMENT_NODE:
-            appendText(child, text);
-            break;
-        default:
-            break;
-        }
+    for (qint32 index = element.firstChild; index >= 0; index = tree.node(index).nextSibling) {
+        const XMLTree::Node &child = tree.node(index);
+        if (child.kind == Kind::Text || child.kind == Kind::CData)
+            text.append(tree.textOf(child), child.textLength);
+        else if (child.kind == Kind::Element)
+            appendText(tree, child, text);
     }
 }
 } // namespace
 
-bool XMLElement::isElement() const { return mNode && mNode->type == XML_ELEMENT_NODE; }
+bool XMLElement::isElement() const { return mTree && mTree->node(mIndex).kind == Kind::Element; }
 
 QString XMLElement::tagName() const
 {
-    return isElement() ? QString::fromUtf8(reinterpret_cast<const char *>(mNode->name)) : QString();
+    if (!isElement())
+        return QString();
+    const XMLTree::Node &node = mTree->node(mIndex);
+    return QString::fromUtf8(node.name, node.nameLength);
 }
 
-bool XMLElement::hasTagName(std::string_view name) const { return isElement() && named(mNode, name); }
+bool XMLElement::hasTagName(std::string_view name) const { return isElement() && named(mTree->node(mIndex), name); }
 
 XMLElement XMLElement::firstChildElement(std::string_view name) const
 {
-    return XMLElement(isElement() ? elementFrom(mNode->children, name) : nullptr);
+    return isElement() ? at(elementFrom(*mTree, mTree->node(mIndex).firstChild, name)) : XMLElement();
 }
 
 XMLElement XMLElement::nextSiblingElement(std::string_view name) const
 {
-    return XMLElement(mNode ? elementFrom(mNode->next, name) : nullptr);
+    return mTree ? at(elementFrom(*mTree, mTree->node(mIndex).nextSibling, name)) : XMLElement();
 }
 
 XMLElement XMLElement::childNamed(std::string_view name) const
 {
     if (!isElement())
         return XMLElement();
-    for (const xmlNode *child = mNode->children; child; child = child->next)
-        if ((child->type == XML_ELEMENT_NODE || child->type == XML_PI_NODE) && named(child, name))
-            return XMLElement(child);
+    for (qint32 index = mTree->node(mIndex).firstChild; index >= 0; index = mTree->node(index).nextSibling) {
+        const XMLTree::Node &child = mTree->node(index);
+        if ((child.kind == Kind::Element || child.kind == Kind::ProcessingInstruction) && named(child, name))
+            return at(index);
+    }
     return XMLElement();
 }
 
@@ -85,13 +72,15 @@ QByteArray XMLElement::textUtf8() const
 {
     if (!isElement())
         return QByteArray();
+    const XMLTree::Node &element = mTree->node(mIndex);
     // Most elements hold one run of text: it is taken as it is.
-    const xmlNode *only = mNode->children;
-    if (only && !only->next && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE) &&
-        !(only->type == XML_TEXT_NODE && isWhitespace(only->content)))
-        return only->content ? QByteArray(reinterpret_cast<const char *>(only->content)) : QByteArray("");
+    if (element.firstChild >= 0 && element.firstChild == element.lastChild) {
+        const XMLTree::Node &only = mTree->node(element.firstChild);
+        if (only.kind == Kind::Text || only.kind == Kind::CData)
+            return only.textLength ? QByteArray(mTree->textOf(only), only.textLength) : QByteArray("");
+    }
     QByteArray text("");
-    appendText(mNode, text);
+    appendText(*mTree, element, text);
     return text;
 }
 

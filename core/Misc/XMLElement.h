@@ -4,7 +4,7 @@
 #include <QString>
 #include <string_view>
 
-struct _xmlNode;
+class XMLTree;
 
 // A read-only view of one element of a parsed document (XMLDocument), for
 // the readers of the catalog file. It answers as the document tree's
@@ -18,9 +18,9 @@ class XMLElement
 {
 public:
     XMLElement() = default;
-    explicit XMLElement(const _xmlNode *node) : mNode(node) {}
+    XMLElement(const XMLTree *tree, qint32 index) : mTree(index >= 0 ? tree : nullptr), mIndex(index) {}
 
-    bool isNull() const { return mNode == nullptr; }
+    bool isNull() const { return mTree == nullptr; }
     bool isElement() const;
 
     // The element's name; null for a null view or a processing instruction.
@@ -46,5 +46,8 @@ public:
     QByteArray textUtf8() const;
 
 private:
-    const _xmlNode *mNode = nullptr;
+    XMLElement at(qint32 index) const { return XMLElement(mTree, index); }
+
+    const XMLTree *mTree = nullptr;
+    qint32 mIndex = -1;
 };

@@ -4,6 +4,7 @@
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/IdentityLookup.h"
 #include "platform/PlatformException.h"
 
 #include <QDomDocument>
@@ -125,9 +126,12 @@ void GNSetEntry::readXMLData(const XMLElement &element)
 {
     if (mSetEntryData)
         mSetEntryData->readXMLData(element);
+    // A set's fonts are mostly in a few folders: their files are looked up
+    // folder by folder.
+    IdentityLookup lookup;
     for (XMLElement fontElement = element.firstChildElement("GNSetEntrySetFont"); !fontElement.isNull();
          fontElement = fontElement.nextSiblingElement("GNSetEntrySetFont")) {
-        auto data = GNSetEntryData_Font::initWithXML(fontElement);
+        auto data = GNSetEntryData_Font::initWithXML(fontElement, &lookup);
         addSetEntry(GNSetEntrySetFont::initWithData(data, shared_from_this()));
     }
 }

@@ -45,7 +45,7 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithFont(const std
     return data;
 }
 
-std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLElement &element)
+std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLElement &element, IdentityLookup *lookup)
 {
     GN_ASSERT_DESCRIPTION(!element.isNull(), QStringLiteral("Invalid parameter not satisfying: inXMLNode != nil"));
     auto data = std::make_shared<GNSetEntryData_Font>();
@@ -58,7 +58,7 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLE
     std::optional<AliasRecord> current;
     if (!aliasNode.isNull()) {
         const auto alias = AliasRecord::fromData(Base64::decodeBase64Utf8(aliasNode.textUtf8()));
-        if (alias && (current = alias->resolveToRecord()))
+        if (alias && (current = alias->resolveToRecord(lookup)))
             path = alias->path();
     }
     if (path) {

@@ -3,6 +3,7 @@
 #include "core/Sets/GNSetEntryData.h"
 
 class GNFont;
+class IdentityLookup;
 
 // The payload of a font in a set. A font read from the catalog whose file
 // cannot be found keeps the record it was read from, so that writing the
@@ -12,8 +13,9 @@ class GNSetEntryData_Font : public GNSetEntryData
 public:
     GNSetEntryData_Font();
     static std::shared_ptr<GNSetEntryData_Font> initWithFont(const std::shared_ptr<GNFont> &font);
-    // From a "GNSetEntrySetFont" element of the catalog file.
-    static std::shared_ptr<GNSetEntryData_Font> initWithXML(const XMLElement &element);
+    // From a "GNSetEntrySetFont" element of the catalog file; its file is
+    // looked up through lookup when given (for many fonts in a row).
+    static std::shared_ptr<GNSetEntryData_Font> initWithXML(const XMLElement &element, IdentityLookup *lookup = nullptr);
 
     const std::shared_ptr<GNFont> &font() const { return mFont; }
     void setFont(const std::shared_ptr<GNFont> &font) { mFont = font; }

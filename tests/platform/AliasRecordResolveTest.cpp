@@ -1,4 +1,5 @@
 #include "platform/AliasRecord.h"
+#include "platform/IdentityLookup.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,9 @@ TEST(AliasRecord, ResolvingToARecordMatchesARecordMadeFromThePath)
         ASSERT_TRUE(resolved) << path.toStdString();
         EXPECT_EQ(*resolved, AliasRecord::fromPath(path)) << path.toStdString();
         EXPECT_EQ(resolved->path(), file);
+        // Through a lookup of many records in a row, the same.
+        IdentityLookup lookup;
+        EXPECT_EQ(read->resolveToRecord(&lookup), resolved) << path.toStdString();
     }
     QFile::remove(file);
     EXPECT_FALSE(AliasRecord::fromPath(file).resolveToRecord());

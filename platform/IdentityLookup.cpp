@@ -1,0 +1,56 @@
+#include "platform/IdentityLookup.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+IdentityLookup::Identity identity(const struct stat &info)
+{
+    return {quint64(info.st_dev), quint64(info.st_ino)};
+}
+} // namespace
+
+IdentityLookup::~IdentityLookup() { closeFolder(); }
+
+void IdentityLookup::closeFolder()
+{
+    if (mFolderDescriptor >= 0)
+        ::close(mFolderDescriptor);
+    mFolderDescriptor = -1;
+    mFolder.clear();
+}
+
+std::optional<IdentityLookup::Identity> IdentityLookup::identityOfPath(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return identity(info);
+}
+
+std::optional<IdentityLookup::Identity> IdentityLookup::identityOf(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    const qsizetype slash = encoded.lastIndexOf('/');
+    // Only a path with a folder and a name in it is looked up by its name.
+    if (slash < 0 || slash == encoded.size() - 1)
+        return identityOfPath(path);
+    const QByteArray folder = slash == 0 ? QByteArray("/") : encoded.left(slash);
+    if (mFolderDescriptor < 0 || folder != mFolder) {
+        closeFolder();
+        const int descriptor = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        // A folder that cannot be opened is left to the plain stat, whose
+        // answer counts.
+        if (descriptor < 0)
+            return identityOfPath(path);
+        mFolderDescriptor = descriptor;
+        mFolder = folder;
+    }
+    struct stat info;
+    if (::fstatat(mFolderDescriptor, encoded.constData() + slash + 1, &info, 0) != 0)
+        return std::nullopt;
+    return identity(info);
+}
