@@ -31,5 +31,5 @@ QString FileReference::name() const
         return QString();
     if (mPath == QLatin1String("/"))
         return mPath;
-    return mPath.section(QLatin1Char('/'), -1);
+    return mPath.mid(mPath.lastIndexOf(QLatin1Char('/')) + 1);
 }

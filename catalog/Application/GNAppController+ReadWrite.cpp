@@ -378,7 +378,7 @@ void GNAppController::readFontListDoc()
     // Only a regular file of bounded size is read: a named pipe or a link
     // to a device is unreadable, set aside and told.
     QString readError;
-    const std::unique_ptr<MappedFileBytes> file = MappedFileBytes::open(target, &readError);
+    const std::shared_ptr<MappedFileBytes> file = MappedFileBytes::open(target, &readError);
     if (!file) {
         setDamagedCatalogAside(path, target);
         tellDamagedCatalog(target, QStringLiteral("The file could not be read (%1).").arg(readError), true);
@@ -397,7 +397,7 @@ void GNAppController::readFontListDoc()
         // A plain, well-formed file (the writer's) is read the fast way;
         // any other goes through the checks and the reader that tell its
         // fault.
-        const bool plain = XMLDocumentReader::read(bytes, kMaxCatalogDepth, plainDocument);
+        const bool plain = XMLDocumentReader::read(bytes, kMaxCatalogDepth, plainDocument, file);
         const bool tooDeep = !plain && nestsDeeperThan(bytes, kMaxCatalogDepth);
         parsed = plain || (!tooDeep && document.setContent(bytes, false, &error, &line, &column));
         if (tooDeep) {

@@ -79,8 +79,7 @@ void characters(void *context, const xmlChar *text, int length)
     if (input && input->buf && !input->buf->encoder && text >= input->base && text + length <= input->end) {
         const QByteArray &source = build.source;
         const qsizetype at = qsizetype(input->consumed) + (text - input->base);
-        if (at >= 0 && at + length <= source.size() && length > 0 && source.at(at) == char(text[0]) &&
-            source.at(at + length - 1) == char(text[length - 1])) {
+        if (at >= 0 && at + length <= source.size() && std::memcmp(source.constData() + at, text, size_t(length)) == 0) {
             build.tree->appendText(source.constData() + at, length);
             return;
         }
@@ -115,7 +114,8 @@ void entityReference(void *context, const xmlChar *) { refuse(context); }
 void internalSubset(void *context, const xmlChar *, const xmlChar *, const xmlChar *) { refuse(context); }
 } // namespace
 
-bool XMLDocumentReader::read(const QByteArray &bytes, int maxDepth, XMLDocument &document)
+bool XMLDocumentReader::read(const QByteArray &bytes, int maxDepth, XMLDocument &document,
+                             std::shared_ptr<const void> owner)
 {
     document.clear();
     if (bytes.isEmpty() || bytes.size() > INT_MAX)
@@ -152,11 +152,12 @@ bool XMLDocumentReader::read(const QByteArray &bytes, int maxDepth, XMLDocument 
     Build build{std::make_unique<XMLTree>(context->dict, bytes.size() / 40), maxDepth};
     context->_private = &build;
     // The tree keeps the bytes, so its text need not be copied: bytes that
-    // only refer to memory (a mapped file) are copied once first.
+    // only refer to memory (a mapped file) are copied once first, unless
+    // their owner is kept with them.
     build.source = bytes;
-    if (!build.source.data_ptr().isMutable())
+    if (!build.source.data_ptr().isMutable() && !owner)
         build.source = QByteArray(bytes.constData(), bytes.size());
-    build.tree->setSource(build.source);
+    build.tree->setSource(build.source, std::move(owner));
     // No network, no DTD loaded or defaulted, no entity substituted, no
     // lifting of the parser's own limits; faults are not printed.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;

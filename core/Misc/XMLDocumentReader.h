@@ -3,6 +3,7 @@
 #include "core/Misc/XMLDocument.h"
 
 #include <QByteArray>
+#include <memory>
 
 // Reads an XML document through libxml2, many times faster than
 // QDomDocument::setContent on large files, into a tree whose XMLElement
@@ -19,5 +20,8 @@
 class XMLDocumentReader
 {
 public:
-    static bool read(const QByteArray &bytes, int maxDepth, XMLDocument &document);
+    // The document keeps the bytes. Bytes that only refer to memory (a
+    // mapped file) are copied, unless owner keeps that memory.
+    static bool read(const QByteArray &bytes, int maxDepth, XMLDocument &document,
+                     std::shared_ptr<const void> owner = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -47,8 +48,13 @@ public:
     ~XMLTree();
 
     // The bytes being parsed: text reported from inside them is not copied.
-    // They are kept with the tree.
-    void setSource(const QByteArray &source) { mSource = source; }
+    // They are kept with the tree, and so is owner, which keeps the memory
+    // they refer to when they are not their own.
+    void setSource(const QByteArray &source, std::shared_ptr<const void> owner = nullptr)
+    {
+        mSource = source;
+        mSourceOwner = std::move(owner);
+    }
 
     // --- Building, in document order.
     void startElement(const char *name);
@@ -80,6 +86,7 @@ private:
     _xmlDict *mDictionary = nullptr;
     bool mNamesAreKept = false;
     std::vector<Node> mNodes;
+    std::shared_ptr<const void> mSourceOwner;
     QByteArray mSource;
     QByteArray mText;
     // The elements open while building, the document first.

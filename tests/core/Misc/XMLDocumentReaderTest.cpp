@@ -172,6 +172,26 @@ TEST(XMLDocumentReader, LeavesEverythingElseToTheCaller)
     expectSameTree(deep, 65);
 }
 
+// The document keeps the bytes its text stands in: bytes that only refer to
+// memory are copied, unless their owner is handed over with them.
+TEST(XMLDocumentReader, KeepsWhatItsTextStandsIn)
+{
+    const QByteArray xml = "<a><b>first</b><c>x&amp;y</c></a>";
+    auto owned = std::make_shared<std::string>(xml.toStdString());
+    XMLDocument copied;
+    ASSERT_TRUE(XMLDocumentReader::read(QByteArray::fromRawData(owned->data(), qsizetype(owned->size())), 64, copied));
+    XMLDocument kept;
+    ASSERT_TRUE(XMLDocumentReader::read(QByteArray::fromRawData(owned->data(), qsizetype(owned->size())), 64, kept,
+                                        owned));
+    // The copy does not see the memory change; the kept memory outlives
+    // every other owner.
+    (*owned)[6] = 'F';
+    owned.reset();
+    EXPECT_EQ(copied.documentElement().firstChildElement("b").text(), QStringLiteral("first"));
+    EXPECT_EQ(kept.documentElement().firstChildElement("b").text(), QStringLiteral("First"));
+    EXPECT_EQ(kept.documentElement().firstChildElement("c").text(), QStringLiteral("x&y"));
+}
+
 // A copy of one element of a document tree is a document of its own.
 TEST(XMLDocumentReader, CopiesAnElementOfADocumentTree)
 {
