@@ -16,7 +16,7 @@ bool isWhitespace(const char *text, qsizetype length)
 }
 } // namespace
 
-XMLTree::XMLTree(_xmlDict *dictionary, qsizetype nodes, qsizetype textBytes)
+XMLTree::XMLTree(_xmlDict *dictionary, qsizetype nodes)
 {
     if (dictionary) {
         mDictionary = dictionary;
@@ -27,7 +27,6 @@ XMLTree::XMLTree(_xmlDict *dictionary, qsizetype nodes, qsizetype textBytes)
         mDictionary = xmlDictCreate();
     }
     mNodes.reserve(size_t(nodes) + 1);
-    mText.reserve(textBytes);
     mNodes.push_back(Node());
     mOpen.push_back(0);
 }
@@ -38,11 +37,13 @@ XMLTree::~XMLTree()
         xmlDictFree(mDictionary);
 }
 
-const char *XMLTree::intern(const char *name)
+const char *XMLTree::intern(const char *name, bool mayBeKept)
 {
     const auto *characters = reinterpret_cast<const xmlChar *>(name);
-    if (mNamesAreKept || !mDictionary)
+    if (mayBeKept && mNamesAreKept)
         return name;
+    if (!mDictionary)
+        return "";
     const xmlChar *kept = xmlDictLookup(mDictionary, characters, -1);
     return kept ? reinterpret_cast<const char *>(kept) : "";
 }
@@ -82,7 +83,7 @@ void XMLTree::startElement(const char *name)
     endText();
     Node element;
     element.kind = Kind::Element;
-    element.name = intern(name);
+    element.name = intern(name, true);
     element.nameLength = quint32(std::strlen(element.name));
     mOpen.push_back(append(element));
 }
@@ -151,7 +152,7 @@ void XMLTree::appendProcessingInstruction(const char *target)
     endText();
     Node instruction;
     instruction.kind = Kind::ProcessingInstruction;
-    instruction.name = intern(target);
+    instruction.name = intern(target, false);
     instruction.nameLength = quint32(std::strlen(instruction.name));
     append(instruction);
 }

@@ -38,11 +38,11 @@ public:
         qsizetype textLength = 0;
     };
 
-    // With a dictionary (a parser's, kept by the tree), the names given are
-    // that dictionary's own and are taken as they are; without, names are
-    // copied into a dictionary of the tree's own. Room is made for about
-    // nodes nodes and textBytes bytes of text.
-    explicit XMLTree(_xmlDict *dictionary = nullptr, qsizetype nodes = 0, qsizetype textBytes = 0);
+    // With a dictionary (a parser's, kept by the tree), the element names
+    // given are that dictionary's own and are taken as they are; other names
+    // are copied into the dictionary (one of the tree's own without). Room
+    // is made for about nodes nodes.
+    explicit XMLTree(_xmlDict *dictionary = nullptr, qsizetype nodes = 0);
     XMLTree(const XMLTree &) = delete;
     XMLTree &operator=(const XMLTree &) = delete;
     ~XMLTree();
@@ -79,7 +79,9 @@ public:
     qint32 documentElement() const;
 
 private:
-    const char *intern(const char *name);
+    // The dictionary's copy of name; an element name from the parser whose
+    // dictionary the tree shares is that copy already.
+    const char *intern(const char *name, bool mayBeKept);
     qint32 append(const Node &node);
     void endText();
 
