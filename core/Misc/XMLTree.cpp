@@ -78,15 +78,23 @@ void XMLTree::endText()
     append(text);
 }
 
-void XMLTree::startElement(const char *name)
+qint32 XMLTree::appendNamed(Kind kind, const char *name)
 {
     endText();
-    Node element;
-    element.kind = Kind::Element;
-    element.name = intern(name, true);
-    element.nameLength = quint32(std::strlen(element.name));
-    mOpen.push_back(append(element));
+    Node node;
+    node.kind = kind;
+    node.name = intern(name, kind == Kind::Element);
+    node.nameLength = quint32(std::strlen(node.name));
+    return append(node);
 }
+
+bool XMLTree::isInSource(const char *utf8, qsizetype length) const
+{
+    const char *source = mSource.constData();
+    return !mSource.isEmpty() && utf8 >= source && utf8 + length <= source + mSource.size();
+}
+
+void XMLTree::startElement(const char *name) { mOpen.push_back(appendNamed(Kind::Element, name)); }
 
 void XMLTree::endElement()
 {
@@ -98,7 +106,7 @@ void XMLTree::endElement()
 void XMLTree::appendText(const char *utf8, qsizetype length)
 {
     const char *source = mSource.constData();
-    const bool inSource = !mSource.isEmpty() && utf8 >= source && utf8 + length <= source + mSource.size();
+    const bool inSource = isInSource(utf8, length);
     if (mTextRunBegin < 0 && inSource) {
         mTextRunInSource = true;
         mTextRunBegin = utf8 - source;
@@ -130,9 +138,8 @@ void XMLTree::appendCData(const char *utf8, qsizetype length)
     endText();
     Node section;
     section.kind = Kind::CData;
-    const char *source = mSource.constData();
-    section.textInSource = !mSource.isEmpty() && utf8 >= source && utf8 + length <= source + mSource.size();
-    section.text = section.textInSource ? utf8 - source : mText.size();
+    section.textInSource = isInSource(utf8, length);
+    section.text = section.textInSource ? utf8 - mSource.constData() : mText.size();
     section.textLength = length;
     if (!section.textInSource)
         mText.append(utf8, length);
@@ -147,15 +154,7 @@ void XMLTree::appendComment()
     append(comment);
 }
 
-void XMLTree::appendProcessingInstruction(const char *target)
-{
-    endText();
-    Node instruction;
-    instruction.kind = Kind::ProcessingInstruction;
-    instruction.name = intern(target, false);
-    instruction.nameLength = quint32(std::strlen(instruction.name));
-    append(instruction);
-}
+void XMLTree::appendProcessingInstruction(const char *target) { appendNamed(Kind::ProcessingInstruction, target); }
 
 qint32 XMLTree::documentElement() const
 {

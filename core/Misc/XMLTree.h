@@ -83,6 +83,8 @@ private:
     // dictionary the tree shares is that copy already.
     const char *intern(const char *name, bool mayBeKept);
     qint32 append(const Node &node);
+    qint32 appendNamed(Kind kind, const char *name);
+    bool isInSource(const char *utf8, qsizetype length) const;
     void endText();
 
     _xmlDict *mDictionary = nullptr;
