@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,16 +129,30 @@ bool AtomicFileWriter::write(const QString &given, const QByteArray &bytes, QStr
 int AtomicFileWriter::removeLeftovers(const QString &path)
 {
     const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    // The folder is read at every start: only names of the right length
+    // that begin with the file's are looked at closely.
+    const QByteArray prefix = QFile::encodeName(info.fileName()) + '.';
+    QStringList candidates;
+    if (DIR *listing = ::opendir(QFile::encodeName(folder.path()).constData())) {
+        while (const dirent *entry = ::readdir(listing)) {
+            if (std::strlen(entry->d_name) == size_t(prefix.size()) + 6 &&
+                std::memcmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
+                candidates.append(QFile::decodeName(entry->d_name));
+        }
+        ::closedir(listing);
+    }
+    if (candidates.isEmpty())
+        return 0;
     // A name of six small letters ("backup") is someone's own file, not one
     // of ours.
     const QRegularExpression pattern(QStringLiteral("^%1\\.(?![a-z]{6}$)[A-Za-z0-9]{6}$")
                                          .arg(QRegularExpression::escape(info.fileName())));
-    const QDir folder = info.absoluteDir();
     int removed = 0;
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : names) {
+    for (const QString &entry : std::as_const(candidates)) {
         const QString full = folder.filePath(entry);
-        if (pattern.match(entry).hasMatch() && !QFileInfo(full).isSymLink() && QFile::remove(full))
+        const QFileInfo candidate(full);
+        if (pattern.match(entry).hasMatch() && !candidate.isSymLink() && !candidate.isDir() && QFile::remove(full))
             ++removed;
     }
     return removed;

@@ -38,16 +38,17 @@ std::optional<IdentityLookup::Identity> IdentityLookup::identityOf(const QString
     // Only a path with a folder and a name in it is looked up by its name.
     if (slash < 0 || slash == encoded.size() - 1)
         return identityOfPath(path);
-    const QByteArray folder = slash == 0 ? QByteArray("/") : encoded.left(slash);
+    const QByteArrayView folder = slash == 0 ? QByteArrayView("/") : QByteArrayView(encoded).first(slash);
     if (mFolderDescriptor < 0 || folder != mFolder) {
         closeFolder();
-        const int descriptor = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const QByteArray name = folder.toByteArray();
+        const int descriptor = ::open(name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         // A folder that cannot be opened is left to the plain stat, whose
         // answer counts.
         if (descriptor < 0)
             return identityOfPath(path);
         mFolderDescriptor = descriptor;
-        mFolder = folder;
+        mFolder = name;
     }
     struct stat info;
     if (::fstatat(mFolderDescriptor, encoded.constData() + slash + 1, &info, 0) != 0)

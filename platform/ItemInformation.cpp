@@ -7,15 +7,23 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
-QString ItemInformation::extension(const QString &fileName)
+QString ItemInformation::extension(QStringView fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0 || dot == fileName.size() - 1)
         return QString(QLatin1String(""));
-    const QString ext = fileName.mid(dot + 1);
+    const QStringView ext = fileName.mid(dot + 1);
     if (ext.contains(QLatin1Char(' ')))
         return QString(QLatin1String(""));
-    return ext;
+    return ext.toString();
+}
+
+QString ItemInformation::extension(const FileReference &ref)
+{
+    if (!ref.isSet())
+        return extension(QStringView());
+    const QString &path = ref.path();
+    return extension(QStringView(path).mid(path.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
 bool ItemInformation::isFolder(const FileReference &ref)

@@ -21,8 +21,9 @@ public:
     // The extension from the name: the text after the last ".", when that
     // dot is not the name's first character, the text is not empty and it
     // holds no space ("Times.suit" -> "suit"; ".hidden", "name.", "A.b c" -> "").
-    static QString extension(const QString &fileName);
-    static QString extension(const FileReference &ref) { return extension(ref.name()); }
+    static QString extension(QStringView fileName);
+    // The same for the item's name, taken from its path in place.
+    static QString extension(const FileReference &ref);
 
     // Whether the item is a folder, by lstat: a link to a folder is not one.
     static bool isFolder(const FileReference &ref);

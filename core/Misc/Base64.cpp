@@ -145,9 +145,9 @@ std::optional<QByteArray> Base64::decodeWellFormed(QByteArrayView utf8, bool wit
     return decodeWellFormedText(reinterpret_cast<const unsigned char *>(utf8.data()), utf8.size(), withNewlines);
 }
 
-QByteArray Base64::decodeBase64Utf8(const QByteArray &text)
+QByteArray Base64::decodeBase64Utf8(QByteArrayView text)
 {
-    if (const auto decoded = decodeWellFormed(QByteArrayView(text), true))
+    if (const auto decoded = decodeWellFormed(text, true))
         return *decoded;
     return decodeThroughFilter(QString::fromUtf8(text), true);
 }

@@ -21,7 +21,7 @@ public:
     static QByteArray decodeBase64(const QString &text) { return decodeBase64WithNewlines(text, true); }
     static QByteArray decodeBase64WithNewlines(const QString &text, bool withNewlines);
     // The same for text in UTF-8 (as an XML reader gives it), with newlines.
-    static QByteArray decodeBase64Utf8(const QByteArray &text);
+    static QByteArray decodeBase64Utf8(QByteArrayView text);
 
     // The two ways decoding goes, public for the test that holds them to
     // the same result. Well-formed text (whole quads of the alphabet, lines

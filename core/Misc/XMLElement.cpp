@@ -68,20 +68,29 @@ XMLElement XMLElement::childNamed(std::string_view name) const
     return XMLElement();
 }
 
-QByteArray XMLElement::textUtf8() const
+QByteArrayView XMLElement::textUtf8View(QByteArray &storage) const
 {
     if (!isElement())
-        return QByteArray();
+        return QByteArrayView();
     const XMLTree::Node &element = mTree->node(mIndex);
-    // Most elements hold one run of text: it is taken as it is.
+    // Most elements hold one run of text: it is taken where it is.
     if (element.firstChild >= 0 && element.firstChild == element.lastChild) {
         const XMLTree::Node &only = mTree->node(element.firstChild);
-        if (only.kind == Kind::Text || only.kind == Kind::CData)
-            return only.textLength ? QByteArray(mTree->textOf(only), only.textLength) : QByteArray("");
+        if ((only.kind == Kind::Text || only.kind == Kind::CData) && only.textLength > 0)
+            return QByteArrayView(mTree->textOf(only), only.textLength);
     }
-    QByteArray text("");
-    appendText(*mTree, element, text);
-    return text;
+    storage = QByteArray("");
+    appendText(*mTree, element, storage);
+    return QByteArrayView(storage);
+}
+
+QByteArray XMLElement::textUtf8() const
+{
+    QByteArray storage;
+    const QByteArrayView text = textUtf8View(storage);
+    if (text.isNull())
+        return QByteArray();
+    return text.data() == storage.constData() ? storage : text.toByteArray();
 }
 
 QString XMLElement::text() const

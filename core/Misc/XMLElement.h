@@ -44,6 +44,9 @@ public:
     QString text() const;
     // The same text in UTF-8; null where text() is null.
     QByteArray textUtf8() const;
+    // The same without a copy where the element holds one run of text (most
+    // do): a view into the document, else into storage.
+    QByteArrayView textUtf8View(QByteArray &storage) const;
 
 private:
     XMLElement at(qint32 index) const { return XMLElement(mTree, index); }

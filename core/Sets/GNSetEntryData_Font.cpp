@@ -57,7 +57,8 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLE
     // The record of the file found there now, which the font file keeps.
     std::optional<AliasRecord> current;
     if (!aliasNode.isNull()) {
-        const auto alias = AliasRecord::fromData(Base64::decodeBase64Utf8(aliasNode.textUtf8()));
+        QByteArray storage;
+        const auto alias = AliasRecord::fromData(Base64::decodeBase64Utf8(aliasNode.textUtf8View(storage)));
         if (alias && (current = alias->resolveToRecord(lookup)))
             path = alias->path();
     }

@@ -238,12 +238,26 @@ TEST_F(CatalogSafety, TemporaryCopiesLeftByAnInterruptedSaveAreRemovedAtStart)
 {
     writeFile(catalogPath(), kCatalog);
     const QString leftover = catalogPath() + QStringLiteral(".a1B2c3");
-    const QString ours = catalogPath() + QStringLiteral(".backup");
+    const QString digits = catalogPath() + QStringLiteral(".123456");
     writeFile(leftover, kCatalog);
-    writeFile(ours, "someone's own");
+    writeFile(digits, kCatalog);
+    // Names that only look alike, a link and a folder are someone's own.
+    const QString kept[] = {catalogPath() + QStringLiteral(".backup"), catalogPath() + QStringLiteral(".a1B2c"),
+                            catalogPath() + QStringLiteral(".a1B2c3d"), catalogPath() + QStringLiteral("Xa1B2c3"),
+                            catalogPath() + QStringLiteral(".a1-2c3")};
+    for (const QString &path : kept)
+        writeFile(path, "someone's own");
+    const QString link = catalogPath() + QStringLiteral(".L1nk00");
+    ASSERT_TRUE(QFile::link(kept[0], link));
+    const QString folder = catalogPath() + QStringLiteral(".F0lder");
+    ASSERT_TRUE(QDir().mkpath(folder));
     start();
     EXPECT_FALSE(QFileInfo::exists(leftover));
-    EXPECT_TRUE(QFileInfo::exists(ours));
+    EXPECT_FALSE(QFileInfo::exists(digits));
+    for (const QString &path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST_F(CatalogSafety, AFullDiskIsToldWithTheSystemsMessageAndTheChangeIsKept)

@@ -21,6 +21,9 @@ void expectSameElement(const XMLElement &view, const QDomNode &node, const std::
     EXPECT_EQ(view.text(), element.text()) << where;
     EXPECT_EQ(view.text().isNull(), element.text().isNull()) << where;
     EXPECT_EQ(view.textUtf8(), element.text().toUtf8()) << where;
+    QByteArray storage;
+    EXPECT_EQ(view.textUtf8View(storage).toByteArray(), element.text().toUtf8()) << where;
+    EXPECT_EQ(view.textUtf8View(storage).isNull(), element.text().isNull()) << where;
     if (!node.isElement())
         return;
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
