@@ -6,6 +6,7 @@
 
 #include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -87,12 +88,17 @@ std::optional<QByteArray> decodeWellFormedText(const Char *chars, qsizetype size
     int padding = 0;
     qsizetype begin = 0;
     while (begin < size) {
-        qsizetype end = begin;
-        if (withNewlines)
-            while (end < size && chars[end] != u'\n')
-                ++end;
-        else
-            end = size;
+        qsizetype end = size;
+        if (withNewlines) {
+            if constexpr (sizeof(Char) == 1) {
+                const void *feed = std::memchr(chars + begin, '\n', size_t(size - begin));
+                end = feed ? static_cast<const Char *>(feed) - chars : size;
+            } else {
+                end = begin;
+                while (end < size && chars[end] != u'\n')
+                    ++end;
+            }
+        }
         qsizetype first = begin;
         qsizetype last = end;
         if (withNewlines) {
@@ -110,6 +116,17 @@ std::optional<QByteArray> decodeWellFormedText(const Char *chars, qsizetype size
         if (padding != 0 || length % 4 != 0 || (withNewlines && length > kLineLength))
             return std::nullopt;
         for (qsizetype i = first; i < last; i += 4) {
+            // A quad of the alphabet alone, the common case.
+            const int a = alphabetValue(chars[i]);
+            const int b = alphabetValue(chars[i + 1]);
+            const int c = alphabetValue(chars[i + 2]);
+            const int d = alphabetValue(chars[i + 3]);
+            if (padding == 0 && (a | b | c | d) >= 0) {
+                *out++ = char(a << 2 | b >> 4);
+                *out++ = char((b & 0xF) << 4 | c >> 2);
+                *out++ = char((c & 0x3) << 6 | d);
+                continue;
+            }
             int values[4];
             for (int k = 0; k < 4; ++k) {
                 const char16_t c = chars[i + k];
