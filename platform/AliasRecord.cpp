@@ -17,6 +17,34 @@ constexpr uint16_t kHasIdentity = 0x0001;
 constexpr quint64 kHeaderSize = 4 + 2 + 2 + 8 + 8 + 4;
 
 
+// Whether an absolute path has no empty, "." or ".." component and no
+// slash at its end, and so is as QDir::cleanPath leaves it, told without
+// cleaning it. False also for some clean paths, which are then compared.
+bool isCleanAbsolutePath(const QString &path)
+{
+    const qsizetype size = path.size();
+    if (size == 0 || path.front() != QLatin1Char('/'))
+        return false;
+    if (size == 1)
+        return true;
+    if (path.back() == QLatin1Char('/'))
+        return false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (path.at(i) != QLatin1Char('/'))
+            continue;
+        // The component after this slash.
+        qsizetype end = i + 1;
+        while (end < size && path.at(end) != QLatin1Char('/'))
+            ++end;
+        const qsizetype length = end - i - 1;
+        if (length == 0 || (length == 1 && path.at(i + 1) == QLatin1Char('.')) ||
+            (length == 2 && path.at(i + 1) == QLatin1Char('.') && path.at(i + 2) == QLatin1Char('.')))
+            return false;
+        i = end - 1;
+    }
+    return true;
+}
+
 template<class T>
 void append(QByteArray &out, T value)
 {
@@ -107,7 +135,7 @@ std::optional<AliasRecord> AliasRecord::resolveToRecord(IdentityLookup *lookup) 
     const auto id = lookup ? lookup->identityOf(mPath) : IdentityLookup::identityOfPath(mPath);
     if (!id)
         return std::nullopt;
-    if (QDir::cleanPath(mPath) != mPath)
+    if (!isCleanAbsolutePath(mPath) && QDir::cleanPath(mPath) != mPath)
         return fromPath(mPath);
     AliasRecord record;
     record.mPath = mPath;

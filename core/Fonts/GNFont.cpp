@@ -15,6 +15,7 @@
 #include "platform/PlatformException.h"
 
 #include <QFont>
+#include <algorithm>
 
 namespace {
 const QString kHelvetica = QStringLiteral("Helvetica");
@@ -251,6 +252,11 @@ void GNFont::writeXMLData(QDomElement element) const
 void GNFont::readXMLData(const XMLElement &element)
 {
     const XMLElement child = element.childNamed("GNFontClassification");
-    if (!child.isNull())
-        setClassification(integerFromLeadingDigits(child.text()));
+    if (child.isNull())
+        return;
+    // ASCII text (the writer's digits) is read where it stands.
+    QByteArray storage;
+    const QByteArrayView text = child.textUtf8View(storage);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+    setClassification(ascii ? integerFromLeadingDigits(QLatin1StringView(text)) : integerFromLeadingDigits(child.text()));
 }

@@ -33,20 +33,23 @@ qint32 numberLinesInString(const QString &string)
     return lines;
 }
 
-qint32 integerFromLeadingDigits(const QString &text)
+namespace {
+template<typename Text>
+qint32 leadingDigitsValue(Text text)
 {
+    const auto at = [&text](qsizetype i) { return QChar(text.at(i)); };
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && text.at(i).isSpace())
+    while (i < n && at(i).isSpace())
         ++i;
     bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
+    if (i < n && (at(i) == QLatin1Char('-') || at(i) == QLatin1Char('+'))) {
+        negative = at(i) == QLatin1Char('-');
         ++i;
     }
     qint64 value = 0;
-    while (i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9')) {
-        value = value * 10 + (text.at(i).unicode() - '0');
+    while (i < n && at(i) >= QLatin1Char('0') && at(i) <= QLatin1Char('9')) {
+        value = value * 10 + (at(i).unicode() - '0');
         if (value > qint64(INT_MAX) + 1)
             value = qint64(INT_MAX) + 1; // saturate, keep scanning digits
         ++i;
@@ -55,6 +58,11 @@ qint32 integerFromLeadingDigits(const QString &text)
         value = -value;
     return qint32(std::clamp<qint64>(value, INT_MIN, INT_MAX));
 }
+} // namespace
+
+qint32 integerFromLeadingDigits(QStringView text) { return leadingDigitsValue(text); }
+
+qint32 integerFromLeadingDigits(QLatin1StringView text) { return leadingDigitsValue(text); }
 
 qint32 nsIntegerFromDictionaryObject(const QVariant &object)
 {

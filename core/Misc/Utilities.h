@@ -26,7 +26,8 @@ qint32 nsIntegerFromNSTextField(const QLineEdit *field);
 void nsIntegerToNSTextField(QLineEdit *field, qint32 value);
 
 // The leading decimal integer of a text, as above.
-qint32 integerFromLeadingDigits(const QString &text);
+qint32 integerFromLeadingDigits(QStringView text);
+qint32 integerFromLeadingDigits(QLatin1StringView text);
 
 // location, location + 1, ..., location + length - 1.
 QList<qint32> numbersWithRange(qint32 location, qint32 length);

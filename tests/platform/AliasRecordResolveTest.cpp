@@ -37,6 +37,13 @@ TEST(AliasRecord, ResolvingToARecordMatchesARecordMadeFromThePath)
         IdentityLookup lookup;
         EXPECT_EQ(read->resolveToRecord(&lookup), resolved) << path.toStdString();
     }
+    // Names that only begin with dots are names like any other.
+    QDir().mkpath(dir.filePath(QStringLiteral(".d/...")));
+    const QString dotted = dir.filePath(QStringLiteral(".d/.../..x.ttf"));
+    QFile(dotted).open(QIODevice::WriteOnly);
+    const auto record = AliasRecord::fromPath(dotted);
+    EXPECT_EQ(record.path(), dotted);
+    EXPECT_EQ(record.resolveToRecord(), record);
     QFile::remove(file);
     EXPECT_FALSE(AliasRecord::fromPath(file).resolveToRecord());
 }
