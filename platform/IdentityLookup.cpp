@@ -1,6 +1,7 @@
 #include "platform/IdentityLookup.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,7 +34,11 @@ std::optional<IdentityLookup::Identity> IdentityLookup::identityOfPath(const QSt
 
 std::optional<IdentityLookup::Identity> IdentityLookup::identityOf(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    // The path's bytes go into one buffer kept for every lookup.
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    mEncoded.resize(encoder.requiredSpace(path.size()));
+    mEncoded.truncate(encoder.appendToBuffer(mEncoded.data(), path) - mEncoded.constData());
+    const QByteArray &encoded = mEncoded;
     const qsizetype slash = encoded.lastIndexOf('/');
     // Only a path with a folder and a name in it is looked up by its name.
     if (slash < 0 || slash == encoded.size() - 1)

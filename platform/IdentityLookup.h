@@ -35,5 +35,6 @@ private:
     void closeFolder();
 
     QByteArray mFolder;
+    QByteArray mEncoded;
     int mFolderDescriptor = -1;
 };
