@@ -117,8 +117,15 @@ public:
     int registeredBufferCount() const { return int(mBuffers.size()); }
 
     // Reads the faces of a file as activation would, without activating it.
-    // Nothing, with reason set, for a file that cannot be read.
+    // Nothing, with reason set, for a file that cannot be read. Safe on any
+    // thread; what it logs once per run goes through warnOnce.
     static std::optional<QList<FaceInfo>> readFaces(const QString &path, QString *reason = nullptr);
+
+    // Writes a failure to the log the first time it happens in a run: a file
+    // that cannot be activated is tried again at every request for its
+    // names. On a worker of a FontReadAhead the message is written when the
+    // file read there is taken.
+    static void warnOnce(const QString &message);
 
 private:
     FontActivation() = default;

@@ -18,6 +18,7 @@
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/FontActivation.h"
+#include "platform/FontReadAhead.h"
 #include "platform/MainThread.h"
 #include "platform/ScriptingService.h"
 #include "platform/UserDefaults.h"
@@ -543,8 +544,13 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
     if (progressDialog)
         progressDialog->setProgressMaximum(int(fileNames.size()));
     const FontActivation::FolderBatch folders;
+    // The files' faces are read on worker threads a little ahead of the
+    // loop, which still makes every catalog object here, in order.
+    FontReadAhead readAhead(fileNames);
     int counter = 0;
-    for (const QString &path : fileNames) {
+    for (qsizetype index = 0; index < fileNames.size(); ++index) {
+        const QString &path = fileNames.at(index);
+        readAhead.advanceTo(index);
         try {
             const auto file = GNFileRef::initWithPath(path);
             if (!file->isSet())
