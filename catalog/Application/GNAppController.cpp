@@ -63,10 +63,13 @@ public:
     }
 };
 
-// A folder, or a symbolic link to one: one stat, which follows links,
-// answers both.
+// A folder, or a symbolic link to one. What was found when the reference
+// was made answers for anything but a link; otherwise one stat, which
+// follows links, answers both.
 bool isFolderItem(GNFileRef &item)
 {
+    if (const auto &facts = item.factsWhenMade(); facts && !S_ISLNK(facts->mode))
+        return S_ISDIR(facts->mode);
     const QString path = item.fullFilePath();
     struct stat info;
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
