@@ -5,12 +5,18 @@
 #include <algorithm>
 #include <atomic>
 
+#include <pthread.h>
+
 namespace {
 // How far the workers may run ahead of the import, per worker: enough that
-// a worker rarely waits, few enough that the faces read ahead stay small.
-constexpr qsizetype kFilesAheadPerWorker = 16;
-constexpr qsizetype kMinimumFilesAhead = 32;
+// a worker rarely waits, few enough that the faces read ahead stay small
+// (names, and the bytes of the few fonts read out of suitcases).
+constexpr qsizetype kFilesAheadPerWorker = 32;
+constexpr qsizetype kMinimumFilesAhead = 64;
 constexpr int kMostWorkers = 8;
+// Without a setting: more workers than this only contend with each other
+// and the import (the import itself is one thread).
+constexpr int kDefaultMostWorkers = 4;
 
 int gWorkerThreadCount = -1; // -1: not set
 
@@ -56,7 +62,7 @@ int FontReadAhead::workerThreadCount()
         const int count = qEnvironmentVariableIntValue("GN_IMPORT_THREADS", &ok);
         if (ok && count >= 0)
             return std::min(count, kMostWorkers);
-        return std::clamp(QThread::idealThreadCount() - 1, 0, kMostWorkers);
+        return std::clamp(QThread::idealThreadCount() - 1, 0, kDefaultMostWorkers);
     }();
     return fromEnvironment;
 }
@@ -97,13 +103,17 @@ FontReadAhead::~FontReadAhead()
 
 void FontReadAhead::work()
 {
+    // Named, so a profile or a debugger tells the workers from the import.
+    pthread_setname_np(pthread_self(), "font-read-ahead");
     std::unique_lock lock(mMutex);
     for (;;) {
-        ++mIdleWorkers;
-        mWorkAvailable.wait(lock, [this] {
-            return mStopping || mNext >= mPaths.size() || mNext < mCursor + mWindow;
-        });
-        --mIdleWorkers;
+        if (!mStopping && mNext < mPaths.size() && mNext >= mCursor + mWindow) {
+            // The window is full: wait until the import has made room for a
+            // few files, not woken for every one.
+            ++mIdleWorkers;
+            mWorkAvailable.wait(lock, [this] { return mStopping || roomAhead() >= refill(); });
+            --mIdleWorkers;
+        }
         if (mStopping || mNext >= mPaths.size())
             return;
         const qsizetype index = mNext++;
@@ -143,6 +153,11 @@ void FontReadAhead::work()
     }
 }
 
+qsizetype FontReadAhead::roomAhead() const
+{
+    return mNext >= mPaths.size() ? mWindow : mCursor + mWindow - mNext;
+}
+
 void FontReadAhead::dropBefore(qsizetype index)
 {
     for (qsizetype i = mCursor; i < index && i < qsizetype(mSlots.size()); ++i) {
@@ -163,10 +178,10 @@ void FontReadAhead::advanceTo(qsizetype index)
         if (index <= mCursor)
             return;
         dropBefore(index);
-        if (mIdleWorkers == 0)
+        if (mIdleWorkers == 0 || roomAhead() < refill())
             return;
     }
-    mWorkAvailable.notify_one();
+    mWorkAvailable.notify_all();
 }
 
 bool FontReadAhead::takeFile(const QString &path, Slot *taken)
@@ -194,10 +209,10 @@ bool FontReadAhead::takeFile(const QString &path, Slot *taken)
     *taken = std::move(slot);
     slot = Slot{State::Gone, std::nullopt, QString(), {}, nullptr};
     dropBefore(index);
-    const bool wake = mIdleWorkers > 0;
+    const bool wake = mIdleWorkers > 0 && roomAhead() >= refill();
     lock.unlock();
     if (wake)
-        mWorkAvailable.notify_one();
+        mWorkAvailable.notify_all();
     return true;
 }
 

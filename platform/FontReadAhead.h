@@ -59,8 +59,8 @@ public:
 
     // How many worker threads a read-ahead starts: set by
     // setWorkerThreadCount, else by the environment variable
-    // GN_IMPORT_THREADS (read once), else one fewer than the cores, at most
-    // eight. 0 reads every file where it is activated.
+    // GN_IMPORT_THREADS (read once; at most eight), else one fewer than the
+    // cores, at most four. 0 reads every file where it is activated.
     static int workerThreadCount();
     // -1 goes back to the default.
     static void setWorkerThreadCount(int count);
@@ -92,6 +92,11 @@ private:
     bool takeFile(const QString &path, Slot *taken);
     // Drops the slots before index; called with the lock held.
     void dropBefore(qsizetype index);
+    // How many more files the workers may start on; called with the lock held.
+    qsizetype roomAhead() const;
+    // Workers that found the window full wait for this much room (half the
+    // window): woken once for many files, not for each.
+    qsizetype refill() const { return mWindow / 2; }
 
     const QStringList mPaths;
     const qsizetype mWindow;
