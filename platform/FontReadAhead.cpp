@@ -184,28 +184,28 @@ void FontReadAhead::advanceTo(qsizetype index)
     mWorkAvailable.notify_all();
 }
 
-bool FontReadAhead::takeFile(const QString &path, Slot *taken)
+FontReadAhead::Found FontReadAhead::takeFile(const QString &path, Slot *taken)
 {
     if (mWorkers.empty())
-        return false;
+        return Found::Absent;
     std::unique_lock lock(mMutex);
     const qsizetype end = std::min(mPaths.size(), mCursor + mWindow);
     qsizetype index = mCursor;
     while (index < end && (mSlots[size_t(index)].state == State::Gone || mPaths.at(index) != path))
         ++index;
     if (index == end)
-        return false;
+        return Found::Absent;
     Slot &slot = mSlots[size_t(index)];
     if (slot.state == State::Waiting) {
         // No worker has started on it: read where it is asked for.
         slot.state = State::Gone;
-        return false;
+        return Found::ReadHere;
     }
     mImportWaiting = true;
     mFileRead.wait(lock, [&slot] { return slot.state != State::Reading; });
     mImportWaiting = false;
     if (slot.state != State::Done)
-        return false;
+        return Found::ReadHere;
     *taken = std::move(slot);
     slot = Slot{State::Gone, std::nullopt, QString(), {}, nullptr};
     dropBefore(index);
@@ -213,15 +213,16 @@ bool FontReadAhead::takeFile(const QString &path, Slot *taken)
     lock.unlock();
     if (wake)
         mWorkAvailable.notify_all();
-    return true;
+    return Found::Taken;
 }
 
 bool FontReadAhead::take(const QString &path, std::optional<QList<FontActivation::FaceInfo>> *faces, QString *reason)
 {
     Slot taken;
-    const auto found = std::find_if(gLive.rbegin(), gLive.rend(),
-                                    [&](FontReadAhead *readAhead) { return readAhead->takeFile(path, &taken); });
-    if (found == gLive.rend())
+    Found found = Found::Absent;
+    for (auto it = gLive.rbegin(); it != gLive.rend() && found == Found::Absent; ++it)
+        found = (*it)->takeFile(path, &taken);
+    if (found != Found::Taken)
         return false;
     for (const LoggedMessage &message : std::as_const(taken.log)) {
         if (message.once)

@@ -48,8 +48,9 @@ public:
 
     // The faces (or the reason there are none) read ahead for the file at
     // path by the innermost read-ahead that has it in its window, with what
-    // was logged meanwhile written now. False when no read-ahead has it:
-    // the caller reads the file itself.
+    // was logged meanwhile written now. False when none has it, or the one
+    // that has it has not started on it (it is then left out of the
+    // read-ahead): the caller reads the file itself.
     static bool take(const QString &path, std::optional<QList<FontActivation::FaceInfo>> *faces, QString *reason);
 
     // Defers a message FontActivation writes once per run, when the calling
@@ -88,8 +89,13 @@ private:
         std::exception_ptr error;
     };
 
+    enum class Found { Absent, ReadHere, Taken };
+
     void work();
-    bool takeFile(const QString &path, Slot *taken);
+    // Taken: the file's slot, moved to taken. ReadHere: the file is in the
+    // window but not read (yet), and is left to the caller. Absent: not in
+    // the window.
+    Found takeFile(const QString &path, Slot *taken);
     // Drops the slots before index; called with the lock held.
     void dropBefore(qsizetype index);
     // How many more files the workers may start on; called with the lock held.
