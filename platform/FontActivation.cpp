@@ -203,8 +203,17 @@ FontActivation::FolderBatch::FolderBatch() { ++sharedInstance().mFolderBatches; 
 FontActivation::FolderBatch::~FolderBatch()
 {
     FontActivation &service = sharedInstance();
-    if (--service.mFolderBatches == 0)
+    if (--service.mFolderBatches == 0) {
         service.mRealFolders.clear();
+        service.mItemPath.clear();
+    }
+}
+
+void FontActivation::FolderBatch::itemLookedAt(const QString &path, quint32 mode)
+{
+    FontActivation &service = sharedInstance();
+    service.mItemPath = path;
+    service.mItemMode = mode;
 }
 
 QString FontActivation::keyOf(const QString &path)
@@ -213,7 +222,9 @@ QString FontActivation::keyOf(const QString &path)
     if (mFolderBatches == 0 || slash < 0 || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
         return QFileInfo(path).canonicalFilePath();
     struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    if (path == mItemPath)
+        info.st_mode = mItemMode;
+    else if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return QString();
     if (S_ISLNK(info.st_mode))
         return QFileInfo(path).canonicalFilePath();

@@ -546,7 +546,7 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
         return;
     if (progressDialog)
         progressDialog->setProgressMaximum(int(fileNames.size()));
-    const FontActivation::FolderBatch folders;
+    FontActivation::FolderBatch folders;
     // The files' faces are read on worker threads a little ahead of the
     // loop, which still makes every catalog object here, in order.
     FontReadAhead readAhead(fileNames);
@@ -558,6 +558,8 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
             const auto file = GNFileRef::initWithPath(path);
             if (!file->isSet())
                 continue;
+            if (const auto &facts = file->factsWhenMade())
+                folders.itemLookedAt(file->fullFilePath(), facts->mode);
             if (isFolderItem(*file)) {
                 addFontsInDirectoryToSetEntry(setEntry, file, isSystemFont, progressDialog);
                 continue;

@@ -354,6 +354,8 @@ TEST_F(Import, ImportOnOneThreadAndOnSeveralLeavesTheSameCatalogAndLog)
     const QByteArray sans = readFile(TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")));
     writeFile(root + QStringLiteral("/broken/halfbad.dfont"),
               FontTestSupport::resourceFork({{"sfnt", 128, sans}, {"sfnt", 129, sans.left(300)}}));
+    // A font file that is a link to another one in the tree: one activation.
+    EXPECT_TRUE(QFile::link(root + QStringLiteral("/GnfixSans.ttf"), root + QStringLiteral("/a/Linked Sans.ttf")));
     // Enough files that the workers run ahead of the import and fall behind
     // it: the fonts Debian installs for the other tests, through links.
     int linked = 0;
