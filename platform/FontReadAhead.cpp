@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 
 #include <pthread.h>
 
@@ -83,8 +84,17 @@ FontReadAhead::FontReadAhead(const QStringList &paths)
         return;
     startCapturing();
     mWorkers.reserve(size_t(workers));
-    for (int i = 0; i < workers; ++i)
-        mWorkers.emplace_back([this] { work(); });
+    for (int i = 0; i < workers; ++i) {
+        try {
+            mWorkers.emplace_back([this] { work(); });
+        } catch (const std::system_error &) {
+            // No more threads to be had: the ones started do the work, and
+            // without any every file is read where it is activated.
+            break;
+        }
+    }
+    if (mWorkers.empty())
+        stopCapturing();
 }
 
 FontReadAhead::~FontReadAhead()
