@@ -1,6 +1,7 @@
 #include "platform/FontReadAhead.h"
 
 #include "../core/Fonts/FontTestSupport.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -16,20 +17,6 @@ QString fixture(const char *relative)
 {
     return TestSupport::fixturePath(QStringLiteral("fonts/") + QString::fromLatin1(relative));
 }
-
-// Collects what is logged while it lives.
-class Log
-{
-public:
-    Log() { sLines.clear(), mPrevious = qInstallMessageHandler(&Log::handler); }
-    ~Log() { qInstallMessageHandler(mPrevious); }
-    static QString text() { return sLines.join(QLatin1Char('\n')); }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) { sLines.append(message); }
-    static inline QStringList sLines;
-    QtMessageHandler mPrevious = nullptr;
-};
 
 // Sets the number of workers for one test.
 class Workers
@@ -101,21 +88,21 @@ TEST(FontReadAhead, AWarningFromAWorkerIsWrittenWhenItsFileIsTakenAndNotForAFile
     QTemporaryDir dir;
     const QString taken = halfDamagedSuitcase(dir, QStringLiteral("taken.dfont"));
     const QString passed = halfDamagedSuitcase(dir, QStringLiteral("passed.dfont"));
-    const Log log;
+    const LogCapture log;
     {
         const QStringList paths{passed, fixture("GnfixSans.ttf"), taken};
         FontReadAhead readAhead(paths);
         // The workers read all three meanwhile.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        EXPECT_FALSE(Log::text().contains(QStringLiteral("skipped"))) << Log::text().toStdString();
+        EXPECT_FALSE(LogCapture::text().contains(QStringLiteral("skipped"))) << LogCapture::text().toStdString();
         readAhead.advanceTo(2);
         std::optional<QList<FontActivation::FaceInfo>> faces;
         QString reason;
         ASSERT_TRUE(FontReadAhead::take(taken, &faces, &reason));
         EXPECT_EQ(postscriptNames(faces), QStringList{QStringLiteral("GnfixSans-Regular")});
     }
-    EXPECT_TRUE(Log::text().contains(taken + QStringLiteral(" - 'sfnt' resource 1 skipped"))) << Log::text().toStdString();
-    EXPECT_FALSE(Log::text().contains(passed)) << Log::text().toStdString();
+    EXPECT_TRUE(LogCapture::text().contains(taken + QStringLiteral(" - 'sfnt' resource 1 skipped"))) << LogCapture::text().toStdString();
+    EXPECT_FALSE(LogCapture::text().contains(passed)) << LogCapture::text().toStdString();
 }
 
 TEST(FontReadAhead, EndingEarlyStopsTheWorkersAndNestedOnesAnswerFirst)

@@ -2,6 +2,7 @@
 
 #include "../../core/Fonts/FontTestSupport.h"
 #include "GNProgressDialog.h"
+#include "LogCapture.h"
 #include "platform/ItemInformation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScriptableApplication.h"
@@ -302,22 +303,6 @@ TEST_F(Import, SystemSetsHoldOneSetPerExistingFontsFolderInDomainOrder)
     EXPECT_FALSE(readFile(catalogPath()).contains(system.toUtf8()));
 }
 
-namespace {
-// Collects every message logged while it lives, in order.
-class LogLines
-{
-public:
-    LogLines() { sLines.clear(), mPrevious = qInstallMessageHandler(&LogLines::handler); }
-    ~LogLines() { qInstallMessageHandler(mPrevious); }
-    static const QStringList &lines() { return sLines; }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &, const QString &message) { sLines.append(message); }
-    static inline QStringList sLines;
-    QtMessageHandler mPrevious = nullptr;
-};
-} // namespace
-
 // One import in a process of its own, run by the test below with
 // GN_TEST_IMPORT_TREE and GN_TEST_IMPORT_OUT set (and nothing else):
 // imports the tree as the folder command does, saves the catalog, and
@@ -331,7 +316,7 @@ TEST_F(Import, OneImportInAProcessOfItsOwn)
     start();
     QStringList log;
     {
-        const LogLines lines;
+        const LogCapture lines;
         importFolder(tree);
         ASSERT_TRUE(mController->saveSetsToFile());
         log = lines.lines();
