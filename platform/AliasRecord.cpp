@@ -68,6 +68,18 @@ AliasRecord AliasRecord::fromPath(const QString &path)
     return record;
 }
 
+AliasRecord AliasRecord::fromPath(const QString &path, quint64 device, quint64 inode)
+{
+    AliasRecord record;
+    if (path.isEmpty())
+        return record;
+    record.mPath = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    record.mHasIdentity = true;
+    record.mDevice = device;
+    record.mInode = inode;
+    return record;
+}
+
 QByteArray AliasRecord::data() const
 {
     if (mPath.isEmpty())

@@ -33,6 +33,9 @@ public:
     // taken when the file is there; a missing file still gives a record of
     // its path.
     static AliasRecord fromPath(const QString &path);
+    // The same for a file whose device and inode were just looked up (by
+    // a stat that follows links, or an lstat of an item that is no link).
+    static AliasRecord fromPath(const QString &path, quint64 device, quint64 inode);
     // Bytes back to a record; nothing, with error set, for bytes that are
     // not a record of this kind ("not an alias record", "unknown alias
     // version", "alias record damaged").

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-FileReference FileReference::fromPath(const QString &path)
+FileReference FileReference::fromPath(const QString &path, ItemFacts *facts)
 {
     FileReference ref;
     if (path.isEmpty())
@@ -15,6 +15,8 @@ FileReference FileReference::fromPath(const QString &path)
     if (::lstat(QFile::encodeName(absolute).constData(), &info) != 0)
         return ref;
     ref.mPath = absolute;
+    if (facts)
+        *facts = ItemFacts{quint32(info.st_mode), quint64(info.st_dev), quint64(info.st_ino)};
     return ref;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // A reference to an item of the file system: an absolute path that named an
 // existing item when the reference was made. The item is looked at with
@@ -12,9 +13,18 @@ class FileReference
 public:
     FileReference() = default;
 
+    // What the lstat that made a reference found.
+    struct ItemFacts
+    {
+        quint32 mode = 0; // st_mode: the kind of item (a link as a link) and its permissions
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+
     // The reference for path (made absolute against the working folder and
-    // cleaned of "." and ".." components), or an unset one.
-    static FileReference fromPath(const QString &path);
+    // cleaned of "." and ".." components), or an unset one. With facts,
+    // also what the lstat found.
+    static FileReference fromPath(const QString &path, ItemFacts *facts = nullptr);
     // The reference for a clean absolute path that a stat has just found,
     // taken as it is without looking again.
     static FileReference fromFoundPath(const QString &path);

@@ -40,9 +40,11 @@ void FolderListing::close()
     mDir = nullptr;
 }
 
-QList<FileReference> FolderListing::nextBatch(int maxCount)
+QList<FileReference> FolderListing::nextBatch(int maxCount, QList<FileReference::ItemFacts> *facts)
 {
     QList<FileReference> batch;
+    if (facts)
+        facts->clear();
     while (mDir && batch.size() < maxCount) {
         errno = 0;
         const dirent *entry = ::readdir(static_cast<DIR *>(mDir));
@@ -56,9 +58,13 @@ QList<FileReference> FolderListing::nextBatch(int maxCount)
             continue;
         const QString path = mPath == QLatin1String("/") ? mPath + name : mPath + QLatin1Char('/') + name;
         // An entry removed since the folder was read is left out.
-        const FileReference ref = FileReference::fromPath(path);
-        if (ref.isSet())
-            batch.append(ref);
+        FileReference::ItemFacts found;
+        const FileReference ref = FileReference::fromPath(path, &found);
+        if (!ref.isSet())
+            continue;
+        batch.append(ref);
+        if (facts)
+            facts->append(found);
     }
     return batch;
 }

@@ -25,7 +25,9 @@ public:
     bool isOpen() const { return mDir != nullptr; }
     // Up to maxCount more entries; an empty list at the end of the folder or
     // after a read error (the entries read until then have been given).
-    QList<FileReference> nextBatch(int maxCount = DefaultBatchSize);
+    // With facts, also what was found of each entry when it was listed.
+    QList<FileReference> nextBatch(int maxCount = DefaultBatchSize,
+                                   QList<FileReference::ItemFacts> *facts = nullptr);
     bool atEnd() const { return mDir == nullptr; }
 
     // Every entry, batch after batch.

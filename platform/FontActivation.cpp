@@ -4,6 +4,7 @@
 #include "platform/AppleDouble.h"
 #include "platform/FileBytes.h"
 #include "platform/FontFaceReader.h"
+#include "platform/FontReadAhead.h"
 #include "platform/FontResolver.h"
 #include "platform/ResourceFile.h"
 
@@ -42,17 +43,6 @@ FaceInfo faceInfoFrom(const FontFaceReader::Face &face, const std::shared_ptr<La
     return info;
 }
 
-// Writes a failure to the log the first time it happens in a run: a file
-// that cannot be activated is tried again at every request for its names.
-void warnOnce(const QString &message)
-{
-    static QSet<QString> logged;
-    if (!logged.contains(message)) {
-        logged.insert(message);
-        qWarning().noquote() << message;
-    }
-}
-
 // The faces of one buffer, or none with reason set. Their bytes come from
 // source, or without one are the buffer itself. A face without a
 // PostScript name is left out: every valid sfnt and Type 1 font has one,
@@ -84,7 +74,7 @@ std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, con
             QString why;
             const QList<FaceInfo> found = facesOfBuffer(file.resourceAtIndex(kSfnt, i)->data, false, &why);
             if (found.isEmpty())
-                warnOnce(QStringLiteral("Font activation: %1 - 'sfnt' resource %2 skipped: %3").arg(path).arg(i).arg(why));
+                FontActivation::warnOnce(QStringLiteral("Font activation: %1 - 'sfnt' resource %2 skipped: %3").arg(path).arg(i).arg(why));
             faces += found;
         }
         if (faces.isEmpty()) {
@@ -135,6 +125,18 @@ bool haveGuiApplication()
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
 }
 } // namespace
+
+void FontActivation::warnOnce(const QString &message)
+{
+    // Read ahead on a worker, the message waits for the file to be taken.
+    if (FontReadAhead::deferWarningOnce(message))
+        return;
+    static QSet<QString> logged;
+    if (!logged.contains(message)) {
+        logged.insert(message);
+        qWarning().noquote() << message;
+    }
+}
 
 FontActivation &FontActivation::sharedInstance()
 {
@@ -201,8 +203,17 @@ FontActivation::FolderBatch::FolderBatch() { ++sharedInstance().mFolderBatches; 
 FontActivation::FolderBatch::~FolderBatch()
 {
     FontActivation &service = sharedInstance();
-    if (--service.mFolderBatches == 0)
+    if (--service.mFolderBatches == 0) {
         service.mRealFolders.clear();
+        service.mItemPath.clear();
+    }
+}
+
+void FontActivation::FolderBatch::itemLookedAt(const QString &path, quint32 mode)
+{
+    FontActivation &service = sharedInstance();
+    service.mItemPath = path;
+    service.mItemMode = mode;
 }
 
 QString FontActivation::keyOf(const QString &path)
@@ -211,7 +222,9 @@ QString FontActivation::keyOf(const QString &path)
     if (mFolderBatches == 0 || slash < 0 || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
         return QFileInfo(path).canonicalFilePath();
     struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    if (path == mItemPath)
+        info.st_mode = mItemMode;
+    else if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return QString();
     if (S_ISLNK(info.st_mode))
         return QFileInfo(path).canonicalFilePath();
@@ -239,7 +252,9 @@ int FontActivation::activateFromFile(const QString &path, Container *container)
     }
 
     QString reason;
-    const auto faces = readFaces(path, &reason);
+    std::optional<QList<FaceInfo>> faces;
+    if (!FontReadAhead::take(path, &faces, &reason))
+        faces = readFaces(path, &reason);
     if (!faces) {
         warnOnce(QStringLiteral("Font activation: %1 - %2").arg(path, reason));
         return UnreadableFontError;

@@ -86,6 +86,10 @@ public:
     // file. A file that is itself a link is still followed to its end. For
     // the length of one import only: folder links changed meanwhile are not
     // seen.
+    //
+    // The import may also say what it has just found of the item it is at
+    // (its lstat mode), so activating it does not look again whether it is
+    // a link.
     class FolderBatch
     {
     public:
@@ -93,6 +97,8 @@ public:
         ~FolderBatch();
         FolderBatch(const FolderBatch &) = delete;
         FolderBatch &operator=(const FolderBatch &) = delete;
+
+        void itemLookedAt(const QString &path, quint32 mode);
     };
 
     // Activates the file at path in this program's context. On success
@@ -117,8 +123,15 @@ public:
     int registeredBufferCount() const { return int(mBuffers.size()); }
 
     // Reads the faces of a file as activation would, without activating it.
-    // Nothing, with reason set, for a file that cannot be read.
+    // Nothing, with reason set, for a file that cannot be read. Safe on any
+    // thread; what it logs once per run goes through warnOnce.
     static std::optional<QList<FaceInfo>> readFaces(const QString &path, QString *reason = nullptr);
+
+    // Writes a failure to the log the first time it happens in a run: a file
+    // that cannot be activated is tried again at every request for its
+    // names. On a worker of a FontReadAhead the message is written when the
+    // file read there is taken.
+    static void warnOnce(const QString &message);
 
 private:
     FontActivation() = default;
@@ -156,6 +169,8 @@ private:
     // The real paths of the folders seen while a FolderBatch lives.
     int mFolderBatches = 0;
     QHash<QString, QString> mRealFolders;
+    QString mItemPath; // the item the import last looked at, and its lstat mode
+    quint32 mItemMode = 0;
     QHash<FontRef, Face> mFaces;
     // Keyed by the bytes themselves: the hash only picks the bucket, equal
     // bytes decide. The key shares its memory with the face's own bytes.

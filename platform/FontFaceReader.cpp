@@ -11,7 +11,9 @@
 #include FT_TYPE1_TABLES_H
 
 namespace {
-// One library for the run, made on first use (main thread only).
+// One library per thread, made there on first use: FreeType lets each
+// library be used by one thread at a time, and faces are read on worker
+// threads during an import.
 FT_Library library()
 {
     struct Library
@@ -20,7 +22,7 @@ FT_Library library()
         Library() { FT_Init_FreeType(&handle); }
         ~Library() { FT_Done_FreeType(handle); }
     };
-    static Library lib;
+    thread_local Library lib;
     return lib.handle;
 }
 

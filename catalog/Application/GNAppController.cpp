@@ -18,6 +18,7 @@
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/FontActivation.h"
+#include "platform/FontReadAhead.h"
 #include "platform/MainThread.h"
 #include "platform/ScriptingService.h"
 #include "platform/UserDefaults.h"
@@ -62,10 +63,13 @@ public:
     }
 };
 
-// A folder, or a symbolic link to one: one stat, which follows links,
-// answers both.
+// A folder, or a symbolic link to one. What was found when the reference
+// was made answers for anything but a link; otherwise one stat, which
+// follows links, answers both.
 bool isFolderItem(GNFileRef &item)
 {
+    if (const auto &facts = item.factsWhenMade(); facts && !S_ISLNK(facts->mode))
+        return S_ISDIR(facts->mode);
     const QString path = item.fullFilePath();
     struct stat info;
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -542,13 +546,20 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
         return;
     if (progressDialog)
         progressDialog->setProgressMaximum(int(fileNames.size()));
-    const FontActivation::FolderBatch folders;
+    FontActivation::FolderBatch folders;
+    // The files' faces are read on worker threads a little ahead of the
+    // loop, which still makes every catalog object here, in order.
+    FontReadAhead readAhead(fileNames);
     int counter = 0;
-    for (const QString &path : fileNames) {
+    for (qsizetype index = 0; index < fileNames.size(); ++index) {
+        const QString &path = fileNames.at(index);
+        readAhead.advanceTo(index);
         try {
             const auto file = GNFileRef::initWithPath(path);
             if (!file->isSet())
                 continue;
+            if (const auto &facts = file->factsWhenMade())
+                folders.itemLookedAt(file->fullFilePath(), facts->mode);
             if (isFolderItem(*file)) {
                 addFontsInDirectoryToSetEntry(setEntry, file, isSystemFont, progressDialog);
                 continue;

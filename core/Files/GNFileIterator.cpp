@@ -14,11 +14,12 @@ GNFileIterator::FileRefList GNFileIterator::iterateDirectory(const std::shared_p
 {
     FileRefList result;
     FolderListing listing(folder ? folder->fileRef() : FileReference());
+    QList<FileReference::ItemFacts> facts;
     while (!listing.atEnd()) {
-        const QList<FileReference> batch = listing.nextBatch(FolderListing::DefaultBatchSize);
-        for (const FileReference &entry : batch) {
+        const QList<FileReference> batch = listing.nextBatch(FolderListing::DefaultBatchSize, &facts);
+        for (qsizetype i = 0; i < batch.size(); ++i) {
             auto ref = std::make_shared<GNFileRef>();
-            ref->setFileRef(entry);
+            ref->setFileRef(batch.at(i), facts.at(i));
             if (keeps(*ref))
                 result.append(ref);
         }

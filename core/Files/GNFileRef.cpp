@@ -9,9 +9,10 @@ GNFileRef::GNFileRef(const QString &path)
 
 void GNFileRef::setFromFullFilePath(const QString &path)
 {
-    const FileReference ref = FileReference::fromPath(path);
+    FileReference::ItemFacts facts;
+    const FileReference ref = FileReference::fromPath(path, &facts);
     if (ref.isSet())
-        setFileRef(ref);
+        setFileRef(ref, facts);
 }
 
 void GNFileRef::setFileRef(const FileReference &ref)
@@ -20,6 +21,13 @@ void GNFileRef::setFileRef(const FileReference &ref)
     if (!(ref == mFileRef))
         clearCaches();
     mFileRef = ref;
+    mFacts.reset();
+}
+
+void GNFileRef::setFileRef(const FileReference &ref, const FileReference::ItemFacts &facts)
+{
+    setFileRef(ref);
+    mFacts = facts;
 }
 
 void GNFileRef::clearCaches()

@@ -29,6 +29,8 @@ public:
     // item the reference keeps its previous value and nothing is reported.
     void setFromFullFilePath(const QString &path);
     void setFileRef(const FileReference &ref);
+    // The same, with what was found of the item when ref was made.
+    void setFileRef(const FileReference &ref, const FileReference::ItemFacts &facts);
     const FileReference &fileRef() const { return mFileRef; }
     bool isSet() const { return mFileRef.isSet(); }
 
@@ -42,6 +44,10 @@ public:
     // The four-character file type code; 0 when there is none.
     uint32_t fileOSType() const;
     bool isDirectory() const;
+    // What lstat found of the item when the reference was made (its kind,
+    // a link as a link, and its identity): for a walk that looks at each
+    // item once. None when the reference was set without it.
+    const std::optional<FileReference::ItemFacts> &factsWhenMade() const { return mFacts; }
 
 private:
     void clearCaches();
@@ -50,4 +56,5 @@ private:
     std::optional<QString> mFileExtension;
     std::optional<QString> mFullPath;
     std::optional<QString> mFileName;
+    std::optional<FileReference::ItemFacts> mFacts;
 };

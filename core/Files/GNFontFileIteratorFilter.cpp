@@ -26,9 +26,9 @@ std::optional<QStringList> GNFontFileIteratorFilter::fontExtensionAndOSTypesForU
 
 bool GNFontFileIteratorFilter::isValid(GNFileRef &file) const
 {
-    const uint32_t osType = file.fileOSType();
-    if (osType != 0 && mAllowableTypes.contains(TypeTable::fileTypeForHFSTypeCode(osType)))
-        return true;
+    // A font's extension, or else its type code: the extension is looked at
+    // first, as it is known without reading the file's companion or
+    // attributes.
     const QString extension = file.fileExtension();
     if (!extension.isEmpty()) {
         if (mAllowableTypes.contains(extension, Qt::CaseInsensitive))
@@ -37,5 +37,8 @@ bool GNFontFileIteratorFilter::isValid(GNFileRef &file) const
             if (extension.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
                 return true;
     }
+    const uint32_t osType = file.fileOSType();
+    if (osType != 0 && mAllowableTypes.contains(TypeTable::fileTypeForHFSTypeCode(osType)))
+        return true;
     return file.isDirectory();
 }

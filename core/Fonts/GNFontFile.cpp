@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 const QString kFallbackName = QStringLiteral("Helvetica");
 }
@@ -34,7 +36,12 @@ std::shared_ptr<GNFontFile> GNFontFile::initWithFile(std::shared_ptr<GNFileRef> 
 void GNFontFile::setFileRef(std::shared_ptr<GNFileRef> file)
 {
     mFileRef = std::move(file);
-    mFileAlias = mFileRef ? AliasRecord::fromPath(mFileRef->fullFilePath()) : AliasRecord();
+    // A file just looked at, and no link, has the identity found then.
+    const auto &facts = mFileRef ? mFileRef->factsWhenMade() : std::nullopt;
+    if (facts && S_ISREG(facts->mode))
+        mFileAlias = AliasRecord::fromPath(mFileRef->fullFilePath(), facts->device, facts->inode);
+    else
+        mFileAlias = mFileRef ? AliasRecord::fromPath(mFileRef->fullFilePath()) : AliasRecord();
 }
 
 std::shared_ptr<GNFontFile> GNFontFile::initWithFile(std::shared_ptr<GNFileRef> inFile, bool isSystemFont,

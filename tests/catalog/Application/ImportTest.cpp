@@ -1,12 +1,16 @@
 #include "AppTestSupport.h"
 
+#include "../../core/Fonts/FontTestSupport.h"
 #include "GNProgressDialog.h"
+#include "LogCapture.h"
 #include "platform/ItemInformation.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScriptableApplication.h"
 #include "platform/ScriptingEngine.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSet>
 
@@ -297,4 +301,79 @@ TEST_F(Import, SystemSetsHoldOneSetPerExistingFontsFolderInDomainOrder)
     EXPECT_EQ(systemSets->numberOfSetEntries(), 0);
     EXPECT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), nullptr);
     EXPECT_FALSE(readFile(catalogPath()).contains(system.toUtf8()));
+}
+
+// One import in a process of its own, run by the test below with
+// GN_TEST_IMPORT_TREE and GN_TEST_IMPORT_OUT set (and nothing else):
+// imports the tree as the folder command does, saves the catalog, and
+// leaves the catalog file and the lines logged meanwhile in the out folder.
+TEST_F(Import, OneImportInAProcessOfItsOwn)
+{
+    const QString tree = qEnvironmentVariable("GN_TEST_IMPORT_TREE");
+    const QString out = qEnvironmentVariable("GN_TEST_IMPORT_OUT");
+    if (tree.isEmpty() || out.isEmpty())
+        GTEST_SKIP() << "only run by ImportOnOneThreadAndOnSeveralLeavesTheSameCatalogAndLog";
+    start();
+    QStringList log;
+    {
+        const LogCapture lines;
+        importFolder(tree);
+        ASSERT_TRUE(mController->saveSetsToFile());
+        log = lines.lines();
+    }
+    writeFile(out + QStringLiteral("/catalog.xml"), readFile(catalogPath()));
+    writeFile(out + QStringLiteral("/log.txt"), log.join(QLatin1Char('\n')).toUtf8());
+}
+
+// The names are read on worker threads while the catalog is made in order:
+// the catalog file and the log are the same, byte for byte, whether files
+// are read where they are activated, on one worker, or on several. Each
+// import runs in a fresh process, as nothing of an earlier one may be left
+// (files stay active, and a failure is logged once a run).
+TEST_F(Import, ImportOnOneThreadAndOnSeveralLeavesTheSameCatalogAndLog)
+{
+    const QString root = temp(QStringLiteral("Threads Tree"));
+    makeTree(root);
+    // A suitcase with a good 'sfnt' and a damaged one: a warning from inside
+    // the reading of its faces.
+    const QByteArray sans = readFile(TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")));
+    writeFile(root + QStringLiteral("/broken/halfbad.dfont"),
+              FontTestSupport::resourceFork({{"sfnt", 128, sans}, {"sfnt", 129, sans.left(300)}}));
+    // A font file that is a link to another one in the tree: one activation.
+    EXPECT_TRUE(QFile::link(root + QStringLiteral("/GnfixSans.ttf"), root + QStringLiteral("/a/Linked Sans.ttf")));
+    // Enough files that the workers run ahead of the import and fall behind
+    // it: the fonts Debian installs for the other tests, through links.
+    int linked = 0;
+    for (const char *folder : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/opentype/urw-base35",
+                               "/usr/share/fonts/type1/urw-base35"}) {
+        if (QFileInfo(QLatin1String(folder)).isDir()) {
+            EXPECT_TRUE(QFile::link(QLatin1String(folder), root + QStringLiteral("/debian%1").arg(++linked)));
+        }
+    }
+
+    QStringList catalogs, logs;
+    for (const char *threads : {"0", "1", "5"}) {
+        const QString out = temp(QStringLiteral("out-") + QLatin1String(threads));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("GN_IMPORT_THREADS"), QLatin1String(threads));
+        environment.insert(QStringLiteral("GN_TEST_IMPORT_TREE"), root);
+        environment.insert(QStringLiteral("GN_TEST_IMPORT_OUT"), out);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=Import.OneImportInAProcessOfItsOwn")});
+        ASSERT_TRUE(child.waitForFinished(300000));
+        ASSERT_EQ(child.exitCode(), 0) << threads << " threads";
+        catalogs << QString::fromUtf8(readFile(out + QStringLiteral("/catalog.xml")));
+        logs << QString::fromUtf8(readFile(out + QStringLiteral("/log.txt")));
+    }
+    ASSERT_FALSE(catalogs[0].isEmpty());
+    EXPECT_GT(catalogs[0].count(QStringLiteral("<GNSetEntrySetFont>")), 20 * linked);
+    EXPECT_TRUE(logs[0].contains(QStringLiteral("halfbad.dfont - 'sfnt' resource 1 skipped")));
+    EXPECT_TRUE(logs[0].contains(QStringLiteral("truncated.ttf")));
+    for (int run : {1, 2}) {
+        EXPECT_TRUE(catalogs[run] == catalogs[0]) << "the catalog of run " << run << " differs";
+        EXPECT_EQ(logs[run].toStdString(), logs[0].toStdString()) << "run " << run;
+    }
 }
