@@ -11,6 +11,10 @@
 //   GN_BENCH_GENERATE_ONLY  when set, make the tree and stop
 //   GN_BENCH_FILE_LIST      when set, the files the import takes are written
 //                           there, one a line, and the program stops
+//   GN_BENCH_READ_ONCE      when set, the program starts, reads the catalog
+//                           file in GN_BENCH_DATA once (not at all when the
+//                           value is 0) and stops: the whole process is timed
+//                           from outside, as xmllint is
 
 #include "BenchmarkFonts.h"
 #include "GNAppController.h"
@@ -228,7 +232,7 @@ int main(int argc, char **argv)
 
     gTree = qEnvironmentVariableIsEmpty("GN_BENCH_TREE") ? scratch.filePath(QStringLiteral("tree"))
                                                         : qEnvironmentVariable("GN_BENCH_TREE");
-    if (QDir(gTree).isEmpty()) {
+    if (QDir(gTree).isEmpty() && qEnvironmentVariableIsEmpty("GN_BENCH_READ_ONCE")) {
         const int count = qEnvironmentVariableIsEmpty("GN_BENCH_FONTS") ? 10000 : qEnvironmentVariableIntValue("GN_BENCH_FONTS");
         std::fprintf(stderr, "Making %d font files in %s\n", count, qPrintable(gTree));
         makeTree(gTree, count);
@@ -249,6 +253,12 @@ int main(int argc, char **argv)
             return 1;
         for (const QString &path : std::as_const(paths))
             list.write(QFile::encodeName(path) + '\n');
+        return 0;
+    }
+
+    if (!qEnvironmentVariableIsEmpty("GN_BENCH_READ_ONCE")) {
+        if (qEnvironmentVariableIntValue("GN_BENCH_READ_ONCE") != 0)
+            controller.readFontListDoc();
         return 0;
     }
 

@@ -62,12 +62,17 @@ GN_BENCH_TREE=$TREE GN_BENCH_DATA=$DATA "$BENCH" --benchmark_out="$json" --bench
 catalog=$DATA/Glyphnest/GlyphnestFonts.xml
 xmllint --noout "$catalog"
 xml_seconds=$(best_of 5 xmllint --noout "$catalog")
+# The same read as a whole process, as xmllint is timed, and the process
+# that starts and stops without reading, which is what Qt's start costs.
+read_process=$(best_of 5 env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=1 "$BENCH")
+start_process=$(best_of 5 env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=0 "$BENCH")
 
-python3 - "$json" "$fc_seconds" "$xml_seconds" "$catalog" <<'PY'
+python3 - "$json" "$fc_seconds" "$xml_seconds" "$catalog" "$read_process" "$start_process" <<'PY'
 import json, os, sys
 runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
 ms = lambda name: runs[name]["real_time"]
 fc, xml = float(sys.argv[2]) * 1000, float(sys.argv[3]) * 1000
+read_process, start_process = float(sys.argv[5]) * 1000, float(sys.argv[6]) * 1000
 fonts = runs["BM_Import"].get("fonts", 0)
 floor = ms("BM_ReadNameTablesOnly")
 print()
@@ -82,6 +87,8 @@ print(f"{'save catalog':34}{ms('BM_SaveCatalog'):10.0f}")
 print(f"{'xmllint --noout':34}{xml:10.0f}")
 print(f"{'parse catalog (tree only)':34}{ms('BM_ParseCatalog'):10.0f}")
 print(f"{'read catalog':34}{ms('BM_ReadCatalog'):10.0f}")
+print(f"{'whole process: start, read, quit':34}{read_process:10.0f}")
+print(f"{'whole process: start, quit':34}{start_process:10.0f}")
 print()
 naming = ms('BM_Import') - ms('BM_ImportWithoutNames')
 print(f"import / fc-scan            = {ms('BM_Import') / fc:6.2f}   (target <= 0.25)")
@@ -89,5 +96,6 @@ print(f"import / floor              = {ms('BM_Import') / floor:6.1f}   (heading 
 print(f"  of which family names     = {naming:.0f} ms, {naming / max(fonts, 1):.3f} ms a font")
 print(f"  import without names / fc = {ms('BM_ImportWithoutNames') / fc:6.2f}")
 print(f"read catalog / xmllint      = {ms('BM_ReadCatalog') / xml:6.2f}   (target <= 1.5)")
+print(f"read process / xmllint      = {read_process / xml:6.2f}   (of which the start alone {start_process / xml:.2f})")
 print("(import and read are in-process figures; fc-scan and xmllint are whole processes)")
 PY
