@@ -9,13 +9,11 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
-
 namespace {
 constexpr char kMagic[4] = {'G', 'N', 'a', 'l'};
 constexpr uint16_t kHasIdentity = 0x0001;
 // magic, version, flags, device, inode, path length
 constexpr quint64 kHeaderSize = 4 + 2 + 2 + 8 + 8 + 4;
-
 
 // Whether an absolute path has no empty, "." or ".." component and no
 // slash at its end, and so is as QDir::cleanPath leaves it, told without
@@ -45,6 +43,15 @@ bool isCleanAbsolutePath(const QString &path)
     return true;
 }
 
+// The path made absolute against the working folder and cleaned; empty for
+// an empty path.
+QString absoluteCleanPath(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
 template<class T>
 void append(QByteArray &out, T value)
 {
@@ -56,24 +63,20 @@ void append(QByteArray &out, T value)
 
 AliasRecord AliasRecord::fromPath(const QString &path)
 {
+    const QString absolute = absoluteCleanPath(path);
+    if (const auto id = absolute.isEmpty() ? std::nullopt : IdentityLookup::identityOfPath(absolute))
+        return fromPath(absolute, id->device, id->inode);
     AliasRecord record;
-    if (path.isEmpty())
-        return record;
-    record.mPath = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
-    if (const auto id = IdentityLookup::identityOfPath(record.mPath)) {
-        record.mHasIdentity = true;
-        record.mDevice = id->device;
-        record.mInode = id->inode;
-    }
+    record.mPath = absolute;
     return record;
 }
 
 AliasRecord AliasRecord::fromPath(const QString &path, quint64 device, quint64 inode)
 {
     AliasRecord record;
-    if (path.isEmpty())
+    record.mPath = absoluteCleanPath(path);
+    if (record.mPath.isEmpty())
         return record;
-    record.mPath = QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
     record.mHasIdentity = true;
     record.mDevice = device;
     record.mInode = inode;
