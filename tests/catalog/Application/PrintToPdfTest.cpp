@@ -20,6 +20,8 @@
 
 namespace {
 
+using LayoutPrintSupport::inOrder;
+
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
 
 class PrintToPdf : public AppControllerTest
@@ -99,18 +101,6 @@ protected:
         return TestSupport::runTool(QStringLiteral("pdftotext"),
                                     {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
                                      QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-    }
-    // Whether the texts occur in the page's text in this order.
-    static bool inOrder(const QString &text, const QStringList &names)
-    {
-        qsizetype from = 0;
-        for (const QString &name : names) {
-            from = text.indexOf(name, from);
-            if (from < 0)
-                return false;
-            from += name.size();
-        }
-        return true;
     }
 };
 

@@ -35,6 +35,7 @@
 
 namespace {
 
+using LayoutPrintSupport::inOrder;
 using Field = GNPrinterLayoutField;
 using FieldPtr = std::shared_ptr<Field>;
 
@@ -84,18 +85,6 @@ protected:
         return text.normalized(QString::NormalizationForm_KC).replace(QRegularExpression(QStringLiteral("[ \\t]+")),
                                                                      QStringLiteral(" "));
     }
-    static bool inOrder(const QString &text, const QStringList &parts)
-    {
-        qsizetype from = 0;
-        for (const QString &part : parts) {
-            from = text.indexOf(part, from);
-            if (from < 0)
-                return false;
-            from += part.size();
-        }
-        return true;
-    }
-
 };
 
 // ---- Lists with samples ----
