@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
+#include <functional>
 #include <memory>
 
 // Stands in for the editor's layout document and its page view in tests of
@@ -16,6 +17,15 @@ class FakeLayoutDocument : public GNPrintPagewrightDocumentServices, public GNPr
 {
 public:
     static std::shared_ptr<FakeLayoutDocument> make() { return std::make_shared<FakeLayoutDocument>(); }
+
+    // A change of one setting, the name its undo step is to have, and
+    // whether the setting shows the change.
+    struct SettingChange
+    {
+        const char *actionName;
+        std::function<void()> change;
+        std::function<bool()> changed;
+    };
 
     QSizeF documentSize() const override { return pageSize; }
     std::shared_ptr<GNPrinterLayoutLayoutLayer> currentLayoutLayer() const override { return currentLayer; }

@@ -61,4 +61,17 @@ inline QStringList fontsOnPage(const QString &pdf, int page)
     return names;
 }
 
+// Whether the parts occur in the text in this order, one after another.
+inline bool inOrder(const QString &text, const QStringList &parts)
+{
+    qsizetype from = 0;
+    for (const QString &part : parts) {
+        from = text.indexOf(part, from);
+        if (from < 0)
+            return false;
+        from += part.size();
+    }
+    return true;
+}
+
 } // namespace LayoutPrintSupport

@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
 
 QString TestSupport::runRoot()
 {
@@ -46,4 +50,13 @@ void TestSupport::writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+}
+
+void TestSupport::storeUserDefaults(const QVariantMap &values)
+{
+    const QString path = UserDefaults::standardFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PropertyList::writeXml(values));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 // Helpers shared by the tests.
 class TestSupport
@@ -19,4 +20,7 @@ public:
     static QByteArray readFile(const QString &path);
     // Writes the file whole; a test assertion fails when it cannot.
     static void writeFile(const QString &path, const QByteArray &bytes);
+    // Writes the values as the standard user defaults file, as a previous
+    // run of the program would have left them.
+    static void storeUserDefaults(const QVariantMap &values);
 };

@@ -5,6 +5,7 @@
 // question the controller asks, and small file helpers.
 
 #include "GNAppController.h"
+#include "CatalogRunSupport.h"
 #include "TestSupport.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
@@ -40,8 +41,7 @@ protected:
             GNAppController::setFontFolderCandidates(domain, {});
         mTemp = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(mTemp->isValid());
-        mResponder = std::make_unique<ScriptedUserInteraction>(
-            [](const QString &message) { ADD_FAILURE() << message.toStdString(); });
+        mResponder = CatalogRunSupport::unscriptedQuestionsFail();
     }
 
     void TearDown() override
@@ -53,13 +53,7 @@ protected:
     }
 
     // What a new run of the program starts without.
-    static void forgetRun()
-    {
-        GNSetsManager::resetSharedInstance();
-        GNFontFilesManager::resetSharedInstance();
-        GNPreferences::resetSharedInstance();
-        UserDefaults::resetStandardUserDefaults();
-    }
+    static void forgetRun() { CatalogRunSupport::forgetRun(); }
 
     // Loads the main window and finishes launching, as the program does.
     GNAppController &start()

@@ -3,6 +3,7 @@
 // (pdffonts) and the names printed on each page, in order (pdftotext).
 
 #include "AppTestSupport.h"
+#include "LayoutPrintSupport.h"
 #include "PrintTestFonts.h"
 
 #include "core/Misc/Base64.h"
@@ -18,6 +19,8 @@
 #include <QRegularExpression>
 
 namespace {
+
+using LayoutPrintSupport::inOrder;
 
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
 
@@ -86,23 +89,7 @@ protected:
     // The embedded fonts of a page, without their subset tags, sorted.
     static std::string fontsOnPage(const QString &pdf, int page)
     {
-        return fontListOnPage(pdf, page).join(QStringLiteral(", ")).toStdString();
-    }
-    static QStringList fontListOnPage(const QString &pdf, int page)
-    {
-        const QString out = TestSupport::runTool(QStringLiteral("pdffonts"),
-                                                 {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                  QString::number(page), pdf});
-        QStringList names;
-        const QStringList lines = out.split(QLatin1Char('\n'));
-        for (int i = 2; i < lines.size(); ++i) {
-            const QString name = lines[i].section(QLatin1Char(' '), 0, 0);
-            if (!name.isEmpty())
-                names.append(name.section(QLatin1Char('+'), -1));
-        }
-        names.sort();
-        names.removeDuplicates();
-        return names;
+        return LayoutPrintSupport::fontsOnPage(pdf, page).join(QStringLiteral(", ")).toStdString();
     }
     // The page's text, ligatures taken apart ("fi" set as one glyph).
     static QString textOfPage(const QString &pdf, int page)
@@ -114,18 +101,6 @@ protected:
         return TestSupport::runTool(QStringLiteral("pdftotext"),
                                     {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
                                      QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-    }
-    // Whether the texts occur in the page's text in this order.
-    static bool inOrder(const QString &text, const QStringList &names)
-    {
-        qsizetype from = 0;
-        for (const QString &name : names) {
-            from = text.indexOf(name, from);
-            if (from < 0)
-                return false;
-            from += name.size();
-        }
-        return true;
     }
 };
 
@@ -227,9 +202,9 @@ TEST_F(PrintToPdf, ShippedLayoutsPrintEveryFontOfTheSet)
     EXPECT_GE(pages, 2);
     QStringList seen;
     for (int p = 1; p <= pages; ++p)
-        seen += fontListOnPage(specimen, p);
+        seen += LayoutPrintSupport::fontsOnPage(specimen, p);
     EXPECT_EQ(sorted(seen), sorted(expected));
-    EXPECT_EQ(fontListOnPage(specimen, 1).size(), 41 / pages + (41 % pages ? 1 : 0));
+    EXPECT_EQ(LayoutPrintSupport::fontsOnPage(specimen, 1).size(), 41 / pages + (41 % pages ? 1 : 0));
     const QString names = textOfPage(list, 1);
     for (const char *name : {"D050000L", "Standard Symbols PS"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " missing from " << names.toStdString();
@@ -357,13 +332,13 @@ void PrintToPdf::checkNameInStandardFace(const QRegularExpression &name, const Q
             if (textOfPage(pdf, page).contains(name))
                 namePage = page;
         ASSERT_GT(namePage, 0) << c.layout << " does not print " << name.pattern().toStdString();
-        const QStringList fonts = fontListOnPage(pdf, namePage);
+        const QStringList fonts = LayoutPrintSupport::fontsOnPage(pdf, namePage);
         EXPECT_TRUE(fonts.contains(QStringLiteral("NimbusSans-Regular"))) << c.layout << ": " << fonts.join(u' ').toStdString();
         EXPECT_EQ(fonts.contains(face), c.hasSample) << c.layout << ": " << fonts.join(u' ').toStdString();
         // The Latin face spells its own name.
         QStringList all;
         for (int page = 1; page <= pageCount(pdf); ++page)
-            all += fontListOnPage(pdf, page);
+            all += LayoutPrintSupport::fontsOnPage(pdf, page);
         EXPECT_TRUE(all.contains(latinFace)) << c.layout;
     }
 }

@@ -4,6 +4,7 @@
 // entries for them, sets selected as the main window selects them, and a
 // fresh catalog and preferences for every test.
 
+#include "CatalogRunSupport.h"
 #include "TestSupport.h"
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFont.h"
@@ -49,8 +50,7 @@ protected:
     {
         forgetRun();
         QFile::remove(UserDefaults::standardFilePath());
-        mResponder = std::make_unique<ScriptedUserInteraction>(
-            [](const QString &message) { ADD_FAILURE() << message.toStdString(); });
+        mResponder = CatalogRunSupport::unscriptedQuestionsFail();
     }
 
     void TearDown() override
@@ -66,13 +66,7 @@ protected:
         forgetRun();
     }
 
-    static void forgetRun()
-    {
-        GNSetsManager::resetSharedInstance();
-        GNFontFilesManager::resetSharedInstance();
-        GNPreferences::resetSharedInstance();
-        UserDefaults::resetStandardUserDefaults();
-    }
+    static void forgetRun() { CatalogRunSupport::forgetRun(); }
 
     std::shared_ptr<GNFont> font(const QString &path)
     {

@@ -3,6 +3,7 @@
 #include "platform/PropertyList.h"
 #include "platform/SequentialArchiver.h"
 #include "platform/UserDefaults.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,14 +27,7 @@ protected:
         GNPreferences::resetSharedInstance();
         UserDefaults::resetStandardUserDefaults();
     }
-    static void store(const QVariantMap &values)
-    {
-        const QString path = UserDefaults::standardFilePath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(PropertyList::writeXml(values));
-    }
+    static void store(const QVariantMap &values) { TestSupport::storeUserDefaults(values); }
     static std::shared_ptr<GNClassification> entry(int number)
     {
         return GNPreferences::sharedInstance()->classification(number);

@@ -1,9 +1,8 @@
 // The page view's edit commands on the current layer, each one undo step
 // under its own name.
 
-#include "../Documents/EditorTestSupport.h"
+#include "PageViewTestSupport.h"
 
-#include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "platform/PropertyList.h"
 #include "platform/ScriptedUserInteraction.h"
 
@@ -17,16 +16,9 @@ using namespace EditorTestSupport;
 using Command = GNPrinterLayoutFieldView::Command;
 using FieldPtr = std::shared_ptr<GNPrinterLayoutField>;
 
-class PageEditCommands : public ::testing::Test
+class PageEditCommands : public PageViewFixture
 {
 protected:
-    void SetUp() override
-    {
-        GNSelectedLayoutFieldManager::defaultManager().reset();
-        mDocument = GNPrintPagewrightDocument::make();
-        mView = std::make_unique<GNPrinterLayoutFieldView>();
-        mView->setDocument(mDocument);
-    }
     // count fields of 10 × 10 in a row, 20 apart.
     QList<FieldPtr> addFields(int count)
     {
@@ -35,7 +27,6 @@ protected:
             list.append(addField(*mDocument, QRectF(20 * i, 0, 10, 10)));
         return list;
     }
-    std::shared_ptr<GNPrinterLayoutLayoutLayer> layer() const { return mDocument->currentLayoutLayer(); }
     void select(const QList<FieldPtr> &fields)
     {
         layer()->clearSelection();
@@ -50,9 +41,6 @@ protected:
         return list;
     }
     QString undoName() const { return mDocument->undoManager()->undoActionName(); }
-
-    std::shared_ptr<GNPrintPagewrightDocument> mDocument;
-    std::unique_ptr<GNPrinterLayoutFieldView> mView;
 };
 
 TEST_F(PageEditCommands, StackingOrderTable)

@@ -3,10 +3,9 @@
 // step each; what is no single picture makes nothing; a pasted picture is
 // embedded in the saved file.
 
-#include "../Documents/EditorTestSupport.h"
 #include "../../support/TestSupport.h"
+#include "PageViewTestSupport.h"
 
-#include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "platform/ScriptedUserInteraction.h"
 
@@ -53,18 +52,14 @@ std::unique_ptr<QMimeData> urlsData(const QStringList &paths)
 
 } // namespace
 
-class PagePictures : public ::testing::Test
+class PagePictures : public PageViewFixture
 {
 protected:
     void SetUp() override
     {
-        GNSelectedLayoutFieldManager::defaultManager().reset();
-        mDocument = GNPrintPagewrightDocument::make();
-        mView = std::make_unique<GNPrinterLayoutFieldView>();
-        mView->setDocument(mDocument);
+        PageViewFixture::SetUp();
         ASSERT_TRUE(mTemp.isValid());
     }
-    std::shared_ptr<GNPrinterLayoutLayoutLayer> layer() const { return mDocument->currentLayoutLayer(); }
     std::shared_ptr<GNPrintPagewrightImage> frontImage() const
     {
         const auto fields = layer()->layoutFields();
@@ -72,8 +67,6 @@ protected:
     }
     QString path(const QString &name) const { return mTemp.filePath(name); }
 
-    std::shared_ptr<GNPrintPagewrightDocument> mDocument;
-    std::unique_ptr<GNPrinterLayoutFieldView> mView;
     QTemporaryDir mTemp;
 };
 

@@ -3,8 +3,7 @@
 // pdftotext -bbox, the faces with pdffonts, pictures with pdfimages and
 // pdftoppm.
 
-#include "LayoutPrintSupport.h"
-#include "PrintTestFonts.h"
+#include "FieldsOnPaperFixture.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Sets/GNSetsManager.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
@@ -46,47 +45,37 @@ struct Word
     QRectF box;
 };
 
-class KindsIIIOnPaper : public ::testing::Test
+class KindsIIIOnPaper : public FieldsOnPaperFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(mTemp.isValid());
-        PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-        GNSetsManager::resetSharedInstance();
+        FieldsOnPaperFixture::SetUp();
         if (!TestSupport::haveTool(QStringLiteral("pdftotext")) || !TestSupport::haveTool(QStringLiteral("pdffonts")))
             GTEST_SKIP() << "poppler-utils is not installed";
     }
     void TearDown() override
     {
         GNTextDrawing::setSymbolMappingPreference(nullptr);
-        GNSetsManager::resetSharedInstance();
-        GNFontFilesManager::resetSharedInstance();
+        FieldsOnPaperFixture::TearDown();
     }
 
     // A set of the fonts, every row selected.
     void selectFonts(const QStringList &paths)
     {
-        mSet = PrintTestFonts::setOfFiles(paths);
-        GNSetsManager::sharedInstance().setSelectedSetEntry(mSet);
         IndexSet rows;
         for (int i = 0; i < paths.size(); ++i)
             rows.insert(uint32_t(i));
-        GNSetsManager::sharedInstance().setSelectedEntryFonts(rows);
+        FieldsOnPaperFixture::selectFonts(paths, rows);
     }
 
     // The fields written as a layout file, read and printed as the catalog
     // prints: the PDF's path.
     QString print(const QList<FieldPtr> &fields, int *pages = nullptr)
     {
-        ++mPrints;
-        const QString pdf = mTemp.filePath(QStringLiteral("print%1.pdf").arg(mPrints));
         qsizetype loaded = 0;
-        const int drawn = LayoutPrintSupport::printFields(
-            fields, mTemp.filePath(QStringLiteral("layout%1.gnly").arg(mPrints)), pdf, &loaded);
+        const QString pdf = printNext(fields, &loaded, pages);
         EXPECT_GE(loaded, 0);
-        if (pages)
-            *pages = drawn;
         return pdf;
     }
 
@@ -118,9 +107,6 @@ protected:
     }
     static QStringList fontsOnPage(const QString &pdf, int page) { return LayoutPrintSupport::fontsOnPage(pdf, page); }
 
-    QTemporaryDir mTemp;
-    std::shared_ptr<GNSetEntry> mSet;
-    int mPrints = 0;
 };
 
 const Word *find(const QList<Word> &words, const QString &text, int occurrence = 0)

@@ -208,12 +208,7 @@ TEST(FieldKindsIII, OwnSettingsUndoWithTheirNamesAndAnUnchangedValueLeavesNoStep
     auto image = Field::make<GNPrintPagewrightImage>();
     for (const FieldPtr &field : QList<FieldPtr>{waterfall, sizeAndSample, block, rounded, pageNumber, image})
         field->setDocument(document);
-    struct Case
-    {
-        const char *actionName;
-        std::function<void()> change;
-        std::function<bool()> changed;
-    };
+    using Case = FakeLayoutDocument::SettingChange;
     const Case cases[] = {
         {"Set Show 6 Point", [&] { waterfall->setShow6Point(false); }, [&] { return !waterfall->show6Point(); }},
         {"Set Show 72 Point", [&] { waterfall->setShowSize(72, false); }, [&] { return !waterfall->showSize(72); }},

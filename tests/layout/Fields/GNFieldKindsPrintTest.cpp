@@ -3,8 +3,7 @@
 // page, and items drawn into pictures where their geometry is the point
 // (bordered bands, the decorative rule, single-row lists, symbol fonts).
 
-#include "LayoutPrintSupport.h"
-#include "PrintTestFonts.h"
+#include "FieldsOnPaperFixture.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Sets/GNSetsManager.h"
 #include "layout/Fields/GNPrintPagewrightAllCharactersAlphabet.h"
@@ -36,6 +35,7 @@
 
 namespace {
 
+using LayoutPrintSupport::inOrder;
 using Field = GNPrinterLayoutField;
 using FieldPtr = std::shared_ptr<Field>;
 
@@ -57,45 +57,21 @@ public:
     ~SymbolMapping() { GNTextDrawing::setSymbolMappingPreference(nullptr); }
 };
 
-class FieldKindsOnPaper : public ::testing::Test
+class FieldKindsOnPaper : public FieldsOnPaperFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mTemp.isValid());
-        PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-        GNSetsManager::resetSharedInstance();
-    }
-    void TearDown() override
-    {
-        GNSetsManager::resetSharedInstance();
-        GNFontFilesManager::resetSharedInstance();
-    }
     static bool havePoppler()
     {
         return TestSupport::haveTool(QStringLiteral("pdftotext")) && TestSupport::haveTool(QStringLiteral("pdffonts"));
-    }
-
-    std::shared_ptr<GNSetEntry> selectFonts(const QStringList &paths, const IndexSet &rows)
-    {
-        mSet = PrintTestFonts::setOfFiles(paths);
-        GNSetsManager::sharedInstance().setSelectedSetEntry(mSet);
-        GNSetsManager::sharedInstance().setSelectedEntryFonts(rows);
-        return mSet;
     }
 
     // Writes the fields as a layout file, prints it as the catalog does and
     // answers the PDF's path and the number of pages printed.
     QString print(const QList<FieldPtr> &fields, int *pages = nullptr)
     {
-        ++mPrints;
-        const QString pdf = mTemp.filePath(QStringLiteral("print%1.pdf").arg(mPrints));
         qsizetype loaded = 0;
-        const int drawn = LayoutPrintSupport::printFields(
-            fields, mTemp.filePath(QStringLiteral("layout%1.gnly").arg(mPrints)), pdf, &loaded);
+        const QString pdf = printNext(fields, &loaded, pages);
         EXPECT_EQ(loaded, fields.size());
-        if (pages)
-            *pages = drawn;
         return pdf;
     }
 
@@ -109,21 +85,6 @@ protected:
         return text.normalized(QString::NormalizationForm_KC).replace(QRegularExpression(QStringLiteral("[ \\t]+")),
                                                                      QStringLiteral(" "));
     }
-    static bool inOrder(const QString &text, const QStringList &parts)
-    {
-        qsizetype from = 0;
-        for (const QString &part : parts) {
-            from = text.indexOf(part, from);
-            if (from < 0)
-                return false;
-            from += part.size();
-        }
-        return true;
-    }
-
-    QTemporaryDir mTemp;
-    std::shared_ptr<GNSetEntry> mSet;
-    int mPrints = 0;
 };
 
 // ---- Lists with samples ----

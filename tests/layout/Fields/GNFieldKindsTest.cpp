@@ -303,12 +303,7 @@ TEST(FieldKinds, OwnSettingsUndoWithTheirNamesAndAnUnchangedValueLeavesNoStep)
     for (const FieldPtr &field : QList<FieldPtr>{bordered, decorative, singleLine, folder})
         field->setDocument(document);
 
-    struct Case
-    {
-        const char *actionName;
-        std::function<void()> change;
-        std::function<bool()> changed;
-    };
+    using Case = FakeLayoutDocument::SettingChange;
     const int height = bordered->singleItemHeight();
     const Case cases[] = {
         {"Set Top Line Border", [&] { bordered->setTopLineBorder(true); }, [&] { return bordered->topLineBorder(); }},

@@ -147,12 +147,7 @@ TEST(ReferenceFieldKinds, EverySettingIsOneUndoStepNamedForIt)
     auto sizes = Field::make<Sizes>();
     for (const FieldPtr &field : QList<FieldPtr>{info, grid, sizes})
         field->setDocument(document);
-    struct Case
-    {
-        const char *actionName;
-        std::function<void()> change;
-        std::function<bool()> changed;
-    };
+    using Case = FakeLayoutDocument::SettingChange;
     const Case cases[] = {
         {"Set Caption Column Width", [&] { info->setCaptionColumnWidth(90); }, [&] { return info->captionColumnWidth() == 90; }},
         {"Set Shows Postscript name", [&] { info->setShowsPostscriptName(false); }, [&] { return !info->showPostscriptName(); }},

@@ -3,7 +3,7 @@
 // with poppler (pdftotext, with word boxes where places matter), compared
 // with what outside readers (fc-query, fontTools) say of the same files.
 
-#include "PrintTestFonts.h"
+#include "FieldsOnPaperFixture.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Sets/GNSetsManager.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
@@ -38,31 +38,10 @@ struct Word
     QRectF box;
 };
 
-class ReferenceFieldsOnPaper : public ::testing::Test
+class ReferenceFieldsOnPaper : public FieldsOnPaperFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mTemp.isValid());
-        GNSetsManager::resetSharedInstance();
-        mLetter = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
-        PrintInfo::setSharedPrintInfo(mLetter);
-    }
-    void TearDown() override
-    {
-        GNFontFilesManager::resetSharedInstance();
-        GNSetsManager::resetSharedInstance();
-    }
     static bool havePoppler() { return TestSupport::haveTool(QStringLiteral("pdftotext")); }
-
-    // The fonts of the files as the selected set, with those rows selected.
-    void selectFonts(const QStringList &paths, const IndexSet &rows)
-    {
-        mSet = PrintTestFonts::setOfFiles(paths);
-        auto &sets = GNSetsManager::sharedInstance();
-        sets.setSelectedSetEntry(mSet);
-        sets.setSelectedEntryFonts(rows);
-    }
 
     // A layout file of the fields, chosen for a printing view and printed to
     // PDF by a panel-less print job, as the catalog prints; answers the PDF
@@ -125,10 +104,8 @@ protected:
         return std::nullopt;
     }
 
-    QTemporaryDir mTemp;
-    QPageLayout mLetter;
-    std::shared_ptr<GNSetEntry> mSet;
-    int mPrints = 0;
+    // The paper the fixture sets up.
+    const QPageLayout mLetter{QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()};
 };
 
 QString fcQuery(const QString &path, const char *format)

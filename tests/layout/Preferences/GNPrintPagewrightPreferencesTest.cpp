@@ -3,6 +3,7 @@
 #include "platform/PropertyList.h"
 #include "platform/SequentialArchiver.h"
 #include "platform/UserDefaults.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,14 +33,7 @@ protected:
         Prefs::resetSharedInstance();
         UserDefaults::resetStandardUserDefaults();
     }
-    static void store(const QVariantMap &values)
-    {
-        const QString path = UserDefaults::standardFilePath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(PropertyList::writeXml(values));
-    }
+    static void store(const QVariantMap &values) { TestSupport::storeUserDefaults(values); }
     static QVariantMap stored()
     {
         UserDefaults::resetStandardUserDefaults();
