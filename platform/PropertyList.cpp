@@ -84,6 +84,19 @@ bool PropertyList::isRealValue(const QVariant &value)
     return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
 }
 
+bool PropertyList::isNumberValue(const QVariant &value)
+{
+    switch (valueKind(value)) {
+    case ValueKind::Integer:
+    case ValueKind::UnsignedInteger:
+    case ValueKind::Real:
+    case ValueKind::Boolean:
+        return true;
+    default:
+        return false;
+    }
+}
+
 PropertyList::ValueKind PropertyList::valueKind(const QVariant &value)
 {
     if (isIntegerValue(value)) {

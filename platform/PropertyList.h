@@ -77,6 +77,9 @@ public:
     // floating-point number.
     static bool isIntegerValue(const QVariant &value);
     static bool isRealValue(const QVariant &value);
+    // Whether a QVariant holds a number in the wide sense: an integer, a real
+    // or a boolean.
+    static bool isNumberValue(const QVariant &value);
 
     // Seconds between 1970-01-01 and 2001-01-01, the epoch of binary dates.
     static constexpr qint64 kReferenceDateOffset = 978307200;

@@ -1,11 +1,11 @@
 #include "catalog/UI/GNFontProperties_InfoView.h"
 
 #include "catalog/UI/GNFontWindowSupport.h"
+#include "catalog/UI/GNInfoPanelView.h"
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Misc/GNDrawMultiLineSystem.h"
-#include "core/Misc/GNDrawSingleLineSystem.h"
 #include "core/Preferences/GNPreferences.h"
 #include "platform/FaceMetrics.h"
 #include "platform/FaceRenderer.h"
@@ -77,23 +77,12 @@ int GNFontProperties_InfoView::drawInfoItem(QPainter *painter, int y, const QRec
                                             const QString &value)
 {
     const qreal captionWidth = bounds.width() / 4;
-    if (painter) {
-        GNDrawSingleLineSystem captionDrawer;
-        captionDrawer.setContents(caption);
-        captionDrawer.setFontName(QStringLiteral("Helvetica"));
-        captionDrawer.setFontSize(12);
-        captionDrawer.setForegroundColor(Qt::gray);
-        captionDrawer.setTextJustification(1);
-        captionDrawer.draw(painter, QRectF(bounds.x(), y + bounds.y(), captionWidth, 18));
-    }
+    if (painter)
+        GNInfoPanelView::drawInfoCaption(painter, caption, QRectF(bounds.x(), y + bounds.y(), captionWidth, 18));
     // Values wrap (a long location runs over several lines) rather than
     // being cut at the view's edge.
     GNDrawMultiLineSystem valueDrawer;
-    valueDrawer.setContents(value.isNull() ? QStringLiteral(" ") : value);
-    valueDrawer.setFontNameString(QStringLiteral("Helvetica-Bold"));
-    valueDrawer.setFontSize(12);
-    valueDrawer.setForegroundColor(Qt::black);
-    valueDrawer.setTextJustification(0);
+    GNInfoPanelView::setUpInfoText(valueDrawer, value.isNull() ? QStringLiteral(" ") : value);
     const qreal valueWidth = bounds.width() * 3 / 4 - 15;
     const int height = valueDrawer.desiredHeightForWidth(int(valueWidth));
     if (painter && !value.isEmpty())

@@ -20,25 +20,35 @@ int GNInfoPanelView::drawInfoItem(QPainter *painter, int y, const QRect &bounds,
 {
     const double width = bounds.width();
     const double top = bounds.top() + y;
+    drawInfoCaption(painter, caption, QRectF(bounds.left(), top, width / 4, 18));
+    if (skipEmpty && info.isEmpty())
+        return 24;
+    GNDrawMultiLineSystem infoDrawer;
+    setUpInfoText(infoDrawer, info);
+    const double left = bounds.left() + width / 4 + 5;
+    const int height = infoDrawer.heightNeededForLines(QRectF(left, top, 3 * width / 4, 18));
+    infoDrawer.draw(painter, QRectF(left, top, 3 * width / 4 - 5, height));
+    return height + 6;
+}
+
+void GNInfoPanelView::drawInfoCaption(QPainter *painter, const QString &caption, const QRectF &rect)
+{
     GNDrawSingleLineSystem captionDrawer;
     captionDrawer.setContents(caption);
     captionDrawer.setFontName(QStringLiteral("Helvetica"));
     captionDrawer.setFontSize(12);
     captionDrawer.setForegroundColor(Qt::gray);
     captionDrawer.setTextJustification(1);
-    captionDrawer.draw(painter, QRectF(bounds.left(), top, width / 4, 18));
-    if (skipEmpty && info.isEmpty())
-        return 24;
-    GNDrawMultiLineSystem infoDrawer;
-    infoDrawer.setContents(info);
-    infoDrawer.setFontName(QStringLiteral("Helvetica-Bold"));
-    infoDrawer.setFontSize(12);
-    infoDrawer.setForegroundColor(Qt::black);
-    infoDrawer.setTextJustification(0);
-    const double left = bounds.left() + width / 4 + 5;
-    const int height = infoDrawer.heightNeededForLines(QRectF(left, top, 3 * width / 4, 18));
-    infoDrawer.draw(painter, QRectF(left, top, 3 * width / 4 - 5, height));
-    return height + 6;
+    captionDrawer.draw(painter, rect);
+}
+
+void GNInfoPanelView::setUpInfoText(GNDrawMultiLineSystem &drawer, const QString &text)
+{
+    drawer.setContents(text);
+    drawer.setFontName(QStringLiteral("Helvetica-Bold"));
+    drawer.setFontSize(12);
+    drawer.setForegroundColor(Qt::black);
+    drawer.setTextJustification(0);
 }
 
 void GNInfoPanelView::drawRows(QPainter *painter, bool skipEmpty)

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+class GNDrawMultiLineSystem;
 class GNSetEntry;
 
 // What the set details and font information panels share: the entry they
@@ -26,6 +27,10 @@ public:
     // took. An empty text draws only the caption when skipEmpty.
     static int drawInfoItem(QPainter *painter, int y, const QRect &bounds, const QString &caption, const QString &info,
                             bool skipEmpty);
+    // The grey right-aligned caption of a row, drawn in rect.
+    static void drawInfoCaption(QPainter *painter, const QString &caption, const QRectF &rect);
+    // Gives drawer the bold left-aligned look of a row's text, and the text.
+    static void setUpInfoText(GNDrawMultiLineSystem &drawer, const QString &text);
 
 protected:
     explicit GNInfoPanelView(QWidget *parent);

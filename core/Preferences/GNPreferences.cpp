@@ -27,25 +27,12 @@ QByteArray colorData(double r, double g, double b)
     return SequentialArchiver::archivedDataWithColor(QColor::fromRgbF(float(r), float(g), float(b)));
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (PropertyList::valueKind(value)) {
-    case PropertyList::ValueKind::Integer:
-    case PropertyList::ValueKind::UnsignedInteger:
-    case PropertyList::ValueKind::Real:
-    case PropertyList::ValueKind::Boolean:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Equality as the preference values need it: numbers by value whatever
 // their type (so a stored YES equals a 1), texts and data by content;
 // anything else, a number against a text included, is unequal.
 bool sameValue(const QVariant &a, const QVariant &b)
 {
-    if (isNumber(a) && isNumber(b)) {
+    if (PropertyList::isNumberValue(a) && PropertyList::isNumberValue(b)) {
         if (PropertyList::isRealValue(a) || PropertyList::isRealValue(b))
             return a.toDouble() == b.toDouble();
         return a.toLongLong() == b.toLongLong();
@@ -97,7 +84,7 @@ bool leadingTruth(const QString &text)
 
 float floatValue(const QVariant &value)
 {
-    if (isNumber(value))
+    if (PropertyList::isNumberValue(value))
         return float(value.toDouble());
     if (value.typeId() == QMetaType::QString)
         return float(leadingNumber(value.toString()));
@@ -106,7 +93,7 @@ float floatValue(const QVariant &value)
 
 bool boolValue(const QVariant &value)
 {
-    if (isNumber(value))
+    if (PropertyList::isNumberValue(value))
         return value.toDouble() != 0.0;
     if (value.typeId() == QMetaType::QString)
         return leadingTruth(value.toString());
@@ -138,7 +125,7 @@ std::optional<QVariant> storedValue(const QVariant &stored, ValueType type)
     const auto kind = PropertyList::valueKind(stored);
     switch (type) {
     case ValueType::Boolean:
-        if (isNumber(stored) && !std::isnan(stored.toDouble()))
+        if (PropertyList::isNumberValue(stored) && !std::isnan(stored.toDouble()))
             return QVariant(stored.toDouble() != 0.0);
         return std::nullopt;
     case ValueType::Integer:
@@ -153,7 +140,7 @@ std::optional<QVariant> storedValue(const QVariant &stored, ValueType type)
         }
         return std::nullopt;
     case ValueType::Float:
-        if (isNumber(stored) && std::isfinite(float(stored.toDouble())))
+        if (PropertyList::isNumberValue(stored) && std::isfinite(float(stored.toDouble())))
             return QVariant(float(stored.toDouble()));
         return std::nullopt;
     case ValueType::Text:

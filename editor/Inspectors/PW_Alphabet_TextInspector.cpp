@@ -18,22 +18,12 @@ QWidget *PW_Alphabet_TextInspector::loadInterface()
     using C = PW_InspectorControls;
     C::setupPopup(mUi->mAlphabetTextAlignmentPopup, C::alignmentLabels());
     connect(mUi->mAlphabetTextTextField, &QPlainTextEdit::textChanged, this, &PW_Alphabet_TextInspector::textChanged);
-    C::connectIntegerPair(mUi->mAlphabetTextFontSizeTextField, mUi->mAlphabetTextFontSizeStepper, [this](int size) {
-        if (auto field = fieldBeingInspected())
-            field->setTextFontSize(size);
-    });
-    C::connectColor(mUi->mAlphabetTextColorWell, [this](const QColor &color) {
-        if (auto field = fieldBeingInspected())
-            field->setTextColor(color);
-    });
-    C::connectPopup(mUi->mAlphabetTextAlignmentPopup, [this](int index) {
-        if (auto field = fieldBeingInspected())
-            field->setTextJustification(index);
-    });
-    C::connectIntegerPair(mUi->mMultiLineLeadingTextField, mUi->mMultiLineLeadingStepper, [this](int leading) {
-        if (auto field = fieldBeingInspected())
-            field->setMultiLineLeading(leading);
-    });
+    C::connectIntegerPair(mUi->mAlphabetTextFontSizeTextField, mUi->mAlphabetTextFontSizeStepper,
+                          fieldSetter(&GNPrinterLayoutField::setTextFontSize));
+    C::connectColor(mUi->mAlphabetTextColorWell, fieldSetter(&GNPrinterLayoutField::setTextColor));
+    C::connectPopup(mUi->mAlphabetTextAlignmentPopup, fieldSetter(&GNPrinterLayoutField::setTextJustification));
+    C::connectIntegerPair(mUi->mMultiLineLeadingTextField, mUi->mMultiLineLeadingStepper,
+                          fieldSetter(&GNPrinterLayoutField::setMultiLineLeading));
     return view;
 }
 

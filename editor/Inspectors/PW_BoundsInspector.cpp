@@ -16,10 +16,7 @@ QWidget *PW_BoundsInspector::loadInterface()
     mUi->setupUi(view);
     using Setter = void (GNPrinterLayoutField::*)(float);
     const auto connect = [this](QLineEdit *field, QDoubleSpinBox *stepper, Setter setter) {
-        PW_InspectorControls::connectFloatPair(field, stepper, [this, setter](double value) {
-            if (auto field = fieldBeingInspected())
-                ((*field).*setter)(float(value));
-        });
+        PW_InspectorControls::connectFloatPair(field, stepper, fieldSetter(setter));
     };
     connect(mUi->mHorPositionTextField, mUi->mHorPositionStepper, &GNPrinterLayoutField::setHorPosition);
     connect(mUi->mVerPositionTextField, mUi->mVerPositionStepper, &GNPrinterLayoutField::setVerPosition);

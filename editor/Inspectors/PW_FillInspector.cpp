@@ -14,10 +14,7 @@ QWidget *PW_FillInspector::loadInterface()
     mUi = std::make_unique<Ui::PW_FillInspector>();
     mUi->setupUi(view);
     PW_InspectorControls::connectCheck(mUi->mFillCheckbox, [this](bool on) { fillCheckboxAction(on); });
-    PW_InspectorControls::connectColor(mUi->mFillColorWell, [this](const QColor &color) {
-        if (auto field = fieldBeingInspected())
-            field->setFillColor(color);
-    });
+    PW_InspectorControls::connectColor(mUi->mFillColorWell, fieldSetter(&GNPrinterLayoutField::setFillColor));
     return view;
 }
 

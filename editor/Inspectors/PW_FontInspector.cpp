@@ -31,14 +31,8 @@ QWidget *PW_FontInspector::loadInterface()
             field->setFontNameFontSize(size);
         }
     });
-    C::connectColor(mUi->mFontColorWell, [this](const QColor &color) {
-        if (auto field = fieldBeingInspected())
-            field->setFontNameColor(color);
-    });
-    C::connectPopup(mUi->mFontAlignmentPopup, [this](int index) {
-        if (auto field = fieldBeingInspected())
-            field->setFontNameJustification(index);
-    });
+    C::connectColor(mUi->mFontColorWell, fieldSetter(&GNPrinterLayoutField::setFontNameColor));
+    C::connectPopup(mUi->mFontAlignmentPopup, fieldSetter(&GNPrinterLayoutField::setFontNameJustification));
     return view;
 }
 

@@ -14,20 +14,12 @@ QWidget *PW_FontNameInspector::loadInterface()
     mUi = std::make_unique<Ui::PW_FontNameInspector>();
     mUi->setupUi(view);
     using C = PW_InspectorControls;
-    const auto connect = [this](QCheckBox *box, void (GNPrinterLayoutField::*setter)(bool)) {
-        C::connectCheck(box, [this, setter](bool on) {
-            if (auto field = fieldBeingInspected())
-                ((*field).*setter)(on);
-        });
-    };
-    connect(mUi->mUseActualFaceCheckbox, &GNPrinterLayoutField::setFontNameInActualFace);
-    connect(mUi->mNameInCapsCheckbox, &GNPrinterLayoutField::setFontNameInAllCaps);
-    connect(mUi->mShowFontStyleCheckbox, &GNPrinterLayoutField::setShowFontStyle);
-    connect(mUi->mShowFontTypeCheckbox, &GNPrinterLayoutField::setShowFontType);
-    C::connectIntegerPair(mUi->mSpaceAfterNameTextField, mUi->mSpaceAfterNameStepper, [this](int space) {
-        if (auto field = fieldBeingInspected())
-            field->setSpaceAfterName(space);
-    });
+    C::connectCheck(mUi->mUseActualFaceCheckbox, fieldSetter(&GNPrinterLayoutField::setFontNameInActualFace));
+    C::connectCheck(mUi->mNameInCapsCheckbox, fieldSetter(&GNPrinterLayoutField::setFontNameInAllCaps));
+    C::connectCheck(mUi->mShowFontStyleCheckbox, fieldSetter(&GNPrinterLayoutField::setShowFontStyle));
+    C::connectCheck(mUi->mShowFontTypeCheckbox, fieldSetter(&GNPrinterLayoutField::setShowFontType));
+    C::connectIntegerPair(mUi->mSpaceAfterNameTextField, mUi->mSpaceAfterNameStepper,
+                          fieldSetter(&GNPrinterLayoutField::setSpaceAfterName));
     C::connectCheck(mUi->mListAllFacesCheckBox, [this](bool on) {
         if (auto field = fieldBeingInspected())
             field->setListAllFaces(on, on);

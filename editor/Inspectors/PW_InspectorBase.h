@@ -67,6 +67,17 @@ protected:
     virtual void registerObservers();
     void observe(const QString &name, std::function<void(const Notification &)> handler);
 
+    // A control's handler that hands its value to a setter of the field
+    // shown; with no field shown it does nothing.
+    template <typename Value>
+    auto fieldSetter(void (GNPrinterLayoutField::*setter)(Value))
+    {
+        return [this, setter](Value value) {
+            if (auto field = fieldBeingInspected())
+                ((*field).*setter)(value);
+        };
+    }
+
     virtual void selectionChanged(const Notification &notification);
     void fieldInfoChanged(const Notification &notification);
 

@@ -17,14 +17,9 @@ QWidget *PW_StrokeInspector::loadInterface()
     mUi->setupUi(view);
     using C = PW_InspectorControls;
     C::connectCheck(mUi->mStrokeCheckbox, [this](bool on) { strokeCheckboxAction(on); });
-    C::connectColor(mUi->mStrokeColorWell, [this](const QColor &color) {
-        if (auto field = fieldBeingInspected())
-            field->setStrokeColor(color);
-    });
-    C::connectFloatPair(mUi->mStrokeWidthTextField, mUi->mStrokeWidthStepper, [this](double width) {
-        if (auto field = fieldBeingInspected())
-            field->setStrokeLineWidth(float(width));
-    });
+    C::connectColor(mUi->mStrokeColorWell, fieldSetter(&GNPrinterLayoutField::setStrokeColor));
+    C::connectFloatPair(mUi->mStrokeWidthTextField, mUi->mStrokeWidthStepper,
+                        fieldSetter(&GNPrinterLayoutField::setStrokeLineWidth));
     const auto connectStyle = [this](QPushButton *button, void (GNPrinterLayoutField::*setter)(unsigned),
                                      unsigned style) {
         QObject::connect(button, &QPushButton::clicked, this, [this, setter, style] {

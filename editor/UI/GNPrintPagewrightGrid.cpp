@@ -32,6 +32,25 @@ Lines linesInRect(float spacing, const QRectF &rect, QPointF origin, float divis
 
 } // namespace GNPrintPagewrightGrid
 
+namespace {
+
+// Vertical lines at xs and horizontal lines at ys, across the whole rect.
+QPainterPath linesPath(const QList<qreal> &xs, const QList<qreal> &ys, const QRectF &rect)
+{
+    QPainterPath path;
+    for (qreal x : xs) {
+        path.moveTo(x, rect.top());
+        path.lineTo(x, rect.bottom());
+    }
+    for (qreal y : ys) {
+        path.moveTo(rect.left(), y);
+        path.lineTo(rect.right(), y);
+    }
+    return path;
+}
+
+} // namespace
+
 void GNPrintPagewrightDrawGridWithSettingsInRect(QPainter &painter, float spacing, const QColor &color,
                                                  const QRectF &rect, QPointF origin, float divisions)
 {
@@ -41,25 +60,7 @@ void GNPrintPagewrightDrawGridWithSettingsInRect(QPainter &painter, float spacin
         return;
     const auto lines = GNPrintPagewrightGrid::linesInRect(spacing, rect, origin, divisions);
     painter.save();
-    QPainterPath minor;
-    for (qreal x : lines.divisionX) {
-        minor.moveTo(x, rect.top());
-        minor.lineTo(x, rect.bottom());
-    }
-    for (qreal y : lines.divisionY) {
-        minor.moveTo(rect.left(), y);
-        minor.lineTo(rect.right(), y);
-    }
-    painter.strokePath(minor, QPen(color, 0.2));
-    QPainterPath major;
-    for (qreal x : lines.majorX) {
-        major.moveTo(x, rect.top());
-        major.lineTo(x, rect.bottom());
-    }
-    for (qreal y : lines.majorY) {
-        major.moveTo(rect.left(), y);
-        major.lineTo(rect.right(), y);
-    }
-    painter.strokePath(major, QPen(color, 0.5));
+    painter.strokePath(linesPath(lines.divisionX, lines.divisionY, rect), QPen(color, 0.2));
+    painter.strokePath(linesPath(lines.majorX, lines.majorY, rect), QPen(color, 0.5));
     painter.restore();
 }

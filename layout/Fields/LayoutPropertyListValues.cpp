@@ -14,15 +14,7 @@ namespace LayoutPropertyListValues {
 
 bool isNumber(const QVariant &value)
 {
-    switch (PropertyList::valueKind(value)) {
-    case PropertyList::ValueKind::Integer:
-    case PropertyList::ValueKind::UnsignedInteger:
-    case PropertyList::ValueKind::Real:
-    case PropertyList::ValueKind::Boolean:
-        return true;
-    default:
-        return false;
-    }
+    return PropertyList::isNumberValue(value);
 }
 
 namespace {
