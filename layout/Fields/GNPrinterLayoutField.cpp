@@ -402,18 +402,9 @@ void GNPrinterLayoutField::setFillColor(const QColor &color)
         setDrawsFill(color.isValid());
         return;
     }
-    {
-        // The flag follows the colour inside the same step, and the undo
-        // puts both back.
-        UndoGroup group(undoManager());
-        const QColor oldColor = mFillColor;
-        const bool oldDraws = mDrawsFill;
-        registerUndo("Fill Color", [oldColor, oldDraws](GNPrinterLayoutField &f) { f.restoreFill(oldColor, oldDraws); });
-        mFillColor = color;
-        mDrawsFill = color.isValid();
-    }
-    postNotification(kInfoDidChangeNotification);
-    didChange();
+    // The flag follows the colour inside the same step, and the undo puts
+    // both back.
+    restoreFill(color, color.isValid());
 }
 
 void GNPrinterLayoutField::restoreFill(const QColor &color, bool drawsFill)
