@@ -58,27 +58,20 @@ void GNPrintPagewrightSizeSampleField::loadPropertyListRepresentation(const QVar
 
 void GNPrintPagewrightSizeSampleField::setSizeInActualFace(bool flag)
 {
-    if (changeSetting(mSizeInActualFace, flag, "Set Size In Actual Face", [](GNPrinterLayoutField &f, bool v) {
-            static_cast<GNPrintPagewrightSizeSampleField &>(f).setSizeInActualFace(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mSizeInActualFace, flag, "Set Size In Actual Face",
+                           &GNPrintPagewrightSizeSampleField::setSizeInActualFace);
 }
 
 void GNPrintPagewrightSizeSampleField::setSizeLabelInOwnSize(bool flag)
 {
-    if (changeSetting(mSizeLabelInOwnSize, flag, "Set Size Label In Own Size", [](GNPrinterLayoutField &f, bool v) {
-            static_cast<GNPrintPagewrightSizeSampleField &>(f).setSizeLabelInOwnSize(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mSizeLabelInOwnSize, flag, "Set Size Label In Own Size",
+                           &GNPrintPagewrightSizeSampleField::setSizeLabelInOwnSize);
 }
 
 void GNPrintPagewrightSizeSampleField::setVerticalAlignment(int alignment)
 {
-    if (changeSetting(mSizeLabelVerticalAlignment, alignment, "Set Vertical Alignment",
-                      [](GNPrinterLayoutField &f, int v) {
-                          static_cast<GNPrintPagewrightSizeSampleField &>(f).setVerticalAlignment(v);
-                      }))
-        didChange();
+    changeSettingAndRedraw(mSizeLabelVerticalAlignment, alignment, "Set Vertical Alignment",
+                           &GNPrintPagewrightSizeSampleField::setVerticalAlignment);
 }
 
 QSizeF GNPrintPagewrightSizeSampleField::measure(const PrintedFont *printed, const QString &fontName, int size,
