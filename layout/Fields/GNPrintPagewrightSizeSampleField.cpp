@@ -1,8 +1,7 @@
 #include "layout/Fields/GNPrintPagewrightSizeSampleField.h"
 
 #include "core/Fonts/GNFont.h"
-#include "core/Misc/GNDrawSingleLineSystem.h"
-#include "core/Misc/GNDrawSingleLineUser.h"
+#include "core/Misc/GNSingleLineDrawer.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Misc/Utilities.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
@@ -110,18 +109,9 @@ void GNPrintPagewrightSizeSampleField::drawRow(QPainter &painter, const Row &row
 {
     auto drawOne = [&](const QString &text, int size, const QColor &color, int vertical, const QString &fontName,
                        const QRectF &rect) {
-        std::unique_ptr<GNSingleLineDrawer> drawer;
-        if (printed) {
-            auto user = std::make_unique<GNDrawSingleLineUser>();
-            user->setContents(GNFieldTextDrawers::mappedForFont(text, printed->font));
-            user->setGNFont(printed->font, true, printed->faceIndex);
-            drawer = std::move(user);
-        } else {
-            auto system = std::make_unique<GNDrawSingleLineSystem>();
-            system->setContents(text);
-            system->setFontName(fontName);
-            drawer = std::move(system);
-        }
+        const auto drawer = printed
+                                ? GNFieldTextDrawers::singleLine(text, true, printed->font, printed->faceIndex, {}, true)
+                                : GNFieldTextDrawers::singleLine(text, false, nullptr, 0, fontName, true);
         drawer->setFontSize(size);
         drawer->setForegroundColor(color);
         drawer->setVerticalJustification(vertical);
