@@ -324,12 +324,8 @@ void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &
     const QList<char32_t> characters = charactersToDraw(coverage);
     if (characters.isEmpty())
         return;
-    const int columns = drawnColumns();
-    const qreal width = cellWidth(rect);
-    const qreal height = cellHeight(rect);
     for (const char32_t c : characters) {
-        const qint64 cell = qint64(c) - qint64(mStartCharacter) - 1;
-        const QRectF box(rect.x() + (cell % columns) * width, rect.y() + (cell / columns) * height, width, height);
+        const QRectF box = cellRect(rect, int(qint64(c) - qint64(mStartCharacter) - 1));
         try {
             const auto drawer = GNFieldTextDrawers::singleLine(QString::fromUcs4(&c, 1), bool(font), font, faceIndex,
                                                                mFontNameFont, false);
