@@ -20,10 +20,7 @@ void GNPrintPagewrightSingleLineField::drawLine(QPainter &painter, const Printed
 {
     const auto drawer = GNFieldTextDrawers::singleLine(text, mFontNameInActualFace, printed.font, printed.faceIndex,
                                                        mFontNameFont, mapSymbols);
-    drawer->setFontSize(mFontNameFontSize);
-    drawer->setForegroundColor(mFontNameColor);
-    drawer->setTextJustification(mFontNameJustification);
-    drawer->draw(&painter, rect);
+    drawInNameStyle(painter, *drawer, rect);
 }
 
 void GNPrintPagewrightSingleLineField::drawPreviewLine(QPainter &painter, const QRectF &rect, const QString &text,
@@ -32,6 +29,12 @@ void GNPrintPagewrightSingleLineField::drawPreviewLine(QPainter &painter, const 
     GNDrawSingleLineSystem drawer;
     drawer.setContents(text);
     drawer.setFontName(fontName);
+    drawInNameStyle(painter, drawer, rect);
+}
+
+void GNPrintPagewrightSingleLineField::drawInNameStyle(QPainter &painter, GNSingleLineDrawer &drawer,
+                                                       const QRectF &rect) const
+{
     drawer.setFontSize(mFontNameFontSize);
     drawer.setForegroundColor(mFontNameColor);
     drawer.setTextJustification(mFontNameJustification);
