@@ -5,6 +5,8 @@
 #include "core/Misc/GNDrawFontNameUser.h"
 #include "core/Misc/GNDrawMultiLineSystem.h"
 #include "core/Misc/GNDrawMultiLineUser.h"
+#include "core/Misc/GNDrawSingleLineSystem.h"
+#include "core/Misc/GNDrawSingleLineUser.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Misc/Utilities.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
@@ -82,6 +84,22 @@ std::unique_ptr<GNDrawFontNameSystem> GNFieldTextDrawers::previewName(const GNPr
 QString GNFieldTextDrawers::defaultPreviewFont()
 {
     return GNPrintPagewrightPreferences::objectForKey(QStringLiteral("Pagewright_DefaultFontNameFont")).toString();
+}
+
+std::unique_ptr<GNSingleLineDrawer> GNFieldTextDrawers::singleLine(const QString &text, bool inFace,
+                                                                 const std::shared_ptr<GNFont> &font, int faceIndex,
+                                                                 const QString &fontName, bool mapSymbols)
+{
+    if (inFace) {
+        auto user = std::make_unique<GNDrawSingleLineUser>();
+        user->setContents(mapSymbols ? mappedForFont(text, font) : text);
+        user->setGNFont(font, true, faceIndex);
+        return user;
+    }
+    auto system = std::make_unique<GNDrawSingleLineSystem>();
+    system->setContents(text);
+    system->setFontName(fontName);
+    return system;
 }
 
 QString GNFieldTextDrawers::mappedForFont(const QString &text, const std::shared_ptr<GNFont> &font)

@@ -7,6 +7,7 @@
 class GNDrawFontNameSystem;
 class GNFont;
 class GNFontNameDrawer;
+class GNSingleLineDrawer;
 class GNPrinterLayoutField;
 class QPainter;
 
@@ -35,6 +36,12 @@ public:
     // the field draws names in the actual face, else in its font-name font.
     static std::unique_ptr<GNDrawFontNameSystem> previewName(const GNPrinterLayoutField &field,
                                                              const QString &actualFaceFont);
+    // A single line of text, not drawn yet: in face faceIndex of font when
+    // inFace (the text mapped for a symbol font when mapSymbols), else in
+    // the font of the name fontName.
+    static std::unique_ptr<GNSingleLineDrawer> singleLine(const QString &text, bool inFace,
+                                                          const std::shared_ptr<GNFont> &font, int faceIndex,
+                                                          const QString &fontName, bool mapSymbols);
     // The layout preference the editor shows names and samples in.
     static QString defaultPreviewFont();
 

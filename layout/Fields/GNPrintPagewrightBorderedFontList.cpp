@@ -67,50 +67,40 @@ void GNPrintPagewrightBorderedFontList::loadPropertyListRepresentation(const QVa
 
 void GNPrintPagewrightBorderedFontList::setTopLineBorder(bool flag)
 {
-    if (changeSetting(mTopLineBorder, flag, "Set Top Line Border", [](GNPrinterLayoutField &f, bool v) {
-            static_cast<GNPrintPagewrightBorderedFontList &>(f).setTopLineBorder(v);
-        }))
+    if (changeSetting(mTopLineBorder, flag, "Set Top Line Border",
+                      &GNPrintPagewrightBorderedFontList::setTopLineBorder))
         calculateSingleItemHeight();
 }
 
 void GNPrintPagewrightBorderedFontList::setBottomLineBorder(bool flag)
 {
-    if (changeSetting(mBottomLineBorder, flag, "Set Bottom Line Border", [](GNPrinterLayoutField &f, bool v) {
-            static_cast<GNPrintPagewrightBorderedFontList &>(f).setBottomLineBorder(v);
-        }))
+    if (changeSetting(mBottomLineBorder, flag, "Set Bottom Line Border",
+                      &GNPrintPagewrightBorderedFontList::setBottomLineBorder))
         calculateSingleItemHeight();
 }
 
 void GNPrintPagewrightBorderedFontList::setFrameBorder(bool flag)
 {
-    if (changeSetting(mFrameBorder, flag, "Set Frame Border", [](GNPrinterLayoutField &f, bool v) {
-            static_cast<GNPrintPagewrightBorderedFontList &>(f).setFrameBorder(v);
-        }))
+    if (changeSetting(mFrameBorder, flag, "Set Frame Border", &GNPrintPagewrightBorderedFontList::setFrameBorder))
         calculateSingleItemHeight();
 }
 
 void GNPrintPagewrightBorderedFontList::setBorderStrokeColor(const QColor &color)
 {
-    if (changeSetting(mBorderStrokeColor, color, "Set Border Stroke Color",
-                      [](GNPrinterLayoutField &f, const QColor &v) {
-                          static_cast<GNPrintPagewrightBorderedFontList &>(f).setBorderStrokeColor(v);
-                      }))
-        didChange();
+    changeSettingAndRedraw(mBorderStrokeColor, color, "Set Border Stroke Color",
+                           &GNPrintPagewrightBorderedFontList::setBorderStrokeColor);
 }
 
 void GNPrintPagewrightBorderedFontList::setBorderFillColor(const QColor &color)
 {
-    if (changeSetting(mBorderFillColor, color, "Set Border Fill Color", [](GNPrinterLayoutField &f, const QColor &v) {
-            static_cast<GNPrintPagewrightBorderedFontList &>(f).setBorderFillColor(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mBorderFillColor, color, "Set Border Fill Color",
+                           &GNPrintPagewrightBorderedFontList::setBorderFillColor);
 }
 
 void GNPrintPagewrightBorderedFontList::setBorderStrokeWidth(int width)
 {
-    if (changeSetting(mBorderStrokeWidth, width, "Set Border Stroke Width", [](GNPrinterLayoutField &f, int v) {
-            static_cast<GNPrintPagewrightBorderedFontList &>(f).setBorderStrokeWidth(v);
-        }))
+    if (changeSetting(mBorderStrokeWidth, width, "Set Border Stroke Width",
+                      &GNPrintPagewrightBorderedFontList::setBorderStrokeWidth))
         calculateSingleItemHeight();
 }
 

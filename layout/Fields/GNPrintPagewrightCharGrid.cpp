@@ -2,7 +2,6 @@
 
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawSingleLineSystem.h"
-#include "core/Misc/GNDrawSingleLineUser.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "platform/FaceCharacterMap.h"
@@ -325,26 +324,11 @@ void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &
     const QList<char32_t> characters = charactersToDraw(coverage);
     if (characters.isEmpty())
         return;
-    const int columns = drawnColumns();
-    const qreal width = cellWidth(rect);
-    const qreal height = cellHeight(rect);
     for (const char32_t c : characters) {
-        const qint64 cell = qint64(c) - qint64(mStartCharacter) - 1;
-        const QRectF box(rect.x() + (cell % columns) * width, rect.y() + (cell / columns) * height, width, height);
+        const QRectF box = cellRect(rect, int(qint64(c) - qint64(mStartCharacter) - 1));
         try {
-            std::unique_ptr<GNSingleLineDrawer> drawer;
-            const QString text = QString::fromUcs4(&c, 1);
-            if (font) {
-                auto user = std::make_unique<GNDrawSingleLineUser>();
-                user->setContents(text);
-                user->setGNFont(font, true, faceIndex);
-                drawer = std::move(user);
-            } else {
-                auto system = std::make_unique<GNDrawSingleLineSystem>();
-                system->setContents(text);
-                system->setFontName(mFontNameFont);
-                drawer = std::move(system);
-            }
+            const auto drawer = GNFieldTextDrawers::singleLine(QString::fromUcs4(&c, 1), bool(font), font, faceIndex,
+                                                               mFontNameFont, false);
             drawer->setFontSize(GNFieldTextDrawers::drawableSize(mFontSize));
             drawer->setForegroundColor(mCharacterColor);
             drawer->setTextJustification(2);

@@ -43,9 +43,7 @@ void GNPrintPagewrightFolder::loadPropertyListRepresentation(const QVariantMap &
 
 void GNPrintPagewrightFolder::setShowFullPath(bool flag)
 {
-    if (changeSetting(mShowFullPath, flag, "Set Show Full Path",
-                      [](GNPrinterLayoutField &f, bool v) { static_cast<GNPrintPagewrightFolder &>(f).setShowFullPath(v); }))
-        didChange();
+    changeSettingAndRedraw(mShowFullPath, flag, "Set Show Full Path", &GNPrintPagewrightFolder::setShowFullPath);
 }
 
 QString GNPrintPagewrightFolder::folderText(const std::shared_ptr<GNSetEntry> &set) const

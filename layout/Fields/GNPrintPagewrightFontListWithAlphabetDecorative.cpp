@@ -53,19 +53,14 @@ void GNPrintPagewrightFontListWithAlphabetDecorative::loadPropertyListRepresenta
 
 void GNPrintPagewrightFontListWithAlphabetDecorative::setHorizontalLineAlignment(int value)
 {
-    if (changeSetting(mHorizontalLineAlignment, value, "Set Horizontal Line Alignment",
-                      [](GNPrinterLayoutField &f, int v) {
-                          static_cast<GNPrintPagewrightFontListWithAlphabetDecorative &>(f).setHorizontalLineAlignment(v);
-                      }))
-        didChange();
+    changeSettingAndRedraw(mHorizontalLineAlignment, value, "Set Horizontal Line Alignment",
+                           &GNPrintPagewrightFontListWithAlphabetDecorative::setHorizontalLineAlignment);
 }
 
 void GNPrintPagewrightFontListWithAlphabetDecorative::setVerticalLineAlignment(int value)
 {
-    if (changeSetting(mVerticalLineAlignment, value, "Set Vertical Line Alignment", [](GNPrinterLayoutField &f, int v) {
-            static_cast<GNPrintPagewrightFontListWithAlphabetDecorative &>(f).setVerticalLineAlignment(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mVerticalLineAlignment, value, "Set Vertical Line Alignment",
+                           &GNPrintPagewrightFontListWithAlphabetDecorative::setVerticalLineAlignment);
 }
 
 GNPrintPagewrightSampleFontList::ItemStyle GNPrintPagewrightFontListWithAlphabetDecorative::itemStyle() const

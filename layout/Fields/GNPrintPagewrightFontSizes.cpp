@@ -2,7 +2,6 @@
 
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawSingleLineSystem.h"
-#include "core/Misc/GNDrawSingleLineUser.h"
 #include "core/Misc/Utilities.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
@@ -191,18 +190,7 @@ qint64 GNPrintPagewrightFontSizes::drawSingleLineItem(QPainter &painter, qint64 
 
     // The sample in the printed face itself; in the editor and on a page
     // without a font, in the font of that name.
-    std::unique_ptr<GNSingleLineDrawer> sample;
-    if (font) {
-        auto user = std::make_unique<GNDrawSingleLineUser>();
-        user->setContents(GNFieldTextDrawers::mappedForFont(mTextText, font));
-        user->setGNFont(font, true, faceIndex);
-        sample = std::move(user);
-    } else {
-        auto system = std::make_unique<GNDrawSingleLineSystem>();
-        system->setContents(mTextText);
-        system->setFontName(sampleFontName);
-        sample = std::move(system);
-    }
+    const auto sample = GNFieldTextDrawers::singleLine(mTextText, bool(font), font, faceIndex, sampleFontName, true);
     sample->setFontSize(drawerSize(size));
     sample->setForegroundColor(mTextColor);
     sample->setVerticalJustification(1);

@@ -215,9 +215,7 @@ void GNPrintPagewrightImage::makeNaturalSize()
 
 QPainterPath GNPrintPagewrightImage::bezierPath() const
 {
-    QPainterPath path;
-    path.addRect(mBounds);
-    return path;
+    return boundsPath();
 }
 
 void GNPrintPagewrightImage::drawCreationBorder(QPainter &painter)

@@ -10,18 +10,14 @@ void GNPrintPagewrightPageNumber::init()
 
 void GNPrintPagewrightPageNumber::setLeftPageNumberText(const QString &text)
 {
-    if (changeSetting(mLeftPageNumberText, text, "Set Left Page Number Text", [](GNPrinterLayoutField &f, QString v) {
-            static_cast<GNPrintPagewrightPageNumber &>(f).setLeftPageNumberText(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mLeftPageNumberText, text, "Set Left Page Number Text",
+                           &GNPrintPagewrightPageNumber::setLeftPageNumberText);
 }
 
 void GNPrintPagewrightPageNumber::setRightPageNumberText(const QString &text)
 {
-    if (changeSetting(mRightPageNumberText, text, "Set Right Page Number Text", [](GNPrinterLayoutField &f, QString v) {
-            static_cast<GNPrintPagewrightPageNumber &>(f).setRightPageNumberText(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mRightPageNumberText, text, "Set Right Page Number Text",
+                           &GNPrintPagewrightPageNumber::setRightPageNumberText);
 }
 
 void GNPrintPagewrightPageNumber::drawInViewPrintSinglePage(QPainter &painter,

@@ -36,10 +36,7 @@ void GNPrintPagewrightRoundRectangle::loadPropertyListRepresentation(const QVari
 
 void GNPrintPagewrightRoundRectangle::setRadius(float radius)
 {
-    if (changeSetting(mRadius, radius, "Set Radius", [](GNPrinterLayoutField &f, float v) {
-            static_cast<GNPrintPagewrightRoundRectangle &>(f).setRadius(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mRadius, radius, "Set Radius", &GNPrintPagewrightRoundRectangle::setRadius);
 }
 
 QPainterPath GNPrintPagewrightRoundRectangle::shapePath(const QRectF &rect) const

@@ -2,7 +2,6 @@
 
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawSingleLineSystem.h"
-#include "core/Misc/GNDrawSingleLineUser.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 
 void GNPrintPagewrightSingleLineField::init()
@@ -19,22 +18,9 @@ void GNPrintPagewrightSingleLineField::init()
 void GNPrintPagewrightSingleLineField::drawLine(QPainter &painter, const PrintedFont &printed, const QRectF &rect,
                                                 const QString &text, bool mapSymbols) const
 {
-    std::unique_ptr<GNSingleLineDrawer> drawer;
-    if (mFontNameInActualFace) {
-        auto user = std::make_unique<GNDrawSingleLineUser>();
-        user->setContents(mapSymbols ? GNFieldTextDrawers::mappedForFont(text, printed.font) : text);
-        user->setGNFont(printed.font, true, printed.faceIndex);
-        drawer = std::move(user);
-    } else {
-        auto system = std::make_unique<GNDrawSingleLineSystem>();
-        system->setContents(text);
-        system->setFontName(mFontNameFont);
-        drawer = std::move(system);
-    }
-    drawer->setFontSize(mFontNameFontSize);
-    drawer->setForegroundColor(mFontNameColor);
-    drawer->setTextJustification(mFontNameJustification);
-    drawer->draw(&painter, rect);
+    const auto drawer = GNFieldTextDrawers::singleLine(text, mFontNameInActualFace, printed.font, printed.faceIndex,
+                                                       mFontNameFont, mapSymbols);
+    drawInNameStyle(painter, *drawer, rect);
 }
 
 void GNPrintPagewrightSingleLineField::drawPreviewLine(QPainter &painter, const QRectF &rect, const QString &text,
@@ -43,6 +29,12 @@ void GNPrintPagewrightSingleLineField::drawPreviewLine(QPainter &painter, const 
     GNDrawSingleLineSystem drawer;
     drawer.setContents(text);
     drawer.setFontName(fontName);
+    drawInNameStyle(painter, drawer, rect);
+}
+
+void GNPrintPagewrightSingleLineField::drawInNameStyle(QPainter &painter, GNSingleLineDrawer &drawer,
+                                                       const QRectF &rect) const
+{
     drawer.setFontSize(mFontNameFontSize);
     drawer.setForegroundColor(mFontNameColor);
     drawer.setTextJustification(mFontNameJustification);

@@ -2,6 +2,8 @@
 
 #include "layout/Fields/GNPrintPagewrightSingleFontField.h"
 
+class GNSingleLineDrawer;
+
 // The base of the small fields that print one line of text per page in the
 // field's font-name style (font, size, colour, justification): in the face
 // printed on the page when names are drawn in the actual face, else in the
@@ -18,4 +20,8 @@ protected:
                   bool mapSymbols) const;
     // The editor's line in the font of that name.
     void drawPreviewLine(QPainter &painter, const QRectF &rect, const QString &text, const QString &fontName) const;
+
+private:
+    // Draws a line in the field's font-name size, colour and justification.
+    void drawInNameStyle(QPainter &painter, GNSingleLineDrawer &drawer, const QRectF &rect) const;
 };

@@ -42,18 +42,14 @@ void GNPrintPagewrightSingleLineFontList::loadPropertyListRepresentation(const Q
 
 void GNPrintPagewrightSingleLineFontList::setFontNameColumnWidth(int width)
 {
-    if (changeSetting(mFontNameColumnWidth, width, "Set Font Name Column Width", [](GNPrinterLayoutField &f, int v) {
-            static_cast<GNPrintPagewrightSingleLineFontList &>(f).setFontNameColumnWidth(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mFontNameColumnWidth, width, "Set Font Name Column Width",
+                           &GNPrintPagewrightSingleLineFontList::setFontNameColumnWidth);
 }
 
 void GNPrintPagewrightSingleLineFontList::setVerticalJustification(int value)
 {
-    if (changeSetting(mVerticalJustification, value, "Set Vertical Justification", [](GNPrinterLayoutField &f, int v) {
-            static_cast<GNPrintPagewrightSingleLineFontList &>(f).setVerticalJustification(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mVerticalJustification, value, "Set Vertical Justification",
+                           &GNPrintPagewrightSingleLineFontList::setVerticalJustification);
 }
 
 int GNPrintPagewrightSingleLineFontList::rowHeight() const

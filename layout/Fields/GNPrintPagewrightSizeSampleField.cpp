@@ -1,8 +1,7 @@
 #include "layout/Fields/GNPrintPagewrightSizeSampleField.h"
 
 #include "core/Fonts/GNFont.h"
-#include "core/Misc/GNDrawSingleLineSystem.h"
-#include "core/Misc/GNDrawSingleLineUser.h"
+#include "core/Misc/GNSingleLineDrawer.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Misc/Utilities.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
@@ -58,27 +57,20 @@ void GNPrintPagewrightSizeSampleField::loadPropertyListRepresentation(const QVar
 
 void GNPrintPagewrightSizeSampleField::setSizeInActualFace(bool flag)
 {
-    if (changeSetting(mSizeInActualFace, flag, "Set Size In Actual Face", [](GNPrinterLayoutField &f, bool v) {
-            static_cast<GNPrintPagewrightSizeSampleField &>(f).setSizeInActualFace(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mSizeInActualFace, flag, "Set Size In Actual Face",
+                           &GNPrintPagewrightSizeSampleField::setSizeInActualFace);
 }
 
 void GNPrintPagewrightSizeSampleField::setSizeLabelInOwnSize(bool flag)
 {
-    if (changeSetting(mSizeLabelInOwnSize, flag, "Set Size Label In Own Size", [](GNPrinterLayoutField &f, bool v) {
-            static_cast<GNPrintPagewrightSizeSampleField &>(f).setSizeLabelInOwnSize(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mSizeLabelInOwnSize, flag, "Set Size Label In Own Size",
+                           &GNPrintPagewrightSizeSampleField::setSizeLabelInOwnSize);
 }
 
 void GNPrintPagewrightSizeSampleField::setVerticalAlignment(int alignment)
 {
-    if (changeSetting(mSizeLabelVerticalAlignment, alignment, "Set Vertical Alignment",
-                      [](GNPrinterLayoutField &f, int v) {
-                          static_cast<GNPrintPagewrightSizeSampleField &>(f).setVerticalAlignment(v);
-                      }))
-        didChange();
+    changeSettingAndRedraw(mSizeLabelVerticalAlignment, alignment, "Set Vertical Alignment",
+                           &GNPrintPagewrightSizeSampleField::setVerticalAlignment);
 }
 
 QSizeF GNPrintPagewrightSizeSampleField::measure(const PrintedFont *printed, const QString &fontName, int size,
@@ -117,18 +109,9 @@ void GNPrintPagewrightSizeSampleField::drawRow(QPainter &painter, const Row &row
 {
     auto drawOne = [&](const QString &text, int size, const QColor &color, int vertical, const QString &fontName,
                        const QRectF &rect) {
-        std::unique_ptr<GNSingleLineDrawer> drawer;
-        if (printed) {
-            auto user = std::make_unique<GNDrawSingleLineUser>();
-            user->setContents(GNFieldTextDrawers::mappedForFont(text, printed->font));
-            user->setGNFont(printed->font, true, printed->faceIndex);
-            drawer = std::move(user);
-        } else {
-            auto system = std::make_unique<GNDrawSingleLineSystem>();
-            system->setContents(text);
-            system->setFontName(fontName);
-            drawer = std::move(system);
-        }
+        const auto drawer = printed
+                                ? GNFieldTextDrawers::singleLine(text, true, printed->font, printed->faceIndex, {}, true)
+                                : GNFieldTextDrawers::singleLine(text, false, nullptr, 0, fontName, true);
         drawer->setFontSize(size);
         drawer->setForegroundColor(color);
         drawer->setVerticalJustification(vertical);

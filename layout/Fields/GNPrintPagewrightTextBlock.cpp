@@ -44,17 +44,13 @@ void GNPrintPagewrightTextBlock::calculateSingleItemHeight()
 
 void GNPrintPagewrightTextBlock::setTextInActualFace(bool flag)
 {
-    if (changeSetting(mTextInActualFace, flag, "Set Text in Actual Face", [](GNPrinterLayoutField &f, bool v) {
-            static_cast<GNPrintPagewrightTextBlock &>(f).setTextInActualFace(v);
-        }))
-        didChange();
+    changeSettingAndRedraw(mTextInActualFace, flag, "Set Text in Actual Face",
+                           &GNPrintPagewrightTextBlock::setTextInActualFace);
 }
 
 void GNPrintPagewrightTextBlock::setTextFieldFont(const QString &fontName)
 {
-    changeSetting(mTextFieldFont, fontName, "Set Text Font", [](GNPrinterLayoutField &f, QString v) {
-        static_cast<GNPrintPagewrightTextBlock &>(f).setTextFieldFont(v);
-    });
+    changeSetting(mTextFieldFont, fontName, "Set Text Font", &GNPrintPagewrightTextBlock::setTextFieldFont);
     calculateSingleItemHeight();
 }
 

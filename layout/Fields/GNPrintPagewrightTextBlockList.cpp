@@ -20,18 +20,12 @@ void GNPrintPagewrightTextBlockList::init()
 
 QPainterPath GNPrintPagewrightTextBlockList::bezierPath() const
 {
-    QPainterPath path;
-    path.addRect(mBounds);
-    return path;
+    return boundsPath();
 }
 
 void GNPrintPagewrightTextBlockList::drawCreationBorder(QPainter &painter)
 {
-    painter.save();
-    QPen pen = strokePen();
-    pen.setColor(Qt::black);
-    painter.strokePath(bezierPath(), pen);
-    painter.restore();
+    strokeCreationBorder(painter);
 }
 
 void GNPrintPagewrightTextBlockList::calculateSingleItemHeight()

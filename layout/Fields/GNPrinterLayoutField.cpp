@@ -392,8 +392,7 @@ void GNPrinterLayoutField::setHeight(float height)
 
 void GNPrinterLayoutField::setDrawsFill(bool flag)
 {
-    if (changeSetting(mDrawsFill, flag, "Draws Fill", [](GNPrinterLayoutField &f, bool v) { f.setDrawsFill(v); }))
-        didChange();
+    changeSettingAndRedraw(mDrawsFill, flag, "Draws Fill", &GNPrinterLayoutField::setDrawsFill);
 }
 
 void GNPrinterLayoutField::setFillColor(const QColor &color)
@@ -403,18 +402,9 @@ void GNPrinterLayoutField::setFillColor(const QColor &color)
         setDrawsFill(color.isValid());
         return;
     }
-    {
-        // The flag follows the colour inside the same step, and the undo
-        // puts both back.
-        UndoGroup group(undoManager());
-        const QColor oldColor = mFillColor;
-        const bool oldDraws = mDrawsFill;
-        registerUndo("Fill Color", [oldColor, oldDraws](GNPrinterLayoutField &f) { f.restoreFill(oldColor, oldDraws); });
-        mFillColor = color;
-        mDrawsFill = color.isValid();
-    }
-    postNotification(kInfoDidChangeNotification);
-    didChange();
+    // The flag follows the colour inside the same step, and the undo puts
+    // both back.
+    restoreFill(color, color.isValid());
 }
 
 void GNPrinterLayoutField::restoreFill(const QColor &color, bool drawsFill)
@@ -435,8 +425,7 @@ void GNPrinterLayoutField::restoreFill(const QColor &color, bool drawsFill)
 
 void GNPrinterLayoutField::setDrawsStroke(bool flag)
 {
-    if (changeSetting(mDrawsStroke, flag, "Draws Stroke", [](GNPrinterLayoutField &f, bool v) { f.setDrawsStroke(v); }))
-        didChange();
+    changeSettingAndRedraw(mDrawsStroke, flag, "Draws Stroke", &GNPrinterLayoutField::setDrawsStroke);
 }
 
 void GNPrinterLayoutField::setStrokeColor(const QColor &color)
@@ -478,20 +467,17 @@ void GNPrinterLayoutField::restoreStroke(const QColor &color, float width, bool 
 
 void GNPrinterLayoutField::setLineCapStyle(unsigned style)
 {
-    if (changeSetting(mLineCap, style, "Set Line Cap", [](GNPrinterLayoutField &f, unsigned v) { f.setLineCapStyle(v); }))
-        didChange();
+    changeSettingAndRedraw(mLineCap, style, "Set Line Cap", &GNPrinterLayoutField::setLineCapStyle);
 }
 
 void GNPrinterLayoutField::setLineJoinStyle(unsigned style)
 {
-    if (changeSetting(mLineJoin, style, "Set Line Join", [](GNPrinterLayoutField &f, unsigned v) { f.setLineJoinStyle(v); }))
-        didChange();
+    changeSettingAndRedraw(mLineJoin, style, "Set Line Join", &GNPrinterLayoutField::setLineJoinStyle);
 }
 
 void GNPrinterLayoutField::setDashed(bool flag)
 {
-    if (changeSetting(mDashed, flag, "Set Line Dash", [](GNPrinterLayoutField &f, bool v) { f.setDashed(v); }))
-        didChange();
+    changeSettingAndRedraw(mDashed, flag, "Set Line Dash", &GNPrinterLayoutField::setDashed);
 }
 
 void GNPrinterLayoutField::setDashLength(int index, float value, const char *actionKey)
@@ -572,22 +558,18 @@ void GNPrinterLayoutField::setRightMargin(int value, bool undoable)
 
 void GNPrinterLayoutField::setNumberColumns(int value)
 {
-    if (changeSetting(mNumberColumns, value, "Set Number Columns",
-                      [](GNPrinterLayoutField &f, int v) { f.setNumberColumns(v); }))
-        didChange();
+    changeSettingAndRedraw(mNumberColumns, value, "Set Number Columns", &GNPrinterLayoutField::setNumberColumns);
 }
 
 void GNPrinterLayoutField::setColumnsBorder(int value)
 {
-    if (changeSetting(mColumnsBorder, value, "Set Columns Border",
-                      [](GNPrinterLayoutField &f, int v) { f.setColumnsBorder(v); }))
-        didChange();
+    changeSettingAndRedraw(mColumnsBorder, value, "Set Columns Border", &GNPrinterLayoutField::setColumnsBorder);
 }
 
 void GNPrinterLayoutField::setSpaceBetweenItems(int value)
 {
     if (changeSetting(mSpaceBetweenItems, value, "Set Space Between Items",
-                      [](GNPrinterLayoutField &f, int v) { f.setSpaceBetweenItems(v); }))
+                      &GNPrinterLayoutField::setSpaceBetweenItems))
         calculateSingleItemHeight();
 }
 
@@ -620,22 +602,19 @@ void GNPrinterLayoutField::restoreListAllFaces(bool listAllFaces, bool singleFam
 
 void GNPrinterLayoutField::setFontNameInActualFace(bool flag)
 {
-    if (changeSetting(mFontNameInActualFace, flag, "Set Font Name in Actual Face",
-                      [](GNPrinterLayoutField &f, bool v) { f.setFontNameInActualFace(v); }))
-        didChange();
+    changeSettingAndRedraw(mFontNameInActualFace, flag, "Set Font Name in Actual Face",
+                           &GNPrinterLayoutField::setFontNameInActualFace);
 }
 
 void GNPrinterLayoutField::setFontNameInAllCaps(bool flag)
 {
-    if (changeSetting(mFontNameInAllCaps, flag, "Set Font Name in All Caps",
-                      [](GNPrinterLayoutField &f, bool v) { f.setFontNameInAllCaps(v); }))
-        didChange();
+    changeSettingAndRedraw(mFontNameInAllCaps, flag, "Set Font Name in All Caps",
+                           &GNPrinterLayoutField::setFontNameInAllCaps);
 }
 
 void GNPrinterLayoutField::setFontNameFont(const QString &font)
 {
-    if (changeSetting(mFontNameFont, font, "Set Font Name Font",
-                      [](GNPrinterLayoutField &f, const QString &v) { f.setFontNameFont(v); })) {
+    if (changeSetting(mFontNameFont, font, "Set Font Name Font", &GNPrinterLayoutField::setFontNameFont)) {
         calculateSingleItemHeight();
         didChange();
     }
@@ -643,8 +622,7 @@ void GNPrinterLayoutField::setFontNameFont(const QString &font)
 
 void GNPrinterLayoutField::setFontNameFontSize(int size)
 {
-    if (changeSetting(mFontNameFontSize, size, "Set Font Name Font Size",
-                      [](GNPrinterLayoutField &f, int v) { f.setFontNameFontSize(v); })) {
+    if (changeSetting(mFontNameFontSize, size, "Set Font Name Font Size", &GNPrinterLayoutField::setFontNameFontSize)) {
         calculateSingleItemHeight();
         didChange();
     }
@@ -652,36 +630,28 @@ void GNPrinterLayoutField::setFontNameFontSize(int size)
 
 void GNPrinterLayoutField::setFontNameJustification(int value)
 {
-    if (changeSetting(mFontNameJustification, value, "Set Font Name Justification",
-                      [](GNPrinterLayoutField &f, int v) { f.setFontNameJustification(v); }))
-        didChange();
+    changeSettingAndRedraw(mFontNameJustification, value, "Set Font Name Justification",
+                           &GNPrinterLayoutField::setFontNameJustification);
 }
 
 void GNPrinterLayoutField::setFontNameColor(const QColor &color)
 {
-    if (changeSetting(mFontNameColor, color, "Set Font Name Color",
-                      [](GNPrinterLayoutField &f, const QColor &v) { f.setFontNameColor(v); }))
-        didChange();
+    changeSettingAndRedraw(mFontNameColor, color, "Set Font Name Color", &GNPrinterLayoutField::setFontNameColor);
 }
 
 void GNPrinterLayoutField::setShowFontType(bool flag)
 {
-    if (changeSetting(mShowFontType, flag, "Set Show Font Type",
-                      [](GNPrinterLayoutField &f, bool v) { f.setShowFontType(v); }))
-        didChange();
+    changeSettingAndRedraw(mShowFontType, flag, "Set Show Font Type", &GNPrinterLayoutField::setShowFontType);
 }
 
 void GNPrinterLayoutField::setShowFontStyle(bool flag)
 {
-    if (changeSetting(mShowFontStyle, flag, "Set Show Font Style",
-                      [](GNPrinterLayoutField &f, bool v) { f.setShowFontStyle(v); }))
-        didChange();
+    changeSettingAndRedraw(mShowFontStyle, flag, "Set Show Font Style", &GNPrinterLayoutField::setShowFontStyle);
 }
 
 void GNPrinterLayoutField::setSpaceAfterName(int value)
 {
-    if (changeSetting(mSpaceAfterName, value, "Set Space After Name",
-                      [](GNPrinterLayoutField &f, int v) { f.setSpaceAfterName(v); })) {
+    if (changeSetting(mSpaceAfterName, value, "Set Space After Name", &GNPrinterLayoutField::setSpaceAfterName)) {
         calculateSingleItemHeight();
         didChange();
     }
@@ -691,29 +661,24 @@ void GNPrinterLayoutField::setSpaceAfterName(int value)
 
 void GNPrinterLayoutField::setTextFontSize(int size)
 {
-    if (changeSetting(mTextFontSize, size, "Set Text Font Size",
-                      [](GNPrinterLayoutField &f, int v) { f.setTextFontSize(v); }))
+    if (changeSetting(mTextFontSize, size, "Set Text Font Size", &GNPrinterLayoutField::setTextFontSize))
         calculateSingleItemHeight();
 }
 
 void GNPrinterLayoutField::setTextJustification(int value)
 {
-    if (changeSetting(mTextJustification, value, "Set Text Justification",
-                      [](GNPrinterLayoutField &f, int v) { f.setTextJustification(v); }))
-        didChange();
+    changeSettingAndRedraw(mTextJustification, value, "Set Text Justification",
+                           &GNPrinterLayoutField::setTextJustification);
 }
 
 void GNPrinterLayoutField::setTextColor(const QColor &color)
 {
-    if (changeSetting(mTextColor, color, "Set Text Color",
-                      [](GNPrinterLayoutField &f, const QColor &v) { f.setTextColor(v); }))
-        didChange();
+    changeSettingAndRedraw(mTextColor, color, "Set Text Color", &GNPrinterLayoutField::setTextColor);
 }
 
 void GNPrinterLayoutField::setMultiLineLeading(int value)
 {
-    if (changeSetting(mMultiLineLeading, value, "Set Leading",
-                      [](GNPrinterLayoutField &f, int v) { f.setMultiLineLeading(v); }))
+    if (changeSetting(mMultiLineLeading, value, "Set Leading", &GNPrinterLayoutField::setMultiLineLeading))
         calculateSingleItemHeight();
 }
 

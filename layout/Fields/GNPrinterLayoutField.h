@@ -393,13 +393,19 @@ protected:
     // posts the info notification. Answers whether it changed.
     template<class T, class Apply>
     bool changeSetting(T &stored, const T &value, const char *actionKey, Apply apply);
-    // The same for a kind's own setter, which undo calls again; then the
-    // field is redrawn.
+    // The same with a kind's own setter as the undo, which calls it again
+    // with the old value.
+    template<class Kind, class T, class Arg>
+    bool changeSetting(T &stored, const T &value, const char *actionKey, void (Kind::*setter)(Arg))
+    {
+        return changeSetting(stored, value, actionKey,
+                             [setter](GNPrinterLayoutField &f, const T &v) { (static_cast<Kind &>(f).*setter)(v); });
+    }
+    // The same; then the field is redrawn.
     template<class Kind, class T, class Arg>
     void changeSettingAndRedraw(T &stored, const T &value, const char *actionKey, void (Kind::*setter)(Arg))
     {
-        if (changeSetting(stored, value, actionKey,
-                          [setter](GNPrinterLayoutField &f, const T &v) { (static_cast<Kind &>(f).*setter)(v); }))
+        if (changeSetting(stored, value, actionKey, setter))
             didChange();
     }
     // Registers an undo call on this field and names the step.

@@ -74,36 +74,32 @@ void GNPrinterLayoutLayoutLayer::setLayerColor(const QColor &color)
     postChanged();
 }
 
+void GNPrinterLayoutLayoutLayer::changeFlag(bool &stored, bool flag)
+{
+    if (flag == stored)
+        return;
+    stored = flag;
+    postChanged();
+}
+
 void GNPrinterLayoutLayoutLayer::setIsLocked(bool flag)
 {
-    if (flag == mLocked)
-        return;
-    mLocked = flag;
-    postChanged();
+    changeFlag(mLocked, flag);
 }
 
 void GNPrinterLayoutLayoutLayer::setIsVisible(bool flag)
 {
-    if (flag == mVisible)
-        return;
-    mVisible = flag;
-    postChanged();
+    changeFlag(mVisible, flag);
 }
 
 void GNPrinterLayoutLayoutLayer::setShowGuidesScript(bool flag)
 {
-    if (flag == mShowGuides)
-        return;
-    mShowGuides = flag;
-    postChanged();
+    changeFlag(mShowGuides, flag);
 }
 
 void GNPrinterLayoutLayoutLayer::setLockGuidesScript(bool flag)
 {
-    if (flag == mLockGuides)
-        return;
-    mLockGuides = flag;
-    postChanged();
+    changeFlag(mLockGuides, flag);
 }
 
 // ---- Fields ----

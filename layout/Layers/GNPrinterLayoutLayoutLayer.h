@@ -235,4 +235,8 @@ protected:
     FieldPtr mCreatingLayoutField;
     FieldPtr mEditingLayoutField;
     bool mKnobsHidden = false;
+
+private:
+    // Stores a flag and posts the change, when it is a change.
+    void changeFlag(bool &stored, bool flag);
 };
