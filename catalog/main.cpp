@@ -1,5 +1,6 @@
 #include "GNAppController.h"
 #include "GNApplication.h"
+#include "platform/ThemedSvgIconEngine.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -8,6 +9,8 @@ int main(int argc, char *argv[])
 {
     GNApplication app(argc, argv);
     app.setApplicationVersion(QStringLiteral(GLYPHNEST_VERSION));
+    app.setDesktopFileName(QStringLiteral("org.glyphnest.Glyphnest"));
+    app.setWindowIcon(ThemedSvgIconEngine::projectIcon(QStringLiteral("apps"), QStringLiteral("glyphnest")));
 
     // The main window is loaded and start-up part one runs; part two runs
     // once the event loop has started, as when launching has finished.

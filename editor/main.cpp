@@ -1,6 +1,7 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Application/GNPrintPagewrightApplication.h"
 #include "platform/MainThread.h"
+#include "platform/ThemedSvgIconEngine.h"
 
 #include <QCommandLineParser>
 
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pagewright"));
     QApplication::setOrganizationName(QStringLiteral("Glyphnest"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setDesktopFileName(QStringLiteral("org.glyphnest.Pagewright"));
+    QApplication::setWindowIcon(ThemedSvgIconEngine::projectIcon(QStringLiteral("apps"), QStringLiteral("pagewright")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The layout designer of Glyphnest."));

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformException.h"
 #include "platform/PropertyList.h"
+#include "platform/ThemedSvgIconEngine.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -86,7 +87,7 @@ void GNPreferencesWindowController::windowDidLoad()
         item->setCheckable(true);
         const QString image = entry.value(QStringLiteral("Image")).toString();
         if (!image.isEmpty())
-            item->setIcon(QIcon(imageFolder() + image));
+            item->setIcon(ThemedSvgIconEngine::icon(imageFolder() + image));
         mToolbarItems->addAction(item);
     }
     connect(mToolbarItems, &QActionGroup::triggered, this, &GNPreferencesWindowController::prefsPaneSelection);

@@ -75,8 +75,8 @@ protected:
     virtual std::unique_ptr<GNPreferencePane> createPane(const QString &className) const = 0;
     // Makes the displayed values current and saves them.
     virtual void commitAndSavePreferences() = 0;
-    // The resource folder of the toolbar images.
-    virtual QString imageFolder() const { return QStringLiteral(":/images/"); }
+    // The resource folder of the toolbar images (the project's pane icons).
+    virtual QString imageFolder() const { return QStringLiteral(":/icons/preferences/"); }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -3,11 +3,13 @@
 #include "platform/GeometryStrings.h"
 #include "platform/Inspector.h"
 #include "platform/StringTable.h"
+#include "platform/ThemedSvgIconEngine.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -147,19 +149,37 @@ QWidget *InspectorPanelController::buildPanel(const QString &group)
         header->setChecked(true);
         header->setAutoRaise(true);
         header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        header->setArrowType(Qt::DownArrow);
+        header->setIcon(ThemedSvgIconEngine::icon(entry.declaration.image));
+        header->setIconSize(QSize(16, 16));
         QFont bold = header->font();
         bold.setBold(true);
         header->setFont(bold);
         entry.header = header;
-        layout->addWidget(header);
+        // The fold arrow beside the header folds the section as the header does.
+        auto *fold = new QToolButton(window);
+        fold->setObjectName(entry.declaration.className + QStringLiteral("Fold"));
+        fold->setAutoRaise(true);
+        fold->setFocusPolicy(Qt::NoFocus);
+        fold->setArrowType(Qt::DownArrow);
+        fold->setToolTip(tr("Fold or unfold %1").arg(entry.declaration.displayName));
+        connect(fold, &QToolButton::clicked, header, &QToolButton::toggle);
+        // A header reads as a title, not as a pressed button, folded or not.
+        for (QToolButton *button : {header, fold})
+            button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"));
+        auto *headerRow = new QHBoxLayout;
+        headerRow->setContentsMargins(0, 0, 0, 0);
+        headerRow->setSpacing(0);
+        headerRow->addWidget(fold);
+        headerRow->addWidget(header);
+        headerRow->addStretch(1);
+        layout->addLayout(headerRow);
         if (view) {
             view->setParent(window);
             view->setEnabled(!entry.inspector->shouldBeDimmed());
             layout->addWidget(view);
         }
-        connect(header, &QToolButton::toggled, window, [header, view, window](bool unfolded) {
-            header->setArrowType(unfolded ? Qt::DownArrow : Qt::RightArrow);
+        connect(header, &QToolButton::toggled, window, [fold, view, window](bool unfolded) {
+            fold->setArrowType(unfolded ? Qt::DownArrow : Qt::RightArrow);
             if (view)
                 view->setVisible(unfolded);
             window->adjustSize();

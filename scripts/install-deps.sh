@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libglx-dev
+  qt6-svg-dev desktop-file-utils shared-mime-info dpkg-dev
   qt6-image-formats-plugins
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libssl-dev libpoppler-qt6-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -6,6 +6,7 @@
 
 #include "GNEmptySetNameDialog.h"
 #include "GNSmartSetNameDialog.h"
+#include "platform/HelpWindow.h"
 #include "platform/UndoManager.h"
 #include "catalog/UI/GNFontListTable.h"
 #include "catalog/UI/GNSetDetailsView.h"
@@ -16,13 +17,11 @@
 #include "ui_GN_MainWindow.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QUrl>
 
@@ -340,9 +339,5 @@ void GNAppController::showWindow()
 
 void GNAppController::glyphnestGuide()
 {
-    // The guide is installed beside the program's other data; a guide that
-    // is missing opens nothing.
-    const QString guide = QStandardPaths::locate(QStandardPaths::AppDataLocation, QStringLiteral("GlyphnestUserGuide.pdf"));
-    if (!guide.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+    HelpWindow::showGuide(QStringLiteral(":/help/GlyphnestGuide.html"), tr("Glyphnest Guide"));
 }

@@ -8,6 +8,7 @@
 #include "editor/Inspectors/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
+#include "platform/HelpWindow.h"
 #include "platform/InspectorPanelController.h"
 #include "platform/UserInteraction.h"
 
@@ -191,4 +192,9 @@ void GNPrintPagewrightAppController::windowWillClose(GNPrintPagewrightWindowCont
 void GNPrintPagewrightAppController::showPreferencePanel()
 {
     GNPrintPagewrightPreferencesUIController::sharedController()->showWindow();
+}
+
+void GNPrintPagewrightAppController::pagewrightGuide()
+{
+    HelpWindow::showGuide(QStringLiteral(":/help/PagewrightGuide.html"), tr("Pagewright Guide"));
 }

@@ -38,6 +38,8 @@ public:
     GNPrintPagewrightWindowController *openDocument(const QString &path);
     void openDocumentWithPanel();
     GNPrintPagewrightWindowController *makeWindow(const std::shared_ptr<GNPrintPagewrightDocument> &document);
+    // Help ▸ Pagewright Guide: the guide in a help window.
+    void pagewrightGuide();
 
     QStringList recentDocuments() const;
     void noteRecentDocument(const QString &path);

@@ -6,11 +6,10 @@
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "platform/NotificationCenter.h"
 #include "platform/StringTable.h"
+#include "platform/ThemedSvgIconEngine.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 
 namespace {
@@ -33,25 +32,8 @@ const char *const kToolTable[GNPrintPagewrightToolPaletteController::kRows][2] =
     {"GNPrintPagewrightAllCharactersAlphabet", "GNPrintPagewrightCircle"},
 };
 
-// The arrow of the selection tool.
-QIcon arrowIcon()
-{
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.moveTo(5, 2);
-    path.lineTo(5, 17);
-    path.lineTo(9, 13);
-    path.lineTo(12, 19);
-    path.lineTo(14, 18);
-    path.lineTo(11, 12);
-    path.lineTo(16, 12);
-    path.closeSubpath();
-    painter.fillPath(path, Qt::black);
-    return QIcon(pixmap);
-}
+// The tools' icons are drawn at this size, twice the drawings' grid.
+constexpr int kToolIconSize = 32;
 
 } // namespace
 
@@ -87,14 +69,17 @@ GNPrintPagewrightToolPaletteController::GNPrintPagewrightToolPaletteController()
             button->setFocusPolicy(Qt::NoFocus);
             button->setAutoRaise(false);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            button->setIconSize(QSize(kToolIconSize, kToolIconSize));
             if (className.isEmpty()) {
-                button->setIcon(arrowIcon());
-                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                button->setIcon(ThemedSvgIconEngine::projectIcon(QStringLiteral("tools"), QStringLiteral("Arrow")));
+                button->setText(tr("Select"));
                 button->setToolTip(tr("Select"));
                 button->setObjectName(QStringLiteral("arrowTool"));
             } else {
-                const QString title = StringTable::fieldClassName(className.mid(prefix.size()));
+                const QString kind = className.mid(prefix.size());
+                const QString title = StringTable::fieldClassName(kind);
+                button->setIcon(ThemedSvgIconEngine::projectIcon(QStringLiteral("tools"), kind));
                 button->setText(title);
                 button->setToolTip(title);
                 button->setObjectName(className);

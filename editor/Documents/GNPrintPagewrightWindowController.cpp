@@ -169,6 +169,7 @@ void GNPrintPagewrightWindowController::connectActions()
     connect(mUi->actionSaveAs, &QAction::triggered, this, &GNPrintPagewrightWindowController::saveDocumentAs);
     connect(mUi->actionExportPDF, &QAction::triggered, this, [this] { exportDocument(QStringLiteral("pdf")); });
     connect(mUi->actionExportTIFF, &QAction::triggered, this, [this] { exportDocument(QStringLiteral("tiff")); });
+    connect(mUi->actionPagewrightGuide, &QAction::triggered, mApp, &GNPrintPagewrightAppController::pagewrightGuide);
     connect(mUi->actionPrint, &QAction::triggered, this, &GNPrintPagewrightWindowController::printDocument);
     connect(mUi->actionQuit, &QAction::triggered, mApp, &GNPrintPagewrightAppController::quit);
     connect(mUi->actionShowOrHideRulers, &QAction::triggered, this, [this] {

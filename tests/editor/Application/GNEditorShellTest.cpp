@@ -1,6 +1,6 @@
 // The editor's shell: the page-size dialog, the tool palette, and the
 // document windows (sizing, the modified mark, saving and closing, opening
-// damaged files).
+// damaged files and relative paths, the guide in the Help menu).
 
 #include "../Documents/EditorTestSupport.h"
 
@@ -10,18 +10,24 @@
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
+#include "MenuAndIconSupport.h"
+#include "platform/HelpWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformException.h"
 #include "platform/PropertyList.h"
 #include "platform/ScriptedUserInteraction.h"
+#include "platform/StringTable.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QSpinBox>
+#include <QDir>
 #include <QFile>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -279,4 +285,59 @@ TEST_F(DocumentWindows, EveryWindowFollowsThePalettesTool)
     // Changing the page size resizes the page view.
     first->document()->setDocumentSize(QSizeF(300, 200));
     EXPECT_EQ(first->layoutFieldView()->size(), QSize(300, 200));
+}
+
+TEST_F(DocumentWindows, HelpOpensThePagewrightGuideInItsOwnWindow)
+{
+    auto *window = mApp.openUntitledDocument();
+    ASSERT_TRUE(window);
+    QAction *guide = MenuAndIconSupport::menuAction(window->menuBar(), QStringLiteral("Help"),
+                                                    QStringLiteral("Pagewright Guide"));
+    ASSERT_TRUE(guide);
+    guide->trigger();
+    HelpWindow *help = HelpWindow::windowForGuide(QStringLiteral(":/help/PagewrightGuide.html"));
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->windowTitle(), QStringLiteral("Pagewright Guide"));
+    const QString text = help->browser()->toPlainText();
+    for (const char *expected : {"Designing a layout", "The inspectors", "Layers, guides and the grid",
+                                 "org.glyphnest.Pagewright", "Ctrl+Alt+5"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected;
+    // Every kind on the palette is in the guide, by the name its tool tip shows.
+    for (int row = 0; row < GNPrintPagewrightToolPaletteController::kRows; ++row)
+        for (int column = 0; column < GNPrintPagewrightToolPaletteController::kColumns; ++column)
+            if (const QString className = GNPrintPagewrightToolPaletteController::classNameForCell(row, column);
+                !className.isEmpty()) {
+                const QString name = StringTable::fieldClassName(className.mid(GNPrinterLayoutField::kClassPrefix.size()));
+                EXPECT_TRUE(text.contains(name)) << name.toStdString();
+            }
+    // The contents list leads to its sections.
+    help->browser()->setSource(QUrl(QStringLiteral("#inspectors")));
+    EXPECT_TRUE(help->browser()->isBackwardAvailable());
+    // Asked again, the same window comes forward.
+    guide->trigger();
+    EXPECT_EQ(HelpWindow::windowForGuide(QStringLiteral(":/help/PagewrightGuide.html")), help);
+    help->close();
+}
+
+TEST_F(DocumentWindows, ALayoutNamedRelativeToTheStartingFolderOpens)
+{
+    auto *window = mApp.openUntitledDocument();
+    ASSERT_TRUE(window);
+    addField(*window->document(), QRectF(10, 10, 50, 50));
+    mResponder.answerChooseSaveFile(path("relative.gnly"));
+    window->action("actionSaveAs")->trigger();
+    ASSERT_TRUE(QFile::exists(path("relative.gnly")));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // As the desktop or a shell passes it: relative to the starting folder.
+    const QString startFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(mTemp.path()));
+    auto *opened = mApp.openDocument(QStringLiteral("relative.gnly"));
+    QDir::setCurrent(startFolder);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->document()->filePath(), path("relative.gnly"));
+    EXPECT_EQ(opened->document()->currentLayerFields().size(), 1);
+    mResponder.verify();
 }
