@@ -113,6 +113,11 @@ public:
     int deactivate(Container container);
 
     std::optional<FaceInfo> faceInfo(FontRef font) const;
+    // Lets go of the file bytes every active face keeps since it was last
+    // drawn (they are read again when next asked for), and of every file
+    // nothing holds any more: after a printed page, whose faces are done.
+    // Bytes given to Qt stay with it until the file is deactivated.
+    void releaseFaceBytes();
     // The family Qt draws the face under, registering the face's bytes with
     // Qt on the first request; empty for a face that is not active, has no
     // bytes, or that Qt could not register.
