@@ -17,6 +17,7 @@
 //                           from outside, as xmllint is
 
 #include "BenchmarkFonts.h"
+#include "BenchmarkMemory.h"
 #include "GNAppController.h"
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFont.h"
@@ -151,6 +152,7 @@ void BM_ImportWithoutNames(benchmark::State &state)
 // for the run, so a second import would not read them again.
 void BM_Import(benchmark::State &state)
 {
+    PeakMemory peak(state);
     for (auto _ : state)
         importTree();
     const int fonts = GNSetsManager::sharedInstance().sets().constFirst()->setEntryAtIndex(0)->numberOfSetEntries();
@@ -196,6 +198,7 @@ void BM_ReadCatalog(benchmark::State &state)
     }
     int fonts = 0;
     gController->readFontListDoc(); // warm-up
+    PeakMemory peak(state);
     for (auto _ : state) {
         state.PauseTiming();
         GNSetsManager::resetSharedInstance();

@@ -1,7 +1,9 @@
 // How long printing a set of 1,000 fonts through the shipped font list
 // layout to PDF takes, beside a bare QPainter loop that draws the same names
-// in the same faces on as many pages into a QPdfWriter; and how large the
-// PDFs are per font. scripts/benchmark-print.sh runs it and prints the ratio.
+// in the same faces on as many pages into a QPdfWriter; how large the PDFs
+// are per font, and the peak resident size while each prints. The two take
+// turns, after a warm-up round of each, so both see the same load on a busy
+// machine. scripts/benchmark-print.sh runs it and prints the ratios.
 //
 // The fonts are the TrueType and OpenType files of this computer (and the
 // test fixtures), taken in turn until there are GN_BENCH_PRINT_FONTS
@@ -22,8 +24,11 @@
 #include "layout/Printing/GNShippedLayouts.h"
 #include "platform/PrintInfo.h"
 
+#include "BenchmarkMemory.h"
+
 #include <QApplication>
 #include <QDirIterator>
+#include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
@@ -72,14 +77,14 @@ void makeSet()
 
 qint64 fileSize(const QString &path) { return QFileInfo(path).size(); }
 
+
 void BM_PrintThroughFontListLayout(benchmark::State &state)
 {
     const QString pdf = gScratch->filePath(QStringLiteral("layout.pdf"));
+    // A new set each time, so no face is already loaded or measured.
+    makeSet();
+    PeakMemory peak(state);
     for (auto _ : state) {
-        // A new set each time, so no face is already loaded or measured.
-        state.PauseTiming();
-        makeSet();
-        state.ResumeTiming();
         GNSetsPrinterLayoutRef layout;
         layout.setPath(gLayout);
         auto view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(0, 0, 612, 792));
@@ -124,6 +129,7 @@ void BM_BarePainterLoop(benchmark::State &state)
     const int pages = std::max(1, gPages);
     const int perPage = (int(gFiles.size()) + pages - 1) / pages;
     const int perColumn = (perPage + 1) / 2;
+    PeakMemory peak(state);
     for (auto _ : state) {
         QPdfWriter writer(pdf);
         writer.setPageLayout(PrintInfo::sharedPrintInfo());
@@ -144,8 +150,17 @@ void BM_BarePainterLoop(benchmark::State &state)
     state.counters["pdf_bytes_per_font"] = double(fileSize(pdf)) / gFiles.size();
 }
 
-BENCHMARK(BM_PrintThroughFontListLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BarePainterLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A warm-up round, then the rounds measured, each one run of each.
+void registerRounds(int rounds)
+{
+    for (int round = 0; round <= rounds; ++round) {
+        const std::string suffix = round == 0 ? "/warmup" : "/round:" + std::to_string(round);
+        benchmark::RegisterBenchmark(("BM_PrintThroughFontListLayout" + suffix).c_str(), BM_PrintThroughFontListLayout)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_BarePainterLoop" + suffix).c_str(), BM_BarePainterLoop)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    }
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -171,6 +186,7 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "%lld fonts from %lld files\n", (long long)gFiles.size(),
                  (long long)QSet<QString>(gFiles.cbegin(), gFiles.cend()).size());
 
+    registerRounds(qEnvironmentVariableIsEmpty("GN_BENCH_PRINT_ROUNDS") ? 3 : qEnvironmentVariableIntValue("GN_BENCH_PRINT_ROUNDS"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,9 +1,11 @@
 #include "platform/FaceRenderer.h"
 
 #include "platform/FileBytes.h"
+#include "platform/SharedFileBytes.h"
 #include "platform/SfntTables.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QHash>
@@ -11,6 +13,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <deque>
+#include <utility>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -100,6 +103,27 @@ size_t qHash(const CacheKey &key, size_t seed = 0)
     return qHashMulti(seed, key.hash, key.faceIndex);
 }
 
+
+// While a document is being printed (and scopes are open): the faces
+// registered for it, by the digest of the face's bytes, and the
+// registrations of faces let go meanwhile, removed only when it is done.
+int gPrintScopes = 0;
+quint64 gPrintDocument = 0; // counts the documents printed
+QHash<QByteArray, QRawFont> gPrintRegistrations;
+QList<int> gRemovedWhilePrinting;
+
+// The faces made last, kept alive a while.
+std::deque<std::shared_ptr<FaceRenderer>> gRecentFaces;
+
+QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+void removeApplicationFont(int id)
+{
+    if (gPrintScopes > 0)
+        gRemovedWhilePrinting.append(id);
+    else if (QCoreApplication::instance())
+        QFontDatabase::removeApplicationFont(id);
+}
 } // namespace
 
 struct FaceRenderer::Private
@@ -120,6 +144,7 @@ struct FaceRenderer::Private
     mutable bool printRegistrationTried = false;
     mutable int applicationFontId = -1;
     mutable QRawFont printBase;
+    mutable quint64 borrowedFor = 0; // the document whose registration printBase is
 
     ~Private()
     {
@@ -129,8 +154,8 @@ struct FaceRenderer::Private
             FT_Done_Face(face);
         if (library)
             FT_Done_FreeType(library);
-        if (applicationFontId >= 0 && QCoreApplication::instance())
-            QFontDatabase::removeApplicationFont(applicationFontId);
+        if (applicationFontId >= 0)
+            removeApplicationFont(applicationFontId);
     }
 
     qreal scale(qreal size) const { return size / unitsPerEm; }
@@ -142,7 +167,7 @@ FaceRenderer::~FaceRenderer() = default;
 std::shared_ptr<FaceRenderer> FaceRenderer::fromFile(const QString &path, int faceIndex, QString *error)
 {
     QString reason;
-    const std::optional<QByteArray> bytes = FileBytes::read(path, &reason);
+    const std::optional<QByteArray> bytes = SharedFileBytes::read(path, &reason);
     if (!bytes) {
         if (error)
             *error = reason;
@@ -151,47 +176,55 @@ std::shared_ptr<FaceRenderer> FaceRenderer::fromFile(const QString &path, int fa
     return fromData(*bytes, faceIndex, error);
 }
 
-namespace {
-// The faces drawn while a document is being printed, kept until it is done.
-int gPrintScopes = 0;
-std::vector<std::shared_ptr<FaceRenderer>> gPrintedFaces;
 
-std::shared_ptr<FaceRenderer> keptWhilePrinting(const std::shared_ptr<FaceRenderer> &renderer)
+FaceRenderer::PrintScope::PrintScope()
 {
-    if (gPrintScopes > 0 && renderer
-        && std::find(gPrintedFaces.cbegin(), gPrintedFaces.cend(), renderer) == gPrintedFaces.cend())
-        gPrintedFaces.push_back(renderer);
-    return renderer;
+    if (gPrintScopes++ == 0)
+        ++gPrintDocument;
 }
-} // namespace
-
-FaceRenderer::PrintScope::PrintScope() { ++gPrintScopes; }
 
 FaceRenderer::PrintScope::~PrintScope()
 {
-    if (--gPrintScopes == 0)
-        gPrintedFaces.clear();
+    if (--gPrintScopes > 0)
+        return;
+    gPrintRegistrations.clear();
+    for (const int id : std::exchange(gRemovedWhilePrinting, {}))
+        removeApplicationFont(id);
 }
+
+void FaceRenderer::releaseRecent() { gRecentFaces.clear(); }
 
 std::shared_ptr<FaceRenderer> FaceRenderer::fromData(const QByteArray &data, int faceIndex, QString *error)
 {
-    return keptWhilePrinting(makeFromData(data, faceIndex, error));
+    return makeFromData(data, faceIndex, error);
 }
 
 std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data, int faceIndex, QString *error)
 {
     static QHash<CacheKey, std::weak_ptr<FaceRenderer>> made;
-    static std::deque<std::shared_ptr<FaceRenderer>> recent;
     const auto fail = [error](const QString &reason) -> std::shared_ptr<FaceRenderer> {
         if (error)
             *error = reason;
         return nullptr;
     };
 
+    // The same buffer as a face alive now was made from: the face holds
+    // that buffer, so its address names no other bytes meanwhile, and the
+    // bytes need not be hashed (coverage checks and drawers ask for the face
+    // of the same file's bytes over and over).
+    static QHash<std::pair<const char *, int>, std::weak_ptr<FaceRenderer>> madeFromBuffer;
+    const std::pair<const char *, int> buffer{data.constData(), faceIndex};
+    if (const auto found = madeFromBuffer.value(buffer).lock()) {
+        if (found->d->originalData.constData() == data.constData() && found->d->originalData.size() == data.size())
+            return found;
+    }
+
     const CacheKey key{qHash(data), faceIndex};
     if (const auto found = made.value(key).lock()) {
-        if (found->d->originalData == data)
+        if (found->d->originalData == data) {
+            madeFromBuffer.insert(buffer, found);
             return found;
+        }
     }
 
     auto p = std::make_unique<Private>();
@@ -261,10 +294,13 @@ std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data,
     const std::shared_ptr<FaceRenderer> renderer(new FaceRenderer(std::move(p)));
     if (made.size() >= 256)
         made.removeIf([](const auto &entry) { return entry.value().expired(); });
+    if (madeFromBuffer.size() >= 256)
+        madeFromBuffer.removeIf([](const auto &entry) { return entry.value().expired(); });
     made.insert(key, renderer);
-    recent.push_back(renderer);
-    if (recent.size() > RecentFacesKept)
-        recent.pop_front();
+    madeFromBuffer.insert(buffer, renderer);
+    gRecentFaces.push_back(renderer);
+    if (gRecentFaces.size() > RecentFacesKept)
+        gRecentFaces.pop_front();
     return renderer;
 }
 
@@ -361,28 +397,30 @@ QRawFont FaceRenderer::rawFont(qreal size) const
 
 QRawFont FaceRenderer::printableRawFont(qreal size) const
 {
-    if (!d->printRegistrationTried) {
-        d->printRegistrationTried = true;
-        static int registrations = 0;
-        const QString family = QStringLiteral("%1 GNPrint%2").arg(d->postScriptName).arg(++registrations).trimmed();
-        const std::optional<QByteArray> renamed = d->isSfnt ? SfntTables::withFamilyName(d->faceData, family)
-                                                            : type1WithFamilyName(d->faceData, family);
-        if (renamed) {
-            d->applicationFontId = QFontDatabase::addApplicationFontFromData(*renamed);
-            if (QFontDatabase::applicationFontFamilies(d->applicationFontId).contains(family)) {
-                QFont font(family);
-                font.setStyleStrategy(QFont::NoFontMerging);
-                font.setHintingPreference(QFont::PreferNoHinting);
-                font.setPixelSize(12);
-                const QRawFont base = QRawFont::fromFont(font);
-                if (base.isValid() && base.familyName() == family)
-                    d->printBase = base;
-            }
-        }
-        if (!d->printBase.isValid())
-            qCInfo(lcFaceRenderer).noquote() << "face" << d->postScriptName
-                                              << "cannot be embedded in a PDF; it is drawn as outlines";
+    // A registration borrowed for an earlier document may be gone.
+    if (d->borrowedFor != 0 && d->borrowedFor != gPrintDocument) {
+        d->borrowedFor = 0;
+        d->printRegistrationTried = false;
+        d->printBase = QRawFont();
+        d->printFonts.clear();
     }
+    if (!d->printRegistrationTried && gPrintScopes > 0) {
+        // A face drawn again in the same document, by a face made anew from
+        // the same bytes, is drawn through the same registration: embedded
+        // once, and never given a database slot another face had in it.
+        const QByteArray digest = digestOf(d->faceData);
+        if (const auto it = gPrintRegistrations.constFind(digest); it != gPrintRegistrations.cend()) {
+            d->printRegistrationTried = true;
+            d->printBase = *it;
+            d->borrowedFor = gPrintDocument;
+        } else {
+            registerForPrinting();
+            if (d->printBase.isValid())
+                gPrintRegistrations.insert(digest, d->printBase);
+        }
+    }
+    if (!d->printRegistrationTried)
+        registerForPrinting();
     if (!d->printBase.isValid())
         return rawFont(size);
     auto it = d->printFonts.constFind(size);
@@ -392,6 +430,30 @@ QRawFont FaceRenderer::printableRawFont(qreal size) const
     font.setPixelSize(size);
     d->printFonts.insert(size, font);
     return font;
+}
+
+void FaceRenderer::registerForPrinting() const
+{
+    d->printRegistrationTried = true;
+    static int registrations = 0;
+    const QString family = QStringLiteral("%1 GNPrint%2").arg(d->postScriptName).arg(++registrations).trimmed();
+    const std::optional<QByteArray> renamed = d->isSfnt ? SfntTables::withFamilyName(d->faceData, family)
+                                                        : type1WithFamilyName(d->faceData, family);
+    if (renamed) {
+        d->applicationFontId = QFontDatabase::addApplicationFontFromData(*renamed);
+        if (QFontDatabase::applicationFontFamilies(d->applicationFontId).contains(family)) {
+            QFont font(family);
+            font.setStyleStrategy(QFont::NoFontMerging);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            font.setPixelSize(12);
+            const QRawFont base = QRawFont::fromFont(font);
+            if (base.isValid() && base.familyName() == family)
+                d->printBase = base;
+        }
+    }
+    if (!d->printBase.isValid())
+        qCInfo(lcFaceRenderer).noquote() << "face" << d->postScriptName
+                                          << "cannot be embedded in a PDF; it is drawn as outlines";
 }
 
 QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const ShapedText &shaped, qsizetype first,

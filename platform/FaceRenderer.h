@@ -52,12 +52,18 @@ public:
     // any holder keeps one.
     static std::shared_ptr<FaceRenderer> fromData(const QByteArray &data, int faceIndex, QString *error = nullptr);
     static std::shared_ptr<FaceRenderer> fromFile(const QString &path, int faceIndex, QString *error = nullptr);
+    // Lets go of the faces made last, which are otherwise kept a while for
+    // the next drawer to find: once a printed page is done with them.
+    static void releaseRecent();
 
-    // Open while a document is printed: every face made or found in the
-    // meantime stays loaded until the last scope ends. A face registered
-    // for a PDF must outlive the document, or the font database hands its
-    // place to the next face and the document would draw that one with the
-    // first one's embedded font; kept, each face is also embedded once.
+    // Open while a document is printed: every face registered for it in
+    // the meantime stays registered until the last scope ends, while the
+    // faces themselves are let go when nothing holds them (a printed page's
+    // faces once it is drawn). A registration for a PDF must outlive the
+    // document, or the font database hands its place to the next face and
+    // the document would draw that one with the first one's embedded font;
+    // a face made again from the same bytes takes the same registration, so
+    // each face is also embedded once.
     class PrintScope
     {
     public:
@@ -107,6 +113,9 @@ public:
 
 private:
     static std::shared_ptr<FaceRenderer> makeFromData(const QByteArray &data, int faceIndex, QString *error);
+    // Gives the face's bytes, under a family of their own, to the font
+    // database, for a PDF to embed them.
+    void registerForPrinting() const;
 
     struct Private;
     explicit FaceRenderer(std::unique_ptr<Private> d);

@@ -1,15 +1,20 @@
 #include "platform/FileBytes.h"
 #include "platform/ParseFailure.h"
+#include "platform/SharedFileBytes.h"
 
 #include <QDebug>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+std::atomic<quint64> gBytesRead{0};
+
 // Whether the file at path may be read whole: a regular file within the
 // limit. Sets error otherwise.
 bool readable(const QFileInfo &info, QString *error, qint64 limit)
@@ -50,6 +55,7 @@ std::optional<QByteArray> FileBytes::read(const QString &path, QString *error, q
     }
     if (file.error() != QFileDevice::NoError)
         return fail(error, "cannot read file");
+    gBytesRead += quint64(bytes.size());
     if (bytes.size() > limit)
         return fail(error, "file too large");
     return bytes;
@@ -58,55 +64,91 @@ std::optional<QByteArray> FileBytes::read(const QString &path, QString *error, q
 bool FileBytes::readInto(const QString &path, QByteArray &buffer, QString *error, qint64 limit)
 {
     buffer.clear();
+    const auto file = OpenFile::open(path, error);
+    if (!file)
+        return false;
+    // The size of the file opened, which may have changed since it was
+    // looked at.
+    if (file->size() > limit) {
+        fail(error, "file too large");
+        return false;
+    }
+    buffer.resize(qsizetype(file->size()));
+    const qint64 got = file->readAt(0, buffer.data(), file->size());
+    if (got < 0) {
+        buffer.clear();
+        fail(error, "cannot read file");
+        return false;
+    }
+    buffer.truncate(qsizetype(got));
+    return true;
+}
+
+std::optional<QByteArray> FileBytes::readAt(const QString &path, qint64 offset, qint64 length, QString *error)
+{
+    if (offset < 0 || length < 0)
+        return fail(error, "cannot read file");
+    const auto file = OpenFile::open(path, error);
+    if (!file)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(std::clamp<qint64>(file->size() - offset, 0, length)), Qt::Uninitialized);
+    const qint64 got = file->readAt(offset, bytes.data(), bytes.size());
+    if (got < 0)
+        return fail(error, "cannot read file");
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}
+
+std::unique_ptr<OpenFile> OpenFile::open(const QString &path, QString *error)
+{
     const QByteArray name = QFile::encodeName(path);
     // The kind of file is known before it is opened: opening a device or a
     // named pipe can wait or do something.
     struct stat info;
     if (::stat(name.constData(), &info) != 0) {
         fail(error, "cannot open file");
-        return false;
+        return nullptr;
     }
     if (!S_ISREG(info.st_mode)) {
         fail(error, "not a regular file");
-        return false;
-    }
-    if (info.st_size > limit) {
-        fail(error, "file too large");
-        return false;
+        return nullptr;
     }
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         fail(error, "cannot open file");
-        return false;
+        return nullptr;
     }
-    // The size of the file opened, which may have changed since.
     struct stat opened;
-    const bool sized = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    const qint64 size = sized ? qint64(opened.st_size) : 0;
-    const char *reason = !sized ? "not a regular file" : size > limit ? "file too large" : nullptr;
-    qint64 got = 0;
-    if (!reason && size > 0) {
-        buffer.resize(qsizetype(size));
-        while (got < size) {
-            const ssize_t n = ::pread(fd, buffer.data() + got, size_t(size - got), off_t(got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                reason = "cannot read file";
-            if (n <= 0)
-                break;
-            got += n;
-        }
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        fail(error, "not a regular file");
+        return nullptr;
     }
-    ::close(fd);
-    buffer.truncate(qsizetype(got));
-    if (reason) {
-        buffer.clear();
-        fail(error, reason);
-        return false;
-    }
-    return true;
+    return std::unique_ptr<OpenFile>(new OpenFile(fd, qint64(opened.st_size)));
 }
+
+OpenFile::~OpenFile() { ::close(mFd); }
+
+qint64 OpenFile::readAt(qint64 offset, char *buffer, qint64 length) const
+{
+    if (offset < 0 || length < 0)
+        return -1;
+    qint64 got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(mFd, buffer + got, size_t(length - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    gBytesRead += quint64(got);
+    return got;
+}
+
+quint64 FileBytes::bytesRead() { return gBytesRead; }
 
 std::unique_ptr<MappedFileBytes> MappedFileBytes::open(const QString &path, QString *error, qint64 limit)
 {
@@ -159,9 +201,15 @@ QByteArray LazyFileBytes::bytes() const
 {
     if (!mBytes) {
         QString error;
-        mBytes = FileBytes::read(mPath, &error).value_or(QByteArray());
+        mBytes = SharedFileBytes::read(mPath, &error).value_or(QByteArray());
         if (mBytes->isEmpty())
             qWarning().noquote() << "Font bytes of" << mPath << "could not be read:" << error;
     }
     return *mBytes;
+}
+
+void LazyFileBytes::release()
+{
+    if (!mPath.isEmpty())
+        mBytes.reset();
 }

@@ -27,6 +27,40 @@ public:
     // are the file as long as it was when it was opened.
     static bool readInto(const QString &path, QByteArray &buffer, QString *error = nullptr,
                          qint64 limit = DefaultLimit);
+
+    // Up to length bytes of the regular file at path from offset (fewer
+    // where the file ends first), read with one pread: for what a header
+    // or a table directory says, without reading the rest. Nothing, with
+    // error set as above, when the file cannot be read.
+    static std::optional<QByteArray> readAt(const QString &path, qint64 offset, qint64 length,
+                                            QString *error = nullptr);
+
+    // How many bytes the reads above have read since the program started.
+    static quint64 bytesRead();
+};
+
+// A regular file held open for reads at given offsets (pread), for readers
+// that take a few parts of a large file: each read counts in
+// FileBytes::bytesRead. The size is the file's when it was opened.
+class OpenFile
+{
+public:
+    // Nothing, with error set as FileBytes::read sets it, for what is not
+    // a regular file that can be opened.
+    static std::unique_ptr<OpenFile> open(const QString &path, QString *error = nullptr);
+    ~OpenFile();
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+
+    qint64 size() const { return mSize; }
+    // Reads up to length bytes from offset into buffer: how many were read
+    // (fewer where the file ends), or -1 when the read fails.
+    qint64 readAt(qint64 offset, char *buffer, qint64 length) const;
+
+private:
+    OpenFile(int fd, qint64 size) : mFd(fd), mSize(size) {}
+    int mFd = -1;
+    qint64 mSize = 0;
 };
 
 // A read-only view of a regular file's bytes for reading them once: the
@@ -53,9 +87,11 @@ private:
 };
 
 // Font bytes that are read only when first asked for and kept from then
-// on: a whole file given by path, or bytes given at the start. Shared by
-// everything that may need them, so what is handed out stays valid however
-// long its holder keeps it.
+// on, until released: a whole file given by path, or bytes given at the
+// start. A file's bytes come through SharedFileBytes, so a file that
+// something else holds already is not read again. Shared by everything that
+// may need them, so what is handed out stays valid however long its holder
+// keeps it.
 class LazyFileBytes
 {
 public:
@@ -65,6 +101,9 @@ public:
     // The bytes (read now on the first request); empty when the file can
     // no longer be read.
     QByteArray bytes() const;
+    // Lets go of a file's bytes once its face is no longer in use; a later
+    // request reads them again. Bytes given at the start stay.
+    void release();
 
 private:
     QString mPath;

@@ -7,6 +7,7 @@
 #include "platform/FontReadAhead.h"
 #include "platform/FontResolver.h"
 #include "platform/ResourceFile.h"
+#include "platform/SharedFileBytes.h"
 
 #include <QDebug>
 #include <QDir>
@@ -117,8 +118,43 @@ std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, con
     return faces;
 }
 
-// The largest buffer readFaces keeps for the next file.
-constexpr qsizetype kKeptBufferSize = 4 * 1024 * 1024;
+// The faces of a TrueType or OpenType file or collection, read from what
+// FreeType needs of it (its directory, names and character maps), not the
+// whole file: its bytes are read when its faces are first drawn. Nothing
+// when the file is not one, or does not read that way: the caller reads it
+// whole then, and says why it is refused.
+std::optional<QList<FaceInfo>> facesOfSfntFile(const QString &path)
+{
+    const auto file = OpenFile::open(path);
+    if (!file || file->size() > FileBytes::DefaultLimit)
+        return std::nullopt;
+    char header[16] = {};
+    if (file->readAt(0, header, sizeof header) != qint64(sizeof header))
+        return std::nullopt;
+    const auto u32 = [&header](int at) {
+        return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16
+            | quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
+    };
+    const quint32 tag = u32(0);
+    if (tag != 0x00010000 && tag != ResourceFile::fourCharCode("OTTO") && tag != ResourceFile::fourCharCode("true")
+        && tag != ResourceFile::fourCharCode("ttcf"))
+        return std::nullopt;
+    // Read as a resource file's header, the same bytes put its map or its
+    // data outside the file: so it is none (a '.dfont' is read whole).
+    const qint64 size = file->size();
+    const bool dataInside = u32(0) >= 16 && qint64(u32(0)) + u32(8) <= size;
+    const bool mapInside = u32(4) >= 16 && qint64(u32(4)) + u32(12) <= size;
+    if (dataInside && mapInside)
+        return std::nullopt;
+    const auto source = LazyFileBytes::ofFile(path);
+    QList<FaceInfo> out;
+    for (const FontFaceReader::Face &face : FontFaceReader::read(*file))
+        if (!face.postscriptName.isEmpty())
+            out.append(faceInfoFrom(face, source, false));
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
 
 bool haveGuiApplication()
 {
@@ -152,20 +188,16 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
             *reason = text;
         return std::nullopt;
     };
-    // One buffer for every file read here, on each thread; a large file's
-    // memory is given back once its faces are read.
-    thread_local QByteArray buffer;
-    struct Release
-    {
-        ~Release()
-        {
-            if (buffer.capacity() > kKeptBufferSize)
-                buffer = QByteArray();
-        }
-    } release;
-    if (!FileBytes::readInto(path, buffer, &why))
+    if (auto faces = facesOfSfntFile(path))
+        return faces;
+
+    // Through the shared bytes: a file that is being drawn, or whose
+    // information is being read, is not read again, and what is read here
+    // is there for the face's drawing that usually follows.
+    const std::optional<QByteArray> read = SharedFileBytes::read(path, &why);
+    if (!read)
         return fail(why);
-    const QByteArray *bytes = &buffer;
+    const QByteArray *bytes = &*read;
 
     // A data fork that is a resource file is a suitcase (".dfont"); one that
     // claims to be and is damaged is refused rather than read otherwise.
@@ -369,11 +401,24 @@ int FontActivation::deactivate(Container container)
         FontResolver::sharedInstance().unregisterActivatedFace(registration);
     for (const QByteArray &data : it->buffers)
         releaseBuffer(data);
-    for (FontRef ref : it->faces)
+    for (FontRef ref : it->faces) {
+        // The face's bytes are let go with it, also where the catalog's
+        // faces still refer to them.
+        if (const auto face = mFaces.constFind(ref); face != mFaces.constEnd() && face->info.bytes)
+            face->info.bytes->release();
         mFaces.remove(ref);
+    }
     mContainerByKey.remove(it->key);
     mActivations.erase(it);
     return NoError;
+}
+
+void FontActivation::releaseFaceBytes()
+{
+    for (const Face &face : std::as_const(mFaces))
+        if (face.info.bytes)
+            face.info.bytes->release();
+    SharedFileBytes::releaseUnused();
 }
 
 std::optional<FontActivation::FaceInfo> FontActivation::faceInfo(FontRef font) const

@@ -21,10 +21,14 @@
 //     font file found beside it through its 'FOND', its 'POST' resources
 //     assembled into PFB form; or, for a printer font file itself, its own
 //     'POST' resources;
-//   - any other data fork that FreeType reads (TrueType, OpenType, a
-//     collection, a PFB): the whole file. Its faces are read over a mapping
-//     of the file; the file's bytes are read into memory of their own only
-//     when something first asks for them (drawing, the FontResolver, Qt).
+//   - a TrueType or OpenType file or collection: FreeType reads its faces
+//     from the parts of the file it needs (directory, names, character
+//     maps), not the outlines;
+//   - any other data fork that FreeType reads (a PFB, a PFA): the whole
+//     file, through SharedFileBytes.
+//   The file's bytes are read whole only when something first asks for
+//   them (drawing, the FontResolver, Qt), through SharedFileBytes, and let
+//   go with the file's last deactivation (or releaseFaceBytes).
 // FreeType reads faces and names. A face becomes drawable through Qt's
 // application fonts (QFontDatabase) the first time something asks for the
 // family Qt knows it by (drawableFamily); reading names alone never
@@ -113,6 +117,11 @@ public:
     int deactivate(Container container);
 
     std::optional<FaceInfo> faceInfo(FontRef font) const;
+    // Lets go of the file bytes every active face keeps since it was last
+    // drawn (they are read again when next asked for), and of every file
+    // nothing holds any more: after a printed page, whose faces are done.
+    // Bytes given to Qt stay with it until the file is deactivated.
+    void releaseFaceBytes();
     // The family Qt draws the face under, registering the face's bytes with
     // Qt on the first request; empty for a face that is not active, has no
     // bytes, or that Qt could not register.

@@ -1,8 +1,12 @@
 #include "platform/FontFaceReader.h"
 
+#include "platform/FileBytes.h"
 #include "platform/MacRoman.h"
 
 #include <QStringDecoder>
+
+#include <functional>
+#include <list>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -107,10 +111,65 @@ QString latin1OrEmpty(const char *text)
 {
     return text ? QString::fromLatin1(text) : QString();
 }
+
+// Opens face `index` (-1: only to count them) of the font FreeType is given.
+using FaceOpener = std::function<FT_Error(FT_Library, FT_Long index, FT_Face *)>;
+
+QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason);
+
+// A FreeType stream over an open file: FreeType asks for the parts it
+// needs, each read with one pread.
+struct FileStream
+{
+    explicit FileStream(const OpenFile &file)
+    {
+        stream.size = (unsigned long)file.size();
+        stream.descriptor.pointer = const_cast<OpenFile *>(&file);
+        stream.read = [](FT_Stream s, unsigned long offset, unsigned char *buffer, unsigned long count) -> unsigned long {
+            // A count of 0 is a seek, which answers 0 when it is possible.
+            if (count == 0)
+                return offset <= s->size ? 0 : 1;
+            const qint64 got = static_cast<const OpenFile *>(s->descriptor.pointer)
+                                   ->readAt(qint64(offset), reinterpret_cast<char *>(buffer), qint64(count));
+            return got < 0 ? 0 : (unsigned long)got;
+        };
+        stream.close = [](FT_Stream) {};
+    }
+    FT_StreamRec stream = {};
+};
 } // namespace
 
 QList<FontFaceReader::Face> FontFaceReader::read(const QByteArray &bytes, QString *reason)
 {
+    const auto *data = reinterpret_cast<const FT_Byte *>(bytes.constData());
+    return readFaces(
+        [&](FT_Library lib, FT_Long index, FT_Face *face) -> FT_Error {
+            return bytes.isEmpty() ? FT_Err_Invalid_Argument
+                                   : FT_New_Memory_Face(lib, data, FT_Long(bytes.size()), index, face);
+        },
+        reason);
+}
+
+QList<FontFaceReader::Face> FontFaceReader::read(const OpenFile &file, QString *reason)
+{
+    // One stream for each face opened, as each keeps its place in it.
+    std::list<FileStream> streams;
+    return readFaces(
+        [&](FT_Library lib, FT_Long index, FT_Face *face) -> FT_Error {
+            if (file.size() <= 0)
+                return FT_Err_Invalid_Argument;
+            FT_Open_Args args = {};
+            args.flags = FT_OPEN_STREAM;
+            args.stream = &streams.emplace_back(file).stream;
+            return FT_Open_Face(lib, &args, index, face);
+        },
+        reason);
+}
+
+namespace {
+QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason)
+{
+    using Face = FontFaceReader::Face;
     QList<Face> faces;
     FT_Library lib = library();
     if (!lib) {
@@ -118,25 +177,24 @@ QList<FontFaceReader::Face> FontFaceReader::read(const QByteArray &bytes, QStrin
             *reason = QStringLiteral("FreeType is not available");
         return faces;
     }
-    const auto *data = reinterpret_cast<const FT_Byte *>(bytes.constData());
     long count = 0;
     {
         FaceHandle probe;
-        if (bytes.isEmpty() || FT_New_Memory_Face(lib, data, FT_Long(bytes.size()), -1, &probe.face) != 0) {
+        if (open(lib, -1, &probe.face) != 0) {
             if (reason)
                 *reason = QStringLiteral("not a font FreeType reads");
             return faces;
         }
         count = probe.face->num_faces;
     }
-    if (count <= 0 || count > MaxFaces) {
+    if (count <= 0 || count > FontFaceReader::MaxFaces) {
         if (reason)
             *reason = QStringLiteral("font holds no faces or too many");
         return faces;
     }
     for (long i = 0; i < count; ++i) {
         FaceHandle handle;
-        if (FT_New_Memory_Face(lib, data, FT_Long(bytes.size()), FT_Long(i), &handle.face) != 0)
+        if (open(lib, FT_Long(i), &handle.face) != 0)
             continue;
         FT_Face face = handle.face;
         Face f;
@@ -161,3 +219,4 @@ QList<FontFaceReader::Face> FontFaceReader::read(const QByteArray &bytes, QStrin
         *reason = QStringLiteral("no face of the font could be read");
     return faces;
 }
+} // namespace

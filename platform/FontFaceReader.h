@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class OpenFile;
+
 // The faces FreeType finds in a buffer of font bytes (an sfnt file or
 // collection, a PFB, or anything else FreeType reads), with the names and
 // facts the rest of the program asks for. The buffer is read once; nothing
@@ -28,6 +30,9 @@ public:
     // The faces of the buffer in order; empty when FreeType does not read
     // it (with reason set). A face that fails on its own is left out.
     static QList<Face> read(const QByteArray &bytes, QString *reason = nullptr);
+    // The same, read from an open file through FreeType's own reads of it:
+    // the tables that name and describe the faces, not the outlines.
+    static QList<Face> read(const OpenFile &file, QString *reason = nullptr);
 
     // A collection may hold many faces; more than this is taken as damage.
     static constexpr long MaxFaces = 1024;

@@ -97,5 +97,7 @@ print(f"  of which family names     = {naming:.0f} ms, {naming / max(fonts, 1):.
 print(f"  import without names / fc = {ms('BM_ImportWithoutNames') / fc:6.2f}")
 print(f"read catalog / xmllint      = {ms('BM_ReadCatalog') / xml:6.2f}   (target <= 1.5)")
 print(f"read process / xmllint      = {read_process / xml:6.2f}   (of which the start alone {start_process / xml:.2f})")
+print(f"peak memory: import {runs['BM_Import'].get('peak_mb', 0):.0f} MB (grew {runs['BM_Import'].get('growth_mb', 0):.0f}), "
+      f"read catalog {runs['BM_ReadCatalog'].get('peak_mb', 0):.0f} MB (grew {runs['BM_ReadCatalog'].get('growth_mb', 0):.0f})")
 print("(import and read are in-process figures; fc-scan and xmllint are whole processes)")
 PY

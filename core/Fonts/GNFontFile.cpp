@@ -218,11 +218,11 @@ int GNFontFile::calcFontContainerType() const
     // Type 1 printer font files, binary or ASCII.
     if (extension == QLatin1String("pfb") || extension == QLatin1String("pfa") || extension == QLatin1String("t1"))
         return PFBContainer;
-    // A collection is OpenType or TrueType by the outlines of its first face.
+    // A collection is OpenType or TrueType by the outlines of its first
+    // face, which its table directory tells: the rest is not read.
     if (extension == QLatin1String("ttc") || extension == QLatin1String("otc")) {
-        const auto data = FileBytes::read(mFileRef->fullFilePath());
-        const auto font = data ? GNFont_TrueTypeInfo::parseFont(*data) : std::nullopt;
-        const bool cff = font && std::any_of(font->tables.cbegin(), font->tables.cend(), [](const auto &table) {
+        const auto tables = GNFont_TrueTypeInfo::readTableDirectory(mFileRef->fullFilePath());
+        const bool cff = tables && std::any_of(tables->cbegin(), tables->cend(), [](const auto &table) {
             return table.tag == ResourceFile::fourCharCode("CFF ") || table.tag == ResourceFile::fourCharCode("CFF2");
         });
         return cff ? OpenTypeContainer : TrueTypeContainer;

@@ -30,6 +30,7 @@
 
 #include "platform/ByteReader.h"
 #include "platform/FileBytes.h"
+#include "platform/SharedFileBytes.h"
 #include "platform/MacRoman.h"
 #include "platform/ResourceFile.h"
 
@@ -89,6 +90,21 @@ QString readNameTable(const ByteReader &table, QList<GNFont_TrueTypeInfo::NameRe
     return QString();
 }
 
+// Where the first font's table directory starts: a collection ('ttcf':
+// tag, version, number of fonts, then the offset of each font's table
+// directory) is read through its first font, whose table offsets count
+// from the start of the file as a single font's do; a single font's is at 0.
+std::optional<quint64> firstDirectoryOffset(const ByteReader &file, QString *error)
+{
+    if (file.u32At(0) != tag("ttcf"))
+        return 0;
+    const auto count = file.u32At(8);
+    const auto first = file.u32At(12);
+    if (!count || *count == 0 || !first)
+        return fail(error, "table directory outside file");
+    return quint64(*first);
+}
+
 // Bytes up to the first zero byte.
 QByteArrayView upToZero(QByteArrayView bytes)
 {
@@ -112,7 +128,7 @@ std::optional<QByteArray> GNFont_TrueTypeInfo::readFontData(const QString &path,
     // font file that arrived with a resource fork of its own (copied with its
     // metadata) but no 'sfnt' in it is read from its data fork like any
     // other. The data fork is read once for both uses.
-    const auto dataFork = FileBytes::read(path, error);
+    const auto dataFork = SharedFileBytes::read(path, error);
     std::optional<ResourceFile> resources;
     if (dataFork)
         resources = ResourceFile::fromBytes(*dataFork);
@@ -128,17 +144,10 @@ std::optional<QByteArray> GNFont_TrueTypeInfo::readFontData(const QString &path,
 std::optional<GNFont_TrueTypeInfo::SfntFont> GNFont_TrueTypeInfo::parseFont(QByteArrayView data, QString *error)
 {
     const ByteReader file(data);
-    // A collection ('ttcf': tag, version, number of fonts, then the offset
-    // of each font's table directory) is read through its first font; the
-    // table offsets of every font count from the start of the file.
-    quint64 base = 0;
-    if (file.u32At(0) == tag("ttcf")) {
-        const auto count = file.u32At(8);
-        const auto first = file.u32At(12);
-        if (!count || *count == 0 || !first)
-            return fail(error, "table directory outside file");
-        base = *first;
-    }
+    const auto first = firstDirectoryOffset(file, error);
+    if (!first)
+        return std::nullopt;
+    const quint64 base = *first;
     if (!file.contains(base, kDirectoryHeaderSize) || !isSfntVersion(*file.u32At(base)))
         return fail(error, "not an sfnt font");
 
@@ -166,6 +175,38 @@ std::optional<GNFont_TrueTypeInfo::SfntFont> GNFont_TrueTypeInfo::parseFont(QByt
         font.nameTableError = QStringLiteral("name table outside file");
     }
     return font;
+}
+
+std::optional<QList<GNFont_TrueTypeInfo::TableRecord>> GNFont_TrueTypeInfo::readTableDirectory(const QString &path,
+                                                                                                 QString *error)
+{
+    // The collection header is 16 bytes up to the first font's offset; a
+    // single font's directory header 12.
+    const auto header = FileBytes::readAt(path, 0, 16, error);
+    if (!header)
+        return std::nullopt;
+    const auto first = firstDirectoryOffset(ByteReader(*header), error);
+    if (!first)
+        return std::nullopt;
+    const quint64 base = *first;
+    const auto directoryHeader = base == 0 ? header : FileBytes::readAt(path, qint64(base), kDirectoryHeaderSize, error);
+    if (!directoryHeader)
+        return std::nullopt;
+    const ByteReader head(*directoryHeader);
+    if (!head.contains(0, kDirectoryHeaderSize) || !isSfntVersion(*head.u32At(0)))
+        return fail(error, "not an sfnt font");
+    const quint64 length = quint64(*head.u16At(4)) * kTableRecordSize;
+    const auto records = FileBytes::readAt(path, qint64(base + kDirectoryHeaderSize), qint64(length), error);
+    if (!records)
+        return std::nullopt;
+    if (quint64(records->size()) < length)
+        return fail(error, "table directory outside file");
+    const ByteReader list(*records);
+    QList<TableRecord> tables;
+    tables.reserve(qsizetype(length / kTableRecordSize));
+    for (quint64 at = 0; at < length; at += kTableRecordSize)
+        tables.append({*list.u32At(at), *list.u32At(at + 4), *list.u32At(at + 8), *list.u32At(at + 12)});
+    return tables;
 }
 
 QString GNFont_TrueTypeInfo::decodeName(const NameRecord &record)

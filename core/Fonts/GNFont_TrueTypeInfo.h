@@ -95,6 +95,10 @@ public:
     // nameTableError; a single record whose string lies outside the table
     // is dropped and the others kept.
     static std::optional<SfntFont> parseFont(QByteArrayView data, QString *error = nullptr);
+    // The table directory of the sfnt font file at path (of a collection,
+    // its first font), read from the file's header and directory alone,
+    // whatever the file's size. Nothing, with error set, as parseFont.
+    static std::optional<QList<TableRecord>> readTableDirectory(const QString &path, QString *error = nullptr);
     // A name record's text: Macintosh Roman, or UTF-16BE for the Unicode
     // and Windows platforms, up to the first zero; null for an encoding
     // this reader does not know.

@@ -7,6 +7,7 @@
 #include "core/Fonts/Type1PrinterFont.h"
 #include "platform/ByteReader.h"
 #include "platform/FileBytes.h"
+#include "platform/SharedFileBytes.h"
 #include "platform/MacRoman.h"
 
 #include <QStringDecoder>
@@ -366,7 +367,7 @@ void GNFont_Type1Info::loadType1LibForFont(const QString &path)
         // Not a suitcase: a printer font in PFB form is read as it is; one
         // in ASCII form (PFA) is clear text up to "eexec", after which the
         // encrypted part is hexadecimal digits, which hold no keyword.
-        const auto bytes = FileBytes::read(path);
+        const auto bytes = SharedFileBytes::read(path);
         if (bytes) {
             const ByteReader file(*bytes);
             if (file.u8At(0) == Type1PrinterFont::PFBSegmentMarker && file.u8At(1) == Type1PrinterFont::PFBText) {

@@ -134,7 +134,7 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     if (first > last)
         return 0;
     printer.setFullPage(true);
-    // The faces drawn stay loaded until the document is finished.
+    // The faces drawn stay registered until the document is finished.
     const FaceRenderer::PrintScope printing;
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -158,6 +158,7 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
         painter.setClipRect(rect);
         view.drawRect(&painter, rect);
         painter.restore();
+        view.pageDrawn();
         ++drawn;
     }
     painter.end();

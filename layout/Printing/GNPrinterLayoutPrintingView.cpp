@@ -1,12 +1,18 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
+#include "platform/FaceRenderer.h"
 #include "platform/FileBytes.h"
+#include "platform/FontActivation.h"
 #include "platform/PrintInfo.h"
 #include "platform/PropertyList.h"
 #include "platform/StringTable.h"
 
 #include <QDebug>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 
 namespace {
@@ -147,6 +153,18 @@ QRectF GNPrinterLayoutPrintingView::documentRectForPageNumber(int pageFromZero) 
     QRectF rect = pageRectForPageNumber(pageFromZero);
     rect.setSize(paperSize());
     return rect;
+}
+
+void GNPrinterLayoutPrintingView::pageDrawn()
+{
+    FaceRenderer::releaseRecent();
+    FontActivation::sharedInstance().releaseFaceBytes();
+#ifdef __GLIBC__
+    // The page's font bytes are large blocks the allocator would otherwise
+    // keep for itself: given back, the memory of a long print stays that of
+    // a page.
+    malloc_trim(0);
+#endif
 }
 
 QPointF GNPrinterLayoutPrintingView::locationOfPrintRect(const QRectF &rect) const

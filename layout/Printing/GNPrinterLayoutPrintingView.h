@@ -99,6 +99,9 @@ public:
     // Draws the page whose rectangle is rect: every field whose bounds,
     // moved onto the page, meet it, back to front.
     void drawRect(QPainter *painter, const QRectF &rect);
+    // Told once a page is drawn: lets go of the font bytes its faces read,
+    // so printing many fonts takes the memory of a page's fonts, not of all.
+    void pageDrawn();
 
 private:
     static FieldList firstLayerFields(const LayerList &layers);

@@ -1,4 +1,5 @@
 #include "platform/FileBytes.h"
+#include "platform/SharedFileBytes.h"
 
 #include "TestSupport.h"
 
@@ -80,4 +81,44 @@ TEST(LazyFileBytes, ReadsTheFileOnTheFirstRequestAndKeepsThatRead)
 
     EXPECT_TRUE(LazyFileBytes::ofFile(path)->bytes().isEmpty());
     EXPECT_EQ(LazyFileBytes::ofBytes("given")->bytes(), QByteArray("given"));
+}
+
+TEST(SharedFileBytes, OneReadWhileHeldANewReadForAReplacedFileAndFewUnusedFilesKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("font"));
+    TestSupport::writeFile(path, "first");
+    // What other tests of this run still hold stays.
+    SharedFileBytes::releaseUnused();
+    const int heldElsewhere = SharedFileBytes::filesHeld();
+    const quint64 before = SharedFileBytes::filesRead();
+    const auto held = SharedFileBytes::read(path);
+    ASSERT_TRUE(held);
+    const auto again = SharedFileBytes::read(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->constData(), held->constData()); // the same bytes, not a copy
+    EXPECT_EQ(SharedFileBytes::filesRead() - before, 1u);
+
+    // Replaced on disk (another size), the file is read anew; what was
+    // handed out before stays as it was.
+    TestSupport::writeFile(path, "second one");
+    EXPECT_EQ(SharedFileBytes::read(path).value_or(QByteArray()), QByteArray("second one"));
+    EXPECT_EQ(*held, QByteArray("first"));
+    EXPECT_EQ(SharedFileBytes::filesRead() - before, 2u);
+
+    QString error;
+    EXPECT_FALSE(SharedFileBytes::read(dir.filePath(QStringLiteral("missing")), &error));
+    EXPECT_EQ(error, QStringLiteral("cannot open file"));
+
+    // Many files read and dropped: only a few stay (and the one read last),
+    // however many were read.
+    for (int i = 0; i < 3 * SharedFileBytes::kKeptUnusedFiles; ++i) {
+        const QString other = dir.filePath(QStringLiteral("other%1").arg(i));
+        TestSupport::writeFile(other, QByteArray(1000, char('a' + i % 26)));
+        ASSERT_TRUE(SharedFileBytes::read(other));
+    }
+    EXPECT_LE(SharedFileBytes::filesHeld(), heldElsewhere + SharedFileBytes::kKeptUnusedFiles + 1);
+    SharedFileBytes::releaseUnused();
+    EXPECT_EQ(SharedFileBytes::filesHeld(), heldElsewhere);
 }
