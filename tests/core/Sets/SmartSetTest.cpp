@@ -348,16 +348,15 @@ TEST_F(SmartSet, RulesAndFontsSurviveASaveAndARestart)
     EXPECT_EQ(data->searchQuery()->criterionAtIndex(1)->matchKind(), C::IsNotEqualTo);
 
     // The fonts stand as saved, as nodes of the smart set's own, and are
-    // fonts again (by their PostScript names now).
+    // fonts again, under the names they were saved with.
     ASSERT_EQ(readBack->numberOfSetEntries(), 5);
     for (const auto &child : readBack->setEntries()) {
         EXPECT_EQ(child->nodeParent(), readBack);
         EXPECT_TRUE(child->valueForKey(QStringLiteral("typeIndex")).isValid());
     }
     EXPECT_EQ(namesOf(readBack->setEntries()),
-              (QStringList{QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSans-Regular"),
-                           QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSans-Regular"),
-                           QStringLiteral("GnfixSans-Regular")}));
+              (QStringList{QStringLiteral("Gnfix Sans"), QStringLiteral("Gnfix Sans"), QStringLiteral("Gnfix Sans"),
+                           QStringLiteral("Gnfix Sans"), QStringLiteral("Gnfix Sans")}));
 
     // Writing again gives the same rules.
     const QDomDocument again = writeCatalog();
