@@ -162,11 +162,16 @@ std::shared_ptr<GNSetsPrinterLayoutRef> GNAppController::chooseDefaultLayout()
 {
     try {
         const bool rowsSelected = !GNSetsManager::sharedInstance().selectedEntryFonts().empty();
-        // The built-in value of both preferences, the empty text, counts as
-        // a value: with rows selected the single-face layout is the one.
-        QVariant value = GNPreferences::objectForKey(kDefaultSingleFaceLayoutKey);
-        if (!rowsSelected || !value.isValid())
-            value = GNPreferences::objectForKey(kDefaultListLayoutKey);
+        // With rows selected the single-face layout is the one, when one is
+        // chosen: the preference's built-in value, the empty text, means
+        // none is, and the list layout is used.
+        const auto chosen = [](const QString &key) {
+            const QVariant value = GNPreferences::objectForKey(key);
+            return value.isValid() && !value.toString().isEmpty() ? value : QVariant();
+        };
+        QVariant value = rowsSelected ? chosen(kDefaultSingleFaceLayoutKey) : QVariant();
+        if (!value.isValid())
+            value = chosen(kDefaultListLayoutKey);
         if (!value.isValid())
             return nullptr;
         auto layout = std::make_shared<GNSetsPrinterLayoutRef>();

@@ -34,6 +34,7 @@
 #include <QLockFile>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -386,7 +387,10 @@ bool GNAppController::eventFilter(QObject *watched, QEvent *event)
 void GNAppController::cleanupFonts()
 {
     GNProgressDialog dialog;
-    dialog.beginSheet(mMainWindow && mMainWindow->isVisible() ? mMainWindow.data() : nullptr);
+    // A quick clean-up shows no sheet; a long one shows it as soon as it
+    // has taken longer than a moment.
+    dialog.beginSheetAfter(mMainWindow && mMainWindow->isVisible() ? mMainWindow.data() : nullptr,
+                           sCleanUpSheetDelay);
     dialog.updateStatusField(QString());
     dialog.setProgressTypeLabelField(QStringLiteral("Cleaning up fonts"));
     Q_EMIT cleaningUpFonts(&dialog);
@@ -564,7 +568,21 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
                 addFontsInDirectoryToSetEntry(setEntry, file, isSystemFont, progressDialog);
                 continue;
             }
+            // A file that cannot be read, or holds no face, is no font: it
+            // is left out, with one line saying why.
+            QString unreadable = unreadableFileReason(file->fullFilePath());
             const auto fontFile = GNFontFile::initWithFile(file, isSystemFont);
+            if (unreadable.isEmpty()) {
+                fontFile->activate();
+                if (fontFile->numberFaces() == 0) {
+                    unreadable = QStringLiteral("no font face found in it");
+                    fontFile->deactivate();
+                }
+            }
+            if (!unreadable.isEmpty()) {
+                qWarning().noquote() << "Not imported:" << path << "(" + unreadable + ")";
+                continue;
+            }
             GNFontFilesManager::sharedInstance().addFont(fontFile);
             const auto font = GNFont::initWithFontFile(fontFile);
             setEntry->addSetEntry(GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithFont(font), setEntry));
@@ -577,6 +595,18 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
             qWarning().noquote() << "Skipped while importing:" << path << e.reason();
         }
     }
+}
+
+QString GNAppController::unreadableFileReason(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return info.isSymLink() ? QStringLiteral("a link to %1, which is not there").arg(info.symLinkTarget())
+                                : QStringLiteral("the file is not there");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be read: %1").arg(file.errorString());
+    return QString();
 }
 
 std::shared_ptr<GNSetEntry> GNAppController::createEmptySet(const QString &name)

@@ -76,6 +76,9 @@ public:
     static constexpr int kFontsFolderType = 0x666f6e74; // 'font'
     static constexpr int kTimedSavingInterval = 300; // seconds
     static constexpr int kLoadingStartDelay = 100;   // milliseconds
+    // How long the font clean-up runs before its sheet shows (tests set it).
+    static constexpr int kCleanUpSheetDelay = 400;   // milliseconds
+    static inline int sCleanUpSheetDelay = kCleanUpSheetDelay;
     static inline const QString kLoadingPathValueKey = QStringLiteral("GlyphnestLoadingPathValueKey");
     static inline const QString kSystemSetsName = QStringLiteral("System Sets");
     static inline const QString kSmartSetsName = QStringLiteral("Smart Sets");
@@ -194,6 +197,9 @@ public:
     void iterateDirectory(const std::shared_ptr<GNFileRef> &directory, QStringList &fileNames);
     void addFontsToSetEntry(const QStringList &fileNames, const std::shared_ptr<GNSetEntry> &setEntry,
                             bool isSystemFont, ProgressReporter *progressDialog);
+    // Why the file at path cannot be imported (not there, a link to nothing,
+    // not readable); null when it can be opened.
+    static QString unreadableFileReason(const QString &path);
     std::shared_ptr<GNSetEntry> createEmptySet(const QString &name);
 
     // --- System font sets (GNAppController+SystemSets.cpp) --------------

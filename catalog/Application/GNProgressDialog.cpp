@@ -2,6 +2,9 @@
 
 #include "ui_GN_ProgressDialog.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 GNProgressDialog::GNProgressDialog(QObject *parent)
     : QObject(parent), mUi(std::make_unique<Ui::GN_ProgressDialog>())
 {
@@ -32,8 +35,26 @@ void GNProgressDialog::beginSheet(QWidget *window)
     redrawPanel();
 }
 
+void GNProgressDialog::beginSheetAfter(QWidget *window, int delayMs)
+{
+    mSheetPending = true;
+    mPendingWindow = window;
+    mPendingDelay = delayMs;
+    mPendingSince.start();
+    showWhenDue();
+}
+
+void GNProgressDialog::showWhenDue()
+{
+    if (!mSheetPending || mPendingSince.elapsed() < mPendingDelay)
+        return;
+    mSheetPending = false;
+    beginSheet(mPendingWindow);
+}
+
 void GNProgressDialog::cancelClick()
 {
+    mSheetPending = false;
     if (mExportProgressPanel)
         mExportProgressPanel->done(QDialog::Rejected);
 }
@@ -43,6 +64,7 @@ void GNProgressDialog::setProgressTypeLabelField(const QString &text)
     if (!mProgressTypeLabelField)
         return;
     mProgressTypeLabelField->setText(text);
+    showWhenDue();
     redrawPanel();
 }
 
@@ -51,6 +73,7 @@ void GNProgressDialog::updateStatusField(const QString &text)
     if (!mStatusField)
         return;
     mStatusField->setText(text);
+    showWhenDue();
     redrawPanel();
 }
 
@@ -68,8 +91,14 @@ void GNProgressDialog::updateProgressBar(int value)
 
 void GNProgressDialog::redrawPanel()
 {
-    // No events are processed while the work runs, so paint now rather
-    // than waiting for the event loop.
-    if (mExportProgressPanel && mExportProgressPanel->isVisible())
-        mExportProgressPanel->repaint();
+    if (!mExportProgressPanel || !mExportProgressPanel->isVisible())
+        return;
+    // The work runs on the main thread, so the event loop is not there to
+    // paint. A window is painted only once the window system has shown
+    // (exposed) it, which is an event too: take the window system's events
+    // now, but leave the user's input, timers and sockets for when the work
+    // is done, so nothing else runs in the middle of it. Then paint at once.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
+    mExportProgressPanel->repaint();
 }

@@ -3,6 +3,7 @@
 #include "platform/ProgressReporter.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
@@ -31,6 +32,9 @@ public:
     // Shows the panel as a sheet: window-modal over the window, or
     // application-modal without one.
     void beginSheet(QWidget *window);
+    // The same, but only once the work has run for delayMs when it next
+    // reports: work that ends sooner shows no sheet at all.
+    void beginSheetAfter(QWidget *window, int delayMs);
 
     void setProgressTypeLabelField(const QString &text) override;
     void updateStatusField(const QString &text) override;
@@ -43,10 +47,16 @@ public Q_SLOTS:
 
 private:
     void redrawPanel();
+    void showWhenDue();
 
     std::unique_ptr<Ui::GN_ProgressDialog> mUi;
     QPointer<QDialog> mExportProgressPanel;
     QPointer<QLabel> mProgressTypeLabelField;
     QPointer<QProgressBar> mProgressBar;
     QPointer<QLabel> mStatusField;
+    // A sheet waiting for its delay to pass.
+    bool mSheetPending = false;
+    QPointer<QWidget> mPendingWindow;
+    int mPendingDelay = 0;
+    QElapsedTimer mPendingSince;
 };

@@ -1,10 +1,13 @@
 #include "GNFontFacesView.h"
 
+#include "GNFaceLineMetrics.h"
+
 #include "core/Misc/GNFaceCoverage.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawFontNameUser.h"
 #include "core/Misc/GNDrawMultiLineUser.h"
 #include "core/Misc/GNStringToUnicodeManager.h"
+#include "core/Misc/GNTextDrawing.h"
 #include "core/Misc/Utilities.h"
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
@@ -63,9 +66,24 @@ void GNFontFacesView::setUpSampleDrawer(GNDrawMultiLineUser &drawer, const std::
     drawer.setForegroundColor(mForegroundColor);
     drawer.setBackgroundColor(mBackgroundColor);
     // The leading follows the preference's size even when the list's size
-    // is in effect, and then the face's own bounding box.
+    // is in effect, and then the face's own bounding box, bounded by what
+    // the face's lines need: a face whose box or line gap is many lines
+    // tall opens no blank lines between the sample's lines.
     drawer.setLeading(GNPreferences::integerForKey(kFaceSize) + 2);
     drawer.calcLeading();
+    const qreal size = GNTextDrawing::pointSize(sampleSize());
+    const GNFaceLineMetrics metrics = GNFaceLineMetrics::of(GNTextDrawing::faceFont(font, face, size));
+    if (!metrics.isEmpty())
+        drawer.setLeading(qBound(metrics.lineHeightAt(size), drawer.leading(), metrics.leadingAt(size)));
+}
+
+int GNFontFacesView::nameLineHeight(const std::shared_ptr<GNFont> &font, int face) const
+{
+    const int name = nameSize();
+    GNSizedFont sized;
+    if (font && font->faceStatus(face) == 0)
+        sized = GNTextDrawing::faceFont(font, face, GNTextDrawing::pointSize(name));
+    return qMax(name + 3, GNFaceLineMetrics::of(sized).lineHeightAt(GNTextDrawing::pointSize(name)) + 2);
 }
 
 QString GNFontFacesView::sampleText(const std::shared_ptr<GNFont> &font, int face) const
@@ -123,7 +141,7 @@ void GNFontFacesView::resizeToFaces(int width)
     if (font) {
         const QList<FaceRow> rows = layoutFaces(font);
         if (!rows.isEmpty())
-            height = qMax(height, rows.constLast().y + rows.constLast().sampleHeight + nameSize() + sampleSize() + 7);
+            height = qMax(height, rows.constLast().sampleTop() + rows.constLast().sampleHeight + sampleSize());
     }
     const QSize visible = visibleSize();
     resize(qMax(width, visible.width()), qMax(height, visible.height()));
@@ -173,20 +191,21 @@ QList<GNFontFacesView::FaceRow> GNFontFacesView::layoutFaces(const std::shared_p
     const int faces = font->numberFaces();
     for (int face = 0; face < faces; ++face) {
         try {
-            const int name = nameSize();
             const int sample = sampleSize();
             FaceRow row;
             row.y = int(y);
             row.usable = font->faceStatus(face) == 0;
+            row.nameHeight = nameLineHeight(font, face);
             if (row.usable) {
                 GNDrawMultiLineUser drawer;
                 setUpSampleDrawer(drawer, font, face, sampleText(font, face));
-                row.sampleHeight = drawer.heightNeededForLines(QRectF(3, y + name + 9, width() - 3, (sample + 2) * lines));
+                row.sampleHeight =
+                    drawer.heightNeededForLines(QRectF(3, row.sampleTop(), width() - 3, (sample + 2) * lines));
             } else {
                 row.sampleHeight = (sample + 2) * lines;
             }
             rows.append(row);
-            y = int(y + (name + 7) + double(row.sampleHeight) + sample);
+            y = int(y + (row.nameHeight + 4) + double(row.sampleHeight) + sample);
         } catch (const PlatformException &) {
             // A face that fails leaves no gap.
         }
@@ -203,6 +222,22 @@ QList<int> GNFontFacesView::faceRowOrigins()
     return origins;
 }
 
+QList<GNFontFacesView::FaceRow> GNFontFacesView::faceRows()
+{
+    const auto font = shownFont();
+    return font ? layoutFaces(font) : QList<FaceRow>();
+}
+
+int GNFontFacesView::sampleLeading(int face) const
+{
+    const auto font = shownFont();
+    if (!font)
+        return 0;
+    GNDrawMultiLineUser drawer;
+    setUpSampleDrawer(drawer, font, face, sampleText(font, face));
+    return drawer.leading();
+}
+
 void GNFontFacesView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -216,7 +251,7 @@ void GNFontFacesView::paintEvent(QPaintEvent *event)
     const QRect exposed = event->rect();
     for (int face = 0; face < rows.size(); ++face) {
         const FaceRow &row = rows[face];
-        const int bottom = row.y + name + 9 + row.sampleHeight;
+        const int bottom = row.sampleTop() + row.sampleHeight;
         if (bottom < exposed.top() || row.y > exposed.bottom())
             continue; // only the rows that show are drawn
         try {
@@ -226,11 +261,11 @@ void GNFontFacesView::paintEvent(QPaintEvent *event)
             nameDrawer.setFontFaceAndSize(face, name);
             nameDrawer.setForegroundColor(mForegroundColor);
             nameDrawer.setBackgroundColor(mBackgroundColor);
-            nameDrawer.draw(&painter, QRectF(3, row.y, width() - 3, name + 3));
+            nameDrawer.draw(&painter, QRectF(3, row.y, width() - 3, row.nameHeight));
             if (row.usable) {
                 GNDrawMultiLineUser drawer;
                 setUpSampleDrawer(drawer, font, face, sampleText(font, face));
-                drawer.draw(&painter, QRectF(6, row.y + name + 9, width() - 3, row.sampleHeight));
+                drawer.draw(&painter, QRectF(6, row.sampleTop(), width() - 3, row.sampleHeight));
             }
         } catch (const PlatformException &) {
         }

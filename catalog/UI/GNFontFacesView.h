@@ -38,21 +38,30 @@ public:
     int nameSize() const;
     int sampleSize() const;
 
+    // One face's row as drawing places it.
+    struct FaceRow
+    {
+        int y = 0;
+        // The name line's height: the name size and a little, or what the
+        // face's ascent and descent need at that size.
+        int nameHeight = 0;
+        int sampleHeight = 0;
+        bool usable = false;
+        int sampleTop() const { return y + nameHeight + 6; }
+    };
     // Where each face's row starts, as drawing places them.
     QList<int> faceRowOrigins();
+    QList<FaceRow> faceRows();
+    // The distance between the sample's lines in a face.
+    int sampleLeading(int face) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct FaceRow
-    {
-        int y = 0;
-        int sampleHeight = 0;
-        bool usable = false;
-    };
     std::shared_ptr<GNFont> shownFont() const;
     QList<FaceRow> layoutFaces(const std::shared_ptr<GNFont> &font);
+    int nameLineHeight(const std::shared_ptr<GNFont> &font, int face) const;
     void setUpSampleDrawer(GNDrawMultiLineUser &drawer, const std::shared_ptr<GNFont> &font, int face,
                            const QString &text) const;
     QString sampleText(const std::shared_ptr<GNFont> &font, int face) const;

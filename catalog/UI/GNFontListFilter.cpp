@@ -4,9 +4,10 @@
 
 GNFontListFilter::GNFontListFilter(QObject *parent) : QSortFilterProxyModel(parent) {}
 
-bool GNFontListFilter::matches(const QString &name, const QString &searchText)
+bool GNFontListFilter::matches(const QString &shownName, const QString &postscriptName, const QString &searchText)
 {
-    return searchText.isEmpty() || name.startsWith(searchText, Qt::CaseInsensitive);
+    return searchText.isEmpty() || shownName.contains(searchText, Qt::CaseInsensitive)
+        || postscriptName.contains(searchText, Qt::CaseInsensitive);
 }
 
 void GNFontListFilter::setSearchText(const QString &text)
@@ -22,5 +23,6 @@ bool GNFontListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &source
     if (mSearchText.isEmpty())
         return true;
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    return matches(index.data(GNFontListModel::SearchNameRole).toString(), mSearchText);
+    return matches(index.data(GNFontListModel::SearchNameRole).toString(),
+                   index.data(GNFontListModel::PostScriptNameRole).toString(), mSearchText);
 }

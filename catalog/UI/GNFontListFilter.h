@@ -2,9 +2,10 @@
 
 #include <QSortFilterProxyModel>
 
-// The font list's search: keeps the fonts whose name begins with the search
-// text, compared without regard to case. The text is matched as it stands:
-// quotes and pattern characters are text like any other.
+// The font list's search: keeps the fonts whose shown name or PostScript
+// name holds the search text anywhere, compared without regard to case. The
+// text is matched as it stands: quotes and pattern characters are text like
+// any other.
 class GNFontListFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -14,7 +15,9 @@ public:
     const QString &searchText() const { return mSearchText; }
     // Empty text keeps every font.
     void setSearchText(const QString &text);
-    static bool matches(const QString &name, const QString &searchText);
+    // The one test of a font against the search text, whatever the names
+    // are read from.
+    static bool matches(const QString &shownName, const QString &postscriptName, const QString &searchText);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

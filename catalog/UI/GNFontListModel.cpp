@@ -36,7 +36,7 @@ void GNFontListModel::fill()
         return;
     for (const auto &child : set->setEntries())
         if (const auto font = fontOfEntry(child))
-            mRows.push_back(Row{child, font, QString(), false});
+            mRows.push_back(Row{child, font});
 }
 
 void GNFontListModel::setSet(const std::shared_ptr<GNSetEntry> &set)
@@ -194,10 +194,18 @@ QVariant GNFontListModel::data(const QModelIndex &index, int role) const
             [[fallthrough]];
         case SearchNameRole:
             if (!row.hasSearchName) {
-                row.searchName = font->name();
+                const auto entry = row.entry.lock();
+                const auto data = entry ? entry->setEntryData() : nullptr;
+                row.searchName = data ? data->name() : QString();
                 row.hasSearchName = true;
             }
             return row.searchName;
+        case PostScriptNameRole:
+            if (!row.hasPostscriptName) {
+                row.postscriptName = font->postscriptName(0);
+                row.hasPostscriptName = true;
+            }
+            return row.postscriptName;
         case FaceFileRole: {
             const auto &file = font->fontFile();
             return file && file->fileRef() ? file->fileRef()->fullFilePath() : QString();

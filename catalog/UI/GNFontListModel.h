@@ -21,10 +21,13 @@ class GNFontListModel : public QAbstractTableModel
 public:
     enum Column { NameColumn = 0, ClassificationColumn = 1 };
     enum Role {
-        // The name the search matches: the PostScript name of face 0.
+        // The name the row shows, which the search matches: the font
+        // entry's name (GNSetEntryData_Font::name).
         SearchNameRole = Qt::UserRole + 1,
         // The font file's path and the face drawn, the name delegate's key.
         FaceFileRole,
+        // The PostScript name of face 0, which the search also matches.
+        PostScriptNameRole,
     };
 
     using DropHandler = std::function<void(const QStringList &paths)>;
@@ -78,6 +81,8 @@ private:
         std::weak_ptr<GNFont> font;
         mutable QString searchName;
         mutable bool hasSearchName = false;
+        mutable QString postscriptName;
+        mutable bool hasPostscriptName = false;
     };
     void fill();
     void recordUndo(std::function<void()> inverse, const QString &name);

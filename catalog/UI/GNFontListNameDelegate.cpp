@@ -5,6 +5,7 @@
 #include "GNFontListTable.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawFontNameUser.h"
+#include "platform/FaceRenderer.h"
 #include "core/Preferences/GNPreferences.h"
 #include "platform/PlatformException.h"
 
@@ -29,7 +30,7 @@ void GNFontListNameDelegate::clearCache() const
 QSize GNFontListNameDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     const int size = mTable->fontSize();
-    return QSize(GNFontListTable::nameColumnWidthForSize(size), GNFontListTable::rowHeightForSize(size));
+    return QSize(GNFontListTable::nameColumnWidthForSize(size), mTable->fittedRowHeight());
 }
 
 QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize &size, const QColor &color,
@@ -56,20 +57,30 @@ QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize
             drawer.setGNFont(font, false, 0);
             drawer.setFamilyNameSize(mTable->fontSize());
         } else {
-            QString name = font->familyName();
-            if (name.isEmpty())
-                name = font->postscriptName(0);
+            // The font's one name, as the search and the set tree know it.
+            const QString name = index.data(GNFontListModel::SearchNameRole).toString();
             drawer.setFontName(QStringLiteral("Helvetica"));
             drawer.setFontSize(mTable->fontSize());
             drawer.setFontNameContentString(name);
         }
+        // The face the name is really drawn in tells the list how much room
+        // a row needs; the name stands on the list's common baseline.
+        GNSizedFont face;
+        if (mTable->useActualFace() && font->faceStatus(0) == 0 && !drawer.drawsInStandardFace())
+            face = GNTextDrawing::faceFont(font, 0, GNTextDrawing::pointSize(mTable->fontSize()));
+        if (!face)
+            face = GNTextDrawing::namedFont(QStringLiteral("Helvetica"), mTable->fontSize());
+        const qreal ascent = face ? face.face->ascent(face.size) : 0;
+        mTable->noteFaceMetrics(GNFaceLineMetrics::of(face));
         drawer.setForegroundColor(color);
         drawer.setAllCaps(GNPreferences::boolForKey(QStringLiteral("FontListingTable_FontInCaps")));
-        drawer.setVerticalJustification(1);
+        drawer.setVerticalJustification(0);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        drawer.draw(&painter, QRectF(6, 0, size.width() - 8, size.height()));
+        // The line's top lies one ascent above the baseline.
+        const qreal top = mTable->baseline() - ascent;
+        drawer.draw(&painter, QRectF(6, top, size.width() - 8, size.height() - top));
     } catch (const PlatformException &) {
         // The name stays blank; the list goes on.
     }
@@ -88,7 +99,7 @@ void GNFontListNameDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
         : mTable->fontListForeColor();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6x%7|%8")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6x%7|%8|%9")
                             .arg(index.data(GNFontListModel::FaceFileRole).toString(),
                                  index.data(GNFontListModel::SearchNameRole).toString())
                             .arg(mTable->fontSize())
@@ -96,7 +107,8 @@ void GNFontListNameDelegate::paint(QPainter *painter, const QStyleOptionViewItem
                             .arg(mTable->useActualFace() ? 1 : 0)
                             .arg(option.rect.width())
                             .arg(option.rect.height())
-                            .arg(ratio);
+                            .arg(ratio)
+                            .arg(mTable->baseline());
     QPixmap *cached = mCache.object(key);
     if (!cached) {
         QPixmap rendered = renderName(index, option.rect.size(), color, ratio);

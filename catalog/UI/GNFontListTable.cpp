@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QTimer>
 
 GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
 {
@@ -40,6 +41,9 @@ GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     setFontSize(18);
     setFontListBackColor(Qt::white);
+    // Another set (or the same one read again) is measured afresh, so a
+    // tall face once shown does not keep every later list spread out.
+    connect(mModel, &QAbstractItemModel::modelReset, this, &GNFontListTable::resetFaceMetrics);
 }
 
 void GNFontListTable::setUndoManager(UndoManager *manager)
@@ -65,7 +69,7 @@ void GNFontListTable::setFontSize(int size)
     if (old > 0)
         registerUndo([this, old] { setFontSize(old); }, tr("Set Font Size"));
     mFontSize = size;
-    verticalHeader()->setDefaultSectionSize(rowHeightForSize(size));
+    applyRowHeight();
     setColumnWidth(GNFontListModel::NameColumn, nameColumnWidthForSize(size));
     viewport()->update();
     GNSetsManager::sharedInstance().setIsDirty(true);
@@ -103,9 +107,53 @@ void GNFontListTable::setFontListBackColor(const QColor &color)
     Q_EMIT backColorChanged(color);
 }
 
+int GNFontListTable::rowHeightForMetrics(int size, const GNFaceLineMetrics &metrics)
+{
+    const int pad = qMax(1, size / 12);
+    return qMax(rowHeightForSize(size), metrics.lineHeightAt(size) + 2 * pad);
+}
+
+int GNFontListTable::baselineForMetrics(int size, const GNFaceLineMetrics &metrics)
+{
+    // The line of text, centred in the row.
+    return (rowHeightForMetrics(size, metrics) - metrics.lineHeightAt(size)) / 2 + metrics.ascentAt(size);
+}
+
+void GNFontListTable::noteFaceMetrics(const GNFaceLineMetrics &metrics)
+{
+    if (metrics.ascent() <= mFaceMetrics.ascent() && metrics.descent() <= mFaceMetrics.descent())
+        return;
+    mFaceMetrics = GNFaceLineMetrics(qMax(metrics.ascent(), mFaceMetrics.ascent()),
+                                     qMax(metrics.descent(), mFaceMetrics.descent()));
+    // Not in the middle of a paint: the rows are laid out again afterwards.
+    if (mRowHeightPending)
+        return;
+    mRowHeightPending = true;
+    QTimer::singleShot(0, this, [this] {
+        mRowHeightPending = false;
+        applyRowHeight();
+    });
+}
+
+void GNFontListTable::resetFaceMetrics()
+{
+    mFaceMetrics = GNFaceLineMetrics();
+    applyRowHeight();
+}
+
+void GNFontListTable::applyRowHeight()
+{
+    if (verticalHeader()->defaultSectionSize() != fittedRowHeight())
+        verticalHeader()->setDefaultSectionSize(fittedRowHeight());
+    viewport()->update();
+}
+
 void GNFontListTable::setUseActualFace(bool flag)
 {
-    mUseActualFace = flag;
+    if (flag != mUseActualFace) {
+        mUseActualFace = flag;
+        resetFaceMetrics();
+    }
     viewport()->update();
     GNSetsManager::sharedInstance().setIsDirty(true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GNFaceLineMetrics.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QTableView>
@@ -34,9 +36,22 @@ public:
     bool useActualFace() const { return mUseActualFace; }
     void setUseActualFace(bool flag);
 
-    // Row height and name column width for a size.
+    // The least row height and the name column width for a size.
     static int rowHeightForSize(int size) { return size + size / 3; }
     static int nameColumnWidthForSize(int size) { return qMax(10 * size, 514); }
+
+    // Rows fit their faces. Every row has the same height and its name the
+    // same baseline, made from the largest (bounded) ascent and descent of
+    // the faces the list has drawn. The name delegate reports each face it
+    // draws; a row height that grows is applied once the paint is over.
+    void noteFaceMetrics(const GNFaceLineMetrics &metrics);
+    // Forgets the faces seen (another kind of face).
+    void resetFaceMetrics();
+    static int rowHeightForMetrics(int size, const GNFaceLineMetrics &metrics);
+    static int baselineForMetrics(int size, const GNFaceLineMetrics &metrics);
+    int fittedRowHeight() const { return rowHeightForMetrics(mFontSize, mFaceMetrics); }
+    // From the top of a row.
+    int baseline() const { return baselineForMetrics(mFontSize, mFaceMetrics); }
 
     // The model row a view row shows, -1 for none.
     int sourceRow(int viewRow) const;
@@ -66,6 +81,7 @@ protected:
 
 private:
     void registerUndo(std::function<void()> inverse, const QString &name);
+    void applyRowHeight();
 
     GNFontListModel *mModel = nullptr;
     GNFontListFilter *mFilter = nullptr;
@@ -73,5 +89,7 @@ private:
     int mFontSize = 0;
     QColor mForeColor = Qt::black;
     QColor mBackColor = Qt::white;
+    GNFaceLineMetrics mFaceMetrics;
+    bool mRowHeightPending = false;
     bool mUseActualFace = true;
 };

@@ -1,5 +1,7 @@
 #include "GNSourceListDelegate.h"
 
+#include "GNSourceListView.h"
+
 #include "GNSetTreeModel.h"
 #include "core/Preferences/GNPreferences.h"
 
@@ -35,6 +37,14 @@ QRect GNSourceListDelegate::badgeRect(const QRect &row, const QString &text, con
     return QRect(row.right() - width - 6, row.top() + (row.height() - height) / 2, width, height);
 }
 
+QLinearGradient GNSourceListDelegate::selectionBand(const QRect &row, bool focused)
+{
+    QLinearGradient band(row.topLeft(), row.bottomLeft());
+    band.setColorAt(0, focused ? QColor(92, 147, 214) : QColor(162, 177, 207));
+    band.setColorAt(1, focused ? QColor(37, 96, 180) : QColor(115, 133, 170));
+    return band;
+}
+
 void GNSourceListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     painter->save();
@@ -43,32 +53,30 @@ void GNSourceListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const bool category = index.data(GNSetTreeModel::IsCategoryRole).toBool();
     const QString name = index.data(Qt::DisplayRole).toString();
 
+    const auto *view = qobject_cast<const GNSourceListView *>(option.widget);
+    const bool menuTarget = view && view->menuTarget().isValid() && view->menuTarget() == index;
     if (category) {
         QFont font(option.font);
         font.setBold(true);
         font.setPointSizeF(qMax(7.0, option.font.pointSizeF() - 1));
         painter->setFont(font);
         const QRect text = row.adjusted(8, 4, -4, 0);
-        painter->setPen(Qt::white);
+        // A header is never selected, but looks it while its menu is open.
+        if (menuTarget)
+            painter->fillRect(QRect(0, row.top(), row.right() + 1, row.height()), selectionBand(row, true));
+        painter->setPen(menuTarget ? QColor(37, 96, 180) : Qt::white);
         painter->drawText(text.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, name.toUpper());
-        painter->setPen(QColor(96, 108, 124));
+        painter->setPen(menuTarget ? Qt::white : QColor(96, 108, 124));
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name.toUpper());
         painter->restore();
         return;
     }
 
-    const bool selected = option.state & QStyle::State_Selected;
+    const bool selected = (option.state & QStyle::State_Selected) || menuTarget;
     if (selected) {
         const bool active = (option.state & QStyle::State_HasFocus) || (option.state & QStyle::State_Active);
-        QLinearGradient band(row.topLeft(), row.bottomLeft());
-        if (active && option.widget && option.widget->hasFocus()) {
-            band.setColorAt(0, QColor(92, 147, 214));
-            band.setColorAt(1, QColor(37, 96, 180));
-        } else {
-            band.setColorAt(0, QColor(162, 177, 207));
-            band.setColorAt(1, QColor(115, 133, 170));
-        }
-        painter->fillRect(QRect(0, row.top(), row.right() + 1, row.height()), band);
+        const bool focused = menuTarget || (active && option.widget && option.widget->hasFocus());
+        painter->fillRect(QRect(0, row.top(), row.right() + 1, row.height()), selectionBand(row, focused));
     }
 
     int left = row.left() + 6;

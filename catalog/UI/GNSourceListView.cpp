@@ -135,7 +135,13 @@ void GNSourceListView::contextMenuEvent(QContextMenuEvent *event)
     QAction *properties = menu.addAction(tr("Properties..."));
     const int type = entry->setEntryDataType();
     properties->setEnabled(type == GNSetEntryData::SmartSets || type == GNSetEntryData::UserSets);
-    if (menu.exec(event->globalPos()) == properties)
+    mMenuTarget = index;
+    viewport()->update(visualRect(index));
+    QAction *chosen = menu.exec(event->globalPos());
+    if (mMenuTarget.isValid())
+        viewport()->update(visualRect(mMenuTarget));
+    mMenuTarget = QPersistentModelIndex();
+    if (chosen == properties)
         Q_EMIT editSetPropertiesRequested(entry);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTreeView>
 #include <memory>
 
@@ -26,6 +27,10 @@ public:
     void cutSetEntry();
     // The row under the last context click, -1 for none.
     int clickedOnRow() const { return mClickedOnRow; }
+    // The row whose context menu is open (invalid while none is): it is
+    // drawn selected, a category header too, so the user sees what the
+    // menu acts on.
+    QModelIndex menuTarget() const { return mMenuTarget; }
 
 Q_SIGNALS:
     // "Properties..." of the context menu, on a set or category of data
@@ -46,4 +51,5 @@ protected:
 
 private:
     int mClickedOnRow = -1;
+    QPersistentModelIndex mMenuTarget;
 };

@@ -34,6 +34,7 @@
 #include "platform/MacRoman.h"
 #include "platform/ResourceFile.h"
 
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -313,8 +314,19 @@ QString GNFont_TrueTypeInfo::lastNameString(int platformID, int nameID,
     QString result;
     if (!mFont)
         return result;
+    // A record that repeats an earlier one's platform, encoding, language
+    // and name ID is not read: the first stands, as FreeType (and so the
+    // rest of the program) reads the table.
+    QSet<quint64> seen;
     for (const NameRecord &record : mFont->names) {
-        if (record.platformID != platformID || record.nameID != nameID || !accept(record))
+        if (record.platformID != platformID || record.nameID != nameID)
+            continue;
+        const quint64 key = quint64(record.platformID) << 48 | quint64(record.encodingID) << 32
+            | quint64(record.languageID) << 16 | quint64(record.nameID);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        if (!accept(record))
             continue;
         const QString text = decodeName(record);
         if (!text.isNull())

@@ -31,16 +31,26 @@ void GNSetEntryData_Font::chooseIcon()
     }
 }
 
+QString GNSetEntryData_Font::nameOfFont(GNFont &font)
+{
+    // A face that cannot be used has no names of its own (the file answers
+    // "Helvetica" for them): it is called by what is wrong with it.
+    QString name = font.familyName();
+    if (font.faceStatus(0) != 0)
+        name = font.faceStatusDescription(0);
+    if (name.isEmpty())
+        name = font.postscriptName(0);
+    if (name.isEmpty())
+        name = QStringLiteral("Bad font - unknown reason");
+    return name;
+}
+
 std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithFont(const std::shared_ptr<GNFont> &font)
 {
     auto data = std::make_shared<GNSetEntryData_Font>();
     data->mFont = font;
-    if (font) {
-        QString name = font->familyName();
-        if (name.isNull() && font->faceStatus(0) != 0)
-            name = font->faceStatusDescription(0);
-        data->mName = name;
-    }
+    if (font)
+        data->mName = nameOfFont(*font);
     data->chooseIcon();
     return data;
 }
@@ -71,6 +81,12 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLE
         GNFontFilesManager::sharedInstance().addFont(fontFile);
         data->mFont = GNFont::initWithFontFile(fontFile);
         data->mFont->readXMLData(element);
+        // The name the font was catalogued under stays its name, so a font
+        // is called the same in every run (and needs no activation to be
+        // named).
+        const XMLElement name = element.childNamed("GNNodeName");
+        if (!name.isNull())
+            data->mName = name.text();
     } else if (!aliasNode.isNull()) {
         // The file is not there now (an unmounted disk, a moved folder):
         // keep the record as it was so the next save writes it back.
@@ -93,12 +109,7 @@ QString GNSetEntryData_Font::name()
         return mName;
     if (!mFont)
         return hasUnresolvedRecord() ? mName : QString();
-    QString name = mFont->postscriptName(0);
-    if (name.isEmpty()) {
-        const int status = mFont->faceStatus(0);
-        name = status != 0 ? mFont->faceStatusDescription(0) : QStringLiteral("Bad font - unknown reason");
-    }
-    mName = name;
+    mName = nameOfFont(*mFont);
     return mName;
 }
 

@@ -20,9 +20,12 @@ public:
     const std::shared_ptr<GNFont> &font() const { return mFont; }
     void setFont(const std::shared_ptr<GNFont> &font) { mFont = font; }
 
-    // The stored name; else, and then stored, the face-0 PostScript name or
-    // the status text of a bad face; null without a font.
+    // The stored name (the one the catalog keeps); else, and then stored,
+    // the font's name as an import gives it (nameOfFont); null without a font.
     QString name() override;
+    // A font's one name: the status text when face 0 is faulty; else its
+    // family name, or its face-0 PostScript name when it has none.
+    static QString nameOfFont(GNFont &font);
 
     void writeXMLDataSelf(QDomElement element) override;
 

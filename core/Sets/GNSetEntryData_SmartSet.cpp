@@ -39,6 +39,23 @@ const SearchableProperty *searchableProperty(const QString &name)
 
 constexpr int ClassificationCount = 10;
 
+// The rule editor changes the query it shows as the user edits. It is given
+// a copy, so that Cancel leaves the set's own rules as they were; the copy
+// comes back through searchWithQuery when the user accepts it.
+std::shared_ptr<QBSearchQuery> copyForEditing(const std::shared_ptr<QBSearchQuery> &query)
+{
+    if (!query)
+        return nullptr;
+    QString reason;
+    const QByteArray archive = query->archivedData(&reason);
+    const auto copy = archive.isEmpty() ? nullptr : QBSearchQuery::unarchiveFromData(archive, &reason);
+    if (!copy) {
+        qWarning().noquote() << "The rules are edited in place (they cannot be copied):" << reason;
+        return query;
+    }
+    return copy;
+}
+
 } // namespace
 
 GNSetEntryData_SmartSet::GNSetEntryData_SmartSet() : GNSetEntryData_SmartSet(QLatin1String("")) {}
@@ -107,16 +124,16 @@ void GNSetEntryData_SmartSet::handleSmartSetSearch()
     editor->showSheetInParentWindow(QBSearchEditor::applicationMainWindow(), delegate);
     editor->setNameOfSet(name());
     if (mSearchQuery)
-        editor->setSearchQuery(mSearchQuery);
+        editor->setSearchQuery(copyForEditing(mSearchQuery));
 }
 
 void GNSetEntryData_SmartSet::searchControllerRequestQuery(QBSearchEditor &editor)
 {
     if (_qx > 1) {
-        editor.setSearchQuery(_q2);
+        editor.setSearchQuery(copyForEditing(_q2));
         _qx = 2;
     } else {
-        editor.setSearchQuery(_q1);
+        editor.setSearchQuery(copyForEditing(_q1));
         _qx = 1;
     }
 }

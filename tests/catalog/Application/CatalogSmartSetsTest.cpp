@@ -97,7 +97,7 @@ TEST_F(CatalogSmartSets, ANewSmartSetIsFoundAndSurvivesARestart)
     EXPECT_EQ(rule->matchKind(), C::Contains);
     EXPECT_EQ(rule->objectValue(), QVariant(QStringLiteral("Sans")));
     ASSERT_EQ(node->numberOfSetEntries(), 2);
-    EXPECT_EQ(node->setEntryAtIndex(0)->setEntryData()->name(), QStringLiteral("GnfixSans-Regular"));
+    EXPECT_EQ(node->setEntryAtIndex(0)->setEntryData()->name(), QStringLiteral("Gnfix Sans"));
     EXPECT_EQ(node->setEntryAtIndex(0)->nodeParent(), node);
 }
 

@@ -14,6 +14,8 @@
 #include <QProgressBar>
 #include <QSet>
 
+#include <unistd.h>
+
 namespace {
 class Import : public AppControllerTest
 {
@@ -37,8 +39,9 @@ protected:
         // Type 1 printer font files and collections, as Linux ships them.
         for (const char *linux : {"GnfixTimes-Roman.pfb", "GnfixBook-Light.pfa", "GnfixSans.ttc", "GnfixSerif.otc"})
             fonts << copyFixture(QStringLiteral("linux/") + QLatin1String(linux), root + QStringLiteral("/a/b/linux"));
+        // Files in which no face is found are left out of the import.
         for (const char *broken : {"truncated.ttf", "notafont.ttf", "badoffset.ttf", "badmap.dfont"})
-            fonts << copyFixture(QStringLiteral("broken/") + QLatin1String(broken), root + QStringLiteral("/broken"));
+            copyFixture(QStringLiteral("broken/") + QLatin1String(broken), root + QStringLiteral("/broken"));
         EXPECT_TRUE(QFile::link(QStringLiteral("../.."), root + QStringLiteral("/a/b/loop")));
         copyFixture(QStringLiteral("GnfixSans.ttf"), temp(QStringLiteral("outside")), QStringLiteral("Linked.ttf"));
         EXPECT_TRUE(QFile::link(temp(QStringLiteral("outside")), root + QStringLiteral("/a/outside")));
@@ -93,8 +96,10 @@ TEST_F(Import, ANestedFolderBecomesOneSetWithEveryFontAtEveryDepth)
         ASSERT_TRUE(data && data->font());
         EXPECT_TRUE(data->font()->fontFile()->isSystemFont());
     }
-    // The progress sheet ends on the last file, one short of the count.
-    EXPECT_EQ(mController->progressDialog()->progressBar()->maximum(), found.size());
+    // The progress sheet ends on the last font, one short of the count;
+    // its maximum is the number of files looked at, the four broken ones
+    // among them.
+    EXPECT_EQ(mController->progressDialog()->progressBar()->maximum(), found.size() + 4);
     EXPECT_EQ(mController->progressDialog()->progressBar()->value(), found.size() - 1);
     EXPECT_EQ(mController->progressDialog()->statusField()->text(), QFileInfo(found.constLast()).fileName());
     EXPECT_FALSE(mController->progressDialog()->progressPanel()->isVisible());
@@ -124,24 +129,32 @@ TEST_F(Import, FindsTheFontFilesFontconfigFinds)
     ASSERT_FALSE(theirs.isEmpty());
 
     // fontconfig lists a Type 1 printer font file itself; the catalog lists
-    // the suitcase beside it, through which it reaches that file.
+    // the suitcase beside it, through which it reaches that file. It also
+    // lists a damaged file in which the catalog finds no face it can use
+    // (a name table outside the file): the import leaves that out.
     for (const QString &path : theirs - ours) {
         SCOPED_TRACE(path.toStdString());
+        auto file = GNFontFile::initWithFile(GNFileRef::initWithPath(path), false);
+        file->activate();
+        if (file->numberFaces() == 0) {
+            EXPECT_TRUE(path.contains(QStringLiteral("/broken/")));
+            continue;
+        }
+        file->deactivate();
         EXPECT_EQ(ItemInformation::typeCode(FileReference::fromPath(path)), 0x4C57464Eu); // 'LWFN'
         const QString folder = QFileInfo(path).absolutePath();
         EXPECT_TRUE(std::any_of(ours.begin(), ours.end(),
                                 [&](const QString &p) { return QFileInfo(p).absolutePath() == folder; }));
     }
-    // The catalog lists every file its filter passes, also those that
-    // fontconfig cannot read on their own (damaged files, a suitcase of
-    // bitmap and Type 1 fonts); fc-query finds nothing in any of them.
+    // The catalog lists files that fontconfig cannot read on their own (a
+    // suitcase of bitmap and Type 1 fonts); fc-query finds nothing in them.
     for (const QString &path : ours - theirs) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(TestSupport::runTool(QStringLiteral("fc-query"), {QStringLiteral("--format"), QStringLiteral("%{file}\n"), path})
                       .trimmed(),
                   QString());
     }
-    EXPECT_GE((ours & theirs).size(), 10);
+    EXPECT_GE((ours & theirs).size(), 9);
 
     // Every face fontconfig finds is one of a catalogued file's faces.
     QHash<QString, int> faces;
@@ -224,7 +237,7 @@ TEST_F(Import, FontFilesChosenWithNoSetSelectedMakeASetForTheirFolder)
     const QString folder = temp(QStringLiteral("Chosen"));
     const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
     const QString text = folder + QStringLiteral("/notes.txt");
-    writeFile(text, "files chosen one by one are not filtered");
+    writeFile(text, "files chosen one by one are not filtered, but a file without a face is no font");
     start();
 
     mResponder->answerChooseFiles({sans, sans, text});
@@ -236,7 +249,7 @@ TEST_F(Import, FontFilesChosenWithNoSetSelectedMakeASetForTheirFolder)
     EXPECT_EQ(set->setEntryData()->name(), QStringLiteral("Chosen"));
     // The folder is kept as a path, as a set made from a folder keeps it.
     EXPECT_EQ(std::dynamic_pointer_cast<GNSetEntryData_Set>(set->setEntryData())->directory(), folder);
-    EXPECT_EQ(fontPaths(set), (QStringList{sans, sans, text}));
+    EXPECT_EQ(fontPaths(set), (QStringList{sans, sans}));
     for (const auto &node : set->setEntries())
         EXPECT_FALSE(std::dynamic_pointer_cast<GNSetEntryData_Font>(node->setEntryData())->font()->fontFile()->isSystemFont());
 
@@ -249,7 +262,7 @@ TEST_F(Import, FontFilesChosenWithNoSetSelectedMakeASetForTheirFolder)
     GNSetsManager::sharedInstance().setSelectedSetEntry(set);
     mResponder->answerChooseFiles({sans});
     mController->chooseFont();
-    EXPECT_EQ(set->numberOfSetEntries(), 4);
+    EXPECT_EQ(set->numberOfSetEntries(), 3);
 
     // Cancelled panels add nothing.
     const int before = fontCount();
@@ -376,4 +389,136 @@ TEST_F(Import, ImportOnOneThreadAndOnSeveralLeavesTheSameCatalogAndLog)
         EXPECT_TRUE(catalogs[run] == catalogs[0]) << "the catalog of run " << run << " differs";
         EXPECT_EQ(logs[run].toStdString(), logs[0].toStdString()) << "run " << run;
     }
+}
+
+// A copy of a font folder often holds links into folders that are not
+// there; a file may also be unreadable or hold no font at all. None of them
+// is imported or counted, and each is named once in the log.
+TEST_F(Import, FilesThatCannotBeReadAreLeftOutWithOneLineEach)
+{
+    const QString root = temp(QStringLiteral("Copied Fonts"));
+    const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), root);
+    const QString dangling = root + QStringLiteral("/Helvetica.ttf");
+    ASSERT_TRUE(QFile::link(temp(QStringLiteral("texmf/nowhere/Helvetica.ttf")), dangling));
+    const QString empty = root + QStringLiteral("/Empty.ttf");
+    writeFile(empty, QByteArray());
+    const QString notAFont = copyFixture(QStringLiteral("broken/notafont.ttf"), root);
+    QStringList leftOut{dangling, empty, notAFont};
+    // Permissions do not stop the superuser, who reads every file.
+    const QString locked = copyFixture(QStringLiteral("GnfixSerif.otf"), root, QStringLiteral("Locked.otf"));
+    const bool canLock = ::geteuid() != 0;
+    if (canLock) {
+        ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+        leftOut << locked;
+    }
+
+    start();
+    QStringList log;
+    std::shared_ptr<GNSetEntry> set;
+    {
+        const LogCapture lines;
+        set = importFolder(root);
+        log = lines.lines();
+    }
+    QStringList expected{sans};
+    if (!canLock)
+        expected << locked;
+    QStringList found = fontPaths(set);
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(mController->progressDialog()->progressBar()->value(), expected.size() - 1);
+    for (const QString &path : leftOut) {
+        SCOPED_TRACE(path.toStdString());
+        const auto lines = log.filter(QStringLiteral("Not imported: ") + path);
+        EXPECT_EQ(lines.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    }
+    // The catalog holds nothing of them, so later runs do not log them again.
+    mController->saveSetsToFile();
+    {
+        const LogCapture lines;
+        restart();
+        QStringList again = fontPaths(category(QStringLiteral("User Sets"))->setEntryAtIndex(0));
+        again.sort();
+        EXPECT_EQ(again, found);
+        EXPECT_TRUE(lines.lines().filter(QStringLiteral("Helvetica")).isEmpty()) << lines.text().toStdString();
+    }
+    if (canLock)
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+namespace {
+// Remembers what a label or bar showed each time it was painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) : mWidget(widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == mWidget) {
+            if (auto *label = qobject_cast<QLabel *>(mWidget))
+                painted << label->text();
+            else if (auto *bar = qobject_cast<QProgressBar *>(mWidget))
+                painted << QString::number(bar->value());
+        }
+        return false;
+    }
+    QStringList painted;
+
+private:
+    QWidget *mWidget;
+};
+} // namespace
+
+// The import runs on the main thread; the sheet is still painted from the
+// start and at each file, showing its label, the file and the bar, while
+// the window under it takes no input.
+TEST_F(Import, TheProgressSheetIsPaintedThroughoutTheLoad)
+{
+    const QString root = temp(QStringLiteral("Painted"));
+    for (const char *name : {"One.ttf", "Two.ttf", "Three.ttf", "Four.ttf"})
+        copyFixture(QStringLiteral("GnfixSans.ttf"), root, QLatin1String(name));
+    start();
+    GNProgressDialog *dialog = mController->progressDialog();
+    PaintWatch label(dialog->progressTypeLabelField());
+    PaintWatch status(dialog->statusField());
+    PaintWatch bar(dialog->progressBar());
+    // Seen from inside the load, when the third file is painted: the sheet
+    // shows, window-modal (the main window takes no input meanwhile).
+    struct Probe : QObject
+    {
+        std::function<void()> onThird;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && onThird
+                && qobject_cast<QLabel *>(watched)->text() == QLatin1String("Three.ttf")) {
+                auto run = std::move(onThird);
+                onThird = nullptr;
+                run();
+            }
+            return false;
+        }
+    } third;
+    QImage midLoad;
+    bool shownModal = false;
+    third.onThird = [&] {
+        midLoad = dialog->progressPanel()->grab().toImage();
+        shownModal = dialog->progressPanel()->isVisible()
+            && dialog->progressPanel()->windowModality() == Qt::WindowModal;
+    };
+    dialog->statusField()->installEventFilter(&third);
+    importFolder(root);
+
+    EXPECT_TRUE(label.painted.contains(QStringLiteral("Loading Fonts"))) << label.painted.join(',').toStdString();
+    for (const char *name : {"One.ttf", "Two.ttf", "Three.ttf", "Four.ttf"})
+        EXPECT_TRUE(status.painted.contains(QLatin1String(name))) << status.painted.join(',').toStdString();
+    EXPECT_GE(bar.painted.size(), 2);
+    ASSERT_FALSE(midLoad.isNull());
+    EXPECT_TRUE(shownModal);
+    // Not a blank box: the grabbed sheet has text in it.
+    QSet<QRgb> colours;
+    for (int y = 0; y < midLoad.height(); y += 2)
+        for (int x = 0; x < midLoad.width(); x += 2)
+            colours.insert(midLoad.pixel(x, y));
+    EXPECT_GT(colours.size(), 3);
 }

@@ -80,8 +80,9 @@ TEST_F(PrintCommands, DefaultLayoutFollowsTheSelectionAndThePreferences)
     const Row rows[] = {
         {true, true, true, "single.gnly"},
         {true, true, false, "single.gnly"},
-        // The single-face preference's empty built-in value counts as set.
-        {true, false, true, nullptr},
+        // The single-face preference's empty built-in value means none is
+        // chosen: the list layout is used.
+        {true, false, true, "list.gnly"},
         {true, false, false, nullptr},
         {false, true, true, "list.gnly"},
         {false, false, true, "list.gnly"},
@@ -185,6 +186,31 @@ TEST_F(PrintCommands, PrintOpensThePanelWithTheLayoutTabAndTheDefaultLayout)
     mResponder->answerAlert(QStringLiteral("OK"), single);
     panel->reject();
     EXPECT_EQ(controller.runningPrintOperation(), nullptr);
+}
+
+TEST_F(PrintCommands, PrintWithOnlyAListLayoutChosenUsesIt)
+{
+    // Selecting a set selects its first row; the single-face preference
+    // stays at its built-in empty value.
+    GNAppController &controller = start();
+    someFile(QStringLiteral("Resources/First.gnly"));
+    const QString list = someFile(QStringLiteral("list.gnly"));
+    setDefaultLayout(GNAppController::kDefaultSingleFaceLayoutKey, QString());
+    setDefaultLayout(GNAppController::kDefaultListLayoutKey, list);
+    selectSet({QStringLiteral("fonts/GnfixSans.ttf")}, {0});
+
+    controller.printAction()->trigger();
+    GNPrinterLayoutPrintOperation *operation = controller.runningPrintOperation();
+    ASSERT_TRUE(operation);
+    ASSERT_TRUE(operation->view()->lastLoadError());
+    EXPECT_EQ(operation->view()->lastLoadError()->path, list);
+    mResponder->answerAlert(QStringLiteral("OK"), list);
+    operation->printPanel()->reject();
+    EXPECT_EQ(controller.runningPrintOperation(), nullptr);
+
+    // Printing with the default layout finds it too.
+    const auto result = controller.printDocumentWithDefaultLayout(temp(QStringLiteral("out.pdf")));
+    EXPECT_TRUE(result.problem.contains(list)) << result.problem.toStdString();
 }
 
 TEST(PrintInfo, PageSetupCentresThePrintableArea)

@@ -1,13 +1,16 @@
 #include "AppTestSupport.h"
 
 #include "GNProgressDialog.h"
+#include "LogCapture.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "platform/FontActivation.h"
 
 #include <QAction>
 #include <QDomDocument>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMap>
 
 namespace {
 class StartQuit : public AppControllerTest
@@ -158,4 +161,156 @@ TEST_F(StartQuit, ASecondRunKeepsWhatTheFirstImported)
     EXPECT_EQ(std::dynamic_pointer_cast<GNSetEntryData_Set>(set->setEntryData())->directory(), folder);
     EXPECT_EQ(fontPaths(set), imported);
     EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
+}
+
+// A font is called the same right after its import and in every later run:
+// in the set tree, to scripts and to smart-set rules (all through its
+// entry's name), and the catalog keeps that name.
+TEST_F(StartQuit, AFontHasOneNameInTheRunThatImportedItAndAfterARestart)
+{
+    const QString folder = temp(QStringLiteral("Named"));
+    copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
+    copyFixture(QStringLiteral("GnfixSerif.otf"), folder);
+    copyFixture(QStringLiteral("linux/GnfixSans.ttc"), folder);
+    // A suitcase whose printer font file is missing: a face that cannot be used.
+    copyFixture(QStringLiteral("type1-missing/GnfixTimes"), folder);
+    start();
+    mResponder->answerChooseFolder(folder);
+    mController->chooseFolder();
+    mController->beginFontLoading(mController->fontLoadingStartTimer());
+    const auto names = [this] {
+        QMap<QString, QString> byPath;
+        const auto set = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);
+        const QStringList paths = fontPaths(set);
+        for (int i = 0; i < paths.size(); ++i)
+            byPath.insert(paths[i], set->setEntryAtIndex(i)->name());
+        return byPath;
+    };
+    const QMap<QString, QString> imported = names();
+    ASSERT_EQ(imported.size(), 4);
+    for (auto it = imported.cbegin(); it != imported.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_FALSE(it.value().isEmpty());
+        EXPECT_NE(it.value(), QStringLiteral("Helvetica"));
+    }
+    // A usable face is called by its family, as the list shows it.
+    const QString sans = QDir(folder).filePath(QStringLiteral("GnfixSans.ttf"));
+    auto file = GNFontFile::initWithFile(GNFileRef::initWithPath(sans), false);
+    EXPECT_EQ(imported.value(sans), GNFont::initWithFontFile(file)->familyName());
+
+    restart();
+    EXPECT_EQ(names(), imported);
+    const QByteArray catalog = readFile(catalogPath());
+    for (const QString &name : imported)
+        EXPECT_TRUE(catalog.contains(QByteArray("<GNNodeName>") + name.toHtmlEscaped().toUtf8() + "</GNNodeName>"))
+            << name.toStdString();
+
+    // A catalog written without the names (an older one) names its fonts
+    // as an import does.
+    QByteArray bare = catalog;
+    for (const QString &name : imported)
+        bare.replace(QByteArray("<GNNodeName>") + name.toHtmlEscaped().toUtf8() + "</GNNodeName>", "<GNNodeName/>");
+    mController->applicationWillTerminate();
+    mController.reset();
+    writeFile(catalogPath(), bare);
+    forgetRun();
+    start();
+    EXPECT_EQ(names(), imported);
+}
+
+
+namespace {
+// Notes the texts a label was painted with, into a list the test keeps.
+class LabelPaints : public QObject
+{
+public:
+    LabelPaints(QLabel *label, QStringList *into) : QObject(label), mInto(into) { label->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            mInto->append(static_cast<QLabel *>(watched)->text());
+        return false;
+    }
+
+private:
+    QStringList *mInto;
+};
+} // namespace
+
+// Quitting cleans up the activated fonts. A clean-up that takes longer than
+// a moment shows its sheet, painted, over the window; a quick one none.
+TEST_F(StartQuit, TheCleanUpSheetShowsWhenTheCleanUpTakesLongerThanAMoment)
+{
+    for (const int delay : {0, 3600 * 1000}) {
+        SCOPED_TRACE(delay);
+        GNAppController::sCleanUpSheetDelay = delay;
+        start();
+        mController->mainWindow()->show();
+        const QString path = copyFixture(QStringLiteral("GnfixSans.ttf"), temp(QStringLiteral("quit%1").arg(delay)));
+        auto file = GNFontFile::initWithFile(GNFileRef::initWithPath(path), false);
+        GNFontFilesManager::sharedInstance().addFont(file);
+        file->activate();
+        QStringList painted;
+        bool shown = false;
+        QObject::connect(mController.get(), &GNAppController::cleaningUpFonts, mController.get(),
+                         [&](GNProgressDialog *dialog) {
+                             new LabelPaints(dialog->progressTypeLabelField(), &painted);
+                             new LabelPaints(dialog->statusField(), &painted);
+                             shown = dialog->progressPanel()->isVisible();
+                         });
+        mController->quitAction()->trigger();
+        EXPECT_FALSE(file->isActive());
+        if (delay == 0) {
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(painted.contains(QStringLiteral("Cleaning up fonts"))) << painted.join(',').toStdString();
+            EXPECT_TRUE(painted.contains(QStringLiteral("GnfixSans.ttf"))) << painted.join(',').toStdString();
+        } else {
+            EXPECT_FALSE(shown);
+            EXPECT_TRUE(painted.isEmpty()) << painted.join(',').toStdString();
+        }
+        mController.reset();
+        forgetRun();
+    }
+    GNAppController::sCleanUpSheetDelay = GNAppController::kCleanUpSheetDelay;
+}
+
+// A catalogued font whose file has gone (a folder moved, a disk not there)
+// keeps its entry and its name, and is named once in the log of each run.
+TEST_F(StartQuit, AFontWhoseFileHasGoneKeepsItsEntryAndNameAndIsLoggedOncePerRun)
+{
+    const QString folder = temp(QStringLiteral("Going"));
+    const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
+    const QString serif = copyFixture(QStringLiteral("GnfixSerif.otf"), folder);
+    start();
+    mResponder->answerChooseFolder(folder);
+    mController->chooseFolder();
+    mController->beginFontLoading(mController->fontLoadingStartTimer());
+    const auto names = [this] {
+        QStringList list;
+        for (const auto &font : category(QStringLiteral("User Sets"))->setEntryAtIndex(0)->setEntries())
+            list << font->name();
+        return list;
+    };
+    const QStringList before = names();
+    ASSERT_EQ(before.size(), 2);
+    mController->saveSetsToFile();
+    ASSERT_TRUE(QFile::remove(serif));
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QStringList log;
+        {
+            const LogCapture lines;
+            restart();
+            EXPECT_EQ(names(), before);
+            log = lines.lines();
+        }
+        EXPECT_EQ(log.filter(QStringLiteral("Gnfix Serif")).size(), 1) << log.join(u'\n').toStdString();
+        EXPECT_TRUE(log.filter(QStringLiteral("Gnfix Sans")).isEmpty()) << log.join(u'\n').toStdString();
+    }
+    // Back in place, it is found again under the same name.
+    copyFixture(QStringLiteral("GnfixSerif.otf"), folder);
+    restart();
+    EXPECT_EQ(names(), before);
+    EXPECT_EQ(fontPaths(category(QStringLiteral("User Sets"))->setEntryAtIndex(0)), (QStringList{sans, serif}));
 }

@@ -45,8 +45,8 @@ protected:
 
 TEST_F(FontList, ShowsTheSelectedSetsFontsWithTheFirstSelected)
 {
-    EXPECT_EQ(listedNames(), (QStringList{QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSerif-Regular"),
-                                          QStringLiteral("GnfixSans-Regular")}));
+    EXPECT_EQ(listedNames(), (QStringList{QStringLiteral("Gnfix Sans"), QStringLiteral("Gnfix Serif"),
+                                          QStringLiteral("Gnfix Sans")}));
     EXPECT_EQ(list().selectedEntries(), QList<std::shared_ptr<GNSetEntry>>{mSet->setEntryAtIndex(0)});
     EXPECT_EQ(mController->fontFacesView()->setEntry(), mSet->setEntryAtIndex(0));
 }
@@ -85,7 +85,7 @@ TEST_F(FontList, WithASearchDeleteAndDoubleClickActOnTheFontShown)
 {
     mController->mainWindow()->show();
     mController->searchField()->setText(QStringLiteral("gnfixse"));
-    ASSERT_EQ(listedNames(), QStringList{QStringLiteral("GnfixSerif-Regular")});
+    ASSERT_EQ(listedNames(), QStringList{QStringLiteral("Gnfix Serif")});
     EXPECT_EQ(list().selectedEntries().size(), 1);
 
     list().selectRow(0);
@@ -107,7 +107,7 @@ TEST_F(FontList, WithASearchDeleteAndDoubleClickActOnTheFontShown)
     mController->undoManager()->undo();
     EXPECT_EQ(fontPaths(mSet), mFiles);
     EXPECT_EQ(mSet->setEntryAtIndex(1), serif);
-    EXPECT_EQ(listedNames(), QStringList{QStringLiteral("GnfixSerif-Regular")});
+    EXPECT_EQ(listedNames(), QStringList{QStringLiteral("Gnfix Serif")});
 }
 
 TEST_F(FontList, SearchTextMatchesAsItStands)
@@ -118,14 +118,39 @@ TEST_F(FontList, SearchTextMatchesAsItStands)
     }
     const struct
     {
-        const char *name, *search;
+        const char *shown, *postscript, *search;
         bool matches;
-    } cases[] = {{"GnfixSans-Regular", "gnfix", true},   {"GnfixSans-Regular", "", true},
-                 {"GnfixSans-Regular", "Sans", false},   {"A\"B", "a\"", true},
-                 {"Grotesk (Pro)", "grotesk (", true},   {"Grotesk", "G.", false}};
+    } cases[] = {
+        {"DejaVu Sans", "DejaVuSans-Bold", "dejavu s", true},   // the shown name, any case
+        {"DejaVu Sans", "DejaVuSans-Bold", "SANS", true},       // the middle of a name
+        {"DejaVu Sans", "DejaVuSans-Bold", "u sans", true},
+        {"DejaVu Sans", "DejaVuSans-Bold", "-bold", true},      // the PostScript name only
+        {"DejaVu Sans", "DejaVuSans-Bold", "dejavusans", true},
+        {"DejaVu Sans", "DejaVuSans-Bold", "serif", false},
+        {"DejaVu Sans", "DejaVuSans-Bold", "", true},
+        {"A\"B", "", "a\"", true},
+        {"Grotesk (Pro)", "Grotesk-Pro", "k (p", true},
+        {"Grotesk", "Grotesk", "G.", false},
+        {"Straße", "Strasse", "STRASSE", true},
+    };
     for (const auto &c : cases)
-        EXPECT_EQ(GNFontListFilter::matches(QString::fromLatin1(c.name), QString::fromLatin1(c.search)), c.matches)
-            << c.name << " / " << c.search;
+        EXPECT_EQ(GNFontListFilter::matches(QString::fromUtf8(c.shown), QString::fromLatin1(c.postscript),
+                                            QString::fromLatin1(c.search)),
+                  c.matches)
+            << c.shown << " / " << c.search;
+
+    // In the list: what a row shows, in any case and from its middle, and
+    // the PostScript name behind it.
+    mController->searchField()->clear();
+    const QStringList all = listedNames();
+    ASSERT_EQ(all.size(), 3);
+    for (const QString &shown : all) {
+        SCOPED_TRACE(shown.toStdString());
+        mController->searchField()->setText(shown.mid(1).toLower());
+        EXPECT_TRUE(listedNames().contains(shown));
+    }
+    mController->searchField()->setText(QStringLiteral("serif-regular"));
+    EXPECT_EQ(listedNames().size(), 1);
     mController->searchField()->clear();
     EXPECT_EQ(listedNames().size(), 3);
 }
@@ -265,7 +290,7 @@ TEST_F(FontList, ASetSelectedByAScriptIsShown)
     const auto other = makeSet(QStringLiteral("Other"), {mFiles[1]});
     other->select(nullptr);
     EXPECT_EQ(tree().selectedEntry(), other);
-    EXPECT_EQ(listedNames(), QStringList{QStringLiteral("GnfixSerif-Regular")});
+    EXPECT_EQ(listedNames(), QStringList{QStringLiteral("Gnfix Serif")});
     EXPECT_EQ(mController->fontFacesView()->setEntry(), other->setEntryAtIndex(0));
 }
 

@@ -29,7 +29,7 @@ TEST_F(MainWindowTest, ANewUsersFirstSessionIsThereAfterARestart)
     selectInTree(set);
     EXPECT_EQ(listedNames().size(), 3);
     QTest::keyClicks(mController->searchField(), QStringLiteral("GnfixSe"));
-    ASSERT_EQ(listedNames(), QStringList{QStringLiteral("GnfixSerif-Regular")});
+    ASSERT_EQ(listedNames(), QStringList{QStringLiteral("Gnfix Serif")});
     list().setFocus();
     QTest::keyClick(&list(), Qt::Key_Delete);
     EXPECT_EQ(fontPaths(set).size(), 2);

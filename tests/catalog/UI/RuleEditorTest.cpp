@@ -125,8 +125,10 @@ TEST_F(RuleEditor, MakesASmartSetWithTwoRulesMatchingAllOrAny)
     EXPECT_EQ(editor->setNameTextField()->text(), QStringLiteral("True Type Sans"));
     choose(editor->row(1)->control(Row::EnumerationTag), 2); // Open Type
     choose(editor->searchModePopUp(), 1);
-    EXPECT_EQ(data->searchQuery()->matchMode(), QBSearchQuery::MatchAny);
+    EXPECT_EQ(editor->searchQuery()->matchMode(), QBSearchQuery::MatchAny);
+    EXPECT_EQ(data->searchQuery()->matchMode(), QBSearchQuery::MatchAll) << "the set's rules change only with OK";
     editor->performSearch();
+    EXPECT_EQ(data->searchQuery()->matchMode(), QBSearchQuery::MatchAny);
     const QStringList anyMatch = fontNames(node);
     EXPECT_TRUE(anyMatch.contains(QStringLiteral("Gnfix Serif"))) << anyMatch.join(u',').toStdString();
     for (const QString &name : allMatch)
@@ -195,7 +197,7 @@ TEST_F(RuleEditor, ChangingAPropertyReplacesTheRowInPlaceAndOKPutsRulesInRowOrde
     (void)node;
 }
 
-TEST_F(RuleEditor, ReopeningShowsTheStoredEnumerationValueAndCancelKeepsEdits)
+TEST_F(RuleEditor, ReopeningShowsTheStoredEnumerationValueAndCancelLeavesTheSetAsItWas)
 {
     startWithFonts();
     const auto node = mController->createSmartSet(QStringLiteral("Postscript fonts"));
@@ -203,6 +205,11 @@ TEST_F(RuleEditor, ReopeningShowsTheStoredEnumerationValueAndCancelKeepsEdits)
     choose(editor->row(0)->control(Row::EnumerationTag), 1);
     editor->performSearch();
     const auto data = std::dynamic_pointer_cast<GNSetEntryData_SmartSet>(node->setEntryData());
+    mController->saveSetsToFile();
+    const QByteArray catalogBefore = readFile(catalogPath());
+    const QByteArray rulesBefore = data->searchQuery()->archivedData();
+    ASSERT_FALSE(rulesBefore.isEmpty());
+    const QStringList fontsBefore = fontNames(node);
 
     editor->setSearchQuery(nullptr); // another set was shown meanwhile
     data->handleSmartSetSearch();
@@ -211,11 +218,30 @@ TEST_F(RuleEditor, ReopeningShowsTheStoredEnumerationValueAndCancelKeepsEdits)
               QStringLiteral("Postscript"));
     EXPECT_EQ(editor->setNameTextField()->text(), QStringLiteral("Postscript fonts"));
 
-    const int before = node->numberOfSetEntries();
+    // Every kind of edit, then Cancel: the rules, the name and the fonts
+    // are as they were, and so is what the catalog saves.
+    choose(editor->row(0)->control(Row::EnumerationTag), 0);
     editor->addNewCriterion();
+    choose(editor->row(1)->control(Row::EnumerationTag), 2);
+    editor->setNameTextField()->setText(QStringLiteral("Renamed"));
     editor->cancel();
+    EXPECT_EQ(data->searchQuery()->archivedData(), rulesBefore);
+    EXPECT_EQ(data->name(), QStringLiteral("Postscript fonts"));
+    EXPECT_EQ(fontNames(node), fontsBefore);
+    GNSetsManager::sharedInstance().setIsDirty(true);
+    mController->saveSetsToFile();
+    EXPECT_EQ(readFile(catalogPath()), catalogBefore);
+
+    // Opened again, the sheet shows the set's rules, not the cancelled edits;
+    // the same edits accepted with OK do change the set.
+    data->handleSmartSetSearch();
+    ASSERT_EQ(editor->rowCount(), 1);
+    EXPECT_EQ(qobject_cast<QComboBox *>(editor->row(0)->control(Row::EnumerationTag))->currentText(),
+              QStringLiteral("Postscript"));
+    editor->addNewCriterion();
+    editor->performSearch();
     EXPECT_EQ(data->searchQuery()->criteriaCount(), 2);
-    EXPECT_EQ(node->numberOfSetEntries(), before);
+    EXPECT_NE(data->searchQuery()->archivedData(), rulesBefore);
 }
 
 TEST_F(RuleEditor, ARangeEnteredBackwardsIsStoredEmpty)

@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 class SetTree : public MainWindowTest
@@ -255,4 +257,47 @@ TEST_F(SetTree, AFileManagersDropIsTakenAsACopyNeverAMove)
     QDragMoveEvent notLocal(QPoint(5, 5), Qt::CopyAction, &remote, Qt::LeftButton, {});
     GNFileDrop::acceptCopy(&notLocal);
     EXPECT_FALSE(notLocal.isAccepted());
+}
+
+// Right-clicking a header opens the Properties menu over it; while the menu
+// is open the header is drawn selected, as a set would be, and afterwards
+// it looks as before. The selected set stays selected.
+TEST_F(SetTree, AHeaderLooksSelectedWhileItsMenuIsOpen)
+{
+    mController->mainWindow()->resize(900, 600);
+    mController->mainWindow()->show();
+    const auto set = makeSet(QStringLiteral("Chosen"), fontFiles(temp(QStringLiteral("m"))));
+    tree().selectEntry(set);
+    const QModelIndex header = treeModel().indexForEntry(category(QStringLiteral("User Sets")));
+    const QRect rect = tree().visualRect(header);
+    const QImage before = tree().viewport()->grab(rect).toImage();
+    // The band's blue, as the selected set is drawn.
+    const auto blueRows = [](const QImage &image) {
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(2, y);
+            if (c.blue() > 150 && c.red() < 110)
+                ++rows;
+        }
+        return rows;
+    };
+    ASSERT_EQ(blueRows(before), 0);
+
+    QImage during;
+    QModelIndex target;
+    QTimer::singleShot(0, [&] {
+        target = tree().menuTarget();
+        during = tree().viewport()->grab(rect).toImage();
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(), tree().viewport()->mapToGlobal(rect.center()));
+    QCoreApplication::sendEvent(tree().viewport(), &event);
+
+    EXPECT_EQ(target, header);
+    ASSERT_FALSE(during.isNull());
+    EXPECT_GT(blueRows(during), rect.height() / 2);
+    EXPECT_FALSE(tree().menuTarget().isValid());
+    EXPECT_EQ(blueRows(tree().viewport()->grab(rect).toImage()), 0);
+    EXPECT_EQ(tree().selectedEntry(), set);
 }

@@ -136,7 +136,8 @@ TEST_F(SetTree, FontPayloadNamesAndIcons)
     EXPECT_EQ(made->iconRep(), QStringLiteral("TrueTypeFont.pdf"));
     EXPECT_EQ(made->dataType(), 4);
 
-    // Read from a catalog element: the PostScript name, worked out on use.
+    // Read from a catalog element without a stored name: the same name,
+    // worked out on use.
     QDomDocument doc;
     QDomElement element = doc.createElement(QStringLiteral("GNSetEntrySetFont"));
     doc.appendChild(element);
@@ -147,7 +148,7 @@ TEST_F(SetTree, FontPayloadNamesAndIcons)
     auto read = GNSetEntryData_Font::initWithXML(XMLDocument::fromDomNode(element).documentElement());
     ASSERT_TRUE(read->font());
     EXPECT_EQ(read->storedName(), QString(QLatin1String("")));
-    EXPECT_EQ(read->name(), QStringLiteral("GnfixSans-Regular"));
+    EXPECT_EQ(read->name(), QStringLiteral("Gnfix Sans"));
     EXPECT_EQ(read->font()->classification(), 4);
     EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
     EXPECT_FALSE(read->font()->fontFile()->isSystemFont());
@@ -223,6 +224,6 @@ TEST_F(SetTree, WritesCategoriesSetsAndFontsAsElements)
     back->readXMLData(XMLDocument::fromDomNode(first).documentElement());
     EXPECT_EQ(std::static_pointer_cast<GNSetEntryData_Set>(back->setEntryData())->directory(), QStringLiteral("/fonts"));
     ASSERT_EQ(back->numberOfSetEntries(), 1);
-    EXPECT_EQ(back->setEntryAtIndex(0)->description(), QStringLiteral("GnfixSerif-Regular"));
+    EXPECT_EQ(back->setEntryAtIndex(0)->description(), QStringLiteral("Gnfix Serif"));
     EXPECT_EQ(back->setEntryAtIndex(0)->nodeParent(), back);
 }

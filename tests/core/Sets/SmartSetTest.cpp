@@ -199,6 +199,14 @@ TEST_F(SmartSet, TheEditorsSetNameAndQuerySlots)
 {
     auto node = catalog.newSmartSet(QStringLiteral("Sans"));
     const auto data = smartData(node);
+    // The editor is handed copies of the slots' queries: the same rules,
+    // never the set's own objects, which it would change as the user edits.
+    const auto rules = [](const QList<std::shared_ptr<QBSearchQuery>> &queries) {
+        QList<QByteArray> archives;
+        for (const auto &query : queries)
+            archives << (query ? query->archivedData() : QByteArray());
+        return archives;
+    };
 
     // A new smart set: the editor starts a query of its own.
     data->handleSmartSetSearch();
@@ -214,7 +222,8 @@ TEST_F(SmartSet, TheEditorsSetNameAndQuerySlots)
     // query is shown.
     editor->handedQueries.clear();
     data->handleSmartSetSearch();
-    EXPECT_EQ(editor->handedQueries, (QList<std::shared_ptr<QBSearchQuery>>{nullptr, first}));
+    EXPECT_EQ(rules(editor->handedQueries), rules({nullptr, first}));
+    EXPECT_NE(editor->handedQueries.last(), first);
     EXPECT_EQ(editor->nameOfSet(), QStringLiteral("Sans fonts"));
     const auto second = nameContains(QStringLiteral("Serif"));
     editor->setSearchQuery(second);
@@ -226,17 +235,19 @@ TEST_F(SmartSet, TheEditorsSetNameAndQuerySlots)
     PlayedRuleEditor other;
     data->searchControllerRequestQuery(other);
     data->searchControllerRequestQuery(other);
-    EXPECT_EQ(other.handedQueries, (QList<std::shared_ptr<QBSearchQuery>>{first, first}));
+    EXPECT_EQ(rules(other.handedQueries), rules({first, first}));
     data->searchWithQuery(nameContains(QStringLiteral("x")));
     data->searchControllerRequestQuery(other);
-    EXPECT_EQ(other.handedQueries.last(), second);
+    EXPECT_EQ(rules({other.handedQueries.last()}), rules({second}));
 
-    // Cancel leaves the edits in the set's query and runs nothing.
+    // Cancel leaves the set's rules as they were and runs nothing.
     const int before = node->numberOfSetEntries();
+    const QByteArray rulesBefore = data->searchQuery()->archivedData();
     data->handleSmartSetSearch();
     editor->searchQuery()->addCriterion(C::criterionWithString(QStringLiteral("Bold"), C::Contains, QStringLiteral("name")));
     editor->cancel();
-    EXPECT_EQ(data->searchQuery()->criteriaCount(), 2);
+    EXPECT_EQ(data->searchQuery()->criteriaCount(), 1);
+    EXPECT_EQ(data->searchQuery()->archivedData(), rulesBefore);
     EXPECT_EQ(node->numberOfSetEntries(), before);
 }
 
@@ -337,16 +348,15 @@ TEST_F(SmartSet, RulesAndFontsSurviveASaveAndARestart)
     EXPECT_EQ(data->searchQuery()->criterionAtIndex(1)->matchKind(), C::IsNotEqualTo);
 
     // The fonts stand as saved, as nodes of the smart set's own, and are
-    // fonts again (by their PostScript names now).
+    // fonts again, under the names they were saved with.
     ASSERT_EQ(readBack->numberOfSetEntries(), 5);
     for (const auto &child : readBack->setEntries()) {
         EXPECT_EQ(child->nodeParent(), readBack);
         EXPECT_TRUE(child->valueForKey(QStringLiteral("typeIndex")).isValid());
     }
     EXPECT_EQ(namesOf(readBack->setEntries()),
-              (QStringList{QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSans-Regular"),
-                           QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSans-Regular"),
-                           QStringLiteral("GnfixSans-Regular")}));
+              (QStringList{QStringLiteral("Gnfix Sans"), QStringLiteral("Gnfix Sans"), QStringLiteral("Gnfix Sans"),
+                           QStringLiteral("Gnfix Sans"), QStringLiteral("Gnfix Sans")}));
 
     // Writing again gives the same rules.
     const QDomDocument again = writeCatalog();

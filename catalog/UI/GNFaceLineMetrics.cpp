@@ -1,0 +1,31 @@
+#include "GNFaceLineMetrics.h"
+
+#include "platform/FaceRenderer.h"
+
+#include <QtGlobal>
+#include <cmath>
+
+GNFaceLineMetrics::GNFaceLineMetrics(qreal ascent, qreal descent, qreal lineGap)
+    : mAscent(qBound<qreal>(0, ascent, kMaxAscent)),
+      mDescent(qBound<qreal>(0, descent, kMaxDescent)),
+      mLineGap(qBound<qreal>(0, lineGap, kMaxLineGap))
+{
+}
+
+GNFaceLineMetrics GNFaceLineMetrics::of(const GNSizedFont &font)
+{
+    if (!font || font.size <= 0)
+        return {};
+    const FaceRenderer &face = *font.face;
+    return GNFaceLineMetrics(face.ascent(font.size) / font.size, face.descent(font.size) / font.size,
+                             face.lineGap(font.size) / font.size);
+}
+
+int GNFaceLineMetrics::ascentAt(qreal size) const { return int(std::ceil(mAscent * size)); }
+
+int GNFaceLineMetrics::lineHeightAt(qreal size) const
+{
+    return ascentAt(size) + int(std::ceil(mDescent * size));
+}
+
+int GNFaceLineMetrics::leadingAt(qreal size) const { return lineHeightAt(size) + int(std::ceil(mLineGap * size)); }

@@ -1,0 +1,183 @@
+// Rows of the font list and lines of the faces view fit their faces: a face
+// with a tall ascender or a large line gap is neither cut nor spread out,
+// and the list's names stand on one baseline, at every list size.
+
+#include "MainWindowTestSupport.h"
+
+#include "catalog/UI/GNFaceLineMetrics.h"
+#include "catalog/UI/GNFontFacesView.h"
+#include "core/Misc/GNTextDrawing.h"
+#include "core/Misc/Utilities.h"
+#include "platform/FaceRenderer.h"
+#include "platform/NotificationCenter.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QtEndian>
+
+namespace {
+
+// A copy of the sans fixture whose 'hhea' gives other metrics (in em):
+// FreeType takes ascender, descender and line gap from there.
+QByteArray withLineMetrics(QByteArray font, qreal ascent, qreal descent, qreal lineGap)
+{
+    auto u16 = [&](int at) { return qFromBigEndian<quint16>(font.constData() + at); };
+    auto u32 = [&](int at) { return qFromBigEndian<quint32>(font.constData() + at); };
+    int head = -1, hhea = -1;
+    for (int i = 0; i < u16(4); ++i) {
+        const int record = 12 + 16 * i;
+        const QByteArray tag = font.mid(record, 4);
+        if (tag == "head")
+            head = int(u32(record + 8));
+        else if (tag == "hhea")
+            hhea = int(u32(record + 8));
+    }
+    EXPECT_GE(head, 0);
+    EXPECT_GE(hhea, 0);
+    const qreal em = u16(head + 18);
+    auto put = [&](int at, qreal value) {
+        const qint16 units = qint16(qRound(value * em));
+        qToBigEndian<qint16>(units, font.data() + at);
+    };
+    put(hhea + 4, ascent);
+    put(hhea + 6, -descent);
+    put(hhea + 8, lineGap);
+    return font;
+}
+
+struct Face
+{
+    const char *what;
+    const char *file;
+    qreal ascent, descent, lineGap; // em; 0 for the fixture as it is
+};
+
+const Face kFaces[] = {
+    {"Latin", "Latin.ttf", 0, 0, 0},
+    {"a tall ascender", "Tall.ttf", 1.45, 0.3, 0},
+    {"a big line gap", "Gap.ttf", 0.9, 0.25, 3.0},
+    {"absurd metrics", "Absurd.ttf", 9.0, 6.0, 12.0},
+};
+
+class RowFit : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        start();
+        mController->mainWindow()->resize(1200, 900);
+        mController->mainWindow()->show();
+        const QByteArray sans = readFile(TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")));
+        QStringList files;
+        for (const Face &face : kFaces) {
+            const QString path = temp(QStringLiteral("faces/") + QLatin1String(face.file));
+            writeFile(path, face.ascent > 0 ? withLineMetrics(sans, face.ascent, face.descent, face.lineGap) : sans);
+            files << path;
+        }
+        mSet = makeSet(QStringLiteral("Faces"), files);
+        selectInTree(mSet);
+    }
+
+    // The face's metrics as the text system reads them, bounded.
+    GNFaceLineMetrics metricsOf(int row, qreal size)
+    {
+        const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(mSet->setEntryAtIndex(row)->setEntryData());
+        return GNFaceLineMetrics::of(GNTextDrawing::faceFont(data->font(), 0, size));
+    }
+
+    // Paints the list until its rows stop growing.
+    void settle()
+    {
+        for (int round = 0; round < 10; ++round) {
+            const int before = list().verticalHeader()->defaultSectionSize();
+            list().viewport()->grab();
+            QCoreApplication::processEvents();
+            if (list().verticalHeader()->defaultSectionSize() == before)
+                return;
+        }
+    }
+
+    std::shared_ptr<GNSetEntry> mSet;
+};
+
+// Rows of ink in a cell: first and last, -1 when blank.
+std::pair<int, int> inkRows(const QImage &image, QRgb background)
+{
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < qGray(background) - 60) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+} // namespace
+
+TEST_F(RowFit, FontListRowsHoldEveryFaceOnOneBaselineAtEverySize)
+{
+    list().setUseActualFace(true);
+    for (const int size : {12, 18, 36, 72}) {
+        SCOPED_TRACE(size);
+        mController->fontListFontSizeStepper()->setValue(size);
+        settle();
+        const int height = list().rowHeight(0);
+        EXPECT_GE(height, GNFontListTable::rowHeightForSize(size));
+        QList<int> baselines;
+        for (int row = 0; row < int(std::size(kFaces)); ++row) {
+            SCOPED_TRACE(kFaces[row].what);
+            EXPECT_EQ(list().rowHeight(row), height) << "rows are evenly spaced";
+            // The face's glyph box, as far as its metrics are not absurd.
+            const GNFaceLineMetrics metrics = metricsOf(row, size);
+            EXPECT_GE(height, metrics.lineHeightAt(size));
+            EXPECT_LE(height, GNFaceLineMetrics(9, 9).lineHeightAt(size) + size);
+            const QModelIndex index = list().model()->index(row, GNFontListModel::NameColumn);
+            list().scrollTo(index);
+            const QImage cell = list().viewport()->grab(list().visualRect(index)).toImage();
+            const auto [top, bottom] = inkRows(cell, list().fontListBackColor().rgb());
+            ASSERT_GE(top, 0) << "the name is drawn";
+            // Not cut: the ink ends inside the row. The names ("Gnfix Sans")
+            // have no descenders, so the lowest ink is the baseline.
+            EXPECT_GT(top, 0);
+            EXPECT_LT(bottom, cell.height() - 1);
+            baselines << bottom;
+        }
+        for (int baseline : baselines)
+            EXPECT_NEAR(baseline, baselines.first(), 1) << "one baseline for every name";
+    }
+}
+
+TEST_F(RowFit, FacesViewLinesHoldTheirFaceWithBoundedGaps)
+{
+    GNFontFacesView &faces = *mController->fontFacesView();
+    GNPreferences::sharedInstance()->displayedValues().insert(QStringLiteral("FontFaceDisplay_FontFaceUseFontListFaceSize"), true);
+    GNPreferences::sharedInstance()->commitDisplayedValues();
+    const int lines = numberLinesInString(
+        GNPreferences::objectForKey(QStringLiteral("FontFaceDisplay_FontFaceAlphabetText")).toString());
+    for (const int size : {12, 18, 36, 72}) {
+        SCOPED_TRACE(size);
+        mController->fontListFontSizeStepper()->setValue(size);
+        for (int row = 0; row < int(std::size(kFaces)); ++row) {
+            SCOPED_TRACE(kFaces[row].what);
+            NotificationCenter::defaultCenter().postNotification(QStringLiteral("FontChanged"), mSet->setEntryAtIndex(row));
+            const QList<GNFontFacesView::FaceRow> rows = faces.faceRows();
+            ASSERT_EQ(rows.size(), 1);
+            const qreal points = GNTextDrawing::pointSize(size);
+            const GNFaceLineMetrics metrics = metricsOf(row, points);
+            // The name line holds the face's ascent and descent.
+            EXPECT_GE(rows[0].nameHeight, metrics.lineHeightAt(points));
+            // Sample lines are a line of the face apart, plus at most a
+            // bounded gap: a huge line gap opens no blank lines.
+            const int leading = faces.sampleLeading(0);
+            EXPECT_GE(leading, metrics.lineHeightAt(points));
+            EXPECT_LE(leading, metrics.leadingAt(points));
+            EXPECT_LE(rows[0].sampleHeight, lines * metrics.leadingAt(points));
+            // The view is tall enough for the row.
+            EXPECT_GE(faces.height(), rows[0].sampleTop() + rows[0].sampleHeight);
+        }
+    }
+}
