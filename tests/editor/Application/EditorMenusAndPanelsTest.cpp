@@ -17,6 +17,7 @@
 #include "platform/PanelFrames.h"
 #include "platform/ScriptedUserInteraction.h"
 #include "platform/UserDefaults.h"
+#include "ModalDialogAnswerer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,30 +70,6 @@ QList<QAction *> menuCommands(QMenuBar *bar)
             walk(top->menu());
     return commands;
 }
-
-// A modal dialog that does not go through the dialog seam (the page-size
-// dialog, the print dialog) is answered as soon as it opens.
-class ModalAnswerer : public QObject
-{
-public:
-    explicit ModalAnswerer(bool accept) : mAccept(accept)
-    {
-        mTimer.setInterval(10);
-        connect(&mTimer, &QTimer::timeout, this, [this] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                ++mAnswered;
-                mAccept ? dialog->accept() : dialog->reject();
-            }
-        });
-        mTimer.start();
-    }
-    int answered() const { return mAnswered; }
-
-private:
-    QTimer mTimer;
-    bool mAccept;
-    int mAnswered = 0;
-};
 
 } // namespace
 
@@ -426,7 +403,7 @@ TEST_F(EditorShell, EveryMenuCommandIsReachableEnabledAndDoesSomething)
         {QStringLiteral("actionExportPDF"), [&] { mResponder.answerChooseSaveFile(path("walk.pdf")); }},
         {QStringLiteral("actionExportTIFF"), [&] { mResponder.answerChooseSaveFile(path("walk.tiff")); }},
     };
-    ModalAnswerer modal(true);
+    ModalDialogAnswerer modal(true);
     QList<QPointer<QAction>> last;
     int added = 0;
     for (const QPointer<QAction> &action : commands) {
