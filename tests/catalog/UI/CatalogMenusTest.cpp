@@ -4,6 +4,7 @@
 
 #include "MainWindowTestSupport.h"
 
+#include "MenuCommands.h"
 #include "ModalDialogAnswerer.h"
 
 #include <QAction>
@@ -67,20 +68,7 @@ protected:
 TEST_F(CatalogMenus, EveryMenuCommandIsReachableEnabledAndDoesSomething)
 {
     QMenuBar *bar = mController->mainWindow()->menuBar();
-    QList<QPointer<QAction>> commands;
-    std::function<void(QMenu *)> walk = [&](QMenu *menu) {
-        for (QAction *action : menu->actions()) {
-            if (action->isSeparator())
-                continue;
-            if (action->menu())
-                walk(action->menu());
-            else
-                commands.append(action);
-        }
-    };
-    for (QAction *top : bar->actions())
-        if (top->menu())
-            walk(top->menu());
+    const QList<QPointer<QAction>> commands = menuCommands(bar);
     ASSERT_GT(commands.size(), 15);
 
     // Nothing is left out of the menus: each toolbar item has its menu

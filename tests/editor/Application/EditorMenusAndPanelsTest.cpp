@@ -17,6 +17,7 @@
 #include "platform/PanelFrames.h"
 #include "platform/ScriptedUserInteraction.h"
 #include "platform/UserDefaults.h"
+#include "MenuCommands.h"
 #include "ModalDialogAnswerer.h"
 
 #include <QAction>
@@ -48,27 +49,6 @@ bool activate(QWidget *window)
     window->raise();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
-}
-
-// The commands of a menu bar, submenus included, in menu order.
-QList<QAction *> menuCommands(QMenuBar *bar)
-{
-    QList<QAction *> commands;
-    std::function<void(QMenu *)> walk = [&](QMenu *menu) {
-        Q_EMIT menu->aboutToShow();
-        for (QAction *action : menu->actions()) {
-            if (action->isSeparator())
-                continue;
-            if (action->menu())
-                walk(action->menu());
-            else
-                commands.append(action);
-        }
-    };
-    for (QAction *top : bar->actions())
-        if (top->menu())
-            walk(top->menu());
-    return commands;
 }
 
 } // namespace
@@ -339,9 +319,7 @@ TEST_F(EditorShell, EveryMenuCommandIsReachableEnabledAndDoesSomething)
     mApp.noteRecentDocument(path("open-me.gnly"));
 
     QMenuBar *bar = mWindow->menuBar();
-    QList<QPointer<QAction>> commands;
-    for (QAction *action : menuCommands(bar))
-        commands.append(action);
+    const QList<QPointer<QAction>> commands = menuCommands(bar);
 
     // Nothing is left out of the menus.
     QList<QAction *> unreachable;
