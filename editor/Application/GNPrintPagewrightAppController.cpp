@@ -46,7 +46,15 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
     QList<QWidget *> tiledFirst;
     if (!PanelFrames::restoreFrame(palette, kToolPaletteFrameKey))
         tiledFirst.append(palette);
-    const GNPrintPagewrightWindowController *first = mainWindow();
+    // The first document window stands at the left of its screen, leaving
+    // the right to the panels.
+    GNPrintPagewrightWindowController *first = mainWindow();
+    if (first) {
+        const QRect available = PanelFrames::availableAreaFor(first->frameGeometry());
+        const QSize outer = PanelFrames::outerSize(first);
+        first->move(available.left() + PanelFrames::kGap,
+                    available.top() + PanelFrames::kGap + outer.height() - first->height());
+    }
     inspectors.showPanels(first ? first->frameGeometry() : QRect(), tiledFirst);
     palette->show();
     toolPaletteAction()->setChecked(true);
