@@ -23,8 +23,10 @@ int main(int argc, char *argv[])
                                  QStringLiteral("[files...]"));
     parser.process(app);
 
+    // The program ends with its last document window (or Quit), never with
+    // only its panels left.
+    QApplication::setQuitOnLastWindowClosed(false);
     GNPrintPagewrightAppController controller;
-    controller.applicationDidFinishLaunching();
     int opened = 0;
     for (const QString &path : parser.positionalArguments()) {
         if (controller.openDocument(path))
@@ -32,5 +34,7 @@ int main(int argc, char *argv[])
     }
     if (opened == 0)
         controller.openUntitledDocument();
+    // The panels take their first places beside the document window.
+    controller.applicationDidFinishLaunching();
     return app.exec();
 }

@@ -2,10 +2,12 @@
 
 #include "platform/GeometryStrings.h"
 #include "platform/Inspector.h"
+#include "platform/PanelFrames.h"
 #include "platform/StringTable.h"
 #include "platform/ThemedSvgIconEngine.h"
 #include "platform/UserDefaults.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -79,6 +81,8 @@ InspectorPanelController::~InspectorPanelController()
     mEntries.clear();
     for (auto &panel : mPanels)
         delete panel.data();
+    for (auto &action : mToggleActions)
+        delete action.data();
 }
 
 Inspector *InspectorPanelController::inspector(const QString &className) const
@@ -135,6 +139,17 @@ QWidget *InspectorPanelController::buildPanel(const QString &group)
     auto *window = new InspectorPanelWindow(isPinned(group));
     window->setObjectName(group);
     window->setWindowTitle(StringTable::localizedString(QStringLiteral("Inspectors"), group));
+    window->installEventFilter(this);
+    auto *toggle = new QAction(window->windowTitle());
+    toggle->setObjectName(group + QStringLiteral("PanelAction"));
+    toggle->setCheckable(true);
+    toggle->setShortcutContext(Qt::ApplicationShortcut);
+    // A pinned panel is always shown: its entry stays checked and dimmed.
+    toggle->setEnabled(!isPinned(group));
+    // The panel toggles itself; the check follows what happened.
+    connect(toggle, &QAction::triggered, this, [this, group] { togglePanel(group); });
+    window->addAction(toggle);
+    mToggleActions.insert(group, toggle);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);
@@ -184,18 +199,31 @@ QWidget *InspectorPanelController::buildPanel(const QString &group)
                 view->setVisible(unfolded);
             window->adjustSize();
         });
-        if (!entry.declaration.shortcut.isEmpty()) {
-            auto *shortcut = new QShortcut(entry.declaration.shortcut, window);
-            shortcut->setContext(Qt::ApplicationShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this, group] { togglePanel(group); });
-        }
+        if (!entry.declaration.shortcut.isEmpty() && toggle->shortcut().isEmpty())
+            toggle->setShortcut(entry.declaration.shortcut);
     }
     layout->addStretch(1);
-    restorePanel(group, window);
+    if (restorePanel(group, window))
+        mGroupsWithSavedFrames.append(group);
     return window;
 }
 
-void InspectorPanelController::restorePanel(const QString &group, QWidget *window)
+QAction *InspectorPanelController::toggleAction(const QString &group)
+{
+    return panel(group) ? mToggleActions.value(group).data() : nullptr;
+}
+
+bool InspectorPanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        const QString group = watched->objectName();
+        if (QAction *toggle = mToggleActions.value(group); toggle && mPanels.value(group) == watched)
+            toggle->setChecked(event->type() == QEvent::Show);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool InspectorPanelController::restorePanel(const QString &group, QWidget *window)
 {
     const QVariantMap saved =
         UserDefaults::standardUserDefaults().objectForKey(mDefaultsKey).toMap().value(group).toMap();
@@ -205,13 +233,38 @@ void InspectorPanelController::restorePanel(const QString &group, QWidget *windo
             entry.header->setChecked(false);
     window->adjustSize();
     const auto frame = GeometryStrings::strictRectFromString(saved.value(kFrameKey).toString());
-    if (frame && frame->width() > 0 && frame->height() > 0)
-        window->setGeometry(frame->toRect());
+    if (!frame || frame->width() <= 0 || frame->height() <= 0)
+        return false;
+    const QRect rect = frame->toRect();
+    window->setGeometry(PanelFrames::keptWithin(rect, PanelFrames::availableAreaFor(rect)));
+    return true;
 }
 
-void InspectorPanelController::showPanels()
+void InspectorPanelController::showPanels(const QRect &besides, const QList<QWidget *> &tiledFirst)
 {
     const QVariantMap saved = UserDefaults::standardUserDefaults().objectForKey(mDefaultsKey).toMap();
+    // First places, side by side, for whatever has none of its own yet.
+    QList<QWidget *> unplaced = tiledFirst;
+    for (const QString &group : mGroups) {
+        QWidget *window = panel(group);
+        if (!mGroupsWithSavedFrames.contains(group))
+            unplaced.append(window);
+    }
+    if (!unplaced.isEmpty()) {
+        QRect anchor = besides;
+        const QRect available = PanelFrames::availableAreaFor(besides.isValid() ? besides : QRect(0, 0, 1, 1));
+        if (!anchor.isValid())
+            anchor = QRect(available.topLeft(), QSize(available.width() / 2, available.height()));
+        QList<QSize> sizes;
+        for (QWidget *window : unplaced)
+            sizes.append(PanelFrames::outerSize(window));
+        const QList<QPoint> places = PanelFrames::tileBeside(anchor, sizes, available);
+        for (qsizetype i = 0; i < unplaced.size(); ++i)
+            unplaced[i]->move(places[i]);
+        for (const QString &group : mGroups)
+            if (!mGroupsWithSavedFrames.contains(group))
+                mGroupsWithSavedFrames.append(group);
+    }
     for (const QString &group : mGroups) {
         QWidget *window = panel(group);
         const QVariantMap state = saved.value(group).toMap();
@@ -235,8 +288,12 @@ void InspectorPanelController::setPanelVisible(const QString &group, bool visibl
 
 void InspectorPanelController::togglePanel(const QString &group)
 {
-    if (QWidget *window = panel(group))
-        setPanelVisible(group, !window->isVisible());
+    QWidget *window = panel(group);
+    if (!window)
+        return;
+    // A pinned panel is only ever brought forward.
+    setPanelVisible(group, isPinned(group) || !window->isVisible());
+    mToggleActions.value(group)->setChecked(window->isVisible());
 }
 
 void InspectorPanelController::inspectAll()

@@ -5,12 +5,14 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
 
 class Inspector;
+class QAction;
 class QToolButton;
 class QWidget;
 
@@ -22,8 +24,11 @@ class QWidget;
 // folded (in the user defaults, under the key given).
 //
 // Panels are made on the first showPanels() or panel() call. A hidden
-// declaration's panel starts closed; a pinned one cannot be closed. A
-// declaration's shortcut shows or hides its group's panel.
+// declaration's panel starts closed; a pinned one cannot be closed. Each
+// group has a checkable toggle action (checked while the panel is shown)
+// for the program's Window menus; a declaration's shortcut becomes that
+// action's key, application-wide, so it works whichever window is active
+// and brings back a hidden panel.
 class InspectorPanelController : public QObject
 {
     Q_OBJECT
@@ -44,9 +49,15 @@ public:
     // The header button of an inspector's section (checked while unfolded).
     QToolButton *sectionHeader(const QString &className) const;
 
+    // The group's show-or-hide action (made with the panels); null for an
+    // unknown group.
+    QAction *toggleAction(const QString &group);
+
     // Makes every panel, restores what was saved and shows the panels that
-    // were shown (or, the first time, those not declared hidden).
-    void showPanels();
+    // were shown (or, the first time, those not declared hidden). Panels
+    // with no saved frame are tiled beside the given frame (a main window),
+    // after the windows of tiledFirst; saved frames are kept on screen.
+    void showPanels(const QRect &besides = QRect(), const QList<QWidget *> &tiledFirst = {});
     void setPanelVisible(const QString &group, bool visible);
     void togglePanel(const QString &group);
     // Asks every inspector to show what is selected now (also done when
@@ -56,6 +67,9 @@ public:
     // Writes the panels' frames, visibility and folded sections.
     void savePanelGroups();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Entry
     {
@@ -64,7 +78,8 @@ private:
         QPointer<QToolButton> header;
     };
     QWidget *buildPanel(const QString &group);
-    void restorePanel(const QString &group, QWidget *window);
+    // True when a saved frame was put back.
+    bool restorePanel(const QString &group, QWidget *window);
     bool isPinned(const QString &group) const;
     bool declaredHidden(const QString &group) const;
 
@@ -72,4 +87,6 @@ private:
     QStringList mGroups;
     QString mDefaultsKey;
     QHash<QString, QPointer<QWidget>> mPanels;
+    QHash<QString, QPointer<QAction>> mToggleActions;
+    QStringList mGroupsWithSavedFrames;
 };

@@ -22,8 +22,6 @@ QWidget *GNFontListPanePreferences::loadWindow()
     mFontFacesAlphabetSizeStepper = mUi->mFontFacesAlphabetSizeStepper;
     mFontFacesAlphabetTextView = mUi->mFontFacesAlphabetTextView;
     mUseFontListFontSizeForFacesCheckBox = mUi->mUseFontListFontSizeForFacesCheckBox;
-    mThreadUIUpdateIncrementTextField = mUi->mThreadUIUpdateIncrementTextField;
-    mThreadUIUpdateIncrementStepper = mUi->mThreadUIUpdateIncrementStepper;
     mAutoscrollIntervalTextField = mUi->mAutoscrollIntervalTextField;
     mAutoscrollIntervalStepper = mUi->mAutoscrollIntervalStepper;
     mAutoscrollNumberRowsTextField = mUi->mAutoscrollNumberRowsTextField;
@@ -42,7 +40,8 @@ void GNFontListPanePreferences::bindControls()
     bindInteger(QStringLiteral("FontFaceDisplay_FontFaceFaceFontSize"), mFontFacesAlphabetSizeTextField, mFontFacesAlphabetSizeStepper);
     bindText(QStringLiteral("FontFaceDisplay_FontFaceAlphabetText"), mFontFacesAlphabetTextView);
     bindCheckBox(QStringLiteral("FontFaceDisplay_FontFaceUseFontListFaceSize"), mUseFontListFontSizeForFacesCheckBox);
-    bindInteger(QStringLiteral("FontListingTable_ThreadSearchUpdateIncrement"), mThreadUIUpdateIncrementTextField, mThreadUIUpdateIncrementStepper);
+    // "FontListingTable_ThreadSearchUpdateIncrement" has no control: the font
+    // list fills in one step, so there is no repaint interval to choose.
     bindDecimal(QStringLiteral("Autoscroll_TimeInterval"), mAutoscrollIntervalTextField, mAutoscrollIntervalStepper);
     bindInteger(QStringLiteral("Autoscroll_NumberRows"), mAutoscrollNumberRowsTextField, mAutoscrollNumberRowsStepper);
     bindCheckBox(QStringLiteral("Fonts_MapSymbolFontsToUnicodeChars"), mMapSymbolFontToUnicodeCharsCheckBox);

@@ -39,8 +39,6 @@ public:
     QSpinBox *fontFacesAlphabetSizeStepper() const { return mFontFacesAlphabetSizeStepper; }
     QPlainTextEdit *fontFacesAlphabetTextView() const { return mFontFacesAlphabetTextView; }
     QCheckBox *useFontListFontSizeForFacesCheckBox() const { return mUseFontListFontSizeForFacesCheckBox; }
-    QLineEdit *threadUIUpdateIncrementTextField() const { return mThreadUIUpdateIncrementTextField; }
-    QSpinBox *threadUIUpdateIncrementStepper() const { return mThreadUIUpdateIncrementStepper; }
     QLineEdit *autoscrollIntervalTextField() const { return mAutoscrollIntervalTextField; }
     QDoubleSpinBox *autoscrollIntervalStepper() const { return mAutoscrollIntervalStepper; }
     QLineEdit *autoscrollNumberRowsTextField() const { return mAutoscrollNumberRowsTextField; }
@@ -65,8 +63,6 @@ private:
     QPointer<QSpinBox> mFontFacesAlphabetSizeStepper;
     QPointer<QPlainTextEdit> mFontFacesAlphabetTextView;
     QPointer<QCheckBox> mUseFontListFontSizeForFacesCheckBox;
-    QPointer<QLineEdit> mThreadUIUpdateIncrementTextField;
-    QPointer<QSpinBox> mThreadUIUpdateIncrementStepper;
     QPointer<QLineEdit> mAutoscrollIntervalTextField;
     QPointer<QDoubleSpinBox> mAutoscrollIntervalStepper;
     QPointer<QLineEdit> mAutoscrollNumberRowsTextField;

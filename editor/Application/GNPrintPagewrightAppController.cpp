@@ -1,5 +1,6 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 
+#include "editor/Application/GNPrintPagewrightAboutPanelController.h"
 #include "editor/Application/GNPrintPagewrightDocumentSizeController.h"
 #include "editor/Application/GNPrintPagewrightScripting.h"
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
@@ -9,15 +10,18 @@
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/HelpWindow.h"
+#include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "platform/InspectorPanelController.h"
+#include "platform/PanelFrames.h"
+#include "platform/PanelKeyForwarder.h"
+#include "platform/UserDefaults.h"
 #include "platform/UserInteraction.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
-#include <QScreen>
 #include <QSettings>
 
 namespace {
@@ -33,13 +37,28 @@ GNPrintPagewrightAppController::~GNPrintPagewrightAppController() = default;
 void GNPrintPagewrightAppController::applicationDidFinishLaunching()
 {
     auto *palette = GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
-    // At the right of the screen, beside the document windows.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect free = screen->availableGeometry();
-        palette->move(free.right() - palette->width() - 20, free.top() + 60);
+    auto &inspectors = PW_Inspectors::sharedController();
+    // Keys pressed in a panel reach the document window, as its menus would.
+    mPanelKeys = new PanelKeyForwarder([this](QKeyEvent *event) { return handlePanelKey(event); }, this);
+    mPanelKeys->watch(palette);
+    for (const QString &group : inspectors.groups())
+        mPanelKeys->watch(inspectors.panel(group));
+    // The palette takes its place among the panels unless it kept one.
+    QList<QWidget *> tiledFirst;
+    if (!PanelFrames::restoreFrame(palette, kToolPaletteFrameKey))
+        tiledFirst.append(palette);
+    // The first document window stands at the left of its screen, leaving
+    // the right to the panels.
+    GNPrintPagewrightWindowController *first = mainWindow();
+    if (first) {
+        const QRect available = PanelFrames::availableAreaFor(first->frameGeometry());
+        const QSize outer = PanelFrames::outerSize(first);
+        first->move(available.left() + PanelFrames::kGap,
+                    available.top() + PanelFrames::kGap + outer.height() - first->height());
     }
+    inspectors.showPanels(first ? first->frameGeometry() : QRect(), tiledFirst);
     palette->show();
-    PW_Inspectors::sharedController().showPanels();
+    toolPaletteAction()->setChecked(true);
     // Scripts reach the open documents on the session bus.
     auto *scripting = new GNPrintPagewrightScripting(
         [this] {
@@ -50,15 +69,81 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
         },
         this);
     scripting->start();
-    auto *preferences = new QAction(tr("Preferences…"), palette);
-    preferences->setShortcut(QKeySequence::Preferences);
-    preferences->setShortcutContext(Qt::ApplicationShortcut);
-    connect(preferences, &QAction::triggered, this, &GNPrintPagewrightAppController::showPreferencePanel);
-    palette->addAction(preferences);
-    connect(qApp, &QApplication::aboutToQuit, this, [] {
-        PW_Inspectors::sharedController().savePanelGroups();
-        GNPrintPagewrightPreferences::saveDefaults();
-    });
+    connect(qApp, &QApplication::aboutToQuit, this, &GNPrintPagewrightAppController::applicationWillTerminate);
+    mLaunched = true;
+}
+
+void GNPrintPagewrightAppController::applicationWillTerminate()
+{
+    if (mSaved)
+        return;
+    mSaved = true;
+    PW_Inspectors::sharedController().savePanelGroups();
+    PanelFrames::saveFrame(GNPrintPagewrightToolPaletteController::sharedToolPaletteController(), kToolPaletteFrameKey);
+    UserDefaults::standardUserDefaults().synchronize();
+    GNPrintPagewrightPreferences::saveDefaults();
+}
+
+QAction *GNPrintPagewrightAppController::toolPaletteAction()
+{
+    if (!mToolPaletteAction) {
+        auto *palette = GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
+        mToolPaletteAction = new QAction(tr("Tools"), this);
+        mToolPaletteAction->setObjectName(QStringLiteral("ToolsPanelAction"));
+        mToolPaletteAction->setCheckable(true);
+        mToolPaletteAction->setChecked(palette->isVisible());
+        connect(mToolPaletteAction, &QAction::triggered, palette,
+                &GNPrintPagewrightToolPaletteController::showOrHideWindow);
+        palette->installEventFilter(this);
+    }
+    return mToolPaletteAction;
+}
+
+QList<QAction *> GNPrintPagewrightAppController::panelActions()
+{
+    QList<QAction *> actions{toolPaletteAction()};
+    auto &inspectors = PW_Inspectors::sharedController();
+    for (const QString &group : inspectors.groups())
+        actions.append(inspectors.toggleAction(group));
+    return actions;
+}
+
+bool GNPrintPagewrightAppController::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && mToolPaletteAction &&
+        watched == GNPrintPagewrightToolPaletteController::sharedToolPaletteController())
+        mToolPaletteAction->setChecked(event->type() == QEvent::Show);
+    return QObject::eventFilter(watched, event);
+}
+
+bool GNPrintPagewrightAppController::handlePanelKey(QKeyEvent *event)
+{
+    GNPrintPagewrightWindowController *window = mainWindow();
+    if (!window)
+        return false;
+    const QKeySequence pressed(event->keyCombination());
+    window->validateActions();
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (!action->shortcuts().contains(pressed))
+            continue;
+        if (!action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
+    }
+    // The arrows nudge the selected fields, as they do over the page.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+        QCoreApplication::sendEvent(window->layoutFieldView(), &copy);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 QList<GNPrintPagewrightWindowController *> GNPrintPagewrightAppController::windows() const
@@ -74,8 +159,15 @@ QList<GNPrintPagewrightWindowController *> GNPrintPagewrightAppController::windo
 GNPrintPagewrightWindowController *
 GNPrintPagewrightAppController::makeWindow(const std::shared_ptr<GNPrintPagewrightDocument> &document)
 {
+    if (document->filePath().isEmpty()) {
+        // New documents are numbered: "Untitled", "Untitled 2", …
+        ++mUntitledCount;
+        document->setUntitledName(mUntitledCount == 1 ? tr("Untitled") : tr("Untitled %1").arg(mUntitledCount));
+    }
     auto *window = new GNPrintPagewrightWindowController(document, this);
     mWindows.append(window);
+    if (!mMainWindow)
+        mMainWindow = window;
     window->show();
     return window;
 }
@@ -170,23 +262,69 @@ void GNPrintPagewrightAppController::fillRecentDocumentsMenu(QMenu *menu)
 
 void GNPrintPagewrightAppController::orderFrontAboutPanel()
 {
-    QMessageBox::about(QApplication::activeWindow(), tr("About Pagewright"),
-                       tr("<b>Pagewright</b> %1<br>The layout designer of Glyphnest.")
-                           .arg(QApplication::applicationVersion()));
+    GNPrintPagewrightAboutPanelController::showAboutPanel();
 }
 
-void GNPrintPagewrightAppController::quit()
+bool GNPrintPagewrightAppController::quit()
 {
+    if (mTerminating)
+        return true;
+    // Every question first: a Cancel leaves every window as it was.
     for (auto *window : windows()) {
-        if (!window->close())
-            return;
+        window->raise();
+        if (!window->maybeSave())
+            return false;
     }
+    terminate();
+    return true;
+}
+
+void GNPrintPagewrightAppController::terminate()
+{
+    mTerminating = true;
+    // An open preferences window writes what it shows before the saves.
+    if (auto *preferences = GNPrintPagewrightPreferencesUIController::sharedController();
+        preferences->window()->isVisible())
+        preferences->window()->close();
+    applicationWillTerminate();
+    closePanels();
+    for (auto *window : windows())
+        window->close();
     QApplication::quit();
+}
+
+void GNPrintPagewrightAppController::closePanels()
+{
+    auto &inspectors = PW_Inspectors::sharedController();
+    for (const QString &group : inspectors.groups())
+        if (QWidget *panel = inspectors.panel(group))
+            panel->hide();
+    GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->hide();
+    GNPrintPagewrightAboutPanelController::sharedInstance()->hidePanel();
 }
 
 void GNPrintPagewrightAppController::windowWillClose(GNPrintPagewrightWindowController *window)
 {
     mWindows.removeAll(window);
+    if (mMainWindow == window)
+        mMainWindow = windows().isEmpty() ? nullptr : windows().constLast();
+    // A program left with only its panels could not be reached: closing the
+    // last document window ends it, as Quit does (the window has asked).
+    if (mLaunched && !mTerminating && windows().isEmpty())
+        terminate();
+}
+
+void GNPrintPagewrightAppController::windowDidBecomeMain(GNPrintPagewrightWindowController *window)
+{
+    mMainWindow = window;
+}
+
+GNPrintPagewrightWindowController *GNPrintPagewrightAppController::mainWindow() const
+{
+    if (mMainWindow)
+        return mMainWindow;
+    const auto list = windows();
+    return list.isEmpty() ? nullptr : list.constFirst();
 }
 
 void GNPrintPagewrightAppController::showPreferencePanel()

@@ -8,12 +8,21 @@
 
 class GNPrintPagewrightDocument;
 class GNPrintPagewrightWindowController;
+class PanelKeyForwarder;
+class QAction;
+class QKeyEvent;
 class QMenu;
 
 // The editor's application controller: new documents through the page-size
 // dialog, opening files (from the command line, the open panel and the
 // recent documents), the windows of the open documents, the tool palette,
 // the about panel and quitting (each window asks about unsaved changes).
+//
+// The floating panels (the tool palette and the inspector panels) are listed
+// in every document window's Window menu; a key pressed in a panel that the
+// panel does not use runs in the last active document window. Quit, and
+// closing the last document window once launching has finished, end the
+// program: the quit-time saves run, every panel closes, the event loop ends.
 class GNPrintPagewrightAppController : public QObject
 {
     Q_OBJECT
@@ -23,8 +32,15 @@ public:
     GNPrintPagewrightAppController();
     ~GNPrintPagewrightAppController() override;
 
-    // Shows the tool palette (launching has finished).
+    static inline const QString kToolPaletteFrameKey = QStringLiteral("PW_ToolPalette");
+
+    // Shows the tool palette and the inspector panels (launching has
+    // finished); panels with no saved place go beside the first document
+    // window.
     void applicationDidFinishLaunching();
+    // Saves the inspector arrangement, the tool palette's frame and the
+    // layout preferences; runs once.
+    void applicationWillTerminate();
 
     // The page-size dialog, then a new document of that size in a window;
     // nothing when the dialog is cancelled.
@@ -48,11 +64,38 @@ public:
     void orderFrontAboutPanel();
     // The editor's preferences window (Ctrl+, from any window).
     void showPreferencePanel();
-    // Closes every window (each may refuse), then quits.
-    void quit();
+    // Asks about each document's unsaved changes (Save, Don't Save,
+    // Cancel); a Cancel or a failed save stops the quit and changes nothing.
+    // Otherwise the quit-time saves run, every window and panel closes and
+    // the event loop ends. Answers whether the program is ending.
+    bool quit();
+    bool isTerminating() const { return mTerminating; }
     void windowWillClose(GNPrintPagewrightWindowController *window);
+    void windowDidBecomeMain(GNPrintPagewrightWindowController *window);
     QList<GNPrintPagewrightWindowController *> windows() const;
+    // The document window commands go to: the last active one.
+    GNPrintPagewrightWindowController *mainWindow() const;
+
+    // The Window menu's entries, shared by every document window: the tool
+    // palette, then each inspector panel; checked while shown.
+    QList<QAction *> panelActions();
+    QAction *toolPaletteAction();
+    // Runs a key that a panel left alone in the last active document window.
+    bool handlePanelKey(QKeyEvent *event);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void terminate();
+    void closePanels();
+
     QList<QPointer<GNPrintPagewrightWindowController>> mWindows;
+    QPointer<GNPrintPagewrightWindowController> mMainWindow;
+    QPointer<QAction> mToolPaletteAction;
+    PanelKeyForwarder *mPanelKeys = nullptr;
+    bool mLaunched = false;
+    bool mTerminating = false;
+    bool mSaved = false;
+    int mUntitledCount = 0;
 };

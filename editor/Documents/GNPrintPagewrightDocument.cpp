@@ -189,7 +189,7 @@ void GNPrintPagewrightDocument::setFilePath(const QString &path)
 
 QString GNPrintPagewrightDocument::displayName() const
 {
-    return mFilePath.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(mFilePath).fileName();
+    return mFilePath.isEmpty() ? mUntitledName : QFileInfo(mFilePath).fileName();
 }
 
 void GNPrintPagewrightDocument::markSaved()

@@ -146,8 +146,10 @@ public:
 
     QString filePath() const { return mFilePath; }
     void setFilePath(const QString &path);
-    // The file's name without its folder, or "Untitled".
+    // The file's name without its folder, or the untitled name ("Untitled",
+    // "Untitled 2", … as the program numbers its new documents).
     QString displayName() const;
+    void setUntitledName(const QString &name) { mUntitledName = name; }
     bool readFromFile(const QString &path, QString *errorString, ReadReport *report = nullptr);
     // Writes through an atomic replace: a failure leaves the old file whole.
     // On success the path becomes the document's and it is no longer
@@ -195,6 +197,7 @@ private:
     PrintSettingsRecord mPrintSettings;
     UndoManager mUndoManager;
     QString mFilePath;
+    QString mUntitledName = QStringLiteral("Untitled");
     int mCleanUndoCount = 0;
     bool mSeenUndoOrRedo = false;
     int mLastRedoCount = 0;

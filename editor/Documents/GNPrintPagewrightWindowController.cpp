@@ -192,6 +192,9 @@ void GNPrintPagewrightWindowController::connectActions()
         GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->showOrHideWindow();
     });
     connect(mUi->actionAbout, &QAction::triggered, mApp, &GNPrintPagewrightAppController::orderFrontAboutPanel);
+    connect(mUi->actionPreferences, &QAction::triggered, mApp, &GNPrintPagewrightAppController::showPreferencePanel);
+    // The floating panels, shared by every document window.
+    mUi->menuWindow->addActions(mApp->panelActions());
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         connect(menu, &QMenu::aboutToShow, this, &GNPrintPagewrightWindowController::validateActions);
     connect(mUi->menuOpenRecent, &QMenu::aboutToShow, this, [this] { mApp->fillRecentDocumentsMenu(mUi->menuOpenRecent); });
@@ -225,6 +228,7 @@ void GNPrintPagewrightWindowController::updateTitle()
 void GNPrintPagewrightWindowController::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        mApp->windowDidBecomeMain(this);
         GNSelectedLayoutFieldManager::defaultManager().setLayoutFieldsDocument(mDocument);
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("LayoutWindowDidBecomeMainNotification"),
                                                              mDocument);
@@ -328,7 +332,8 @@ bool GNPrintPagewrightWindowController::maybeSave()
 
 void GNPrintPagewrightWindowController::closeEvent(QCloseEvent *event)
 {
-    if (!maybeSave()) {
+    // Once the program is ending the question was asked already.
+    if (!mApp->isTerminating() && !maybeSave()) {
         event->ignore();
         return;
     }

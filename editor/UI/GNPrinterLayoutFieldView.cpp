@@ -281,21 +281,30 @@ void GNPrinterLayoutFieldView::paintEvent(QPaintEvent *event)
     const bool marginsUnder = GNPrintPagewrightPreferences::boolForKey(QStringLiteral("Pagewright_Guides_GuidesInFront"));
     if (marginsUnder)
         drawMargins(painter, *document);
-    if (mShowsGrid) {
-        painter.save();
-        painter.setClipRect(dirty);
-        GNPrintPagewrightDrawGridWithSettingsInRect(
-            painter, float(GNPrintPagewrightPreferences::integerForKey(QStringLiteral("Pagewright_Grid_GridLineSpacing"))),
-            GNPrintPagewrightPreferences::colorForKey(QStringLiteral("Pagewright_Grid_GridLinesColor")),
-            QRectF(QPointF(0, 0), document->documentSize()), QPointF(0, 0),
-            float(GNPrintPagewrightPreferences::integerForKey(QStringLiteral("Pagewright_Grid_GridLineDivisions"))));
-        painter.restore();
-    }
+    // The grid goes under the fields or over them, as the user chose.
+    const bool gridInBack = GNPrintPagewrightPreferences::gridsInBack();
+    if (mShowsGrid && gridInBack)
+        drawGrid(painter, dirty, *document);
     for (const auto &layer : document->layoutLayers())
         layer->draw(painter, dirty, this);
+    if (mShowsGrid && !gridInBack)
+        drawGrid(painter, dirty, *document);
     if (!marginsUnder)
         drawMargins(painter, *document);
     drawBorder(painter, document->documentSize());
+}
+
+void GNPrinterLayoutFieldView::drawGrid(QPainter &painter, const QRectF &dirty,
+                                        const GNPrintPagewrightDocument &document) const
+{
+    painter.save();
+    painter.setClipRect(dirty);
+    GNPrintPagewrightDrawGridWithSettingsInRect(
+        painter, float(GNPrintPagewrightPreferences::integerForKey(QStringLiteral("Pagewright_Grid_GridLineSpacing"))),
+        GNPrintPagewrightPreferences::colorForKey(QStringLiteral("Pagewright_Grid_GridLinesColor")),
+        QRectF(QPointF(0, 0), document.documentSize()), QPointF(0, 0),
+        float(GNPrintPagewrightPreferences::integerForKey(QStringLiteral("Pagewright_Grid_GridLineDivisions"))));
+    painter.restore();
 }
 
 void GNPrinterLayoutFieldView::drawMargins(QPainter &painter, const GNPrintPagewrightDocument &document) const

@@ -168,6 +168,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    void drawGrid(QPainter &painter, const QRectF &dirty, const GNPrintPagewrightDocument &document) const;
     void drawMargins(QPainter &painter, const GNPrintPagewrightDocument &document) const;
     void drawBorder(QPainter &painter, QSizeF page) const;
     void pressOnPage(const GNLayoutMouseEvent &event, int clickCount);

@@ -114,6 +114,9 @@ void GNLayoutGesture::readPageSettings()
     mGridStep = v && v->snapsToGrid() ? std::optional<double>(GNPrintPagewrightPreferences::gridStep()) : std::nullopt;
     mRulers = v && v->rulersVisible();
     mGuideLayer = snappingLayer();
+    // Guides pull a dragged field from as far as the user's snap distance.
+    if (mGuideLayer)
+        mGuideLayer->setSnapTolerance(GNPrintPagewrightPreferences::snapDistance());
 }
 
 QPointF GNLayoutGesture::snapToGridAndGuides(QPointF point) const

@@ -81,6 +81,8 @@ public:
     void setLockGuides(bool flag) { mLockGuides = flag; }
     void setLockGuidesScript(bool flag);
     float snapToTolerance() const { return mSnapToTolerance; }
+    // The editor sets it from the user's snap distance as each drag begins.
+    void setSnapTolerance(float tolerance) { mSnapToTolerance = tolerance; }
 
     // ---- Fields ----
     const QList<FieldPtr> &layoutFields() const { return mLayoutFields; }

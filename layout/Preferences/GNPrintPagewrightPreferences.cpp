@@ -7,6 +7,7 @@
 #include "platform/SequentialUnarchiver.h"
 #include "platform/UserDefaults.h"
 
+#include <algorithm>
 #include <QLocale>
 #include <memory>
 
@@ -195,6 +196,16 @@ QColor GNPrintPagewrightPreferences::colorForKey(const QString &key)
 double GNPrintPagewrightPreferences::gridStep()
 {
     return double(integerForKey(QStringLiteral("Pagewright_Grid_GridLineSpacing"))) / integerForKey(kGridLineDivisions);
+}
+
+float GNPrintPagewrightPreferences::snapDistance()
+{
+    return float(std::max(0, integerForKey(QStringLiteral("Pagewright_Guides_SnapToDistance"))));
+}
+
+bool GNPrintPagewrightPreferences::gridsInBack()
+{
+    return boolForKey(QStringLiteral("Pagewright_Grid_GridsInBack"));
 }
 
 void GNPrintPagewrightPreferences::saveDefaults()

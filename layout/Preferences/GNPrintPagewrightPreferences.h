@@ -51,6 +51,12 @@ public:
     static QColor colorForKey(const QString &key);
     // The grid step of the tracking loops: spacing / divisions.
     static double gridStep();
+    // How near (points) a guide must be for a dragged field to snap to it
+    // ("Pagewright_Guides_SnapToDistance"; never below 0).
+    static float snapDistance();
+    // Whether the page view draws its grid under the fields rather than over
+    // them ("Pagewright_Grid_GridsInBack").
+    static bool gridsInBack();
 
     static void saveDefaults();
     static QVariantMap preferencesFromDefaults();

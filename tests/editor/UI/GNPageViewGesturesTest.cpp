@@ -10,15 +10,29 @@
 #include "editor/UI/GNRulerView.h"
 #include "editor/UI/GNZoomingScrollView.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
+#include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/ScriptedUserInteraction.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
+
+namespace {
+
+// Sets one layout preference as closing the preferences window would.
+void setLayoutPreference(const QString &key, const QVariant &value)
+{
+    auto *preferences = GNPrintPagewrightPreferences::sharedInstance();
+    preferences->displayedValues().insert(key, value);
+    preferences->commitDisplayedValues();
+}
+
+} // namespace
 
 class PageViewGestures : public ::testing::Test
 {
@@ -206,4 +220,60 @@ TEST_F(PageViewGestures, EveryPaletteToolDrawsItsKindAndTheFileKeepsThem)
         EXPECT_EQ(reopened.at(i)->bounds(), written.at(i)->bounds());
         EXPECT_EQ(reopened.at(i)->propertyListRepresentation(), written.at(i)->propertyListRepresentation());
     }
+}
+
+TEST_F(PageViewGestures, FieldsSnapToGuidesFromTheUsersSnapDistance)
+{
+    auto field = addField(*mDocument, QRectF(100, 100, 50, 50));
+    auto guide = std::make_shared<GNPrinterLayoutLayerGuide>();
+    guide->setVerticalGuide(true);
+    guide->setGuidePosition(200);
+    layer()->addGuide(guide, true);
+    const QString key = QStringLiteral("Pagewright_Guides_SnapToDistance");
+    struct Case
+    {
+        int distance;
+        double draggedTo; // where the drag leaves the left edge
+        double landsAt;
+    };
+    const Case cases[] = {
+        {10, 193, 200}, // 7 from the guide: within 10
+        {4, 193, 193},  // the built-in 4 leaves it
+        {4, 197, 200},
+        {0, 199, 199},  // 0 turns snapping off
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.distance);
+        setLayoutPreference(key, c.distance);
+        drag(QPointF(120, 120), QPointF(120 + c.draggedTo - 100, 120));
+        EXPECT_EQ(field->bounds().x(), c.landsAt);
+        mDocument->undoManager()->undo();
+        ASSERT_EQ(field->bounds().x(), 100);
+    }
+    setLayoutPreference(key, 4);
+}
+
+TEST_F(PageViewGestures, TheGridIsDrawnUnderOrOverTheFieldsAsChosen)
+{
+    auto field = addField(*mDocument, QRectF(72, 72, 144, 144));
+    mDocument->undoManager()->disableUndoRegistration();
+    field->setFillColor(QColor(0, 0, 255));
+    mDocument->undoManager()->enableUndoRegistration();
+    mScroll->setFactor(1.0f);
+    mPage->setShowsGrid(true);
+    // Pixels inside the field that show the grid rather than the fill.
+    auto gridPixelsInField = [&] {
+        const QImage image = mPage->grab().toImage();
+        int count = 0;
+        for (int y = 80; y < 208; ++y)
+            for (int x = 80; x < 208; ++x)
+                if (image.pixelColor(x, y) != QColor(0, 0, 255))
+                    ++count;
+        return count;
+    };
+    const QString key = QStringLiteral("Pagewright_Grid_GridsInBack");
+    setLayoutPreference(key, true);
+    EXPECT_EQ(gridPixelsInField(), 0);
+    setLayoutPreference(key, false);
+    EXPECT_GT(gridPixelsInField(), 100);
 }

@@ -1,4 +1,4 @@
-#include "GNAboutPanel.h"
+#include "platform/GNAboutPanel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
