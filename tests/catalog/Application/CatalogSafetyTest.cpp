@@ -8,6 +8,7 @@
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "platform/AtomicFileWriter.h"
+#include "WriteFaults.h"
 #include "platform/ScriptingEngine.h"
 #include "platform/ScriptingService.h"
 
@@ -297,15 +298,7 @@ TEST_F(CatalogSafety, AFullDiskIsToldWithTheSystemsMessageAndTheChangeIsKept)
     start();
     const QByteArray before = readFile(catalogPath());
     mController->createEmptySet(QStringLiteral("Pending"));
-    const struct
-    {
-        AtomicFileWriter::Step step;
-        int error;
-        const char *said;
-    } faults[] = {{AtomicFileWriter::Step::Write, ENOSPC, "No space left on device"},
-                  {AtomicFileWriter::Step::Sync, EIO, "Input/output error"},
-                  {AtomicFileWriter::Step::Rename, EXDEV, "Invalid cross-device link"}};
-    for (const auto &fault : faults) {
+    for (const WriteFault &fault : kWriteFaults) {
         SCOPED_TRACE(fault.said);
         AtomicFileWriter::setFailingStep(fault.step, fault.error);
         mResponder->answerAlert(QStringLiteral("OK"), QString::fromLatin1(fault.said));

@@ -12,6 +12,7 @@
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "platform/AtomicFileWriter.h"
+#include "WriteFaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformException.h"
 #include "platform/PropertyList.h"
@@ -315,15 +316,7 @@ TEST_F(DocumentWindows, AFailedSaveOrExportSaysTheSystemsMessageAndKeepsTheFileA
     ASSERT_TRUE(QFile(path("picture.pdf")).open(QIODevice::WriteOnly));
     ASSERT_TRUE(QFile(path("picture.pdf")).resize(0));
 
-    const struct
-    {
-        AtomicFileWriter::Step step;
-        int error;
-        const char *said;
-    } faults[] = {{AtomicFileWriter::Step::Write, ENOSPC, "No space left on device"},
-                  {AtomicFileWriter::Step::Sync, EIO, "Input/output error"},
-                  {AtomicFileWriter::Step::Rename, EXDEV, "Invalid cross-device link"}};
-    for (const auto &fault : faults) {
+    for (const WriteFault &fault : kWriteFaults) {
         SCOPED_TRACE(fault.said);
         AtomicFileWriter::setFailingStep(fault.step, fault.error);
         // Ctrl+S.
