@@ -88,6 +88,11 @@ bool AtomicFileWriter::write(const QString &given, const QByteArray &bytes, QStr
     // replaced and the link stays.
     const QFileInfo info(given);
     const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : given;
+    // A device or a pipe is never replaced by a file: the bytes go into it.
+    struct stat existing;
+    if (::stat(QFile::encodeName(path).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
+        && !S_ISDIR(existing.st_mode))
+        return writeInto(path, bytes, error);
     QByteArray name = QFile::encodeName(path) + ".XXXXXX";
     int fd = -1;
     if (const int code = run(Step::Create, [&] { return (fd = ::mkostemp(name.data(), O_CLOEXEC)) >= 0; }))
@@ -123,6 +128,23 @@ bool AtomicFileWriter::write(const QString &given, const QByteArray &bytes, QStr
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    return true;
+}
+
+bool AtomicFileWriter::writeInto(const QString &path, const QByteArray &bytes, QString *error)
+{
+    // Opened without waiting: a pipe nobody reads is refused at once.
+    int fd = -1;
+    const QByteArray name = QFile::encodeName(path);
+    if (const int code = run(Step::Create, [&] { return (fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }))
+        return failed(error, Step::Create, code);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (const int code = run(Step::Write, [&] { return writeAll(fd, bytes); })) {
+        ::close(fd);
+        return failed(error, Step::Write, code);
+    }
+    if (const int code = run(Step::Close, [&] { return ::close(fd) == 0; }))
+        return failed(error, Step::Close, code);
     return true;
 }
 

@@ -15,8 +15,13 @@ public:
     enum class Step { Create, Write, Sync, Close, Rename };
 
     // False, with error set, when the file could not be replaced. A link to
-    // a file is written through (the file it points to is replaced).
+    // a file is written through (the file it points to is replaced). A path
+    // that names a device or a pipe is written into (writeInto()), never
+    // replaced.
     static bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    // Writes the bytes into what path names as it is, with every write and
+    // the close checked; a pipe without a reader is refused at once.
+    static bool writeInto(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
     // Removes what an interrupted write leaves beside path: files named
     // "<name>.XXXXXX" (six letters or digits). Answers how many went. Only

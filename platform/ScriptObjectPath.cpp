@@ -2,6 +2,7 @@
 
 #include "platform/ScriptErrorNumbers.h"
 #include "platform/ScriptException.h"
+#include "platform/TextLimits.h"
 
 #include <limits>
 
@@ -151,6 +152,10 @@ bool ScriptObjectPath::Step::operator==(const Step &other) const
 
 ScriptObjectPath ScriptObjectPath::fromString(const QString &text)
 {
+    if (text.size() > TextLimits::kMaxSpecifierLength)
+        throw ScriptException(ScriptErrorNumber::CantCoerce,
+                              TextLimits::tooLongMessage(QStringLiteral("specifier"), text.size(),
+                                                         TextLimits::kMaxSpecifierLength));
     return SpecifierParser(text).parse();
 }
 

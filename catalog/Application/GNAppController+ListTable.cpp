@@ -18,6 +18,7 @@
 #include "core/Sets/GNSetsManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformException.h"
+#include "platform/TextLimits.h"
 #include "ui_GN_MainWindow.h"
 
 #include <QDebug>
@@ -80,6 +81,7 @@ void GNAppController::setupFontList()
     // The search: as the text changes; Down and Up move through the list
     // without leaving the field.
     mSearchFieldOutlet = mUi->mSearchFieldOutlet;
+    mSearchFieldOutlet->setMaxLength(int(TextLimits::kMaxSearchLength));
     mSearchFieldOutlet->installEventFilter(this);
 }
 

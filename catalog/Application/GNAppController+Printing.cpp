@@ -18,6 +18,7 @@
 #include "platform/ScriptErrorNumbers.h"
 #include "platform/ScriptException.h"
 #include "platform/ScriptableApplication.h"
+#include "platform/UnattendedUserInteraction.h"
 #include "platform/UserInteraction.h"
 #include "ui_GN_MainWindow.h"
 
@@ -254,15 +255,11 @@ GNAppController::PrintResult GNAppController::printDocumentWithDefaultLayout(con
     PrintJob job = setUpPrintJob();
     const auto layout = chooseDefaultLayout();
     if (!layout) {
-        UserInteraction::AlertRequest alert;
-        alert.style = UserInteraction::AlertStyle::Warning;
-        alert.messageText = QStringLiteral("An error has occurred");
-        alert.informativeText =
-            QStringLiteral("One of the default layouts could not be found. Please set the layouts in the preferences.");
-        alert.buttons = {QStringLiteral("OK")};
-        UserInteraction::current().alert(mMainWindow, alert);
+        // Only scripts print this way: the problem is their answer, and no
+        // alert waits for a person.
         PrintResult result;
-        result.problem = QStringLiteral("One of the default layouts could not be found.");
+        result.problem =
+            QStringLiteral("One of the default layouts could not be found. Please set the layouts in the preferences.");
         return result;
     }
     job.view->setPrinterLayout(*layout);
@@ -313,6 +310,17 @@ QVariant scriptAnswer(const GNAppController::PrintResult &result)
     answer.insert(QStringLiteral("skipped"), result.skippedFonts);
     return answer;
 }
+
+// Runs a print command's job with no person to answer: whatever the job
+// would have asked becomes the script's error.
+template<class Job>
+QVariant unattended(Job job)
+{
+    UnattendedUserInteraction nobody;
+    GNAppController::PrintResult result = job();
+    nobody.throwIfAsked();
+    return scriptAnswer(result);
+}
 } // namespace
 
 void GNAppController::installPrintScriptCommands(ScriptableApplication &application)
@@ -323,11 +331,12 @@ void GNAppController::installPrintScriptCommands(ScriptableApplication &applicat
         const QString pdfPath = pdfPathArgument(command);
         GNSetsPrinterLayoutRef layout;
         layout.setPath(firstLayoutFileArgument(command));
-        return scriptAnswer(printDocumentWithLayout(layout, pdfPath));
+        return unattended([&] { return printDocumentWithLayout(layout, pdfPath); });
     });
     // printWithDefaultLayout {toFile: path}: the same through the default
     // layout of the preferences.
     application.addCommand(QStringLiteral("printWithDefaultLayout"), [this](ScriptCommand &command) {
-        return scriptAnswer(printDocumentWithDefaultLayout(pdfPathArgument(command)));
+        const QString pdfPath = pdfPathArgument(command);
+        return unattended([&] { return printDocumentWithDefaultLayout(pdfPath); });
     });
 }

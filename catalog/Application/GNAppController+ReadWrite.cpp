@@ -199,6 +199,46 @@ void GNAppController::saveDocHeader(QDomElement header)
 
 bool GNAppController::saveSetsToFile()
 {
+    QString target;
+    QString reason;
+    if (writeSetsToFile(&target, &reason))
+        return true;
+    // A run that may not write the catalog was told so when it started.
+    if (!reason.isEmpty() && !mCatalogWriteBlocked)
+        UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Critical,
+                                QStringLiteral("The catalog could not be saved."),
+                                QStringLiteral("%1\n\nThe file \u201C%2\u201D is left as it was. Your changes are "
+                                               "kept, and Glyphnest tries again at the next save.")
+                                    .arg(reason, target));
+    return false;
+}
+
+void GNAppController::saveSetsAtQuit()
+{
+    // At quit there is no next save: the catalog is saved, or the user
+    // chooses to lose the changes, knowing which.
+    while (GNSetsManager::sharedInstance().isDirty()) {
+        QString target;
+        QString reason;
+        if (writeSetsToFile(&target, &reason) || reason.isEmpty() || mCatalogWriteBlocked)
+            return;
+        UserInteraction::AlertRequest alert;
+        alert.style = UserInteraction::AlertStyle::Critical;
+        alert.messageText = QStringLiteral("The catalog could not be saved.");
+        alert.informativeText =
+            QStringLiteral("%1\n\nThe file \u201C%2\u201D is left as it was. If you quit without saving, the changes "
+                           "made to your sets and fonts since the catalog was last saved are lost.")
+                .arg(reason, target);
+        alert.buttons = {QStringLiteral("Try Again"), QStringLiteral("Quit Without Saving")};
+        if (UserInteraction::current().alert(mMainWindow, alert) != 0) {
+            qWarning().noquote() << "Quitting without saving the catalog; the unsaved changes are lost";
+            return;
+        }
+    }
+}
+
+bool GNAppController::writeSetsToFile(QString *targetPath, QString *failure)
+{
     // Nothing writes the catalog while it is read, nor after another run
     // turned out to hold it.
     if (mReadingCatalog || mYielded) {
@@ -206,8 +246,8 @@ bool GNAppController::saveSetsToFile()
                           << (mYielded ? "another Glyphnest holds it" : "it is being read");
         return false;
     }
-    QString target;
-    QString reason;
+    QString &target = *targetPath;
+    QString &reason = *failure;
     try {
         const QString path = catalogFilePath();
         if (path.isEmpty())
@@ -230,13 +270,8 @@ bool GNAppController::saveSetsToFile()
     qWarning().noquote() << "  " << target << reason;
     GNSetsManager::sharedInstance().setIsDirty(true);
     UserInteraction::current().beep();
-    // A run that may not write the catalog was told so when it started.
-    if (!mCatalogWriteBlocked)
-        UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Critical,
-                                QStringLiteral("The catalog could not be saved."),
-                                QStringLiteral("%1\n\nThe file \u201C%2\u201D is left as it was. Your changes are "
-                                               "kept, and Glyphnest tries again at the next save.")
-                                    .arg(reason, target));
+    if (reason.isEmpty())
+        reason = QStringLiteral("the catalog file could not be written");
     return false;
 }
 

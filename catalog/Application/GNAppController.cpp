@@ -349,8 +349,7 @@ void GNAppController::applicationWillTerminate()
         return;
     if (mTimedSaving)
         mTimedSaving->stop();
-    if (GNSetsManager::sharedInstance().isDirty())
-        saveSetsToFile();
+    saveSetsAtQuit();
     GNPreferences::saveDefaults();
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     if (!defaults.synchronize())

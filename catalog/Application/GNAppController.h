@@ -158,10 +158,18 @@ public:
     void readSetCatagory(const XMLElement &category, int dataType, const QString &entryName);
     QDomDocument createXMLDocument();
     void saveDocHeader(QDomElement header);
-    // Writes the catalog; false when it could not be written.
+    // Writes the catalog; false when it could not be written (the user is
+    // told why, and the changes stay for the next save).
     bool saveSetsToFile();
+    // The quit's save: a failure asks to try again or to quit without
+    // saving, saying what is lost.
+    void saveSetsAtQuit();
     void initTimedSaving();
     void timedSaveSetsToFile();
+    // Writes the catalog without asking anything; false with the path and
+    // the reason (empty when writing is not possible now: the catalog is
+    // being read or another run holds it).
+    bool writeSetsToFile(QString *target, QString *reason);
     // Where the last damaged catalog file was copied; empty when none.
     const QString &damagedCatalogCopyPath() const { return mDamagedCopyPath; }
     // Elements nest no deeper than this in a catalog file; a deeper one is

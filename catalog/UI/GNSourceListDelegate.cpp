@@ -4,6 +4,7 @@
 
 #include "GNSetTreeModel.h"
 #include "core/Preferences/GNPreferences.h"
+#include "platform/TextLimits.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -105,6 +106,7 @@ void GNSourceListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setPen(selected ? Qt::white : QColor(20, 20, 20));
     const QRect text(left + 2, row.top(), right - left - 2, row.height());
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(name, Qt::ElideMiddle, text.width()));
+                      option.fontMetrics.elidedText(TextLimits::lineWorth(name, text.width(), option.font.pointSizeF()),
+                                                    Qt::ElideMiddle, text.width()));
     painter->restore();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformException.h"
 #include "platform/TextLayout.h"
+#include "platform/TextLimits.h"
 
 #include <QPainter>
 #include <cfloat>
@@ -84,7 +85,8 @@ void GNSingleLineDrawer::drawFirstLine(QPainter *painter, const GNTextStorage &t
         return;
     const GNSizedFont font = layoutFont(text);
     const GNParagraphStyle style = text.attributes().paragraphStyle.value_or(GNParagraphStyle{});
-    TextLayout layout(text.string(), font.face, font.size);
+    // Only the first line is drawn: no more than it can show is laid out.
+    TextLayout layout(TextLimits::lineWorth(text.string(), rect.width(), font.size), font.face, font.size);
     layout.layout(rect.width(), 0, style.lineBreakMode, style.alignment);
 
     // The offset comes from the natural height of the whole text, every

@@ -3,6 +3,9 @@
 #include "core/Sets/GNSetEntryData.h"
 #include "platform/ScriptCoercion.h"
 #include "platform/ScriptCommand.h"
+#include "platform/ScriptErrorNumbers.h"
+#include "platform/ScriptException.h"
+#include "platform/TextLimits.h"
 
 #include <QHash>
 
@@ -42,8 +45,13 @@ void GNSetEntry::setValueForKey(const QString &key, const QVariant &value)
 {
     if (key != NameKey)
         return ScriptableObject::setValueForKey(key, value);
-    if (value.isValid()) // a nil name is ignored
-        setName(ScriptCoercion::toText(value));
+    if (!value.isValid()) // a nil name is ignored
+        return;
+    const QString text = ScriptCoercion::toText(value);
+    if (text.size() > TextLimits::kMaxNameLength)
+        throw ScriptException(ScriptErrorNumber::CantCoerce,
+                              TextLimits::tooLongMessage(QStringLiteral("set name"), text.size(), TextLimits::kMaxNameLength));
+    setName(text);
 }
 
 QStringList GNSetEntry::elementKeys() const { return {OrderedFontsKey}; }

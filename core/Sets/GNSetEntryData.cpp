@@ -1,17 +1,20 @@
 #include "core/Sets/GNSetEntryData.h"
 
 #include "core/Misc/XMLValueHelpers.h"
+#include "platform/TextLimits.h"
 
 GNSetEntryData::GNSetEntryData() : mName(QLatin1String("")) {}
 
 GNSetEntryData::GNSetEntryData(const QString &name, bool isCatagory, int dataType)
-    : mName(name), mDataType(dataType), mIsCatagory(isCatagory)
+    : mName(TextLimits::cut(name, TextLimits::kMaxNameLength)), mDataType(dataType), mIsCatagory(isCatagory)
 {
 }
 
 GNSetEntryData::~GNSetEntryData() = default;
 
 QString GNSetEntryData::name() { return mName; }
+
+void GNSetEntryData::setName(const QString &name) { mName = TextLimits::cut(name, TextLimits::kMaxNameLength); }
 
 void GNSetEntryData::writeXMLData(QDomElement element)
 {

@@ -26,7 +26,9 @@ public:
     virtual QString name();
     // The name as stored, without working one out.
     const QString &storedName() const { return mName; }
-    void setName(const QString &name) { mName = name; }
+    // A name longer than TextLimits::kMaxNameLength is cut there (a
+    // script's longer name is refused before it gets here).
+    void setName(const QString &name);
     bool isCatagory() const { return mIsCatagory; }
     void setIsCatagory(bool flag) { mIsCatagory = flag; }
     int dataType() const { return mDataType; }

@@ -216,7 +216,8 @@ GNPrintPagewrightWindowController *GNPrintPagewrightAppController::openDocument(
         UserInteraction::inform(window, UserInteraction::AlertStyle::Warning,
                                 tr("Some of the layout “%1” could not be read.").arg(absolute),
                                 tr("%n field(s) or layer(s) were skipped; the rest of the layout is open.", nullptr,
-                                   skipped));
+                                   skipped)
+                                    + (report.fieldProblem.isEmpty() ? QString() : QLatin1Char(' ') + report.fieldProblem));
     }
     return window;
 }

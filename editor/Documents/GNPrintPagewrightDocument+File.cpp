@@ -5,12 +5,13 @@
 
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "platform/AtomicFileWriter.h"
 #include "platform/PropertyList.h"
 #include "platform/StringTable.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QDebug>
 #include <cmath>
 
 namespace {
@@ -84,7 +85,9 @@ std::optional<QVariantMap> GNPrintPagewrightDocument::drawDocumentDictionaryFrom
     const QVariant root = PropertyList::read(data, &reason);
     if (root.isValid() && root.typeId() != QMetaType::QVariantMap)
         reason = QStringLiteral("the top level is not a dictionary");
-    if (!root.isValid() || root.typeId() != QMetaType::QVariantMap) {
+    else if (root.isValid())
+        reason = GNLayoutLimits::documentProblem(root.toMap());
+    if (!reason.isEmpty() || !root.isValid()) {
         if (errorString)
             *errorString = unreadableMessage() + QStringLiteral(" (") + reason + QLatin1Char(')');
         return std::nullopt;
@@ -156,6 +159,8 @@ bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *error
         found.skippedFields += storedFieldCount(entry) - int(layer->layoutFields().size());
         layers.append(layer);
     }
+    if (found.skippedFields > 0)
+        found.fieldProblem = GNLayoutLimits::firstFieldProblem(*dict);
 
     readDocumentHeader(*dict);
     // Opening is no edit: nothing of it goes on the undo stack, whatever the
@@ -184,14 +189,11 @@ bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *error
 
 bool GNPrintPagewrightDocument::readFromFile(const QString &path, QString *errorString, ReadReport *report)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errorString)
-            *errorString = file.errorString();
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    if (!readFromData(data, errorString, report))
+    // What an interrupted save of this layout left beside it goes first.
+    if (const int removed = AtomicFileWriter::removeLeftovers(path))
+        qInfo().noquote() << QStringLiteral("Removed %1 unfinished save(s) of %2").arg(removed).arg(path);
+    const auto data = GNLayoutLimits::readLayoutFile(path, errorString);
+    if (!data || !readFromData(*data, errorString, report))
         return false;
     setFilePath(path);
     return true;
@@ -199,15 +201,16 @@ bool GNPrintPagewrightDocument::readFromFile(const QString &path, QString *error
 
 bool GNPrintPagewrightDocument::writeToFile(const QString &path, QString *errorString)
 {
-    QSaveFile file(path);
     const QByteArray data = drawDocumentData(false);
-    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (data.isEmpty()) {
         if (errorString)
-            *errorString = data.isEmpty() ? QStringLiteral("the layout could not be written as a property list")
-                                          : file.errorString();
-        file.cancelWriting();
+            *errorString = QStringLiteral("the layout could not be written as a property list");
         return false;
     }
+    // Every step of the write is checked; a failure leaves the old file as
+    // it was and the document modified.
+    if (!AtomicFileWriter::write(path, data, errorString))
+        return false;
     setFilePath(path);
     markSaved();
     return true;

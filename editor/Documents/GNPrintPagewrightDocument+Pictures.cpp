@@ -1,9 +1,12 @@
 // Pictures of fields (PDF, TIFF, PNG for the clipboard) and printing.
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
+
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "platform/AtomicFileWriter.h"
+#include "platform/PdfFileOutput.h"
 #include "platform/StringTable.h"
 
 #include <QBuffer>
@@ -12,7 +15,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -92,26 +94,32 @@ bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QS
             return false;
         data = *tiff;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (data.isEmpty()) {
         if (errorString)
-            *errorString = file.errorString();
-        file.cancelWriting();
+            *errorString = QStringLiteral("the picture could not be made");
         return false;
     }
-    return true;
+    return AtomicFileWriter::write(path, data, errorString);
 }
 
-void GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer) const
+bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *errorString) const
 {
     printer.setPageLayout(pageLayoutOfSize(mLayoutSize));
     printer.setFullPage(true);
-    QPainter painter(&printer);
-    if (!painter.isActive())
-        return;
+    PdfFileOutput output(printer);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (errorString)
+            *errorString = output.printsToFile()
+                ? QStringLiteral("The file \"%1\" could not be written.").arg(output.target())
+                : QStringLiteral("The printer could not be started.");
+        return false;
+    }
     // Device units to points.
     const double scale = printer.resolution() / 72.0;
     painter.scale(scale, scale);
     const QRectF page(QPointF(0, 0), mLayoutSize);
     GNPrintPagewrightRenderingView(page, currentLayerFields()).drawRect(painter, page);
+    painter.end();
+    return output.finish(errorString);
 }

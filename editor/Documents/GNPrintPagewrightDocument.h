@@ -136,6 +136,8 @@ public:
         int skippedLayers = 0;
         int skippedFields = 0;
         bool printSettingsRefused = false;
+        // Why the first skipped field was left out, when a limit did it.
+        QString fieldProblem;
     };
     // Replaces the page, layers and print settings with those of the bytes.
     // Bytes that do not read leave the document as it was and answer false
@@ -150,6 +152,8 @@ public:
     // "Untitled 2", … as the program numbers its new documents).
     QString displayName() const;
     void setUntitledName(const QString &name) { mUntitledName = name; }
+    // Refuses anything but a regular file within the layout file limit, and
+    // first removes what an interrupted save left beside the file.
     bool readFromFile(const QString &path, QString *errorString, ReadReport *report = nullptr);
     // Writes through an atomic replace: a failure leaves the old file whole.
     // On success the path becomes the document's and it is no longer
@@ -168,8 +172,10 @@ public:
     QImage imageForLayoutFields(const FieldList &fields) const;
     // Pictures of the current layer's fields, written atomically.
     bool exportCurrentLayer(const QString &path, const QString &format, QString *errorString) const;
-    // Prints the current layer on one page of the document's size.
-    void printCurrentLayer(QPrinter &printer) const;
+    // Prints the current layer on one page of the document's size; false,
+    // with the reason, when the printer could not be started or a PDF file
+    // could not be written whole.
+    bool printCurrentLayer(QPrinter &printer, QString *errorString = nullptr) const;
     FieldList currentLayerFields() const;
 
 Q_SIGNALS:

@@ -304,7 +304,10 @@ void GNPrintPagewrightWindowController::printDocument()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    mDocument->printCurrentLayer(printer);
+    QString error;
+    if (!mDocument->printCurrentLayer(printer, &error))
+        UserInteraction::inform(this, UserInteraction::AlertStyle::Critical, tr("The layout could not be printed."),
+                                error);
     // The document remembers the printer for the next time.
     PrintSettingsRecord settings = mDocument->printSettings();
     settings.printerName = printer.printerName().left(PrintSettingsRecord::kMaxPrinterName);

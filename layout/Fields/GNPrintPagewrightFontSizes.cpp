@@ -5,6 +5,7 @@
 #include "core/Misc/Utilities.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
+#include "layout/Layers/GNLayoutLimits.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -120,7 +121,7 @@ QList<GNPrintPagewrightFontSizes::Line>
 GNPrintPagewrightFontSizes::lineFlow(const QRectF &rect, const std::function<qint64(qint64 size)> &distance) const
 {
     QList<Line> lines;
-    const int columns = usableNumberColumns();
+    const int columns = GNLayoutLimits::drawableColumns(mNumberColumns, rect.width());
     if (columns == 0)
         return lines;
     const qint64 columnWidth = qint64(std::trunc(rect.width() / columns));

@@ -7,7 +7,10 @@
 #include "platform/GeometryStrings.h"
 #include "platform/PlatformException.h"
 #include "platform/StringTable.h"
+#include "platform/TextLimits.h"
 
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QtDebug>
 #include <algorithm>
@@ -62,6 +65,8 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
         image->mHorizontalScale = mHorizontalScale;
         image->mVerticalScale = mVerticalScale;
         image->mRotation = mRotation;
+        image->mImageError = mImageError;
+        image->mUnreadImageData = mUnreadImageData;
     }
     return field;
 }
@@ -115,6 +120,12 @@ void GNPrintPagewrightImage::setImagePath(const QString &path)
     }
     mImageError.clear();
     setPicture(picture);
+}
+
+QString GNPrintPagewrightImage::pictureName() const
+{
+    const QString name = QFileInfo(mImagePath).fileName();
+    return name.isEmpty() ? QStringLiteral("Embedded picture") : name;
 }
 
 QByteArray GNPrintPagewrightImage::imageData() const
@@ -305,10 +316,30 @@ QRectF GNPrintPagewrightImage::drawingBounds() const
     return mImage.isNull() ? frame : frame.united(turnedPictureRect());
 }
 
+void GNPrintPagewrightImage::drawMissingPicture(QPainter &painter) const
+{
+    const QRectF frame = imageableBounds().normalized();
+    painter.save();
+    painter.setPen(QPen(QColor(128, 128, 128), 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+    QFont font = painter.font();
+    font.setPointSizeF(std::clamp(frame.height() / 4, 4.0, 12.0));
+    painter.setFont(font);
+    const QRectF inside = frame.adjusted(3, 3, -3, -3);
+    const QString name = TextLimits::lineWorth(pictureName(), inside.width(), font.pointSizeF());
+    painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine,
+                     QFontMetricsF(font).elidedText(name, Qt::ElideMiddle, inside.width()));
+    painter.restore();
+}
+
 void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
 {
-    if (mImage.isNull())
+    if (mImage.isNull()) {
+        if (isPictureMissing())
+            drawMissingPicture(painter);
         return;
+    }
     const qreal w = std::abs(mBounds.width());
     const qreal h = std::abs(mBounds.height());
     const QRectF turned = turnedPictureRect();
@@ -376,6 +407,8 @@ QVariantMap GNPrintPagewrightImage::propertyListRepresentation() const
     // or it would be lost.
     if (!mImage.isNull() && (!mStoreFileReference || !mFileAlias))
         plist.insert(QStringLiteral("Image"), imageData());
+    else if (mImage.isNull() && !mUnreadImageData.isEmpty())
+        plist.insert(QStringLiteral("Image"), mUnreadImageData);
     plist.insert(QStringLiteral("FlippedHorizontally"), flagText(mFlippedHorizontally));
     plist.insert(QStringLiteral("FlippedVertically"), flagText(mFlippedVertically));
     plist.insert(QStringLiteral("ImageRotation"), integerText(mRotation));
@@ -395,7 +428,9 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
     if (embedded.typeId() == QMetaType::QByteArray) {
         const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(embedded.toByteArray());
         if (picture.isNull()) {
+            // Kept as they came, so saving the document loses nothing.
             mImageError = picture.error;
+            mUnreadImageData = embedded.toByteArray();
             qWarning().noquote() << "Image field: embedded picture refused:" << picture.error;
         } else {
             setPicture(picture);

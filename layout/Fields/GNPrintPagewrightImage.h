@@ -57,6 +57,14 @@ public:
     // The bytes a document embeds for the picture: the file's own, or the
     // picture as PNG when it came with none.
     QByteArray imageData() const;
+    // Whether the field has a picture it could not read: it is drawn as an
+    // empty frame with the picture's name, and the document keeps the
+    // picture's bytes as they were read (unreadImageData()) until another
+    // picture takes its place.
+    bool isPictureMissing() const { return mImage.isNull() && (!mUnreadImageData.isEmpty() || !mImageError.isEmpty()); }
+    const QByteArray &unreadImageData() const { return mUnreadImageData; }
+    // The file name of the picture, or "Embedded picture".
+    QString pictureName() const;
 
     // ---- Placement (undoable) ----
     bool flippedHorizontally() const { return mFlippedHorizontally; }
@@ -131,6 +139,8 @@ private:
     // Draws the whole field's picture, turned, standing on the imageable
     // bounds' lower-left corner. canvas paints the unturned frame.
     void drawPicture(QPainter &painter, bool useCache);
+    // The empty frame and the name of a picture that could not be read.
+    void drawMissingPicture(QPainter &painter) const;
     template<class T>
     void changePlacement(T &stored, const T &value, const char *actionKey, void (GNPrintPagewrightImage::*setter)(T));
 
@@ -151,4 +161,5 @@ private:
     QSizeF mOriginalImageSize;
     int mRotation = 0;
     QString mImageError;
+    QByteArray mUnreadImageData;
 };

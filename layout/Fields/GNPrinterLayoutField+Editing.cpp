@@ -47,10 +47,8 @@ void GNPrinterLayoutField::drawColumnPreview(QPainter &painter)
     const QRectF inner = imageableBounds();
     const int columns = usableNumberColumns();
     const int step = mSingleItemHeight + mSpaceBetweenItems;
-    // The same arithmetic as the printed page: items per page over the
-    // imageable height, then per column.
-    const int perPage = (columns < 1 || step <= 0) ? 0 : int(std::trunc(inner.height() / step * columns));
-    const int perColumn = columns < 1 ? 0 : perPage / columns;
+    // The same count as the printed page.
+    const int perColumn = numberItemsPerColumn();
     const int columnWidth = columns < 1 ? 0 : int(std::trunc(inner.width() / columns));
 
     painter.save();

@@ -3,6 +3,7 @@
 #include "core/Fonts/GNFont.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "platform/PlatformException.h"
 
 #include <QPainter>
@@ -60,12 +61,15 @@ void forEachColumn(QPainter &painter, const QRectF &inner, int columns, int gap,
 }
 } // namespace
 
+int GNPrinterLayoutField::usableNumberColumns() const
+{
+    return GNLayoutLimits::drawableColumns(mNumberColumns, imageableBounds().width());
+}
+
 int GNPrinterLayoutField::numberItemsPerColumn() const
 {
-    const int step = mSingleItemHeight + mSpaceBetweenItems;
-    if (step <= 0 || usableNumberColumns() < 1)
-        return 0;
-    return std::max(0, int(std::floor(imageableBounds().height() / step)));
+    return GNLayoutLimits::drawableItemsPerColumn(imageableBounds().height(), mSingleItemHeight + mSpaceBetweenItems,
+                                                  usableNumberColumns());
 }
 
 int GNPrinterLayoutField::numberItemsViewableInView() const

@@ -2,6 +2,7 @@
 
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "platform/GeometryStrings.h"
 #include "platform/PlatformException.h"
 
@@ -158,6 +159,10 @@ GNPrinterLayoutField::layoutFieldWithPropertyListRepresentation(const QVariantMa
     const QString className = registry.classNameForStoredClass(*storedClass);
     if (className.isEmpty())
         return nullptr;
+    if (const QString problem = GNLayoutLimits::fieldProblem(plist); !problem.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("A %1 field could not be read: %2").arg(className, problem);
+        return nullptr;
+    }
     std::shared_ptr<GNPrinterLayoutField> field;
     try {
         field = registry.makeField(className);

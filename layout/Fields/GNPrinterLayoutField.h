@@ -232,8 +232,9 @@ public:
     int numberColumns() const { return mNumberColumns; }
     void setNumberColumns(int value);
     // The column count to divide by: 0 when the stored count is below 1 (a
-    // damaged document), so such a field lays out no items at all.
-    int usableNumberColumns() const { return mNumberColumns < 1 ? 0 : mNumberColumns; }
+    // damaged document), so such a field lays out no items at all; never
+    // more than fit the imageable width at the smallest drawable width.
+    int usableNumberColumns() const;
     int columnsBorder() const { return mColumnsBorder; }
     void setColumnsBorder(int value);
     int spaceBetweenItems() const { return mSpaceBetweenItems; }

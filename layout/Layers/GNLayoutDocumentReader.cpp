@@ -1,5 +1,6 @@
 #include "layout/Layers/GNLayoutDocumentReader.h"
 
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "platform/PlatformException.h"
 #include "platform/PropertyList.h"
@@ -26,6 +27,8 @@ GNLayoutDocumentReader::readLayers(QByteArrayView data, const std::weak_ptr<GNPr
     const QVariant layers = top.toMap().value(QStringLiteral("LayoutLayersList"));
     if (layers.typeId() != QMetaType::QVariantList)
         return fail(QStringLiteral("no list of layers"));
+    if (const QString problem = GNLayoutLimits::documentProblem(top.toMap()); !problem.isEmpty())
+        return fail(problem);
     for (const QVariant &entry : layers.toList()) {
         if (entry.typeId() != QMetaType::QVariantMap)
             continue;

@@ -2,6 +2,7 @@
 
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "platform/FaceRenderer.h"
+#include "platform/PdfFileOutput.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -136,12 +137,14 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     printer.setFullPage(true);
     // The faces drawn stay registered until the document is finished.
     const FaceRenderer::PrintScope printing;
+    // A PDF file counts as printed only once it is all on the disk.
+    PdfFileOutput output(printer);
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
-            *error = printer.outputFileName().isEmpty()
+            *error = !output.printsToFile()
                 ? QStringLiteral("The printer could not be started.")
-                : QStringLiteral("The file \"%1\" could not be written.").arg(printer.outputFileName());
+                : QStringLiteral("The file \"%1\" could not be written.").arg(output.target());
         return -1;
     }
     // The view works in points; the printer in its own device pixels.
@@ -162,5 +165,7 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
         ++drawn;
     }
     painter.end();
+    if (!output.finish(error))
+        return -1;
     return drawn;
 }

@@ -54,7 +54,7 @@ public:
 
     // Draws pages first to last (from 1; 0 for the view's last page) of
     // the view onto the printer; answers the number drawn, or −1 when the
-    // printer could not be started.
+    // printer could not be started or a PDF file could not be written whole.
     static int drawPages(GNPrinterLayoutPrintingView &view, QPrinter &printer, int first, int last,
                          QString *error = nullptr);
 

@@ -1,5 +1,6 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "platform/FaceRenderer.h"
 #include "platform/FileBytes.h"
@@ -58,14 +59,14 @@ void GNPrinterLayoutPrintingView::setPrinterLayout(const GNSetsPrinterLayoutRef 
 std::optional<GNPrinterLayoutPrintingView::FieldList> GNPrinterLayoutPrintingView::loadLayout(const QString &path)
 {
     QString readError;
-    const auto bytes = path.isEmpty() ? nullptr : MappedFileBytes::open(path, &readError);
+    const auto bytes = path.isEmpty() ? std::nullopt : GNLayoutLimits::readLayoutFile(path, &readError);
     if (!bytes) {
         mLastLoadError = unreadableDocumentError(path, path.isEmpty() ? QStringLiteral("The layout file was not found.")
                                                                       : readError);
         return std::nullopt;
     }
     LoadError error;
-    const std::optional<QVariantMap> dictionary = drawDocumentDictionaryFromData(bytes->bytes(), &error);
+    const std::optional<QVariantMap> dictionary = drawDocumentDictionaryFromData(*bytes, &error);
     if (!dictionary) {
         error.path = path;
         mLastLoadError = error;
@@ -93,10 +94,16 @@ std::optional<QVariantMap> GNPrinterLayoutPrintingView::drawDocumentDictionaryFr
 {
     QString reason;
     const QVariant value = PropertyList::read(data, &reason);
-    if (value.typeId() == QMetaType::QVariantMap)
-        return value.toMap();
+    if (value.typeId() == QMetaType::QVariantMap) {
+        reason = GNLayoutLimits::documentProblem(value.toMap());
+        if (reason.isEmpty())
+            return value.toMap();
+        reason = QStringLiteral("The layout is too large: %1.").arg(reason);
+    } else if (value.isValid()) {
+        reason = QStringLiteral("It is no layout document.");
+    }
     if (error)
-        *error = unreadableDocumentError(QString(), value.isValid() ? QStringLiteral("It is no layout document.") : reason);
+        *error = unreadableDocumentError(QString(), reason);
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "platform/AtomicFileWriter.h"
+#include "WriteFaults.h"
 #include "platform/ScriptingEngine.h"
 #include "platform/ScriptingService.h"
 
@@ -56,6 +57,38 @@ public:
 
 private:
     UserInteraction *mPrevious;
+};
+
+// The quit's save questions, answered in turn; the full disk is mended once
+// the given number of questions has been answered.
+class QuitSaveAnswers : public UserInteraction
+{
+public:
+    QuitSaveAnswers(QStringList answers, int mendAfter)
+        : mPrevious(UserInteraction::setCurrent(this)), mAnswers(std::move(answers)), mMendAfter(mendAfter)
+    {
+    }
+    ~QuitSaveAnswers() override { UserInteraction::setCurrent(mPrevious); }
+
+    int alert(QWidget *, const AlertRequest &request) override
+    {
+        asked.append(request);
+        if (asked.size() == mMendAfter)
+            AtomicFileWriter::setFailingStep(AtomicFileWriter::Step::Write, 0);
+        return mAnswers.isEmpty() ? -1 : int(request.buttons.indexOf(mAnswers.takeFirst()));
+    }
+    std::optional<QString> chooseFolder(QWidget *, const FolderRequest &) override { return std::nullopt; }
+    QStringList chooseFiles(QWidget *, const FilesRequest &) override { return {}; }
+    std::optional<QColor> chooseColor(QWidget *, const QColor &, const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(QWidget *, const SaveFileRequest &) override { return std::nullopt; }
+    void beep() override {}
+
+    QList<AlertRequest> asked;
+
+private:
+    UserInteraction *mPrevious;
+    QStringList mAnswers;
+    int mMendAfter;
 };
 
 class CatalogSafety : public AppControllerTest
@@ -265,15 +298,7 @@ TEST_F(CatalogSafety, AFullDiskIsToldWithTheSystemsMessageAndTheChangeIsKept)
     start();
     const QByteArray before = readFile(catalogPath());
     mController->createEmptySet(QStringLiteral("Pending"));
-    const struct
-    {
-        AtomicFileWriter::Step step;
-        int error;
-        const char *said;
-    } faults[] = {{AtomicFileWriter::Step::Write, ENOSPC, "No space left on device"},
-                  {AtomicFileWriter::Step::Sync, EIO, "Input/output error"},
-                  {AtomicFileWriter::Step::Rename, EXDEV, "Invalid cross-device link"}};
-    for (const auto &fault : faults) {
+    for (const WriteFault &fault : kWriteFaults) {
         SCOPED_TRACE(fault.said);
         AtomicFileWriter::setFailingStep(fault.step, fault.error);
         mResponder->answerAlert(QStringLiteral("OK"), QString::fromLatin1(fault.said));
@@ -312,4 +337,44 @@ TEST_F(CatalogSafety, PreferencesThatCannotBeSavedAtQuitAreTold)
     mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("No space left on device"));
     mController->applicationWillTerminate();
     mResponder->verify();
+}
+
+TEST_F(CatalogSafety, AQuitSaveThatFailsOffersToTryAgainOrToQuitSayingWhatIsLost)
+{
+    const struct
+    {
+        const char *what;
+        QStringList answers;
+        int mendAfter;
+        bool saved;
+    } table[] = {
+        {"tried again once the disk has room", {QStringLiteral("Try Again")}, 1, true},
+        {"tried again in vain, then given up", {QStringLiteral("Try Again"), QStringLiteral("Quit Without Saving")}, 2, false},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        start();
+        const QByteArray before = readFile(catalogPath());
+        mController->createEmptySet(QStringLiteral("Pending"));
+        AtomicFileWriter::setFailingStep(AtomicFileWriter::Step::Write, ENOSPC);
+        {
+            QuitSaveAnswers answers(row.answers, row.mendAfter);
+            mController->applicationWillTerminate();
+            ASSERT_EQ(answers.asked.size(), row.answers.size());
+            for (const auto &alert : answers.asked) {
+                EXPECT_EQ(alert.buttons, (QStringList{QStringLiteral("Try Again"), QStringLiteral("Quit Without Saving")}));
+                EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("No space left on device")));
+                EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("are lost")));
+                EXPECT_FALSE(alert.informativeText.contains(QStringLiteral("next save")));
+            }
+        }
+        AtomicFileWriter::setFailingStep(AtomicFileWriter::Step::Write, 0);
+        if (row.saved)
+            EXPECT_TRUE(readFile(catalogPath()).contains("Pending"));
+        else
+            EXPECT_EQ(readFile(catalogPath()), before);
+        mController.reset();
+        forgetRun();
+        removeCatalogFolder();
+    }
 }

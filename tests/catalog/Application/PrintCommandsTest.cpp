@@ -109,17 +109,15 @@ TEST_F(PrintCommands, DefaultLayoutFollowsTheSelectionAndThePreferences)
     EXPECT_EQ(GNAppController::chooseDefaultLayout(), nullptr);
 }
 
-TEST_F(PrintCommands, DefaultLayoutJobWithoutADefaultAlertsAndPrintsNothing)
+TEST_F(PrintCommands, DefaultLayoutJobWithoutADefaultSaysSoWithoutAnAlert)
 {
     GNAppController &controller = start();
     selectSet({QStringLiteral("fonts/GnfixSans.ttf")}, {0});
-    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("One of the default layouts could not be found."));
     const auto result = controller.printDocumentWithDefaultLayout(temp(QStringLiteral("out.pdf")));
     EXPECT_FALSE(result.printed);
-    EXPECT_FALSE(result.problem.isEmpty());
+    EXPECT_TRUE(result.problem.contains(QStringLiteral("One of the default layouts could not be found.")));
     EXPECT_FALSE(QFileInfo::exists(temp(QStringLiteral("out.pdf"))));
-    ASSERT_EQ(mResponder->asked().size(), 1);
-    EXPECT_TRUE(mResponder->asked().first().text.contains(QStringLiteral("An error has occurred")));
+    EXPECT_TRUE(mResponder->asked().isEmpty());
 }
 
 TEST_F(PrintCommands, PanelLessJobsSayWhyTheyPrintNothing)

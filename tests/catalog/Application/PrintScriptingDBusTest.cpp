@@ -88,6 +88,14 @@ protected:
              {{QStringLiteral("layoutFiles"), QStringList{temp(QStringLiteral("gone.gnly"))}},
               {QStringLiteral("toFile"), temp(QStringLiteral("never.pdf"))}},
              "-10000: ", "gone.gnly"},
+            // A PDF that cannot be written whole is a failure, never pages.
+            {"a full disk", QStringLiteral("printWithLayout"),
+             {{QStringLiteral("layoutFiles"), QStringList{layout}}, {QStringLiteral("toFile"), QStringLiteral("/dev/full")}},
+             "-10000: ", "No space left on device"},
+            // The default layout, both defaults unset: an error, no alert.
+            {"no default layout", QStringLiteral("printWithDefaultLayout"),
+             {{QStringLiteral("toFile"), temp(QStringLiteral("never.pdf"))}}, "-10000: ",
+             "default layouts could not be found"},
         };
         for (const Failure &f : failures) {
             SCOPED_TRACE(f.what);
@@ -97,13 +105,8 @@ protected:
             EXPECT_TRUE(reply.errorMessage().contains(QLatin1String(f.text))) << reply.errorMessage().toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(temp(QStringLiteral("never.pdf"))));
-
-        // The default layout, both defaults unset: the alert, and an error.
-        mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("default layouts could not be found"));
-        reply = command(client, QStringLiteral("printWithDefaultLayout"),
-                        {{QStringLiteral("toFile"), temp(QStringLiteral("default.pdf"))}});
-        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-        EXPECT_FALSE(QFileInfo::exists(temp(QStringLiteral("default.pdf"))));
+        // No script waited on a person.
+        EXPECT_TRUE(mResponder->asked().isEmpty());
 
         // The README's command.
         const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));

@@ -6,6 +6,7 @@
 #include "platform/ScriptErrorNumbers.h"
 #include "platform/ScriptableApplication.h"
 #include "platform/ScriptingEngine.h"
+#include "platform/TextLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,27 @@ TEST_F(SetScripting, NamesAndFontProperties)
     // A nil name is ignored.
     ASSERT_TRUE(engine->set(QStringLiteral("orderedSetCatagories[2]/orderedSets[0]"), QStringLiteral("name"), QVariant()).ok());
     EXPECT_EQ(catalog.alpha->setEntryData()->name(), QStringLiteral("First"));
+    // A name past the bound is refused whole with a clear error; one at
+    // the bound is taken.
+    const QString longest(TextLimits::kMaxNameLength, QLatin1Char('n'));
+    const auto tooLong = engine->set(QStringLiteral("orderedSetCatagories[2]/orderedSets[0]"), QStringLiteral("name"),
+                                     longest + QLatin1Char('n'));
+    EXPECT_EQ(tooLong.errorNumber, E::CantCoerce);
+    EXPECT_TRUE(tooLong.errorMessage.contains(QStringLiteral("at most 1024"))) << tooLong.errorMessage.toStdString();
+    EXPECT_EQ(catalog.alpha->setEntryData()->name(), QStringLiteral("First"));
+    ASSERT_TRUE(engine->set(QStringLiteral("orderedSetCatagories[2]/orderedSets[0]"), QStringLiteral("name"), longest).ok());
+    EXPECT_EQ(catalog.alpha->setEntryData()->name(), longest);
+    // A specifier past its bound is refused before it is read.
+    const auto hugeSpecifier =
+        engine->get(QStringLiteral("orderedSetCatagories[2]/orderedSets['") + QString(TextLimits::kMaxSpecifierLength, QLatin1Char('x'))
+                        + QStringLiteral("']"),
+                    QStringLiteral("name"));
+    EXPECT_EQ(hugeSpecifier.errorNumber, E::CantCoerce);
+    EXPECT_TRUE(hugeSpecifier.errorMessage.contains(QStringLiteral("specifier"))) << hugeSpecifier.errorMessage.toStdString();
+    // A name read from anywhere else is cut at the bound.
+    catalog.alpha->setEntryData()->setName(QString(5 * TextLimits::kMaxNameLength, QLatin1Char('m')));
+    EXPECT_EQ(catalog.alpha->setEntryData()->name().size(), TextLimits::kMaxNameLength);
+    catalog.alpha->setEntryData()->setName(QStringLiteral("First"));
 
     catalog.serif->setClassification(0);
     catalog.sans->setClassification(4);

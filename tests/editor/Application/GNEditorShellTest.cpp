@@ -14,6 +14,8 @@
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "MenuAndIconSupport.h"
 #include "platform/HelpWindow.h"
+#include "platform/AtomicFileWriter.h"
+#include "WriteFaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformException.h"
 #include "platform/PropertyList.h"
@@ -24,6 +26,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QDir>
 #include <QFile>
@@ -31,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <stdexcept>
 
 using namespace EditorTestSupport;
@@ -340,4 +345,107 @@ TEST_F(DocumentWindows, ALayoutNamedRelativeToTheStartingFolderOpens)
     EXPECT_EQ(opened->document()->filePath(), path("relative.gnly"));
     EXPECT_EQ(opened->document()->currentLayerFields().size(), 1);
     mResponder.verify();
+}
+namespace {
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The folder's entries other than the given names.
+QStringList othersIn(const QString &folder, const QStringList &names)
+{
+    QStringList others = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        others.removeAll(name);
+    return others;
+}
+} // namespace
+
+TEST_F(DocumentWindows, AFailedSaveOrExportSaysTheSystemsMessageAndKeepsTheFileAndTheChanges)
+{
+    // A saved layout, then a change.
+    auto *window = mApp.openUntitledDocument();
+    addField(*window->document(), QRectF(10, 10, 50, 50));
+    ASSERT_TRUE(window->document()->writeToFile(path("kept.gnly"), nullptr));
+    const QByteArray before = bytesOf(path("kept.gnly"));
+    ASSERT_FALSE(before.isEmpty());
+    window->document()->currentLayerFields().first()->moveBy(QPointF(5, 5));
+    ASSERT_TRUE(window->isWindowModified());
+    ASSERT_TRUE(QFile(path("picture.pdf")).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile(path("picture.pdf")).resize(0));
+
+    for (const WriteFault &fault : kWriteFaults) {
+        SCOPED_TRACE(fault.said);
+        AtomicFileWriter::setFailingStep(fault.step, fault.error);
+        // Ctrl+S.
+        mResponder.answerAlert(QStringLiteral("OK"), QString::fromLatin1(fault.said));
+        window->action("actionSave")->trigger();
+        mResponder.verify();
+        EXPECT_EQ(bytesOf(path("kept.gnly")), before);
+        EXPECT_TRUE(window->document()->isModified());
+        EXPECT_TRUE(window->isWindowModified());
+        // The picture export goes the same way.
+        mResponder.answerChooseSaveFile(path("picture.pdf"));
+        mResponder.answerAlert(QStringLiteral("OK"), QString::fromLatin1(fault.said));
+        window->action("actionExportPDF")->trigger();
+        mResponder.verify();
+        EXPECT_EQ(QFileInfo(path("picture.pdf")).size(), 0);
+        EXPECT_EQ(othersIn(mTemp.path(), {QStringLiteral("kept.gnly"), QStringLiteral("picture.pdf")}), QStringList())
+            << "no temporary file is left";
+    }
+    AtomicFileWriter::setFailingStep(AtomicFileWriter::Step::Write, 0);
+    window->action("actionSave")->trigger();
+    EXPECT_FALSE(window->document()->isModified());
+    EXPECT_NE(bytesOf(path("kept.gnly")), before);
+    mResponder.answerChooseSaveFile(path("picture.pdf"));
+    window->action("actionExportPDF")->trigger();
+    EXPECT_TRUE(bytesOf(path("picture.pdf")).startsWith("%PDF"));
+    mResponder.verify();
+}
+
+TEST_F(DocumentWindows, OpeningALayoutRemovesWhatAnInterruptedSaveLeftBesideIt)
+{
+    auto document = GNPrintPagewrightDocument::make();
+    addField(*document, QRectF(1, 1, 10, 10));
+    ASSERT_TRUE(document->writeToFile(path("mine.gnly"), nullptr));
+    // A kill at the rename leaves the temporary file; names that only look
+    // alike are someone else's.
+    for (const char *name : {"mine.gnly.Ab3dE9", "mine.gnly.backup", "other.gnly.Ab3dE9"}) {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a layout");
+    }
+    auto *window = mApp.openDocument(path("mine.gnly"));
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(QFile::exists(path("mine.gnly.Ab3dE9")));
+    EXPECT_TRUE(QFile::exists(path("mine.gnly.backup")));
+    EXPECT_TRUE(QFile::exists(path("other.gnly.Ab3dE9")));
+}
+
+TEST_F(DocumentWindows, PrintingToAFileThatCannotBeWrittenSaysSo)
+{
+    auto document = GNPrintPagewrightDocument::make();
+    addField(*document, QRectF(10, 10, 100, 100))->setFillColor(Qt::red);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const struct
+    {
+        QString target;
+        const char *said;
+    } table[] = {{QStringLiteral("/dev/full"), "No space left on device"},
+                 {path("no/such/folder/out.pdf"), "No such file or directory"}};
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.target.toStdString());
+        printer.setOutputFileName(row.target);
+        QString error;
+        EXPECT_FALSE(document->printCurrentLayer(printer, &error));
+        EXPECT_TRUE(error.contains(QLatin1String(row.said))) << error.toStdString();
+        EXPECT_EQ(printer.outputFileName(), row.target);
+    }
+    printer.setOutputFileName(path("out.pdf"));
+    QString error;
+    ASSERT_TRUE(document->printCurrentLayer(printer, &error)) << error.toStdString();
+    EXPECT_TRUE(bytesOf(path("out.pdf")).trimmed().endsWith("%%EOF"));
 }

@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
+#include <QPainter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -639,17 +640,42 @@ TEST(ImageField, CraftedPicturesAndPathsAreRefusedWithAReason)
         EXPECT_TRUE(image->imageError().contains(QLatin1String(c.reason))) << image->imageError().toStdString();
     }
 
-    // The same pictures embedded in a document leave the field empty.
+    // The same pictures embedded in a document leave the field without a
+    // picture, shown as missing (a frame with its name), and the document
+    // keeps their bytes whole when it is saved.
+    auto inkOf = [](const std::shared_ptr<GNPrintPagewrightImage> &field) {
+        QImage canvas(200, 100, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            field->drawInViewSinglePage(painter);
+        }
+        int ink = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                ink += canvas.pixel(x, y) != qRgb(255, 255, 255);
+        return ink;
+    };
+    auto empty = Field::make<GNPrintPagewrightImage>();
+    empty->setBounds(QRectF(10, 10, 180, 80));
     for (const char *name : {"huge-declared.png", "many-pixels.png", "truncated.png", "truncated.pdf", "huge-page.pdf"}) {
         SCOPED_TRACE(name);
+        const QByteArray bytes = TestSupport::readFile(picture(name));
         auto read = std::dynamic_pointer_cast<GNPrintPagewrightImage>(Field::layoutFieldWithPropertyListRepresentation(
             {{QStringLiteral("Class"), QStringLiteral("Image")},
+             {QStringLiteral("Bounds"), QStringLiteral("{{10, 10}, {180, 80}}")},
              {QStringLiteral("StoreFileReference"), QStringLiteral("NO")},
-             {QStringLiteral("Image"), TestSupport::readFile(picture(name))}}));
+             {QStringLiteral("Image"), bytes}}));
         ASSERT_TRUE(read);
         EXPECT_TRUE(read->image().isNull());
         EXPECT_FALSE(read->imageError().isEmpty());
+        EXPECT_TRUE(read->isPictureMissing());
+        EXPECT_EQ(read->propertyListRepresentation().value(QStringLiteral("Image")).toByteArray(), bytes);
+        EXPECT_EQ(read->copy()->propertyListRepresentation().value(QStringLiteral("Image")).toByteArray(), bytes);
+        EXPECT_GT(inkOf(read), inkOf(empty)) << "the frame and the name are drawn";
     }
+    EXPECT_FALSE(empty->isPictureMissing());
+    EXPECT_FALSE(empty->propertyListRepresentation().contains(QStringLiteral("Image")));
     // A document naming a device through its alias does not read it.
     auto device = std::dynamic_pointer_cast<GNPrintPagewrightImage>(Field::layoutFieldWithPropertyListRepresentation(
         {{QStringLiteral("Class"), QStringLiteral("Image")},

@@ -1,0 +1,123 @@
+#include "layout/Layers/GNLayoutLimits.h"
+
+#include "layout/Fields/LayoutPropertyListValues.h"
+#include "platform/FileBytes.h"
+
+#include <QVariantList>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace LayoutPropertyListValues;
+
+const QString kLayersKey = QStringLiteral("LayoutLayersList");
+const QString kFieldsKey = QStringLiteral("LayoutFieldsList");
+
+// The length of a list value; 0 for anything else.
+qsizetype listLength(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QVariantList ? value.toList().size() : 0;
+}
+
+QString tooMany(qsizetype count, const char *what, int limit)
+{
+    return QStringLiteral("it has %1 %2, more than the %3 a layout may have")
+        .arg(count)
+        .arg(QLatin1String(what))
+        .arg(limit);
+}
+
+// The first text value of the dictionary longer than the limit.
+QString longText(const QVariantMap &plist)
+{
+    for (auto it = plist.cbegin(); it != plist.cend(); ++it) {
+        if (it.value().typeId() == QMetaType::QString && it.value().toString().size() > GNLayoutLimits::kMaxTextLength)
+            return QStringLiteral("its %1 is %2 characters long, more than the %3 a text may have")
+                .arg(it.key())
+                .arg(it.value().toString().size())
+                .arg(GNLayoutLimits::kMaxTextLength);
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<QByteArray> GNLayoutLimits::readLayoutFile(const QString &path, QString *error)
+{
+    QString reason;
+    auto bytes = FileBytes::read(path, &reason, kMaxFileBytes);
+    if (!bytes && error) {
+        if (reason == QLatin1String("file too large"))
+            *error = QStringLiteral("The file is larger than the %1 MB a layout may have.").arg(kMaxFileBytes >> 20);
+        else if (reason == QLatin1String("not a regular file"))
+            *error = QStringLiteral("It is not a regular file (a folder, a device or a pipe cannot be a layout).");
+        else
+            *error = QStringLiteral("The file could not be read (%1).").arg(reason);
+    }
+    return bytes;
+}
+
+QString GNLayoutLimits::documentProblem(const QVariantMap &document)
+{
+    const QVariant layers = document.value(kLayersKey);
+    const qsizetype layerCount = listLength(layers);
+    if (layerCount > kMaxLayers)
+        return tooMany(layerCount, "layers", kMaxLayers);
+    qsizetype fields = 0;
+    qsizetype guides = 0;
+    for (const QVariant &layer : layers.toList()) {
+        if (layer.typeId() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap plist = layer.toMap();
+        fields += listLength(plist.value(kFieldsKey));
+        guides += listLength(plist.value(QStringLiteral("VerticalGuides")))
+            + listLength(plist.value(QStringLiteral("HorizontalGuides")));
+        if (const QString text = longText(plist); !text.isEmpty())
+            return QStringLiteral("a layer: ") + text;
+    }
+    if (fields > kMaxFields)
+        return tooMany(fields, "fields", kMaxFields);
+    if (guides > kMaxGuides)
+        return tooMany(guides, "guides", kMaxGuides);
+    return {};
+}
+
+QString GNLayoutLimits::fieldProblem(const QVariantMap &field)
+{
+    if (const auto bounds = readRect(field, "Bounds")) {
+        if (!(std::abs(bounds->width()) <= kMaxFieldSide && std::abs(bounds->height()) <= kMaxFieldSide
+              && std::abs(bounds->x()) <= 2 * kMaxFieldSide && std::abs(bounds->y()) <= 2 * kMaxFieldSide))
+            return QStringLiteral("its Bounds are larger than any page (at most %1 points a side)").arg(kMaxFieldSide);
+    }
+    return longText(field);
+}
+
+QString GNLayoutLimits::firstFieldProblem(const QVariantMap &document)
+{
+    for (const QVariant &layer : document.value(kLayersKey).toList()) {
+        for (const QVariant &field : layer.toMap().value(kFieldsKey).toList()) {
+            const QVariantMap plist = field.toMap();
+            if (const QString problem = fieldProblem(plist); !problem.isEmpty())
+                return QStringLiteral("A %1 field: %2.").arg(plist.value(QStringLiteral("Class")).toString().left(80), problem);
+        }
+    }
+    return {};
+}
+
+int GNLayoutLimits::drawableColumns(int requested, double innerWidth)
+{
+    if (requested < 1)
+        return 0;
+    const double fit = std::isfinite(innerWidth) ? std::floor(innerWidth / kSmallestDrawableSize) : 1.0;
+    const int fitting = int(std::clamp(fit, 1.0, double(kMaxColumns)));
+    return std::min(requested, fitting);
+}
+
+int GNLayoutLimits::drawableItemsPerColumn(double innerHeight, int step, int columns)
+{
+    if (step <= 0 || columns < 1 || !(innerHeight > 0) || !std::isfinite(innerHeight))
+        return 0;
+    const double rows = std::floor(innerHeight / std::max<double>(step, kSmallestDrawableSize));
+    return int(std::clamp(rows, 0.0, double(kMaxItemsPerPage / columns)));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// How much of a layout document either program reads and lays out. A layout
+// may come from anyone, so everything a file can make large is bounded
+// here, in one place, far above any real layout:
+//
+//   the file            a regular file of at most kMaxFileBytes
+//   the document        at most kMaxLayers layers, kMaxFields fields and
+//                       kMaxGuides guides (all layers together)
+//   a field             sides of at most kMaxFieldSide points, texts of
+//                       at most kMaxTextLength characters
+//
+// A document past a document limit is refused whole with a message naming
+// what is too large; a field past a field limit is left out alone (and
+// counted as skipped) with a message naming the field and the value.
+//
+// Columns and sizes are kept as they were read, so a save loses nothing,
+// and bounded where they are drawn, whatever a field was given (by a file,
+// the inspector or a script): at most kMaxColumns columns, none narrower and
+// no row of items lower than kSmallestDrawableSize, and no more than
+// kMaxItemsPerPage items on one page, so every loop over columns, rows and
+// items ends after what fits the field. (The font sizes of the kinds have
+// their own bounds where they are drawn.)
+class GNLayoutLimits
+{
+public:
+    static constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
+    static constexpr int kMaxLayers = 1000;
+    static constexpr int kMaxFields = 10000;
+    static constexpr int kMaxGuides = 10000;
+    static constexpr int kMaxColumns = 1000;
+    static constexpr double kMaxFieldSide = 14400.0;
+    static constexpr int kMaxTextLength = 100000;
+    static constexpr double kSmallestDrawableSize = 2.0;
+    static constexpr int kMaxItemsPerPage = 10000;
+
+    // The bytes of the layout file at path, or nothing with the reason in
+    // *error (not a regular file, larger than the limit, not readable).
+    static std::optional<QByteArray> readLayoutFile(const QString &path, QString *error);
+
+    // What makes a document's top-level dictionary too large to read (too
+    // many layers, fields or guides), or an empty text when it is within
+    // the limits. Only counts: nothing is made.
+    static QString documentProblem(const QVariantMap &document);
+
+    // What makes a field's property list unreadable (a side out of bounds,
+    // a text too long), or an empty text.
+    static QString fieldProblem(const QVariantMap &field);
+
+    // The first problem of any field of the document's layers, or an empty
+    // text: what the user is told of skipped fields.
+    static QString firstFieldProblem(const QVariantMap &document);
+
+    // The columns a field of the given inner width lays out of the ones it
+    // asks for: none for fewer than one, else at most what fits at the
+    // smallest drawable width and at most kMaxColumns.
+    static int drawableColumns(int requested, double innerWidth);
+
+    // Items one column of the given inner height holds with items step
+    // apart, bounded by the smallest drawable row and by kMaxItemsPerPage
+    // over all columns.
+    static int drawableItemsPerColumn(double innerHeight, int step, int columns);
+};
