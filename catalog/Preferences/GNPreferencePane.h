@@ -1,4 +1,4 @@
 #pragma once
 
 // The preference pane base is shared with the editor's preferences.
-#include "platform/GNPreferencePane.h"
+#include "platform/PreferencePane.h"

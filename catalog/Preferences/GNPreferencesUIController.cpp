@@ -10,7 +10,7 @@
 #include "catalog/Preferences/GNSlideShowPanePreferences.h"
 #include "catalog/Preferences/GNUpdatesPanePreferences.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/GNPreferencePane.h"
+#include "platform/PreferencePane.h"
 #include "ui_GNPreferencesUI.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GNPreferencesWindowController.h"
+#include "platform/PreferencesWindowController.h"
 
 #include <QStringList>
 #include <memory>

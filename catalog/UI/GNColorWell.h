@@ -1,4 +1,4 @@
 #pragma once
 
 // The colour well is shared with the editor's inspectors.
-#include "platform/GNColorWell.h"
+#include "platform/ColorWell.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GNPreferencePane.h"
+#include "platform/PreferencePane.h"
 
 // A pane of the editor's preferences window: it edits the displayed values
 // of the layout preferences (GNPrintPagewrightPreferences), which the window

@@ -5,7 +5,7 @@
 #include "editor/Preferences/GNPrintPagewrightGuidesAndGridsPreferences.h"
 #include "editor/Preferences/GNPrintPagewrightUpdatesPreferences.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/GNPreferencePane.h"
+#include "platform/PreferencePane.h"
 #include "ui_GNPrintPagewrightPreferencesUI.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/GNColorWell.h"
-#include "platform/GNPreferencePane.h"
+#include "platform/ColorWell.h"
+#include "platform/PreferencePane.h"
 #include "platform/SoftwareUpdater.h"
 #include "platform/UserDefaults.h"
 

@@ -1,8 +1,8 @@
-#include "platform/GNPreferencePane.h"
+#include "platform/PreferencePane.h"
 
 #include "core/Preferences/GNPreferences.h"
-#include "platform/GNColorWell.h"
-#include "platform/GNPreferencesWindowClosing.h"
+#include "platform/ColorWell.h"
+#include "platform/PreferencesWindowClosing.h"
 #include "platform/SequentialArchiver.h"
 #include "platform/SequentialUnarchiver.h"
 

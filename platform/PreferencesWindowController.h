@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GNPreferencesWindowClosing.h"
+#include "platform/PreferencesWindowClosing.h"
 #include "platform/Notification.h"
 
 #include <QActionGroup>

@@ -1,6 +1,6 @@
-#include "platform/GNPreferencesWindowController.h"
+#include "platform/PreferencesWindowController.h"
 
-#include "platform/GNPreferencePane.h"
+#include "platform/PreferencePane.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformException.h"
 #include "platform/PropertyList.h"

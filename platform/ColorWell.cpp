@@ -1,4 +1,4 @@
-#include "platform/GNColorWell.h"
+#include "platform/ColorWell.h"
 
 #include "platform/UserInteraction.h"
 
