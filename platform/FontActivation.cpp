@@ -1,6 +1,5 @@
 #include "platform/FontActivation.h"
 
-#include "core/Fonts/Type1PrinterFont.h"
 #include "platform/AppleDouble.h"
 #include "platform/FileBytes.h"
 #include "platform/FontFaceReader.h"
@@ -26,6 +25,9 @@ const uint32_t kPOST = ResourceFile::fourCharCode("POST");
 const QString kNotAResourceFile = QStringLiteral("not a resource file");
 
 using FaceInfo = FontActivation::FaceInfo;
+
+// Set once, before the first activation, by the font model.
+constinit FontActivation::PrinterFontLookup gPrinterFontLookup;
 
 FaceInfo faceInfoFrom(const FontFaceReader::Face &face, const std::shared_ptr<LazyFileBytes> &bytes, bool isType1)
 {
@@ -88,8 +90,9 @@ std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, con
     if (file.count(kFOND) > 0) {
         // A PostScript Type 1 suitcase: its outlines are in the printer font file.
         int error = 0;
-        const QByteArray pfb = Type1PrinterFont::pfbForSuitcase(path, &error);
-        if (pfb.isEmpty() && error == Type1PrinterFont::MissingPrinterFontError) {
+        const QByteArray pfb = gPrinterFontLookup.pfbForSuitcase ? gPrinterFontLookup.pfbForSuitcase(path, &error)
+                                                                 : QByteArray();
+        if (pfb.isEmpty() && error == FontActivation::MissingPrinterFontError) {
             FaceInfo missing;
             missing.isType1 = true;
             missing.nameError = FontActivation::MissingPrinterFontError;
@@ -103,7 +106,7 @@ std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, con
         faces = facesOfBuffer(pfb, true, reason);
     } else if (file.count(kPOST) > 0) {
         // A printer font file itself.
-        const QByteArray pfb = Type1PrinterFont::assemblePFB(file);
+        const QByteArray pfb = gPrinterFontLookup.assemblePFB ? gPrinterFontLookup.assemblePFB(file) : QByteArray();
         if (pfb.isEmpty()) {
             *reason = QStringLiteral("'POST' resources do not make a font");
             return std::nullopt;
@@ -161,6 +164,11 @@ bool haveGuiApplication()
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
 }
 } // namespace
+
+void FontActivation::setPrinterFontLookup(const PrinterFontLookup &lookup)
+{
+    gPrinterFontLookup = lookup;
+}
 
 void FontActivation::warnOnce(const QString &message)
 {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class ResourceFile;
+
 // The font activation service: makes the faces of a font file drawable by
 // this program only, and tells their names.
 //
@@ -45,7 +47,8 @@
 //
 // A Type 1 suitcase whose printer font file is missing still has its face,
 // but the face's name lookups answer MissingPrinterFontError. A file that
-// cannot be read activates nothing.
+// cannot be read activates nothing. How a suitcase reaches its printer font
+// file is the font model's knowledge, handed over as a PrinterFontLookup.
 class FontActivation
 {
 public:
@@ -81,6 +84,23 @@ public:
         // could not register them, or before drawableFamily was asked.
         QString qtFamily;
     };
+
+    // The way from a Type 1 suitcase to its outlines: the suitcase's 'FOND'
+    // names the printer font file beside it, whose 'POST' resources make a
+    // PFB. The font model sets it before anything is activated (it is read
+    // on the read-ahead's workers too); without one, the faces of suitcases
+    // and printer font files cannot be read.
+    struct PrinterFontLookup
+    {
+        // The PFB bytes of a suitcase's printer font; empty with error set to
+        // MissingPrinterFontError when the printer font file is not there,
+        // or to another value for any other failure.
+        QByteArray (*pfbForSuitcase)(const QString &suitcasePath, int *error) = nullptr;
+        // A printer font file's own 'POST' resources as PFB bytes; empty when
+        // they make none.
+        QByteArray (*assemblePFB)(const ResourceFile &printerFontFile) = nullptr;
+    };
+    static void setPrinterFontLookup(const PrinterFontLookup &lookup);
 
     static FontActivation &sharedInstance();
 

@@ -3,7 +3,6 @@
 
 #include "GNAppController.h"
 
-#include "catalog/UI/GNColorWell.h"
 #include "core/Misc/Base64.h"
 #include "core/Misc/Utilities.h"
 #include "core/Misc/XMLDocumentReader.h"
@@ -15,6 +14,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/ColorWell.h"
 #include "platform/FileBytes.h"
 #include "platform/PlatformException.h"
 #include "platform/SequentialArchiver.h"
@@ -490,7 +490,7 @@ void GNAppController::applyDocHeader(const XMLElement &header)
     const struct
     {
         const char *name;
-        GNColorWell *well;
+        ColorWell *well;
     } wells[] = {{kFontListForeColor, mFontListForecolorColorWell}, {kFontListBackColor, mFontListBackcolorColorWell}};
     for (const auto &entry : wells) {
         const XMLElement node = header.childNamed(entry.name);

@@ -1,7 +1,6 @@
 #include "GNAppController.h"
 
 #include "GNProgressDialog.h"
-#include "catalog/UI/GNColorWell.h"
 #include "core/Files/GNFileIterator.h"
 #include "core/Files/GNFileRef.h"
 #include "core/Files/GNFontFileIteratorFilter.h"
@@ -17,6 +16,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/ColorWell.h"
 #include "platform/FontActivation.h"
 #include "platform/FontReadAhead.h"
 #include "platform/MainThread.h"
@@ -251,9 +251,9 @@ void GNAppController::initUIElements()
         mFontListForecolorColorWell->setColor(Qt::black);
     if (mFontListBackcolorColorWell)
         mFontListBackcolorColorWell->setColor(Qt::white);
-    for (GNColorWell *well : {mFontListForecolorColorWell.data(), mFontListBackcolorColorWell.data()})
+    for (ColorWell *well : {mFontListForecolorColorWell.data(), mFontListBackcolorColorWell.data()})
         if (well)
-            connect(well, &GNColorWell::colorChanged, this, &GNAppController::pushControlValuesToFontList);
+            connect(well, &ColorWell::colorChanged, this, &GNAppController::pushControlValuesToFontList);
     if (mUseActualFaceCheckBox)
         connect(mUseActualFaceCheckBox, &QCheckBox::toggled, this, [this](bool on) {
             mFontListInActualFace = on;

@@ -2,7 +2,6 @@
 
 #include "GNProgressDialog.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
-#include "catalog/UI/GNColorWell.h"
 #include "catalog/UI/GNFontFacesView.h"
 #include "catalog/UI/GNFontInfoView.h"
 #include "catalog/UI/GNFontListTable.h"
@@ -11,6 +10,7 @@
 #include "catalog/UI/GNSetTreeModel.h"
 #include "catalog/UI/GNSourceListView.h"
 #include "core/Misc/FontSizeInput.h"
+#include "platform/ColorWell.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 
@@ -99,8 +99,8 @@ public:
     QTimer *systemFontLoadingStartTimer() const { return mSystemFontLoadingStartTimer; }
     QLineEdit *fontListFontSizeTextField() const { return mFontListFontSizeTextField; }
     QSpinBox *fontListFontSizeStepper() const { return mFontListFontSizeStepper; }
-    GNColorWell *fontListForecolorColorWell() const { return mFontListForecolorColorWell; }
-    GNColorWell *fontListBackcolorColorWell() const { return mFontListBackcolorColorWell; }
+    ColorWell *fontListForecolorColorWell() const { return mFontListForecolorColorWell; }
+    ColorWell *fontListBackcolorColorWell() const { return mFontListBackcolorColorWell; }
     QCheckBox *useActualFaceCheckBox() const { return mUseActualFaceCheckBox; }
     QAction *chooseFolderAction() const;
     QAction *chooseFontAction() const;
@@ -423,8 +423,8 @@ private:
     QPointer<QObject> mMainWindowObject;
     QPointer<QLineEdit> mFontListFontSizeTextField;
     QPointer<QSpinBox> mFontListFontSizeStepper;
-    QPointer<GNColorWell> mFontListForecolorColorWell;
-    QPointer<GNColorWell> mFontListBackcolorColorWell;
+    QPointer<ColorWell> mFontListForecolorColorWell;
+    QPointer<ColorWell> mFontListBackcolorColorWell;
     QPointer<QCheckBox> mUseActualFaceCheckBox;
     QPointer<QTimer> mFontLoadingStartTimer;
     QPointer<QTimer> mSystemFontLoadingStartTimer;

@@ -14,13 +14,13 @@ QWidget *GNClassificationPanePreferences::loadWindow()
     mUi->setupUi(window);
     for (int number = 1; number <= kRowCount; ++number) {
         auto *field = window->findChild<QLineEdit *>(QStringLiteral("mClassification%1TextField").arg(number));
-        auto *well = window->findChild<GNColorWell *>(QStringLiteral("mClassification%1ColorWell").arg(number));
+        auto *well = window->findChild<ColorWell *>(QStringLiteral("mClassification%1ColorWell").arg(number));
         mClassificationTextFields[size_t(number - 1)] = field;
         mClassificationColorWells[size_t(number - 1)] = well;
         if (field)
             connect(field, &QLineEdit::returnPressed, this, [this, number] { classificationTextFieldAction(number); });
         if (well)
-            connect(well, &GNColorWell::colorChanged, this, [this, number] { classificationColorWellAction(number); });
+            connect(well, &ColorWell::colorChanged, this, [this, number] { classificationColorWellAction(number); });
     }
     return window;
 }
@@ -30,7 +30,7 @@ QLineEdit *GNClassificationPanePreferences::classificationTextField(int number) 
     return number >= 1 && number <= kRowCount ? mClassificationTextFields[size_t(number - 1)].data() : nullptr;
 }
 
-GNColorWell *GNClassificationPanePreferences::classificationColorWell(int number) const
+ColorWell *GNClassificationPanePreferences::classificationColorWell(int number) const
 {
     return number >= 1 && number <= kRowCount ? mClassificationColorWells[size_t(number - 1)].data() : nullptr;
 }
@@ -44,7 +44,7 @@ void GNClassificationPanePreferences::initializeOtherControls()
             continue;
         if (QLineEdit *field = classificationTextField(number))
             field->setText(classification->name());
-        if (GNColorWell *well = classificationColorWell(number))
+        if (ColorWell *well = classificationColorWell(number))
             well->setColor(classification->color());
     }
 }
@@ -64,7 +64,7 @@ void GNClassificationPanePreferences::classificationColorWellAction(int number)
 {
     GNPreferences *preferences = GNPreferences::sharedInstance();
     const auto classification = preferences->classification(number);
-    GNColorWell *well = classificationColorWell(number);
+    ColorWell *well = classificationColorWell(number);
     if (!classification || !well)
         return;
     classification->setColor(well->color());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/Preferences/GNPreferencePane.h"
-#include "catalog/UI/GNColorWell.h"
+#include "platform/ColorWell.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -27,7 +27,7 @@ public:
 
     // Row 1 to 10; null for any other number.
     QLineEdit *classificationTextField(int number) const;
-    GNColorWell *classificationColorWell(int number) const;
+    ColorWell *classificationColorWell(int number) const;
 
     // The actions of row N's name field and colour well.
     void classificationTextFieldAction(int number);
@@ -42,5 +42,5 @@ protected:
 private:
     std::unique_ptr<Ui::GNClassificationPanePreferences> mUi;
     std::array<QPointer<QLineEdit>, kRowCount> mClassificationTextFields;
-    std::array<QPointer<GNColorWell>, kRowCount> mClassificationColorWells;
+    std::array<QPointer<ColorWell>, kRowCount> mClassificationColorWells;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/Preferences/GNPreferencePane.h"
-#include "catalog/UI/GNColorWell.h"
+#include "platform/ColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>

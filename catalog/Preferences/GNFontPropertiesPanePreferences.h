@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/Preferences/GNPreferencePane.h"
-#include "catalog/UI/GNColorWell.h"
+#include "platform/ColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,8 +28,8 @@ public:
 
     QLineEdit *fontPropertiesPointSizeTextField() const { return mFontPropertiesPointSizeTextField; }
     QSpinBox *fontPropertiesPointSizeStepper() const { return mFontPropertiesPointSizeStepper; }
-    GNColorWell *fontPropertiesForeColorWell() const { return mFontPropertiesForeColorWell; }
-    GNColorWell *fontPropertiesBackColorWell() const { return mFontPropertiesBackColorWell; }
+    ColorWell *fontPropertiesForeColorWell() const { return mFontPropertiesForeColorWell; }
+    ColorWell *fontPropertiesBackColorWell() const { return mFontPropertiesBackColorWell; }
     QComboBox *fontPropertiesGridViewMatrixSizePopup() const { return mFontPropertiesGridViewMatrixSizePopup; }
     QCheckBox *fontPropertiesCharDetailDrawerOpenCheck() const { return mFontPropertiesCharDetailDrawerOpenCheck; }
     QPlainTextEdit *fontPropertiesTryoutInitialText() const { return mFontPropertiesTryoutInitialText; }
@@ -43,8 +43,8 @@ private:
     std::unique_ptr<Ui::GNFontPropertiesPanePreferences> mUi;
     QPointer<QLineEdit> mFontPropertiesPointSizeTextField;
     QPointer<QSpinBox> mFontPropertiesPointSizeStepper;
-    QPointer<GNColorWell> mFontPropertiesForeColorWell;
-    QPointer<GNColorWell> mFontPropertiesBackColorWell;
+    QPointer<ColorWell> mFontPropertiesForeColorWell;
+    QPointer<ColorWell> mFontPropertiesBackColorWell;
     QPointer<QComboBox> mFontPropertiesGridViewMatrixSizePopup;
     QPointer<QCheckBox> mFontPropertiesCharDetailDrawerOpenCheck;
     QPointer<QPlainTextEdit> mFontPropertiesTryoutInitialText;

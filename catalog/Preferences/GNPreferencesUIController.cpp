@@ -10,7 +10,6 @@
 #include "catalog/Preferences/GNSlideShowPanePreferences.h"
 #include "catalog/Preferences/GNUpdatesPanePreferences.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/GNPreferencePane.h"
 #include "ui_GNPreferencesUI.h"
 
 #include <QCoreApplication>
@@ -26,9 +25,9 @@ static void initPreferencesResources()
 namespace {
 
 // The closed list of pane classes that the pane list may name.
-const GNPreferencesWindowController::PaneClassList &paneClasses()
+const PreferencesWindowController::PaneClassList &paneClasses()
 {
-    using C = GNPreferencesWindowController;
+    using C = PreferencesWindowController;
     static const C::PaneClassList classes = {
         C::paneClass<GNClassificationPanePreferences>("GNClassificationPanePreferences"),
         C::paneClass<GNFontListPanePreferences>("GNFontListPanePreferences"),
@@ -44,7 +43,7 @@ const GNPreferencesWindowController::PaneClassList &paneClasses()
 } // namespace
 
 GNPreferencesUIController::GNPreferencesUIController(const QString &paneListPath, QObject *parent)
-    : GNPreferencesWindowController(paneListPath, parent)
+    : PreferencesWindowController(paneListPath, parent)
 {
     initPreferencesResources();
 }
@@ -61,12 +60,12 @@ GNPreferencesUIController *GNPreferencesUIController::sharedController()
     return shared;
 }
 
-std::unique_ptr<GNPreferencePane> GNPreferencesUIController::makePane(const QString &className)
+std::unique_ptr<PreferencePane> GNPreferencesUIController::makePane(const QString &className)
 {
     return makePaneOfClass(paneClasses(), className);
 }
 
-std::unique_ptr<GNPreferencePane> GNPreferencesUIController::createPane(const QString &className) const
+std::unique_ptr<PreferencePane> GNPreferencesUIController::createPane(const QString &className) const
 {
     return makePane(className);
 }

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "platform/GNPreferencesWindowController.h"
+#include "platform/PreferencesWindowController.h"
 
 #include <QStringList>
 #include <memory>
 
-class GNPreferencePane;
 namespace Ui {
 class GNPreferencesUI;
 }
 
 // The catalog's preferences window, on the pane list "GNPreferences.plist";
 // closing it commits and saves GNPreferences (see
-// GNPreferencesWindowController).
-class GNPreferencesUIController : public GNPreferencesWindowController
+// PreferencesWindowController).
+class GNPreferencesUIController : public PreferencesWindowController
 {
     Q_OBJECT
 public:
@@ -26,13 +25,13 @@ public:
     // The preferences window of the run, made at the first call.
     static GNPreferencesUIController *sharedController();
     // A pane of a class of the closed list; null for any other name.
-    static std::unique_ptr<GNPreferencePane> makePane(const QString &className);
+    static std::unique_ptr<PreferencePane> makePane(const QString &className);
     // The class names of the closed list.
     static QStringList paneClassNames();
 
 protected:
     QMainWindow *loadWindow(QWidget **contentView) override;
-    std::unique_ptr<GNPreferencePane> createPane(const QString &className) const override;
+    std::unique_ptr<PreferencePane> createPane(const QString &className) const override;
     void commitAndSavePreferences() override;
 
 private:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/Preferences/GNPreferencePane.h"
-#include "catalog/UI/GNColorWell.h"
+#include "platform/ColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,8 +28,8 @@ public:
     QLineEdit *quickViewAlphabetSizeTextField() const { return mQuickViewAlphabetSizeTextField; }
     QSpinBox *quickViewAlphabetSizeStepper() const { return mQuickViewAlphabetSizeStepper; }
     QPlainTextEdit *quickViewAlphabetTextView() const { return mQuickViewAlphabetTextView; }
-    GNColorWell *quickViewForegroundColorWell() const { return mQuickViewForegroundColorWell; }
-    GNColorWell *quickViewBackgroundColorWell() const { return mQuickViewBackgroundColorWell; }
+    ColorWell *quickViewForegroundColorWell() const { return mQuickViewForegroundColorWell; }
+    ColorWell *quickViewBackgroundColorWell() const { return mQuickViewBackgroundColorWell; }
 
 protected:
     QWidget *loadWindow() override;
@@ -41,6 +41,6 @@ private:
     QPointer<QLineEdit> mQuickViewAlphabetSizeTextField;
     QPointer<QSpinBox> mQuickViewAlphabetSizeStepper;
     QPointer<QPlainTextEdit> mQuickViewAlphabetTextView;
-    QPointer<GNColorWell> mQuickViewForegroundColorWell;
-    QPointer<GNColorWell> mQuickViewBackgroundColorWell;
+    QPointer<ColorWell> mQuickViewForegroundColorWell;
+    QPointer<ColorWell> mQuickViewBackgroundColorWell;
 };

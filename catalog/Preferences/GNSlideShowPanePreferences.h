@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/Preferences/GNPreferencePane.h"
-#include "catalog/UI/GNColorWell.h"
+#include "platform/ColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,8 +31,8 @@ public:
     QCheckBox *showAllFacesCheckBox() const { return mShowAllFaces; }
     QLineEdit *slideShowDelayTextField() const { return mSlideShowDelayTextField; }
     QDoubleSpinBox *slideShowDelayStepper() const { return mSlideShowDelayStepper; }
-    GNColorWell *slideShowForegroundColorWell() const { return mSlideShowForegroundColorWell; }
-    GNColorWell *slideShowBackgroundColorWell() const { return mSlideShowBackgroundColorWell; }
+    ColorWell *slideShowForegroundColorWell() const { return mSlideShowForegroundColorWell; }
+    ColorWell *slideShowBackgroundColorWell() const { return mSlideShowBackgroundColorWell; }
 
 protected:
     QWidget *loadWindow() override;
@@ -46,6 +46,6 @@ private:
     QPointer<QCheckBox> mShowAllFaces;
     QPointer<QLineEdit> mSlideShowDelayTextField;
     QPointer<QDoubleSpinBox> mSlideShowDelayStepper;
-    QPointer<GNColorWell> mSlideShowForegroundColorWell;
-    QPointer<GNColorWell> mSlideShowBackgroundColorWell;
+    QPointer<ColorWell> mSlideShowForegroundColorWell;
+    QPointer<ColorWell> mSlideShowBackgroundColorWell;
 };

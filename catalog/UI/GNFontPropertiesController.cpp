@@ -72,9 +72,9 @@ GNFontPropertiesController::GNFontPropertiesController()
             &GNFontPropertiesController::classificationSelected);
     connect(mUi->mFontSampleSizeStepper, &QSpinBox::valueChanged, this,
             &GNFontPropertiesController::tryoutViewSetSize);
-    connect(mUi->mFontPropertiesForeColorWell, &GNColorWell::colorChanged, this,
+    connect(mUi->mFontPropertiesForeColorWell, &ColorWell::colorChanged, this,
             &GNFontPropertiesController::foregroundColorWellAction);
-    connect(mUi->mFontPropertiesBackColorWell, &GNColorWell::colorChanged, this,
+    connect(mUi->mFontPropertiesBackColorWell, &ColorWell::colorChanged, this,
             &GNFontPropertiesController::backgroundColorWellAction);
     connect(mUi->mRevealInFolderButton, &QAbstractButton::clicked, this, &GNFontPropertiesController::revealInFinder);
     connect(mUi->mOpenInFontViewerButton, &QAbstractButton::clicked, this,

@@ -33,9 +33,9 @@ GNQuickViewController::GNQuickViewController()
     mUi->mQuickViewBackColorWell->setColor(mBackgroundColor);
     connect(mUi->mQuickViewSizeStepper, &QSpinBox::valueChanged, this, &GNQuickViewController::quickViewFontSize);
     connect(mUi->mQuickViewFacesPopup, &QComboBox::activated, this, &GNQuickViewController::fontFaceSelected);
-    connect(mUi->mQuickViewForeColorWell, &GNColorWell::colorChanged, this,
+    connect(mUi->mQuickViewForeColorWell, &ColorWell::colorChanged, this,
             &GNQuickViewController::foregroundColorWellAction);
-    connect(mUi->mQuickViewBackColorWell, &GNColorWell::colorChanged, this,
+    connect(mUi->mQuickViewBackColorWell, &ColorWell::colorChanged, this,
             &GNQuickViewController::backgroundColorWellAction);
 }
 

@@ -11,7 +11,7 @@ class GNSetEntry;
 class QComboBox;
 class QSpinBox;
 class QWidget;
-class GNColorWell;
+class ColorWell;
 class UndoManager;
 namespace Ui {
 class GN_QuickViewWindow;

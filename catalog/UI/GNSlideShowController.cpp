@@ -45,9 +45,9 @@ GNSlideShowController::GNSlideShowController()
     connect(mUi->mSlideShowStartStopButton, &QAbstractButton::clicked, this,
             &GNSlideShowController::beginEndAutoSlides);
     connect(mUi->mSlideShowFontSizeStepper, &QSpinBox::valueChanged, this, &GNSlideShowController::slideShowFontSize);
-    connect(mUi->mSlideShowForegroundColorWell, &GNColorWell::colorChanged, mUi->mSlideShowView,
+    connect(mUi->mSlideShowForegroundColorWell, &ColorWell::colorChanged, mUi->mSlideShowView,
             &GNSlideShowView::setForegroundColor);
-    connect(mUi->mSlideShowBackgroundColorWell, &GNColorWell::colorChanged, mUi->mSlideShowView,
+    connect(mUi->mSlideShowBackgroundColorWell, &ColorWell::colorChanged, mUi->mSlideShowView,
             &GNSlideShowView::setBackgroundColor);
     connect(mUi->mSlideShowView, &GNSlideShowView::showEnded, this, &GNSlideShowController::stopAnimating);
     connect(&mSlideShowTimer, &QTimer::timeout, mUi->mSlideShowView, &GNSlideShowView::doAnimationStep);

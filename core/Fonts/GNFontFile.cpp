@@ -3,6 +3,7 @@
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFontFace.h"
 #include "core/Fonts/GNFont_TrueTypeInfo.h"
+#include "core/Fonts/Type1PrinterFont.h"
 #include "platform/FileBytes.h"
 #include "platform/FontActivation.h"
 #include "platform/PlatformException.h"
@@ -15,6 +16,14 @@
 
 namespace {
 const QString kFallbackName = QStringLiteral("Helvetica");
+
+// Activation reaches a Type 1 suitcase's printer font file through the font
+// model. Every program that activates font files links this file, so the
+// lookup is in place before main() runs and before any read-ahead worker.
+[[maybe_unused]] const bool kPrinterFontLookupSet = [] {
+    FontActivation::setPrinterFontLookup(Type1PrinterFont::activationLookup());
+    return true;
+}();
 }
 
 GNFontFile::GNFontFile() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FontActivation.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -17,7 +19,7 @@ class Type1PrinterFont
 {
 public:
     // Activation's error code for a suitcase whose printer font file is missing.
-    static constexpr int MissingPrinterFontError = -984;
+    static constexpr int MissingPrinterFontError = FontActivation::MissingPrinterFontError;
 
     // PFB segments: the marker, a type and, for text and binary segments, a
     // 32-bit little-endian length followed by the bytes.
@@ -39,4 +41,8 @@ public:
     // MissingPrinterFontError when the file is not there, or to -1 for any
     // other failure.
     static QByteArray pfbForSuitcase(const QString &suitcasePath, int *error = nullptr);
+
+    // The lookup font activation reads suitcases and printer font files
+    // with (GNFontFile hands it over before the first activation).
+    static FontActivation::PrinterFontLookup activationLookup() { return {&pfbForSuitcase, &assemblePFB}; }
 };

@@ -1,7 +1,7 @@
 #include "editor/Inspectors/PW_InspectorControls.h"
 
 #include "core/Misc/Utilities.h"
-#include "platform/GNColorWell.h"
+#include "platform/ColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -138,7 +138,7 @@ void PW_InspectorControls::clearCheck(QCheckBox *box)
     showCheck(box, false, false);
 }
 
-void PW_InspectorControls::showColor(GNColorWell *well, const QColor &color, bool enabled)
+void PW_InspectorControls::showColor(ColorWell *well, const QColor &color, bool enabled)
 {
     if (!well)
         return;
@@ -146,7 +146,7 @@ void PW_InspectorControls::showColor(GNColorWell *well, const QColor &color, boo
     well->setEnabled(enabled);
 }
 
-void PW_InspectorControls::clearColor(GNColorWell *well)
+void PW_InspectorControls::clearColor(ColorWell *well)
 {
     showColor(well, Qt::white, false);
 }
@@ -220,10 +220,10 @@ void PW_InspectorControls::connectCheck(QCheckBox *box, std::function<void(bool)
     });
 }
 
-void PW_InspectorControls::connectColor(GNColorWell *well, std::function<void(const QColor &)> set)
+void PW_InspectorControls::connectColor(ColorWell *well, std::function<void(const QColor &)> set)
 {
     if (well)
-        QObject::connect(well, &GNColorWell::colorChanged, well, [set](const QColor &color) { set(color); });
+        QObject::connect(well, &ColorWell::colorChanged, well, [set](const QColor &color) { set(color); });
 }
 
 void PW_InspectorControls::connectPopup(QComboBox *popup, std::function<void(int)> set)

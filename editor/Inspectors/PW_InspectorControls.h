@@ -5,7 +5,7 @@
 #include <functional>
 #include <initializer_list>
 
-class GNColorWell;
+class ColorWell;
 class QAbstractSpinBox;
 class QCheckBox;
 class QComboBox;
@@ -49,9 +49,9 @@ public:
     // Off, disabled.
     static void clearCheck(QCheckBox *box);
     // A missing colour shows as the clear colour.
-    static void showColor(GNColorWell *well, const QColor &color, bool enabled = true);
+    static void showColor(ColorWell *well, const QColor &color, bool enabled = true);
     // White, disabled.
-    static void clearColor(GNColorWell *well);
+    static void clearColor(ColorWell *well);
     static void showPopup(QComboBox *popup, int index, bool enabled = true);
     // The first item, disabled.
     static void clearPopup(QComboBox *popup);
@@ -62,7 +62,7 @@ public:
     static void connectFloatPair(QLineEdit *field, QDoubleSpinBox *stepper, std::function<void(double)> set);
     // A check box's click, as the on state.
     static void connectCheck(QCheckBox *box, std::function<void(bool)> set);
-    static void connectColor(GNColorWell *well, std::function<void(const QColor &)> set);
+    static void connectColor(ColorWell *well, std::function<void(const QColor &)> set);
     // The index of the item the user chose.
     static void connectPopup(QComboBox *popup, std::function<void(int)> set);
 };

@@ -5,7 +5,7 @@
 #include "editor/Preferences/GNPrintPagewrightGuidesAndGridsPreferences.h"
 #include "editor/Preferences/GNPrintPagewrightUpdatesPreferences.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/GNPreferencePane.h"
+#include "platform/PreferencePane.h"
 #include "ui_GNPrintPagewrightPreferencesUI.h"
 
 #include <QCoreApplication>
@@ -14,9 +14,9 @@
 namespace {
 
 // The closed list of pane classes that the pane list may name.
-const GNPreferencesWindowController::PaneClassList &paneClasses()
+const PreferencesWindowController::PaneClassList &paneClasses()
 {
-    using C = GNPreferencesWindowController;
+    using C = PreferencesWindowController;
     static const C::PaneClassList classes = {
         C::paneClass<GNPrintPagewrightGeneralPreferences>("GNPrintPagewrightGeneralPreferences"),
         C::paneClass<GNPrintPagewrightGuidesAndGridsPreferences>("GNPrintPagewrightGuidesAndGridsPreferences"),
@@ -29,7 +29,7 @@ const GNPreferencesWindowController::PaneClassList &paneClasses()
 
 GNPrintPagewrightPreferencesUIController::GNPrintPagewrightPreferencesUIController(const QString &paneListPath,
                                                                                    QObject *parent)
-    : GNPreferencesWindowController(paneListPath, parent)
+    : PreferencesWindowController(paneListPath, parent)
 {
     PW_Inspectors::initializeResources();
 }
@@ -44,12 +44,12 @@ GNPrintPagewrightPreferencesUIController *GNPrintPagewrightPreferencesUIControll
     return shared;
 }
 
-std::unique_ptr<GNPreferencePane> GNPrintPagewrightPreferencesUIController::makePane(const QString &className)
+std::unique_ptr<PreferencePane> GNPrintPagewrightPreferencesUIController::makePane(const QString &className)
 {
     return makePaneOfClass(paneClasses(), className);
 }
 
-std::unique_ptr<GNPreferencePane> GNPrintPagewrightPreferencesUIController::createPane(const QString &className) const
+std::unique_ptr<PreferencePane> GNPrintPagewrightPreferencesUIController::createPane(const QString &className) const
 {
     return makePane(className);
 }

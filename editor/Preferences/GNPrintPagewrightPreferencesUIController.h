@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GNPreferencesWindowController.h"
+#include "platform/PreferencesWindowController.h"
 
 #include <QStringList>
 #include <memory>
@@ -13,7 +13,7 @@ class GNPrintPagewrightPreferencesUI;
 // "GNPrintPagewrightPreferences.plist" (general, guides and grids, updates).
 // Closing it commits and saves the layout preferences, which the document,
 // the page view and the layout model read.
-class GNPrintPagewrightPreferencesUIController : public GNPreferencesWindowController
+class GNPrintPagewrightPreferencesUIController : public PreferencesWindowController
 {
     Q_OBJECT
 public:
@@ -25,12 +25,12 @@ public:
 
     // The preferences window of the run, made at the first call.
     static GNPrintPagewrightPreferencesUIController *sharedController();
-    static std::unique_ptr<GNPreferencePane> makePane(const QString &className);
+    static std::unique_ptr<PreferencePane> makePane(const QString &className);
     static QStringList paneClassNames();
 
 protected:
     QMainWindow *loadWindow(QWidget **contentView) override;
-    std::unique_ptr<GNPreferencePane> createPane(const QString &className) const override;
+    std::unique_ptr<PreferencePane> createPane(const QString &className) const override;
     void commitAndSavePreferences() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/FontActivation.h"
 #include "platform/FontFaceReader.h"
 
+#include "core/Fonts/Type1PrinterFont.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -11,6 +12,13 @@
 #include <gtest/gtest.h>
 
 namespace {
+// Suitcases reach their printer font files through the font model's lookup,
+// as in the programs.
+[[maybe_unused]] const bool kPrinterFontLookupSet = [] {
+    FontActivation::setPrinterFontLookup(Type1PrinterFont::activationLookup());
+    return true;
+}();
+
 QString fixture(const char *relative)
 {
     return TestSupport::fixturePath(QStringLiteral("fonts/") + QString::fromLatin1(relative));
@@ -87,6 +95,27 @@ TEST(FontActivation, FindsTheFacesFreeTypeFindsInEveryKindOfFile)
         EXPECT_EQ(service().activationCount(fixture(c.file)), 0);
     }
     EXPECT_EQ(service().registeredBufferCount(), 0);
+}
+
+TEST(FontActivation, ReadsType1FilesOnlyThroughThePrinterFontLookupItIsGiven)
+{
+    struct Restore
+    {
+        ~Restore() { FontActivation::setPrinterFontLookup(Type1PrinterFont::activationLookup()); }
+    } restore;
+    FontActivation::setPrinterFontLookup({});
+    QString reason;
+    EXPECT_FALSE(FontActivation::readFaces(fixture("type1/GnfixTimes"), &reason));
+    EXPECT_EQ(reason, QStringLiteral("printer font file could not be read"));
+    EXPECT_FALSE(FontActivation::readFaces(fixture("type1/GnfixTimRom"), &reason));
+    EXPECT_EQ(reason, QStringLiteral("'POST' resources do not make a font"));
+    // A suitcase of 'sfnt' resources needs no lookup.
+    EXPECT_TRUE(FontActivation::readFaces(fixture("GnfixSansSuit")));
+
+    FontActivation::setPrinterFontLookup(Type1PrinterFont::activationLookup());
+    const auto faces = FontActivation::readFaces(fixture("type1/GnfixTimes"), &reason);
+    ASSERT_TRUE(faces) << reason.toStdString();
+    EXPECT_TRUE(faces->first().isType1);
 }
 
 TEST(FontActivation, ASuitcaseWithoutItsPrinterFontHasAFaceWithoutNames)

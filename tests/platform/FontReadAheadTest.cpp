@@ -1,6 +1,7 @@
 #include "platform/FontReadAhead.h"
 
 #include "../core/Fonts/FontTestSupport.h"
+#include "core/Fonts/Type1PrinterFont.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 
@@ -13,6 +14,13 @@
 #include <thread>
 
 namespace {
+// Suitcases reach their printer font files through the font model's lookup,
+// as in the programs.
+[[maybe_unused]] const bool kPrinterFontLookupSet = [] {
+    FontActivation::setPrinterFontLookup(Type1PrinterFont::activationLookup());
+    return true;
+}();
+
 QString fixture(const char *relative)
 {
     return TestSupport::fixturePath(QStringLiteral("fonts/") + QString::fromLatin1(relative));

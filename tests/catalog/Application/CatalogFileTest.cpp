@@ -1,11 +1,11 @@
 #include "AppTestSupport.h"
 
-#include "catalog/UI/GNColorWell.h"
 #include "core/Misc/Base64.h"
 #include "core/Sets/GNSetEntryData_SmartSet.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/QBSearchQuery.h"
+#include "platform/ColorWell.h"
 
 #include <QCheckBox>
 #include <QDomDocument>

@@ -204,8 +204,8 @@ TEST_F(FontList, DeletingSeveralFontsUndoesInOneStep)
 
 TEST_F(FontList, UndoOfSizeAndColoursBringsTheControlsBack)
 {
-    GNColorWell *fore = mController->fontListForecolorColorWell();
-    GNColorWell *back = mController->fontListBackcolorColorWell();
+    ColorWell *fore = mController->fontListForecolorColorWell();
+    ColorWell *back = mController->fontListBackcolorColorWell();
     mController->fontListFontSizeStepper()->setValue(30);
     fore->setColor(Qt::red);
     Q_EMIT fore->colorChanged(Qt::red);

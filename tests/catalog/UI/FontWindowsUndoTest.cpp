@@ -2,7 +2,6 @@
 // of the window's own undo manager, named after the change, and undo and
 // redo bring the controls back with the views.
 #include "FontWindowsTestSupport.h"
-#include "catalog/UI/GNColorWell.h"
 #include "catalog/UI/GNFontPropertiesController.h"
 #include "catalog/UI/GNFontProperties_GridViewMatrix.h"
 #include "catalog/UI/GNFontProperties_InfoView.h"
@@ -11,6 +10,7 @@
 #include "catalog/UI/GNQuickview.h"
 #include "catalog/UI/GNSlideShowController.h"
 #include "catalog/UI/GNSlideShowView.h"
+#include "platform/ColorWell.h"
 #include "platform/UndoManager.h"
 
 #include <QAction>
@@ -75,8 +75,8 @@ TEST_F(FontWindowsUndo, QuickViewSettings)
     QWidget *w = c->window();
     auto *faces = w->findChild<QComboBox *>(QStringLiteral("mQuickViewFacesPopup"));
     auto *size = w->findChild<QSpinBox *>(QStringLiteral("mQuickViewSizeStepper"));
-    auto *fore = w->findChild<GNColorWell *>(QStringLiteral("mQuickViewForeColorWell"));
-    auto *back = w->findChild<GNColorWell *>(QStringLiteral("mQuickViewBackColorWell"));
+    auto *fore = w->findChild<ColorWell *>(QStringLiteral("mQuickViewForeColorWell"));
+    auto *back = w->findChild<ColorWell *>(QStringLiteral("mQuickViewBackColorWell"));
     GNQuickview *view = c->quickView();
     checkUndoRedo(c->undoManager(),
                   {{"Set Face", [&] { c->fontFaceSelected(1); },
@@ -106,7 +106,7 @@ TEST_F(FontWindowsUndo, SlideShowSettings)
     c.showWindow();
     QWidget *w = c.window();
     auto *size = w->findChild<QSpinBox *>(QStringLiteral("mSlideShowFontSizeStepper"));
-    auto *fore = w->findChild<GNColorWell *>(QStringLiteral("mSlideShowForegroundColorWell"));
+    auto *fore = w->findChild<ColorWell *>(QStringLiteral("mSlideShowForegroundColorWell"));
     GNSlideShowView *view = c.slideShowView();
     checkUndoRedo(c.undoManager(),
                   {{"Set Font Size", [&] { size->setValue(60); },
@@ -123,7 +123,7 @@ TEST_F(FontWindowsUndo, PropertiesWindowSettingsReachEveryView)
     QWidget *w = c->window();
     auto *faces = w->findChild<QComboBox *>(QStringLiteral("mFontPropertiesFacesPopup"));
     auto *size = w->findChild<QSpinBox *>(QStringLiteral("mFontSampleSizeStepper"));
-    auto *fore = w->findChild<GNColorWell *>(QStringLiteral("mFontPropertiesForeColorWell"));
+    auto *fore = w->findChild<ColorWell *>(QStringLiteral("mFontPropertiesForeColorWell"));
     auto *grid = w->findChild<GNFontProperties_GridViewMatrix *>();
     auto *info = w->findChild<GNFontProperties_InfoView *>();
     auto *waterfall = w->findChild<GNFontProperties_WaterfallView *>();

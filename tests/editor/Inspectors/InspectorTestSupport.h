@@ -16,7 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/GNColorWell.h"
+#include "platform/ColorWell.h"
 
 // A layer of a stand-in document, made the selected-field manager's
 // document, to which the tests add fields and whose selection they change;
@@ -63,7 +63,7 @@ protected:
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
     }
-    static void chooseColor(GNColorWell *well, const QColor &color)
+    static void chooseColor(ColorWell *well, const QColor &color)
     {
         well->setColor(color);
         Q_EMIT well->colorChanged(color);
@@ -85,7 +85,7 @@ protected:
     QLineEdit *edit(const char *name) const { return outlet<QLineEdit>(view, name); }
     QAbstractSpinBox *spin(const char *name) const { return outlet<QAbstractSpinBox>(view, name); }
     QCheckBox *check(const char *name) const { return outlet<QCheckBox>(view, name); }
-    GNColorWell *well(const char *name) const { return outlet<GNColorWell>(view, name); }
+    ColorWell *well(const char *name) const { return outlet<ColorWell>(view, name); }
     QComboBox *popup(const char *name) const { return outlet<QComboBox>(view, name); }
     QAbstractButton *button(const char *name) const { return outlet<QAbstractButton>(view, name); }
 

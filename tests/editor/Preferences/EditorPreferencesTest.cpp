@@ -1,7 +1,7 @@
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/GNColorWell.h"
-#include "platform/GNPreferencePane.h"
+#include "platform/ColorWell.h"
+#include "platform/PreferencePane.h"
 #include "platform/SoftwareUpdater.h"
 #include "platform/UserDefaults.h"
 
@@ -107,7 +107,7 @@ TEST_F(EditorPreferencesTest, GuidesGridsAndUpdatesTakeEffectOnClose)
 {
     open();
     QWidget *view = paneView("2_GuidesAndGrids");
-    auto *well = outlet<GNColorWell>(view, "mGridLinesColorWell");
+    auto *well = outlet<ColorWell>(view, "mGridLinesColorWell");
     well->setColor(Qt::darkRed);
     Q_EMIT well->colorChanged(Qt::darkRed);
     // Written to the displayed values at once, current only after closing.

@@ -5,11 +5,11 @@
 
 // A small button that shows a colour and, when clicked, asks the user for
 // another one through the colour panel.
-class GNColorWell : public QToolButton
+class ColorWell : public QToolButton
 {
     Q_OBJECT
 public:
-    explicit GNColorWell(QWidget *parent = nullptr);
+    explicit ColorWell(QWidget *parent = nullptr);
 
     QColor color() const { return mColor; }
     // Shows the colour; does not emit colorChanged.

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class GNColorWell;
+class ColorWell;
 class QAbstractSpinBox;
 class QCheckBox;
 class QComboBox;
@@ -19,24 +19,24 @@ class QLineEdit;
 class QPlainTextEdit;
 class QSpinBox;
 
-// One pane of the preferences window. A pane loads its interface file the
-// first time its window is asked for, then sets its controls from the
-// preferences' displayed values. When the preferences window closes
+// One pane of a program's preferences window (PreferencesWindowController).
+// A pane loads its interface file the first time its window is asked for,
+// then sets its controls from the displayed values of the preferences it
+// edits, which the program names (displayedValues). When the preferences window closes
 // ("PreferenceWindowClosing") it writes every control into the displayed
 // values and hands the notifications it posts to the closing window, which
 // delivers them once the values have been committed.
 //
 // A pane describes its controls as bindings of a key to a control (and its
 // stepper); loading and writing are the same for every pane.
-class GNPreferencePane : public QObject
+class PreferencePane : public QObject
 {
     Q_OBJECT
 public:
     static inline const QString PreferenceWindowClosingNotification = QStringLiteral("PreferenceWindowClosing");
-    static inline const QString DataChangedNotification = QStringLiteral("Preferences_DataChanged");
 
-    explicit GNPreferencePane(QObject *parent = nullptr);
-    ~GNPreferencePane() override;
+    explicit PreferencePane(QObject *parent = nullptr);
+    ~PreferencePane() override;
 
     // The pane's window, loaded at the first call; the preferences window
     // shows it as the pane's content.
@@ -71,21 +71,21 @@ protected:
     virtual void initializeOtherControls() {}
     // Writes what is not bound.
     virtual void writeOtherControls() {}
-    // The notifications of the pane's closing, in order.
-    virtual QList<Notification> closingNotifications() const;
+    // The notifications of the pane's closing, in order; none unless the
+    // program's panes post some.
+    virtual QList<Notification> closingNotifications() const { return {}; }
 
     // Binding a control writes it at closing; with writesAtOnce the
     // control's action writes it at once as well.
     void bindCheckBox(const QString &key, QCheckBox *box, bool writesAtOnce = false);
     void bindInteger(const QString &key, QLineEdit *field, QSpinBox *stepper, bool writesAtOnce = false);
     void bindDecimal(const QString &key, QLineEdit *field, QDoubleSpinBox *stepper);
-    void bindColor(const QString &key, GNColorWell *well, bool writesAtOnce = false);
+    void bindColor(const QString &key, ColorWell *well, bool writesAtOnce = false);
     void bindText(const QString &key, QPlainTextEdit *text, bool writesAtOnce = false);
     void bindPopup(const QString &key, QComboBox *popup);
 
-    // The displayed values the pane edits: the catalog's preferences unless
-    // a pane edits another program's.
-    virtual QVariantMap &displayedValues() const;
+    // The displayed values of the preferences the pane edits.
+    virtual QVariantMap &displayedValues() const = 0;
     // A notification of that name with no details.
     static Notification notificationNamed(const QString &name, std::any object = {});
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GNPreferencesWindowClosing.h"
+#include "platform/PreferencesWindowClosing.h"
 #include "platform/Notification.h"
 
 #include <QActionGroup>
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-class GNPreferencePane;
+class PreferencePane;
 
 // A program's preferences window: a toolbar with one item per pane and the
 // selected pane below it. The panes are listed in a property-list resource
@@ -29,14 +29,14 @@ class GNPreferencePane;
 // and only then delivers the notifications the panes posted, so the views
 // reread the new values. Each program supplies its window's interface file,
 // its pane classes and its preferences.
-class GNPreferencesWindowController : public QObject, public GNPreferencesWindowClosing
+class PreferencesWindowController : public QObject, public PreferencesWindowClosing
 {
     Q_OBJECT
 public:
     static inline const QString ToolbarIdentifier = QStringLiteral("PrefsToolbar");
 
     // A program's closed list of pane classes, by class name.
-    using PaneMaker = std::function<std::unique_ptr<GNPreferencePane>()>;
+    using PaneMaker = std::function<std::unique_ptr<PreferencePane>()>;
     using PaneClassList = std::vector<std::pair<QString, PaneMaker>>;
     template<class Pane>
     static std::pair<QString, PaneMaker> paneClass(const char *name)
@@ -44,10 +44,10 @@ public:
         return {QString::fromLatin1(name), [] { return std::make_unique<Pane>(); }};
     }
     // A pane of the class of that name; null for a name not in the list.
-    static std::unique_ptr<GNPreferencePane> makePaneOfClass(const PaneClassList &classes, const QString &className);
+    static std::unique_ptr<PreferencePane> makePaneOfClass(const PaneClassList &classes, const QString &className);
     static QStringList classNames(const PaneClassList &classes);
 
-    ~GNPreferencesWindowController() override;
+    ~PreferencesWindowController() override;
 
     // The window, set up at the first call.
     QMainWindow *window();
@@ -58,7 +58,7 @@ public:
     const QString &selectedIdentifier() const { return mSelectedIdentifier; }
     const QStringList &paneIdentifiers() const { return mPrefsIdentifiers; }
     // The pane made for that identifier; null while it has not been made.
-    GNPreferencePane *pane(const QString &identifier) const;
+    PreferencePane *pane(const QString &identifier) const;
     QToolBar *toolbar() const { return mToolbar; }
 
     // Writes, commits, saves and delivers, as closing the window does.
@@ -66,13 +66,13 @@ public:
     void postAfterCommit(const Notification &notification) override;
 
 protected:
-    explicit GNPreferencesWindowController(const QString &paneListPath, QObject *parent = nullptr);
+    explicit PreferencesWindowController(const QString &paneListPath, QObject *parent = nullptr);
 
     // The window from the program's interface file, and the view that shows
     // the selected pane (laid out vertically).
     virtual QMainWindow *loadWindow(QWidget **contentView) = 0;
     // A pane of the program's closed list; null for any other name.
-    virtual std::unique_ptr<GNPreferencePane> createPane(const QString &className) const = 0;
+    virtual std::unique_ptr<PreferencePane> createPane(const QString &className) const = 0;
     // Makes the displayed values current and saves them.
     virtual void commitAndSavePreferences() = 0;
     // The resource folder of the toolbar images (the project's pane icons).
@@ -91,7 +91,7 @@ private:
     QPointer<QActionGroup> mToolbarItems;
     QVariantMap mPrefsDict;
     QStringList mPrefsIdentifiers;
-    std::map<QString, std::unique_ptr<GNPreferencePane>> mPrefPanes;
+    std::map<QString, std::unique_ptr<PreferencePane>> mPrefPanes;
     QString mSelectedIdentifier;
     bool mClosing = false;
     QList<Notification> mPendingNotifications;

@@ -1,8 +1,7 @@
-#include "platform/GNPreferencePane.h"
+#include "platform/PreferencePane.h"
 
-#include "core/Preferences/GNPreferences.h"
-#include "platform/GNColorWell.h"
-#include "platform/GNPreferencesWindowClosing.h"
+#include "platform/ColorWell.h"
+#include "platform/PreferencesWindowClosing.h"
 #include "platform/SequentialArchiver.h"
 #include "platform/SequentialUnarchiver.h"
 
@@ -13,19 +12,14 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
-GNPreferencePane::GNPreferencePane(QObject *parent) : QObject(parent) {}
+PreferencePane::PreferencePane(QObject *parent) : QObject(parent) {}
 
-GNPreferencePane::~GNPreferencePane()
+PreferencePane::~PreferencePane()
 {
     delete mWindow.data();
 }
 
-QVariantMap &GNPreferencePane::displayedValues() const
-{
-    return GNPreferences::sharedInstance()->displayedValues();
-}
-
-Notification GNPreferencePane::notificationNamed(const QString &name, std::any object)
+Notification PreferencePane::notificationNamed(const QString &name, std::any object)
 {
     Notification notification;
     notification.name = name;
@@ -33,18 +27,18 @@ Notification GNPreferencePane::notificationNamed(const QString &name, std::any o
     return notification;
 }
 
-QString GNPreferencePane::integerText(qint64 value)
+QString PreferencePane::integerText(qint64 value)
 {
     return QString::number(value);
 }
 
-QString GNPreferencePane::decimalText(double value)
+QString PreferencePane::decimalText(double value)
 {
     // asprintf formats in the C locale whatever the user's locale.
     return QString::asprintf("%f", value);
 }
 
-QWidget *GNPreferencePane::window()
+QWidget *PreferencePane::window()
 {
     if (!mWindow) {
         mWindow = loadWindow();
@@ -57,19 +51,19 @@ QWidget *GNPreferencePane::window()
     return mWindow;
 }
 
-void GNPreferencePane::initializePreferences()
+void PreferencePane::initializePreferences()
 {
     for (const Binding &binding : mBindings)
         load(binding);
     initializeOtherControls();
 }
 
-void GNPreferencePane::prefWindowClosing(const Notification &notification)
+void PreferencePane::prefWindowClosing(const Notification &notification)
 {
     for (const Binding &binding : mBindings)
         write(binding);
     writeOtherControls();
-    auto *closing = dynamic_cast<GNPreferencesWindowClosing *>(notification.pointerAs<QObject>());
+    auto *closing = dynamic_cast<PreferencesWindowClosing *>(notification.pointerAs<QObject>());
     for (const Notification &posted : closingNotifications()) {
         if (closing)
             closing->postAfterCommit(posted);
@@ -78,12 +72,7 @@ void GNPreferencePane::prefWindowClosing(const Notification &notification)
     }
 }
 
-QList<Notification> GNPreferencePane::closingNotifications() const
-{
-    return {notificationNamed(DataChangedNotification)};
-}
-
-void GNPreferencePane::load(const Binding &binding)
+void PreferencePane::load(const Binding &binding)
 {
     const QVariant value = displayedValues().value(binding.key);
     switch (binding.kind) {
@@ -112,7 +101,7 @@ void GNPreferencePane::load(const Binding &binding)
         break;
     }
     case Kind::Color:
-        if (auto *well = qobject_cast<GNColorWell *>(binding.control)) {
+        if (auto *well = qobject_cast<ColorWell *>(binding.control)) {
             const QColor color = SequentialUnarchiver::unarchiveColor(value.toByteArray());
             if (color.isValid())
                 well->setColor(color);
@@ -131,7 +120,7 @@ void GNPreferencePane::load(const Binding &binding)
     }
 }
 
-void GNPreferencePane::write(const Binding &binding)
+void PreferencePane::write(const Binding &binding)
 {
     QVariantMap &values = displayedValues();
     switch (binding.kind) {
@@ -148,7 +137,7 @@ void GNPreferencePane::write(const Binding &binding)
             values.insert(binding.key, decimalText(field->text().trimmed().toDouble()));
         break;
     case Kind::Color:
-        if (auto *well = qobject_cast<GNColorWell *>(binding.control))
+        if (auto *well = qobject_cast<ColorWell *>(binding.control))
             values.insert(binding.key, SequentialArchiver::archivedDataWithColor(well->color()));
         break;
     case Kind::Text:
@@ -162,14 +151,14 @@ void GNPreferencePane::write(const Binding &binding)
     }
 }
 
-void GNPreferencePane::bindCheckBox(const QString &key, QCheckBox *box, bool writesAtOnce)
+void PreferencePane::bindCheckBox(const QString &key, QCheckBox *box, bool writesAtOnce)
 {
     mBindings.push_back({key, Kind::CheckBox, box, nullptr});
     if (writesAtOnce)
         connect(box, &QCheckBox::clicked, this, [this, binding = mBindings.back()] { write(binding); });
 }
 
-void GNPreferencePane::bindInteger(const QString &key, QLineEdit *field, QSpinBox *stepper, bool writesAtOnce)
+void PreferencePane::bindInteger(const QString &key, QLineEdit *field, QSpinBox *stepper, bool writesAtOnce)
 {
     mBindings.push_back({key, Kind::Integer, field, stepper});
     // The field and its stepper always show the same value.
@@ -190,7 +179,7 @@ void GNPreferencePane::bindInteger(const QString &key, QLineEdit *field, QSpinBo
         });
 }
 
-void GNPreferencePane::bindDecimal(const QString &key, QLineEdit *field, QDoubleSpinBox *stepper)
+void PreferencePane::bindDecimal(const QString &key, QLineEdit *field, QDoubleSpinBox *stepper)
 {
     mBindings.push_back({key, Kind::Decimal, field, stepper});
     if (!stepper)
@@ -202,21 +191,21 @@ void GNPreferencePane::bindDecimal(const QString &key, QLineEdit *field, QDouble
     connect(stepper, &QDoubleSpinBox::valueChanged, this, [field](double value) { field->setText(QString::number(value)); });
 }
 
-void GNPreferencePane::bindColor(const QString &key, GNColorWell *well, bool writesAtOnce)
+void PreferencePane::bindColor(const QString &key, ColorWell *well, bool writesAtOnce)
 {
     mBindings.push_back({key, Kind::Color, well, nullptr});
     if (writesAtOnce)
-        connect(well, &GNColorWell::colorChanged, this, [this, binding = mBindings.back()] { write(binding); });
+        connect(well, &ColorWell::colorChanged, this, [this, binding = mBindings.back()] { write(binding); });
 }
 
-void GNPreferencePane::bindText(const QString &key, QPlainTextEdit *text, bool writesAtOnce)
+void PreferencePane::bindText(const QString &key, QPlainTextEdit *text, bool writesAtOnce)
 {
     mBindings.push_back({key, Kind::Text, text, nullptr});
     if (writesAtOnce)
         connect(text, &QPlainTextEdit::textChanged, this, [this, binding = mBindings.back()] { write(binding); });
 }
 
-void GNPreferencePane::bindPopup(const QString &key, QComboBox *popup)
+void PreferencePane::bindPopup(const QString &key, QComboBox *popup)
 {
     mBindings.push_back({key, Kind::Popup, popup, nullptr});
 }

@@ -5,10 +5,10 @@
 // A preferences window that is closing: the panes hand it the notifications
 // they post at closing, and it delivers them once the values the panes
 // wrote have been committed.
-class GNPreferencesWindowClosing
+class PreferencesWindowClosing
 {
 public:
-    virtual ~GNPreferencesWindowClosing() = default;
+    virtual ~PreferencesWindowClosing() = default;
     // Delivers the notification after the commit (at once when no closing
     // is under way).
     virtual void postAfterCommit(const Notification &notification) = 0;

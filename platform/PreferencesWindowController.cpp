@@ -1,6 +1,6 @@
-#include "platform/GNPreferencesWindowController.h"
+#include "platform/PreferencesWindowController.h"
 
-#include "platform/GNPreferencePane.h"
+#include "platform/PreferencePane.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PlatformException.h"
 #include "platform/PropertyList.h"
@@ -14,19 +14,19 @@
 #include <QtDebug>
 #include <algorithm>
 
-GNPreferencesWindowController::GNPreferencesWindowController(const QString &paneListPath, QObject *parent)
+PreferencesWindowController::PreferencesWindowController(const QString &paneListPath, QObject *parent)
     : QObject(parent), mPaneListPath(paneListPath)
 {
 }
 
-GNPreferencesWindowController::~GNPreferencesWindowController()
+PreferencesWindowController::~PreferencesWindowController()
 {
     // The panes' views live in the window while they are shown.
     mPrefPanes.clear();
     delete mPrefWindow.data();
 }
 
-std::unique_ptr<GNPreferencePane> GNPreferencesWindowController::makePaneOfClass(const PaneClassList &classes,
+std::unique_ptr<PreferencePane> PreferencesWindowController::makePaneOfClass(const PaneClassList &classes,
                                                                                 const QString &className)
 {
     for (const auto &[name, make] : classes)
@@ -35,7 +35,7 @@ std::unique_ptr<GNPreferencePane> GNPreferencesWindowController::makePaneOfClass
     return nullptr;
 }
 
-QStringList GNPreferencesWindowController::classNames(const PaneClassList &classes)
+QStringList PreferencesWindowController::classNames(const PaneClassList &classes)
 {
     QStringList names;
     for (const auto &entry : classes)
@@ -43,7 +43,7 @@ QStringList GNPreferencesWindowController::classNames(const PaneClassList &class
     return names;
 }
 
-QMainWindow *GNPreferencesWindowController::window()
+QMainWindow *PreferencesWindowController::window()
 {
     if (!mPrefWindow) {
         QWidget *content = nullptr;
@@ -56,7 +56,7 @@ QMainWindow *GNPreferencesWindowController::window()
     return mPrefWindow;
 }
 
-void GNPreferencesWindowController::windowDidLoad()
+void PreferencesWindowController::windowDidLoad()
 {
     QFile list(mPaneListPath);
     GN_ASSERT_DESCRIPTION(list.exists(), QStringLiteral("Missing Preferences.plist in build"));
@@ -82,7 +82,7 @@ void GNPreferencesWindowController::windowDidLoad()
     mToolbarItems->setExclusive(true);
     for (const QString &identifier : std::as_const(mPrefsIdentifiers)) {
         const QVariantMap entry = mPrefsDict.value(identifier).toMap();
-        QAction *item = mToolbar->addAction(QCoreApplication::translate("GNPreferences", entry.value(QStringLiteral("Title")).toString().toUtf8().constData()));
+        QAction *item = mToolbar->addAction(QCoreApplication::translate("PreferencesWindowController", entry.value(QStringLiteral("Title")).toString().toUtf8().constData()));
         item->setData(identifier);
         item->setCheckable(true);
         const QString image = entry.value(QStringLiteral("Image")).toString();
@@ -90,12 +90,12 @@ void GNPreferencesWindowController::windowDidLoad()
             item->setIcon(ThemedSvgIconEngine::icon(imageFolder() + image));
         mToolbarItems->addAction(item);
     }
-    connect(mToolbarItems, &QActionGroup::triggered, this, &GNPreferencesWindowController::prefsPaneSelection);
+    connect(mToolbarItems, &QActionGroup::triggered, this, &PreferencesWindowController::prefsPaneSelection);
     mPrefWindow->installEventFilter(this);
     selectPane(mPrefsIdentifiers.first());
 }
 
-void GNPreferencesWindowController::showWindow()
+void PreferencesWindowController::showWindow()
 {
     QMainWindow *shown = window();
     shown->show();
@@ -103,28 +103,28 @@ void GNPreferencesWindowController::showWindow()
     shown->activateWindow();
 }
 
-GNPreferencePane *GNPreferencesWindowController::pane(const QString &identifier) const
+PreferencePane *PreferencesWindowController::pane(const QString &identifier) const
 {
     const auto found = mPrefPanes.find(identifier);
     return found == mPrefPanes.end() ? nullptr : found->second.get();
 }
 
-void GNPreferencesWindowController::prefsPaneSelection(QAction *item)
+void PreferencesWindowController::prefsPaneSelection(QAction *item)
 {
     if (item)
         selectPane(item->data().toString());
 }
 
-void GNPreferencesWindowController::selectPane(const QString &identifier)
+void PreferencesWindowController::selectPane(const QString &identifier)
 {
     window();
     GN_ASSERT_DESCRIPTION(mPrefsDict.contains(identifier), QStringLiteral("Not a valid preference identifier"));
     if (identifier == mSelectedIdentifier)
         return;
-    GNPreferencePane *selected = pane(identifier);
+    PreferencePane *selected = pane(identifier);
     if (!selected) {
         const QString className = mPrefsDict.value(identifier).toMap().value(QStringLiteral("ClassName")).toString();
-        std::unique_ptr<GNPreferencePane> made = createPane(className);
+        std::unique_ptr<PreferencePane> made = createPane(className);
         if (!made) {
             qWarning().noquote() << QStringLiteral("The preference pane \"%1\" names no known pane class (\"%2\").")
                                         .arg(identifier, className);
@@ -138,7 +138,7 @@ void GNPreferencesWindowController::selectPane(const QString &identifier)
 
     QWidget *content = mContentView;
     QLayout *layout = content->layout();
-    if (GNPreferencePane *previous = pane(mSelectedIdentifier); previous && previous->isWindowLoaded()) {
+    if (PreferencePane *previous = pane(mSelectedIdentifier); previous && previous->isWindowLoaded()) {
         layout->removeWidget(previous->window());
         previous->window()->hide();
     }
@@ -159,7 +159,7 @@ void GNPreferencesWindowController::selectPane(const QString &identifier)
     mSelectedIdentifier = identifier;
 }
 
-bool GNPreferencesWindowController::eventFilter(QObject *watched, QEvent *event)
+bool PreferencesWindowController::eventFilter(QObject *watched, QEvent *event)
 {
     // The type first: the window is compared only for a close, never while
     // it is being destroyed (when it is no longer of its class).
@@ -168,7 +168,7 @@ bool GNPreferencesWindowController::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void GNPreferencesWindowController::postAfterCommit(const Notification &notification)
+void PreferencesWindowController::postAfterCommit(const Notification &notification)
 {
     if (mClosing)
         mPendingNotifications.append(notification);
@@ -176,12 +176,12 @@ void GNPreferencesWindowController::postAfterCommit(const Notification &notifica
         NotificationCenter::defaultCenter().postNotification(notification);
 }
 
-void GNPreferencesWindowController::windowWillClose()
+void PreferencesWindowController::windowWillClose()
 {
     mClosing = true;
     mPendingNotifications.clear();
     try {
-        NotificationCenter::defaultCenter().postNotification(GNPreferencePane::PreferenceWindowClosingNotification,
+        NotificationCenter::defaultCenter().postNotification(PreferencePane::PreferenceWindowClosingNotification,
                                                              this);
         if (mPrefWindow)
             mPrefWindow->setFocus();

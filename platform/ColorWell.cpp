@@ -1,18 +1,18 @@
-#include "platform/GNColorWell.h"
+#include "platform/ColorWell.h"
 
 #include "platform/UserInteraction.h"
 
 #include <QPainter>
 #include <QPixmap>
 
-GNColorWell::GNColorWell(QWidget *parent) : QToolButton(parent)
+ColorWell::ColorWell(QWidget *parent) : QToolButton(parent)
 {
     setIconSize(QSize(28, 14));
-    connect(this, &QToolButton::clicked, this, &GNColorWell::chooseColor);
+    connect(this, &QToolButton::clicked, this, &ColorWell::chooseColor);
     updateSwatch();
 }
 
-void GNColorWell::setColor(const QColor &color)
+void ColorWell::setColor(const QColor &color)
 {
     if (color == mColor)
         return;
@@ -20,7 +20,7 @@ void GNColorWell::setColor(const QColor &color)
     updateSwatch();
 }
 
-void GNColorWell::chooseColor()
+void ColorWell::chooseColor()
 {
     const auto chosen = UserInteraction::current().chooseColor(window(), mColor, toolTip());
     if (!chosen || !chosen->isValid() || *chosen == mColor)
@@ -29,7 +29,7 @@ void GNColorWell::chooseColor()
     Q_EMIT colorChanged(mColor);
 }
 
-void GNColorWell::updateSwatch()
+void ColorWell::updateSwatch()
 {
     QPixmap swatch(iconSize());
     swatch.fill(Qt::transparent);

@@ -1,4 +1,0 @@
-#pragma once
-
-// The colour well is shared with the editor's inspectors.
-#include "platform/GNColorWell.h"
