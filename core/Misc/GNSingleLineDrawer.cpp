@@ -47,6 +47,13 @@ void GNSingleLineDrawer::setLineBreakMode(qint32 mode)
     mContents.setParagraphStyle(GNParagraphStyle{0, mode});
 }
 
+void GNSingleLineDrawer::setTextJustificationAndLineBreakMode(qint32 alignment, qint32 mode)
+{
+    mTextJustification = alignment;
+    mLineBreakMode = mode;
+    mContents.setParagraphStyle(GNParagraphStyle{alignment, mode});
+}
+
 void GNSingleLineDrawer::applyFont()
 {
     // Without a font from the source the text keeps the font it has; text
@@ -84,8 +91,18 @@ void GNSingleLineDrawer::drawFirstLine(QPainter *painter, const GNTextStorage &t
         return;
     const GNSizedFont font = layoutFont(text);
     const GNParagraphStyle style = text.attributes().paragraphStyle.value_or(GNParagraphStyle{});
-    TextLayout layout(text.string(), font.face, font.size);
-    layout.layout(rect.width(), 0, style.lineBreakMode, style.alignment);
+    const FaceRenderer::Shaping shaping =
+        text.attributes().literalShaping ? FaceRenderer::Shaping::Literal : FaceRenderer::Shaping::Normal;
+    QString shown = text.string();
+    int lineBreakMode = style.lineBreakMode;
+    if (lineBreakMode == TextLayout::TruncateHead || lineBreakMode == TextLayout::TruncateTail
+        || lineBreakMode == TextLayout::TruncateMiddle) {
+        if (font.face)
+            shown = TextLayout::elided(shown, *font.face, font.size, rect.width(), lineBreakMode, shaping);
+        lineBreakMode = TextLayout::Clip;
+    }
+    TextLayout layout(shown, font.face, font.size, shaping);
+    layout.layout(rect.width(), 0, lineBreakMode, style.alignment);
 
     // The offset comes from the natural height of the whole text, every
     // paragraph on one line, in single precision as the text system has it.
