@@ -320,6 +320,13 @@ qreal FaceRenderer::lineGap(qreal size) const
     return std::max(0, gap) * d->scale(size);
 }
 
+qreal FaceRenderer::reachBelow(qreal size) const
+{
+    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(d->face, FT_SFNT_OS2));
+    const qreal win = os2 && os2->version != 0xFFFF ? os2->usWinDescent * d->scale(size) : 0;
+    return std::max(descent(size), win);
+}
+
 qreal FaceRenderer::lineHeight(qreal size) const { return ascent(size) + descent(size) + lineGap(size); }
 
 QRectF FaceRenderer::boundingBox(qreal size) const
@@ -335,8 +342,17 @@ quint32 FaceRenderer::glyphForCodePoint(char32_t codePoint) const
     return hb_font_get_nominal_glyph(d->shaper, codePoint, &glyph) ? glyph : 0;
 }
 
-FaceRenderer::ShapedText FaceRenderer::shape(QStringView text, qreal size) const
+FaceRenderer::ShapedText FaceRenderer::shape(QStringView text, qreal size, Shaping shaping) const
 {
+    // The optional features that join or swap glyphs; the ones a script
+    // needs to be legible (required ligatures, mark placement) stay on.
+    static const hb_feature_t literalFeatures[] = {
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('d', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('h', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
     ShapedText result;
     result.size = size;
     if (text.isEmpty())
@@ -345,7 +361,10 @@ FaceRenderer::ShapedText FaceRenderer::shape(QStringView text, qreal size) const
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()), 0,
                         int(text.size()));
     hb_buffer_guess_segment_properties(buffer);
-    hb_shape(d->shaper, buffer, nullptr, 0);
+    if (shaping == Shaping::Literal)
+        hb_shape(d->shaper, buffer, literalFeatures, unsigned(std::size(literalFeatures)));
+    else
+        hb_shape(d->shaper, buffer, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, nullptr);
@@ -383,7 +402,10 @@ QList<qreal> FaceRenderer::ShapedText::unitAdvances(qsizetype textLength) const
     return perUnit;
 }
 
-qreal FaceRenderer::advance(QStringView text, qreal size) const { return shape(text, size).width(); }
+qreal FaceRenderer::advance(QStringView text, qreal size, Shaping shaping) const
+{
+    return shape(text, size, shaping).width();
+}
 
 QRawFont FaceRenderer::rawFont(qreal size) const
 {

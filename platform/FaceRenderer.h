@@ -93,10 +93,19 @@ public:
     qreal descent(qreal size) const;
     qreal lineGap(qreal size) const;
     qreal lineHeight(qreal size) const;
+    // How far the face's glyphs may reach below the baseline: the larger of
+    // the descent and what the OS/2 table gives as its clipping extent
+    // (usWinDescent), which type designers set to hold every glyph's ink.
+    qreal reachBelow(qreal size) const;
     QRectF boundingBox(qreal size) const;
 
-    ShapedText shape(QStringView text, qreal size) const;
-    qreal advance(QStringView text, qreal size) const;
+    // Shapes with the face's default features. Literal shaping leaves out
+    // the optional ones that change which glyphs stand for the characters
+    // (ligatures, contextual alternates), so a name set that way is drawn,
+    // and read back from a PDF, character for character.
+    enum class Shaping { Normal, Literal };
+    ShapedText shape(QStringView text, qreal size, Shaping shaping = Shaping::Normal) const;
+    qreal advance(QStringView text, qreal size, Shaping shaping = Shaping::Normal) const;
     // The glyph the face maps the code point to, 0 when it has none.
     quint32 glyphForCodePoint(char32_t codePoint) const;
 

@@ -15,7 +15,7 @@ bool isBreakingSpace(QChar c)
 }
 } // namespace
 
-TextLayout::TextLayout(QString text, std::shared_ptr<FaceRenderer> face, qreal size)
+TextLayout::TextLayout(QString text, std::shared_ptr<FaceRenderer> face, qreal size, FaceRenderer::Shaping shaping)
     : mText(std::move(text)), mFace(std::move(face)), mSize(size)
 {
     qsizetype i = 0;
@@ -33,7 +33,7 @@ TextLayout::TextLayout(QString text, std::shared_ptr<FaceRenderer> face, qreal s
         }
         p.length = i - p.start;
         if (mFace) {
-            p.shaped = mFace->shape(QStringView(mText).mid(p.start, p.contentLength), mSize);
+            p.shaped = mFace->shape(QStringView(mText).mid(p.start, p.contentLength), mSize, shaping);
             p.unitAdvances = p.shaped.unitAdvances(p.contentLength);
         } else {
             p.unitAdvances = QList<qreal>(p.contentLength, 0.0);
@@ -41,6 +41,54 @@ TextLayout::TextLayout(QString text, std::shared_ptr<FaceRenderer> face, qreal s
         mParagraphs.append(std::move(p));
     }
     mEndsWithLineEnd = n > 0 && isLineEnd(mText.at(n - 1));
+}
+
+QString TextLayout::elided(const QString &text, const FaceRenderer &face, qreal size, qreal width, int lineBreakMode,
+                           FaceRenderer::Shaping shaping)
+{
+    if (lineBreakMode != TruncateHead && lineBreakMode != TruncateTail && lineBreakMode != TruncateMiddle)
+        return text;
+    qsizetype end = 0;
+    while (end < text.size() && !isLineEnd(text.at(end)))
+        ++end;
+    const QString line = text.left(end);
+    if (face.advance(line, size, shaping) <= width + 1e-6)
+        return line;
+
+    // Whole characters (grapheme clusters) are taken away, never half of one.
+    QList<qsizetype> bounds{0};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary())
+        bounds.append(b);
+    const qsizetype clusters = bounds.size() - 1;
+    const QString ellipsis(QChar(0x2026));
+    // The line keeping `kept` clusters around the ellipsis.
+    auto candidate = [&](qsizetype kept) {
+        qsizetype before = 0;
+        if (lineBreakMode == TruncateTail)
+            before = kept;
+        else if (lineBreakMode == TruncateMiddle)
+            before = (kept + 1) / 2;
+        const qsizetype after = kept - before;
+        QString head = line.left(bounds[before]);
+        while (!head.isEmpty() && isBreakingSpace(head.back()))
+            head.chop(1);
+        QString tail = line.mid(bounds[clusters - after]);
+        while (!tail.isEmpty() && isBreakingSpace(tail.front()))
+            tail.remove(0, 1);
+        return head + ellipsis + tail;
+    };
+    // The most clusters that still fit; at least the ellipsis alone.
+    qsizetype low = 0;
+    qsizetype high = clusters - 1;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (face.advance(candidate(mid), size, shaping) <= width + 1e-6)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return candidate(low);
 }
 
 qreal TextLayout::lineHeight() const { return mFace ? mFace->lineHeight(mSize) : 0; }

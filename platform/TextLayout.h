@@ -45,7 +45,15 @@ public:
         qsizetype glyphCount = 0;
     };
 
-    TextLayout(QString text, std::shared_ptr<FaceRenderer> face, qreal size);
+    TextLayout(QString text, std::shared_ptr<FaceRenderer> face, qreal size,
+               FaceRenderer::Shaping shaping = FaceRenderer::Shaping::Normal);
+
+    // The first paragraph of the text as one line no wider than width: the
+    // paragraph itself when it fits; otherwise, for the truncating modes,
+    // with characters taken away at the head, the middle or the tail and an
+    // ellipsis ("…") standing for them. Other modes answer the text as it is.
+    static QString elided(const QString &text, const FaceRenderer &face, qreal size, qreal width, int lineBreakMode,
+                          FaceRenderer::Shaping shaping = FaceRenderer::Shaping::Normal);
 
     // Lays the text out in a container `containerWidth` wide whose lines
     // keep `lineInset` free at both ends. Word and character wrapping break

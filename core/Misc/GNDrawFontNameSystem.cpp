@@ -31,7 +31,8 @@ void GNDrawFontNameSystem::draw(QPainter *painter, const QRectF &rect)
             line.setForegroundColor(*mForegroundColor);
         if (mBackgroundColor)
             line.setBackgroundColor(*mBackgroundColor);
-        line.setTextJustification(mTextJustification);
+        line.setTextJustificationAndLineBreakMode(mTextJustification, drawnLineBreakMode());
+        line.setLiteralShaping(true);
         line.setVerticalJustification(mVerticalJustification);
         line.draw(painter, rect);
     } catch (const PlatformException &) {

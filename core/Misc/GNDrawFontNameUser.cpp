@@ -95,7 +95,8 @@ void GNDrawFontNameUser::draw(QPainter *painter, const QRectF &rect)
             mContents.setForeground(*mForegroundColor);
         if (mBackgroundColor)
             mContents.setBackground(*mBackgroundColor);
-        mContents.setParagraphStyle(GNParagraphStyle{mTextJustification, 0});
+        mContents.setParagraphStyle(GNParagraphStyle{mTextJustification, drawnLineBreakMode()});
+        mContents.setLiteralShaping(true);
 
         try {
             GNSingleLineDrawer::drawFirstLine(painter, mContents, rect, mVerticalJustification);

@@ -29,6 +29,11 @@ void GNFontNameDrawer::setFontFaceAndSize(qint32 faceIndex, qint32 size)
     mFontNameString = name.isEmpty() ? QStringLiteral("Helvetica") : name;
 }
 
+qint32 GNFontNameDrawer::drawnLineBreakMode() const
+{
+    return mLineBreakMode >= 3 && mLineBreakMode <= 5 ? mLineBreakMode : 0;
+}
+
 bool GNFontNameDrawer::faceIsFaulty()
 {
     const auto font = mGNFont.lock();

@@ -49,7 +49,9 @@ public:
     bool showStyle() const { return mShowStyle; }
     void setShowType(bool on) { mShowType = on; }
     bool showType() const { return mShowType; }
-    // Kept for callers; the line is always laid out with word wrapping.
+    // The truncating modes (3 head, 4 tail, 5 middle) put an ellipsis where
+    // a name too wide for its rectangle is cut; with any other mode the line
+    // is laid out with word wrapping and only its first line shows.
     void setLineBreakMode(qint32 mode) { mLineBreakMode = mode; }
     qint32 lineBreakMode() const { return mLineBreakMode; }
 
@@ -59,6 +61,9 @@ public:
 
 protected:
     GNFontNameDrawer() = default;
+
+    // The line-break mode the line is drawn with.
+    qint32 drawnLineBreakMode() const;
 
     // Whether a catalog font is set and its face is faulty.
     bool faceIsFaulty();

@@ -20,7 +20,17 @@ void GNMultiLineDrawer::calcLeading()
         font = GNTextDrawing::defaultFont();
     if (!font)
         return;
-    mLeading = qint32(std::trunc(font.face->boundingBox(font.size).height()));
+    mLeading = GNTextDrawing::lineSpacing(font);
+}
+
+qint32 GNMultiLineDrawer::lineAdvance()
+{
+    if (mLeading <= 0)
+        calcLeading();
+    GNSizedFont font = drawerFont();
+    if (!font)
+        font = GNTextDrawing::defaultFont();
+    return std::max(mLeading, GNTextDrawing::lineBoxHeight(font));
 }
 
 QStringList GNMultiLineDrawer::lines(const QString &text, const QRectF &bounds)
@@ -40,9 +50,7 @@ QStringList GNMultiLineDrawer::lines(const QString &text, const QRectF &bounds)
 
 qint32 GNMultiLineDrawer::heightNeededForLines(const QRectF &bounds)
 {
-    if (mLeading <= 0)
-        calcLeading();
-    return qint32(lines(mContents, bounds).size()) * mLeading;
+    return qint32(lines(mContents, bounds).size()) * lineAdvance();
 }
 
 void GNMultiLineDrawer::drawLineOfTextInRect(QPainter *painter, const QRectF &rect, const QString &text)
@@ -67,8 +75,7 @@ void GNMultiLineDrawer::draw(QPainter *painter, const QRectF &rect)
     GNTextDrawing::GraphicsStateGuard state(painter);
     try {
         const QStringList textLines = lines(mContents, rect);
-        if (mLeading <= 0)
-            calcLeading();
+        const qint32 leading = lineAdvance();
         qint32 dy = 0;
         if (mVerticalJustification == 1 || mVerticalJustification == 2) {
             const float spare = float(rect.height()) - float(heightNeededForLines(rect));
@@ -76,11 +83,10 @@ void GNMultiLineDrawer::draw(QPainter *painter, const QRectF &rect)
         }
         dy = std::max(0, dy);
         painter->setClipRect(rect, Qt::IntersectClip);
-        QRectF lineRect(rect.x(), rect.y() + dy, rect.width(), mLeading);
+        QRectF lineRect(rect.x(), rect.y() + dy, rect.width(), leading);
         for (const QString &line : textLines) {
             drawLineOfTextInRect(painter, lineRect, line);
-            lineRect.translate(0, mLeading);
-            lineRect.setHeight(mLeading);
+            lineRect.translate(0, leading);
             if (lineRect.top() > rect.bottom())
                 break;
         }

@@ -41,10 +41,14 @@ public:
     void setFontNameString(const QString &name) { mFontNameString = name; }
     const QString &fontNameString() const { return mFontNameString; }
 
-    // The leading becomes the height of the font's bounding box at the
-    // drawer's size. Without a font the lines are drawn in the default font,
-    // so its bounding box gives the leading.
+    // The leading becomes the face's own line height at the drawer's size
+    // (Without a font the lines are drawn in the default font, whose line
+    // height it then is.)
     void calcLeading();
+    // How far apart the lines are drawn: the leading, but never less than
+    // the face's ascent and descent (GNTextDrawing::lineBoxHeight), so that
+    // no line's glyphs are cut by the next line's box.
+    qint32 lineAdvance();
     // The lines of the text broken at the rectangle's width less the text
     // system's 5-point inset at both ends; each keeps its trailing spaces and
     // its end of line.

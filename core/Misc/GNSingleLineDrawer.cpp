@@ -8,6 +8,31 @@
 #include <cfloat>
 #include <cmath>
 
+namespace {
+
+// What one line of the width can show, taken from the end the line break
+// mode keeps: the start, the end (truncated at the head), or both ends
+// (truncated in the middle).
+QString lineWorthFor(const QString &text, double width, double fontSize, int lineBreakMode)
+{
+    const qsizetype most = TextLimits::lineWorth(text, width, fontSize).size();
+    if (text.size() <= most)
+        return text;
+    auto tail = [&text](qsizetype length) {
+        qsizetype from = text.size() - length;
+        if (from > 0 && text.at(from).isLowSurrogate())
+            ++from;
+        return text.mid(from);
+    };
+    if (lineBreakMode == TextLayout::TruncateHead)
+        return tail(most);
+    if (lineBreakMode == TextLayout::TruncateMiddle)
+        return TextLimits::cut(text, most / 2) + tail(most / 2);
+    return TextLimits::cut(text, most);
+}
+
+} // namespace
+
 GNSingleLineDrawer::~GNSingleLineDrawer() = default;
 
 void GNSingleLineDrawer::setContents(const QString &string)
@@ -48,6 +73,13 @@ void GNSingleLineDrawer::setLineBreakMode(qint32 mode)
     mContents.setParagraphStyle(GNParagraphStyle{0, mode});
 }
 
+void GNSingleLineDrawer::setTextJustificationAndLineBreakMode(qint32 alignment, qint32 mode)
+{
+    mTextJustification = alignment;
+    mLineBreakMode = mode;
+    mContents.setParagraphStyle(GNParagraphStyle{alignment, mode});
+}
+
 void GNSingleLineDrawer::applyFont()
 {
     // Without a font from the source the text keeps the font it has; text
@@ -85,9 +117,20 @@ void GNSingleLineDrawer::drawFirstLine(QPainter *painter, const GNTextStorage &t
         return;
     const GNSizedFont font = layoutFont(text);
     const GNParagraphStyle style = text.attributes().paragraphStyle.value_or(GNParagraphStyle{});
-    // Only the first line is drawn: no more than it can show is laid out.
-    TextLayout layout(TextLimits::lineWorth(text.string(), rect.width(), font.size), font.face, font.size);
-    layout.layout(rect.width(), 0, style.lineBreakMode, style.alignment);
+    const FaceRenderer::Shaping shaping =
+        text.attributes().literalShaping ? FaceRenderer::Shaping::Literal : FaceRenderer::Shaping::Normal;
+    // Only the first line is drawn: no more than it can show is laid out,
+    // kept from the end that the line break mode shows.
+    int lineBreakMode = style.lineBreakMode;
+    QString shown = lineWorthFor(text.string(), rect.width(), font.size, lineBreakMode);
+    if (lineBreakMode == TextLayout::TruncateHead || lineBreakMode == TextLayout::TruncateTail
+        || lineBreakMode == TextLayout::TruncateMiddle) {
+        if (font.face)
+            shown = TextLayout::elided(shown, *font.face, font.size, rect.width(), lineBreakMode, shaping);
+        lineBreakMode = TextLayout::Clip;
+    }
+    TextLayout layout(shown, font.face, font.size, shaping);
+    layout.layout(rect.width(), 0, lineBreakMode, style.alignment);
 
     // The offset comes from the natural height of the whole text, every
     // paragraph on one line, in single precision as the text system has it.

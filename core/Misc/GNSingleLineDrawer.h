@@ -40,6 +40,11 @@ public:
     qint32 textJustification() const { return mTextJustification; }
     void setLineBreakMode(qint32 mode);
     qint32 lineBreakMode() const { return mLineBreakMode; }
+    // Both at once, for a line that is placed and truncated.
+    void setTextJustificationAndLineBreakMode(qint32 alignment, qint32 mode);
+    // Sets the text (a name) without ligatures or other optional shaping,
+    // so that the printed text reads as the characters given.
+    void setLiteralShaping(bool literal) { mContents.setLiteralShaping(literal); }
     // 0 top, 1 centre, 2 bottom; other values place like 0.
     void setVerticalJustification(qint32 placement) { mVerticalJustification = placement; }
     qint32 verticalJustification() const { return mVerticalJustification; }
@@ -52,7 +57,9 @@ public:
 
     // Draws the first line of a text as draw() does, in the text's font
     // attribute (the default font without one), placed by the natural height
-    // of the whole text and clipped to the rectangle. Exceptions pass.
+    // of the whole text and clipped to the rectangle. With a truncating
+    // line-break mode a line wider than the rectangle shows an ellipsis
+    // where characters were taken away. Exceptions pass.
     static void drawFirstLine(QPainter *painter, const GNTextStorage &text, const QRectF &rect,
                               qint32 verticalJustification);
 

@@ -6,6 +6,8 @@
 #include "platform/FontResolver.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 GNTextStorage::GNTextStorage(QString text, Attributes attributes)
     : mText(std::move(text)), mAttributes(std::move(attributes))
@@ -47,6 +49,12 @@ void GNTextStorage::setFont(const GNSizedFont &font)
 
 void GNTextStorage::removeFont() { mAttributes.font.reset(); }
 
+void GNTextStorage::setLiteralShaping(bool literal)
+{
+    if (!mText.isEmpty())
+        mAttributes.literalShaping = literal;
+}
+
 namespace GNTextDrawing {
 
 namespace {
@@ -60,6 +68,31 @@ std::function<bool()> &symbolPreference()
 GNSizedFont defaultFont()
 {
     return GNSizedFont{FontResolver::sharedInstance().defaultFace(), DefaultFontSize};
+}
+
+namespace {
+constexpr qreal kLargestAscent = 1.5;
+constexpr qreal kLargestDescent = 1.0;
+constexpr qreal kLargestLineGap = 0.5;
+
+int roundedUp(qreal height) { return int(std::ceil(std::clamp<qreal>(height, 0, 1 << 24) - 1e-3)); }
+} // namespace
+
+int lineBoxHeight(const GNSizedFont &font)
+{
+    if (!font || font.size <= 0)
+        return 0;
+    const qreal ascent = std::clamp<qreal>(font.face->ascent(font.size), 0, kLargestAscent * font.size);
+    const qreal descent = std::clamp<qreal>(font.face->reachBelow(font.size), 0, kLargestDescent * font.size);
+    return roundedUp(ascent + descent);
+}
+
+int lineSpacing(const GNSizedFont &font)
+{
+    if (!font || font.size <= 0)
+        return 0;
+    const qreal gap = std::clamp<qreal>(font.face->lineGap(font.size), 0, kLargestLineGap * font.size);
+    return roundedUp(lineBoxHeight(font) + gap);
 }
 
 qreal pointSize(qint32 size) { return size > 0 ? qreal(size) : DefaultFontSize; }

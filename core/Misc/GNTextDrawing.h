@@ -43,6 +43,9 @@ public:
         std::optional<QColor> background;
         std::optional<GNParagraphStyle> paragraphStyle;
         std::optional<GNSizedFont> font;
+        // Names are set without the optional features that join or swap
+        // glyphs, so the printed text is the name character for character.
+        bool literalShaping = false;
         bool operator==(const Attributes &) const = default;
     };
 
@@ -65,6 +68,7 @@ public:
     void setParagraphStyle(const GNParagraphStyle &style);
     void setFont(const GNSizedFont &font);
     void removeFont();
+    void setLiteralShaping(bool literal);
 
     bool operator==(const GNTextStorage &) const = default;
 
@@ -82,6 +86,17 @@ GNSizedFont defaultFont();
 // A drawer's integer size as the text system takes it: 0 or less means the
 // default size.
 qreal pointSize(qint32 size);
+
+// The height a line of the font needs so that no glyph is cut: the face's
+// own ascent, where a line's baseline stands, and how far its glyphs reach
+// below the baseline (FaceRenderer::reachBelow) at its size, rounded up to
+// whole points. Faces that
+// claim more than 1.5 em above or 1 em below the baseline are held to that,
+// so a damaged face cannot push everything off the page.
+int lineBoxHeight(const GNSizedFont &font);
+// The face's own line height (ascent, descent and line gap under the same
+// cap), rounded up: how far apart its lines stand.
+int lineSpacing(const GNSizedFont &font);
 
 // The font of that PostScript name at that size; empty when the name is
 // unknown.

@@ -133,9 +133,10 @@ int GNFieldTextDrawers::sampleLineCount(const GNPrinterLayoutField &field)
     return numberLinesInString(field.textText());
 }
 
-int GNFieldTextDrawers::sampleBlockHeight(const GNPrinterLayoutField &field)
+int GNFieldTextDrawers::sampleBlockHeight(const GNPrinterLayoutField &field, const FaceFit &fit)
 {
-    return clampedHeight(qint64(sampleLineCount(field)) * (qint64(field.textFontSize()) + field.multiLineLeading()));
+    return clampedHeight(qint64(sampleLineCount(field))
+                         * (qint64(field.textFontSize()) + field.multiLineLeading() + fit.lineExtra));
 }
 
 int GNFieldTextDrawers::clampedHeight(qint64 height)
@@ -143,17 +144,42 @@ int GNFieldTextDrawers::clampedHeight(qint64 height)
     return int(std::clamp(height, -kLargestHeight, kLargestHeight));
 }
 
-GNFieldTextDrawers::StackedRects GNFieldTextDrawers::stackedRects(const GNPrinterLayoutField &field, const QRectF &rect)
+GNFieldTextDrawers::FaceFit GNFieldTextDrawers::faceFit(const GNPrinterLayoutField &field,
+                                                        const std::shared_ptr<GNFont> &font, int faceIndex,
+                                                        bool nameInFace, bool sampleOwnLeading)
 {
-    const qreal nameHeight = qreal(field.fontNameFontSize()) + 3;
+    FaceFit fit;
+    if (!font)
+        return fit;
+    const int nameSize = drawableSize(field.fontNameFontSize());
+    const GNSizedFont nameFont = nameInFace
+        ? GNTextDrawing::faceFont(font, faceIndex, GNTextDrawing::pointSize(nameSize))
+        : GNTextDrawing::namedFont(field.fontNameFont(), nameSize);
+    fit.nameExtra = std::max<qint64>(0, GNTextDrawing::lineBoxHeight(nameFont) - (qint64(field.fontNameFontSize()) + 3));
+    const GNSizedFont sampleFont =
+        GNTextDrawing::faceFont(font, faceIndex, GNTextDrawing::pointSize(drawableSize(field.textFontSize())));
+    int sampleLine = GNTextDrawing::lineBoxHeight(sampleFont);
+    if (sampleOwnLeading)
+        sampleLine = std::max(sampleLine, GNTextDrawing::lineSpacing(sampleFont));
+    fit.lineExtra = int(std::clamp<qint64>(sampleLine - (qint64(field.textFontSize()) + field.multiLineLeading()), 0,
+                                           kLargestHeight));
+    fit.nameExtra = int(std::min<qint64>(fit.nameExtra, kLargestHeight));
+    return fit;
+}
+
+GNFieldTextDrawers::StackedRects GNFieldTextDrawers::stackedRects(const GNPrinterLayoutField &field, const QRectF &rect,
+                                                                  const FaceFit &fit)
+{
+    const qreal nameHeight = qreal(field.fontNameFontSize()) + 3 + fit.nameExtra;
     StackedRects rects;
     rects.name = QRectF(rect.x(), rect.y(), rect.width(), nameHeight);
-    rects.text = QRectF(rect.x(), rect.y() + nameHeight + field.spaceAfterName(), rect.width(), sampleBlockHeight(field));
+    rects.text = QRectF(rect.x(), rect.y() + nameHeight + field.spaceAfterName(), rect.width(),
+                        sampleBlockHeight(field, fit));
     return rects;
 }
 
-qint64 GNFieldTextDrawers::stackedHeight(const GNPrinterLayoutField &field)
+qint64 GNFieldTextDrawers::stackedHeight(const GNPrinterLayoutField &field, const FaceFit &fit)
 {
-    return qint64(field.topMargin()) + field.fontNameFontSize() + field.spaceAfterName() + field.spaceBetweenItems()
-        + sampleBlockHeight(field) + field.bottomMargin();
+    return qint64(field.topMargin()) + field.fontNameFontSize() + fit.nameExtra + field.spaceAfterName()
+        + field.spaceBetweenItems() + sampleBlockHeight(field, fit) + field.bottomMargin();
 }

@@ -11,6 +11,14 @@ class GNSingleLineDrawer;
 class GNPrinterLayoutField;
 class QPainter;
 
+// How much taller than a field's settings say one face needs its name line
+// and each line of its sample to be (GNFieldTextDrawers::faceFit).
+struct GNFaceFit
+{
+    int nameExtra = 0;
+    int lineExtra = 0;
+};
+
 // The drawers every field kind that prints names or sample texts sets up
 // the same way from the field's font-name and sample-text settings: the name
 // line of a face, its placeholder in the editor, and the sample text block.
@@ -67,6 +75,17 @@ public:
     // text itself for any other font.
     static QString mappedForFont(const QString &text, const std::shared_ptr<GNFont> &font);
 
+    // How much taller than the field's settings say a face needs its name
+    // line and each line of its sample to be, so that no glyph is cut: the
+    // face's own ascent and descent at the printed sizes
+    // (GNTextDrawing::lineBoxHeight) over the font-name size + 3 and the
+    // text size + leading. The name is measured in the face when it is drawn
+    // in it, else in the font-name font; sampleOwnLeading for samples whose
+    // lines stand the face's own line height apart.
+    using FaceFit = GNFaceFit;
+    static FaceFit faceFit(const GNPrinterLayoutField &field, const std::shared_ptr<GNFont> &font, int faceIndex,
+                           bool nameInFace, bool sampleOwnLeading = false);
+
     // A name line with the sample block under it, as the list items and
     // the name-with-alphabet field lay them out in a rectangle: the name
     // font-name size + 3 tall at the top, the sample the space after the name
@@ -76,20 +95,24 @@ public:
         QRectF name;
         QRectF text;
     };
-    static StackedRects stackedRects(const GNPrinterLayoutField &field, const QRectF &rect);
+    static StackedRects stackedRects(const GNPrinterLayoutField &field, const QRectF &rect, const FaceFit &fit = {});
     // What those take with the field's margins and space between items:
     // margins + font-name size + space after name + space between items +
     // sample block.
-    static qint64 stackedHeight(const GNPrinterLayoutField &field);
+    static qint64 stackedHeight(const GNPrinterLayoutField &field, const FaceFit &fit = {});
 
     // The lines of the field's sample text.
     static int sampleLineCount(const GNPrinterLayoutField &field);
-    // The lines times (text size + leading): the height of the sample block.
-    static int sampleBlockHeight(const GNPrinterLayoutField &field);
+    // The lines times (text size + leading, and the face's extra): the
+    // height of the sample block.
+    static int sampleBlockHeight(const GNPrinterLayoutField &field, const FaceFit &fit = {});
     // A point size from a layout as a drawer takes it: sizes past what any
     // page can show are drawn at the largest that can; 0 and below keep
     // meaning the drawers' default size.
     static constexpr int kLargestFontSize = 1000;
+    // The line-break mode of the name lines of the lists: a name too wide
+    // for its column ends in an ellipsis.
+    static constexpr int kTruncateTail = 4;
     static int drawableSize(int size) { return size > kLargestFontSize ? kLargestFontSize : size; }
     // A height summed from a layout's numbers, kept within what a page can
     // hold so that damaged values neither overflow nor lay out endlessly.

@@ -110,20 +110,23 @@ QRectF GNPrintPagewrightBorderedFontList::calculateBorderBounds(const QRectF &it
     return QRectF(item.x(), item.y(), item.width(), GNFieldTextDrawers::clampedHeight(height));
 }
 
-qint64 GNPrintPagewrightBorderedFontList::itemHeight() const
+qint64 GNPrintPagewrightBorderedFontList::itemHeight(const GNFieldTextDrawers::FaceFit &fit) const
 {
-    return qint64(calculateBorderBounds(imageableBounds()).height()) + mTopMargin + 6 + mSpaceAfterName
-        + GNFieldTextDrawers::sampleBlockHeight(*this) + mSpaceBetweenItems + mBottomMargin;
+    return qint64(calculateBorderBounds(imageableBounds()).height()) + fit.nameExtra + mTopMargin + 6 + mSpaceAfterName
+        + GNFieldTextDrawers::sampleBlockHeight(*this, fit) + mSpaceBetweenItems + mBottomMargin;
 }
 
-GNPrintPagewrightSampleFontList::ItemRects GNPrintPagewrightBorderedFontList::itemRects(const QRectF &item) const
+GNPrintPagewrightSampleFontList::ItemRects
+GNPrintPagewrightBorderedFontList::itemRects(const QRectF &item, const GNFieldTextDrawers::FaceFit &fit) const
 {
     const qreal width = mBorderStrokeWidth;
     ItemRects rects;
     rects.band = calculateBorderBounds(item);
+    // A face taller than the name size makes the band taller.
+    rects.band.setHeight(rects.band.height() + fit.nameExtra);
     rects.name = QRectF(item.x() + width, item.y(), item.width() - 2 * width, rects.band.height());
     rects.text = QRectF(item.x(), item.y() + rects.band.height() + mSpaceAfterName + 2, item.width(),
-                        GNFieldTextDrawers::sampleBlockHeight(*this));
+                        GNFieldTextDrawers::sampleBlockHeight(*this, fit));
     return rects;
 }
 

@@ -19,7 +19,7 @@ public:
     std::shared_ptr<GNPrinterLayoutField> copy() const override;
     QVariantMap propertyListRepresentation() const override;
     void loadPropertyListRepresentation(const QVariantMap &plist) override;
-    ItemRects itemRects(const QRectF &item) const override;
+    ItemRects itemRects(const QRectF &item, const GNFieldTextDrawers::FaceFit &fit = {}) const override;
 
     // The band of an item.
     QRectF calculateBorderBounds(const QRectF &item) const;
@@ -43,7 +43,7 @@ public:
 
 protected:
     ItemStyle itemStyle() const override;
-    qint64 itemHeight() const override;
+    qint64 itemHeight(const GNFieldTextDrawers::FaceFit &fit = {}) const override;
     void drawBeforeName(QPainter &painter, const ItemRects &rects) override;
 
 private:

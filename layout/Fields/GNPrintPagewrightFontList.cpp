@@ -73,6 +73,24 @@ void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIn
     }
 }
 
+int GNPrintPagewrightFontList::printedItemHeightForFace(const std::shared_ptr<GNSetEntry> &set, int childIndex,
+                                                        int faceIndex) const
+{
+    const auto child = set ? set->setEntryAtIndex(childIndex) : nullptr;
+    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
+    const std::shared_ptr<GNFont> font = payload ? payload->font() : nullptr;
+    if (!font || font->faceStatus(faceIndex) != 0)
+        return mSingleItemHeight;
+    return std::max(mSingleItemHeight, itemHeightForFace(font, faceIndex));
+}
+
+int GNPrintPagewrightFontList::itemHeightForFace(const std::shared_ptr<GNFont> &font, int faceIndex) const
+{
+    const auto fit = GNFieldTextDrawers::faceFit(*this, font, faceIndex, mFontNameInActualFace);
+    return fit.nameExtra > 0 ? GNFieldTextDrawers::clampedHeight(qint64(mFontNameFontSize) + 3 + fit.nameExtra)
+                             : mSingleItemHeight;
+}
+
 void GNPrintPagewrightFontList::drawStatusLine(QPainter &painter, const QString &text, const QRectF &rect)
 {
     // In Helvetica at the name size and colour, without style, type or
@@ -89,7 +107,10 @@ void GNPrintPagewrightFontList::drawStatusLine(QPainter &painter, const QString 
 void GNPrintPagewrightFontList::drawPrintName(QPainter &painter, const std::shared_ptr<GNFont> &font, int faceIndex,
                                               bool usePostscriptName, const QRectF &rect)
 {
-    GNFieldTextDrawers::printName(*this, font, faceIndex, usePostscriptName)->draw(&painter, rect);
+    auto name = GNFieldTextDrawers::printName(*this, font, faceIndex, usePostscriptName);
+    // A name too long for its column shows that it is cut.
+    name->setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
+    name->draw(&painter, rect);
 }
 
 void GNPrintPagewrightFontList::drawNextItemView(QPainter &painter, const QRectF &itemBounds)

@@ -27,6 +27,7 @@ public:
     void drawNextItemPrint(QPainter &painter, int childIndex, const QRectF &itemBounds,
                            const std::shared_ptr<GNSetEntry> &selectedFontList, int faceIndex) override;
     void drawNextItemView(QPainter &painter, const QRectF &itemBounds) override;
+    int printedItemHeightForFace(const std::shared_ptr<GNSetEntry> &set, int childIndex, int faceIndex) const override;
 
     // The name line of the face for print into rect: the family name for
     // face 0 and the PostScript name for the others (usePostscriptName).
@@ -36,4 +37,10 @@ public:
     void drawStatusLine(QPainter &painter, const QString &text, const QRectF &rect);
     // The placeholder name line of the editor preview.
     void drawPreviewName(QPainter &painter, const QRectF &rect);
+
+protected:
+    // How tall the item of a usable face must be on paper; at least the
+    // single-item height. The plain list: room for the name line's ascent
+    // and descent.
+    virtual int itemHeightForFace(const std::shared_ptr<GNFont> &font, int faceIndex) const;
 };

@@ -71,9 +71,9 @@ GNPrintPagewrightSampleFontList::ItemStyle GNPrintPagewrightFontListWithAlphabet
     return style;
 }
 
-qint64 GNPrintPagewrightFontListWithAlphabetDecorative::itemHeight() const
+qint64 GNPrintPagewrightFontListWithAlphabetDecorative::itemHeight(const GNFieldTextDrawers::FaceFit &fit) const
 {
-    return GNPrintPagewrightSampleFontList::itemHeight() - 6;
+    return GNPrintPagewrightSampleFontList::itemHeight(fit) - 6;
 }
 
 QPainterPath GNPrintPagewrightFontListWithAlphabetDecorative::rulePath(const QRectF &name, qreal nameWidth) const

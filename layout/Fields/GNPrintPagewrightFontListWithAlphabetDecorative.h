@@ -35,7 +35,7 @@ public:
 protected:
     ItemStyle itemStyle() const override;
     // As the alphabet list's, with 3 points more instead of 9.
-    qint64 itemHeight() const override;
+    qint64 itemHeight(const GNFieldTextDrawers::FaceFit &fit = {}) const override;
     void drawAfterName(QPainter &painter, const ItemRects &rects, GNFontNameDrawer &nameDrawer,
                        const std::shared_ptr<GNFont> &font, int faceIndex) override;
 

@@ -40,7 +40,14 @@ void GNPrintPagewrightPageNumber::drawInViewPrintSinglePageMultiFaceNew(
 
 void GNPrintPagewrightPageNumber::drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect)
 {
-    drawLine(painter, printed, rect, QString::number(mPrintingPageNumber), true);
+    const QString number = QString::number(mPrintingPageNumber);
+    // A page without a font of its own (past the selected fonts, or a list
+    // printing the whole set) still carries its number, in the field's
+    // font-name font.
+    if (!printed.font)
+        drawPreviewLine(painter, rect, number, mFontNameFont);
+    else
+        drawLine(painter, printed, rect, number, true);
 }
 
 void GNPrintPagewrightPageNumber::drawPreview(QPainter &painter, const QRectF &rect)

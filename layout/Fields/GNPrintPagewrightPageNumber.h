@@ -2,9 +2,11 @@
 
 #include "layout/Fields/GNPrintPagewrightSingleLineField.h"
 
-// The number of the page, one line in the font-name style: in face 0 of the
-// font printed on the page (or the face of the page when the field lists all
-// faces) when names are drawn in the actual face. The editor shows "1".
+// The number of the page, one line in the font-name style, on every page:
+// in face 0 of the font printed on the page (or the face of the page when
+// the field lists all faces) when names are drawn in the actual face, in
+// the font-name font otherwise and on a page without a font. The editor
+// shows "1".
 //
 // The left and right page-number texts are settings kept for scripting;
 // nothing draws or stores them.
@@ -31,6 +33,8 @@ public:
 protected:
     void drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect) override;
     void drawPreview(QPainter &painter, const QRectF &rect) override;
+    // Every page carries its number, with a font or without.
+    bool drawsWithoutFont() const override { return true; }
 
 private:
     QString mLeftPageNumberText;

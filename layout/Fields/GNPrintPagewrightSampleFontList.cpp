@@ -24,9 +24,22 @@ void GNPrintPagewrightSampleFontList::startWithPangram()
     calculateSingleItemHeight();
 }
 
-qint64 GNPrintPagewrightSampleFontList::itemHeight() const
+qint64 GNPrintPagewrightSampleFontList::itemHeight(const GNFieldTextDrawers::FaceFit &fit) const
 {
-    return GNFieldTextDrawers::stackedHeight(*this) + 9;
+    return GNFieldTextDrawers::stackedHeight(*this, fit) + 9;
+}
+
+GNFieldTextDrawers::FaceFit GNPrintPagewrightSampleFontList::faceFit(const std::shared_ptr<GNFont> &font,
+                                                                     int faceIndex) const
+{
+    const ItemStyle style = itemStyle();
+    return GNFieldTextDrawers::faceFit(*this, font, faceIndex, style.nameInFaceAlways || mFontNameInActualFace,
+                                       !style.sample.setLeading);
+}
+
+int GNPrintPagewrightSampleFontList::itemHeightForFace(const std::shared_ptr<GNFont> &font, int faceIndex) const
+{
+    return GNFieldTextDrawers::clampedHeight(itemHeight(faceFit(font, faceIndex)));
 }
 
 void GNPrintPagewrightSampleFontList::calculateSingleItemHeight()
@@ -35,9 +48,10 @@ void GNPrintPagewrightSampleFontList::calculateSingleItemHeight()
     didChange();
 }
 
-GNPrintPagewrightSampleFontList::ItemRects GNPrintPagewrightSampleFontList::itemRects(const QRectF &item) const
+GNPrintPagewrightSampleFontList::ItemRects
+GNPrintPagewrightSampleFontList::itemRects(const QRectF &item, const GNFieldTextDrawers::FaceFit &fit) const
 {
-    const auto stacked = GNFieldTextDrawers::stackedRects(*this, item);
+    const auto stacked = GNFieldTextDrawers::stackedRects(*this, item, fit);
     ItemRects rects;
     rects.name = stacked.name;
     rects.text = stacked.text;
@@ -48,8 +62,8 @@ void GNPrintPagewrightSampleFontList::applyNameStyle(GNFontNameDrawer &drawer, c
 {
     if (style.nameVerticalJustification != 0)
         drawer.setVerticalJustification(style.nameVerticalJustification);
-    if (style.clipsNameLine)
-        drawer.setLineBreakMode(2);
+    if (style.truncatesNameLine)
+        drawer.setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
 }
 
 void GNPrintPagewrightSampleFontList::drawNextItemPrint(QPainter &painter, int childIndex, const QRectF &itemBounds,
@@ -63,7 +77,7 @@ void GNPrintPagewrightSampleFontList::drawNextItemPrint(QPainter &painter, int c
         return;
     try {
         const ItemStyle style = itemStyle();
-        const ItemRects rects = itemRects(itemBounds);
+        const ItemRects rects = itemRects(itemBounds, faceFit(font, faceIndex));
         drawBeforeName(painter, rects);
         auto name = GNFieldTextDrawers::printName(*this, font, faceIndex, style.postscriptNameAlways || faceIndex != 0,
                                                   style.nameInFaceAlways || mFontNameInActualFace);

@@ -32,7 +32,8 @@ public:
         // The band behind the name, for kinds that draw one.
         QRectF band;
     };
-    virtual ItemRects itemRects(const QRectF &item) const;
+    // With the face's fit, the parts grown where the face needs more room.
+    virtual ItemRects itemRects(const QRectF &item, const GNFieldTextDrawers::FaceFit &fit = {}) const;
 
 protected:
     struct ItemStyle
@@ -45,8 +46,8 @@ protected:
         bool nameInFaceAlways = false;
         // Placement of the name in its rectangle (0 top, 1 centre, 2 bottom).
         int nameVerticalJustification = 0;
-        // The name drawer is told to break lines by clipping.
-        bool clipsNameLine = true;
+        // The name drawer is told to cut a name too wide with an ellipsis.
+        bool truncatesNameLine = true;
         GNFieldTextDrawers::SampleOptions sample;
         // The editor shows names and samples in this font when names are in
         // the actual face; empty for the layout preference.
@@ -56,7 +57,10 @@ protected:
     // The item height from the settings (before clamping): the name line,
     // the space after it, the sample block, the margins and the space
     // between items, and 9 points more.
-    virtual qint64 itemHeight() const;
+    virtual qint64 itemHeight(const GNFieldTextDrawers::FaceFit &fit = {}) const;
+    int itemHeightForFace(const std::shared_ptr<GNFont> &font, int faceIndex) const override;
+    // The face's fit for this kind's name and sample.
+    GNFieldTextDrawers::FaceFit faceFit(const std::shared_ptr<GNFont> &font, int faceIndex) const;
     // Drawn under the name line, and after it with the drawer that drew it
     // (font is null in the editor preview).
     virtual void drawBeforeName(QPainter &painter, const ItemRects &rects) {}

@@ -18,7 +18,8 @@ protected:
     // is drawn in that face and mapSymbols asks for it.
     void drawLine(QPainter &painter, const PrintedFont &printed, const QRectF &rect, const QString &text,
                   bool mapSymbols) const;
-    // The editor's line in the font of that name.
+    // A line in the font of that name: the editor's, and a page number on a
+    // page without a font.
     void drawPreviewLine(QPainter &painter, const QRectF &rect, const QString &text, const QString &fontName) const;
 
 private:

@@ -52,25 +52,26 @@ void GNPrintPagewrightSingleLineFontList::setVerticalJustification(int value)
                            &GNPrintPagewrightSingleLineFontList::setVerticalJustification);
 }
 
-int GNPrintPagewrightSingleLineFontList::rowHeight() const
+int GNPrintPagewrightSingleLineFontList::rowHeight(const GNFieldTextDrawers::FaceFit &fit) const
 {
-    return std::max(GNFieldTextDrawers::sampleBlockHeight(*this),
-                    GNFieldTextDrawers::clampedHeight(qint64(mFontNameFontSize) + 3));
+    return std::max(GNFieldTextDrawers::sampleBlockHeight(*this, fit),
+                    GNFieldTextDrawers::clampedHeight(qint64(mFontNameFontSize) + 3 + fit.nameExtra));
 }
 
-qint64 GNPrintPagewrightSingleLineFontList::itemHeight() const
+qint64 GNPrintPagewrightSingleLineFontList::itemHeight(const GNFieldTextDrawers::FaceFit &fit) const
 {
-    return qint64(rowHeight()) + mTopMargin + mSpaceBetweenItems + mBottomMargin;
+    return qint64(rowHeight(fit)) + mTopMargin + mSpaceBetweenItems + mBottomMargin;
 }
 
-GNPrintPagewrightSampleFontList::ItemRects GNPrintPagewrightSingleLineFontList::itemRects(const QRectF &item) const
+GNPrintPagewrightSampleFontList::ItemRects
+GNPrintPagewrightSingleLineFontList::itemRects(const QRectF &item, const GNFieldTextDrawers::FaceFit &fit) const
 {
     // A column width or gap from a layout that would not fit is kept to the
     // item, so the name never runs over the row and the sample never starts
     // outside it.
     const qreal column = std::clamp<qreal>(mFontNameColumnWidth, 0, std::max<qreal>(0, item.width()));
     const qreal textLeft = std::clamp<qreal>(column + mColumnsBorder, 0, std::max<qreal>(0, item.width()));
-    const qreal row = rowHeight();
+    const qreal row = rowHeight(fit);
     ItemRects rects;
     rects.name = QRectF(item.x(), item.y(), column, row);
     rects.text = QRectF(item.x() + textLeft, item.y(), item.width() - textLeft, row);
@@ -81,6 +82,5 @@ GNPrintPagewrightSampleFontList::ItemStyle GNPrintPagewrightSingleLineFontList::
 {
     ItemStyle style;
     style.nameVerticalJustification = mVerticalJustification;
-    style.clipsNameLine = false;
     return style;
 }

@@ -14,10 +14,10 @@ public:
     std::shared_ptr<GNPrinterLayoutField> copy() const override;
     QVariantMap propertyListRepresentation() const override;
     void loadPropertyListRepresentation(const QVariantMap &plist) override;
-    ItemRects itemRects(const QRectF &item) const override;
+    ItemRects itemRects(const QRectF &item, const GNFieldTextDrawers::FaceFit &fit = {}) const override;
 
     // The height of one row, margins and spacing left out.
-    int rowHeight() const;
+    int rowHeight(const GNFieldTextDrawers::FaceFit &fit = {}) const;
 
     // Width of the name column, in points; never wider than the item when
     // drawn.
@@ -29,7 +29,7 @@ public:
 
 protected:
     ItemStyle itemStyle() const override;
-    qint64 itemHeight() const override;
+    qint64 itemHeight(const GNFieldTextDrawers::FaceFit &fit = {}) const override;
 
 private:
     int mFontNameColumnWidth = 100;

@@ -35,23 +35,39 @@ void GNPrintPagewrightTextBlockList::calculateSingleItemHeight()
     didChange();
 }
 
-QRectF GNPrintPagewrightTextBlockList::blockRect(const QRectF &itemBounds) const
+QRectF GNPrintPagewrightTextBlockList::blockRect(const QRectF &itemBounds, const GNFieldTextDrawers::FaceFit &fit) const
 {
-    return QRectF(itemBounds.x(), itemBounds.y(), itemBounds.width(), GNFieldTextDrawers::sampleBlockHeight(*this));
+    return QRectF(itemBounds.x(), itemBounds.y(), itemBounds.width(), GNFieldTextDrawers::sampleBlockHeight(*this, fit));
+}
+
+namespace {
+std::shared_ptr<GNFont> fontOfChild(const std::shared_ptr<GNSetEntry> &set, int childIndex)
+{
+    const auto child = set ? set->setEntryAtIndex(childIndex) : nullptr;
+    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
+    return payload ? payload->font() : nullptr;
+}
+} // namespace
+
+int GNPrintPagewrightTextBlockList::printedItemHeightForFace(const std::shared_ptr<GNSetEntry> &set, int childIndex,
+                                                             int faceIndex) const
+{
+    const auto fit = GNFieldTextDrawers::faceFit(*this, fontOfChild(set, childIndex), faceIndex, true);
+    return GNFieldTextDrawers::clampedHeight(qint64(mSingleItemHeight) + qint64(GNFieldTextDrawers::sampleLineCount(*this))
+                                             * fit.lineExtra);
 }
 
 void GNPrintPagewrightTextBlockList::drawNextItemPrint(QPainter &painter, int childIndex, const QRectF &itemBounds,
                                                        const std::shared_ptr<GNSetEntry> &selectedFontList,
                                                        int faceIndex)
 {
-    const auto child = selectedFontList ? selectedFontList->setEntryAtIndex(childIndex) : nullptr;
-    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
-    const auto font = payload ? payload->font() : nullptr;
+    const auto font = fontOfChild(selectedFontList, childIndex);
     if (!font)
         return;
     painter.save();
     try {
-        GNFieldTextDrawers::drawPrintSample(painter, *this, font, faceIndex, blockRect(itemBounds), {});
+        const auto fit = GNFieldTextDrawers::faceFit(*this, font, faceIndex, true);
+        GNFieldTextDrawers::drawPrintSample(painter, *this, font, faceIndex, blockRect(itemBounds, fit), {});
     } catch (const PlatformException &) {
         // This item stays blank; the others are drawn.
     }

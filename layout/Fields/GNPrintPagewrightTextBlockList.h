@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 
 // A list of text blocks, one per font of the printed set, each in the font's
@@ -19,8 +20,11 @@ public:
     void drawNextItemPrint(QPainter &painter, int childIndex, const QRectF &itemBounds,
                            const std::shared_ptr<GNSetEntry> &selectedFontList, int faceIndex) override;
     void drawNextItemView(QPainter &painter, const QRectF &itemBounds) override;
+    // Taller where the face's lines need more room than text size and
+    // leading give them.
+    int printedItemHeightForFace(const std::shared_ptr<GNSetEntry> &set, int childIndex, int faceIndex) const override;
 
 private:
     // The item's rectangle cut to the height of the block's lines.
-    QRectF blockRect(const QRectF &itemBounds) const;
+    QRectF blockRect(const QRectF &itemBounds, const GNFieldTextDrawers::FaceFit &fit = {}) const;
 };

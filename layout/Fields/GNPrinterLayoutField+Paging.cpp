@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <cmath>
+#include <limits>
 
 // Print paging: how many pages a field needs for the set being printed, and
 // how a page turns into calls of the kind's painters.
@@ -28,13 +29,6 @@ int facesOfChild(const std::shared_ptr<GNSetEntry> &set, int index)
 
 int childCount(const std::shared_ptr<GNSetEntry> &set) { return set ? set->numberOfSetEntries() : 0; }
 
-int pagesFor(int total, int perPage)
-{
-    if (perPage <= 0)
-        return 1;
-    return std::max(1, (total + perPage - 1) / perPage);
-}
-
 QList<int> rowList(const IndexSet &rows)
 {
     QList<int> list;
@@ -44,26 +38,139 @@ QList<int> rowList(const IndexSet &rows)
     return list;
 }
 
-// Runs body for each column of the inner rectangle, clipped to the column
-// less the gap (except in the last), with the column's left edge and width.
-template<class Body>
-void forEachColumn(QPainter &painter, const QRectF &inner, int columns, int gap, Body body)
-{
-    const int columnWidth = columns > 0 ? int(inner.width() / columns) : 0;
-    for (int column = 1; column <= columns; ++column) {
-        const qreal left = inner.x() + (column - 1) * columnWidth;
-        const qreal clipWidth = column < columns ? columnWidth - gap : columnWidth;
-        painter.save();
-        painter.setClipRect(QRectF(left, inner.y(), std::max<qreal>(0, clipWidth), inner.height()), Qt::IntersectClip);
-        body(left, qreal(columnWidth));
-        painter.restore();
-    }
-}
 } // namespace
 
 int GNPrinterLayoutField::usableNumberColumns() const
 {
     return GNLayoutLimits::drawableColumns(mNumberColumns, imageableBounds().width());
+}
+
+// The items of a list in print order: every child (face 0) of the set, each
+// face of every child that has a font, or each face of one child.
+class GNPrinterLayoutField::ListItems
+{
+public:
+    enum Kind { Children, AllFaces, OneFont };
+
+    ListItems(Kind kind, const std::shared_ptr<GNSetEntry> &set, int row = 0)
+        : mKind(kind), mSet(set), mChildren(childCount(set))
+    {
+        if (mKind == OneFont) {
+            mChild = row;
+            mFaces = facesOfChild(set, row);
+        } else {
+            mChild = 0;
+            mFaces = mKind == AllFaces && mChildren > 0 ? facesOfChild(set, 0) : 0;
+            settle();
+        }
+    }
+
+    bool atEnd() const { return mKind == OneFont ? mFace >= mFaces : mChild >= mChildren; }
+    int child() const { return mChild; }
+    int face() const { return mFace; }
+    void next()
+    {
+        if (mKind == Children)
+            ++mChild;
+        else
+            ++mFace;
+        settle();
+    }
+    // Starts again at that child and face.
+    void moveTo(int child, int face)
+    {
+        if (mKind != OneFont) {
+            mChild = child;
+            mFaces = mKind == AllFaces && mChild < mChildren ? facesOfChild(mSet, mChild) : 0;
+        }
+        mFace = face;
+        settle();
+    }
+
+private:
+    // On to the next (child, face) that exists.
+    void settle()
+    {
+        if (mKind != AllFaces)
+            return;
+        while (mChild < mChildren && mFace >= mFaces) {
+            ++mChild;
+            mFace = 0;
+            mFaces = mChild < mChildren ? facesOfChild(mSet, mChild) : 0;
+        }
+    }
+
+    Kind mKind;
+    std::shared_ptr<GNSetEntry> mSet;
+    int mChildren = 0;
+    int mChild = 0;
+    int mFace = 0;
+    int mFaces = 0;
+};
+
+int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &set, int childIndex,
+                                            int faceIndex) const
+{
+    PrintedHeights &cache = mPrintedHeights;
+    if (cache.set != set.get() || cache.singleItemHeight != mSingleItemHeight) {
+        cache.heights.clear();
+        cache.set = set.get();
+        cache.singleItemHeight = mSingleItemHeight;
+    }
+    const QPair<int, int> key(childIndex, faceIndex);
+    const auto found = cache.heights.constFind(key);
+    if (found != cache.heights.cend())
+        return *found;
+    int height = mSingleItemHeight;
+    try {
+        height = std::max(mSingleItemHeight, printedItemHeightForFace(set, childIndex, faceIndex));
+    } catch (const PlatformException &) {
+        // A face that cannot be measured takes the height the settings give.
+    }
+    cache.heights.insert(key, height);
+    return height;
+}
+
+// Lays one page of a list out from where `items` stands: column after
+// column, an item stands in a column while it and the space after it fit
+// (the first item of a column always stands, so a face taller than the
+// column still prints, cut at the column's foot, rather than holding up the
+// rest). Items step down by their height and, unless `noSpace`, the space
+// between items. Calls place(child, face, rect) for each item placed, with
+// the column clipped when a painter is given; answers whether any was.
+template<class Place>
+bool GNPrinterLayoutField::layOutListPage(QPainter *painter, const QRectF &inner, const std::shared_ptr<GNSetEntry> &set,
+                                          ListItems &items, bool noSpace, Place place) const
+{
+    if (numberItemsPerColumn() <= 0)
+        return false;
+    const int columns = usableNumberColumns();
+    const int columnWidth = columns > 0 ? int(inner.width() / columns) : 0;
+    bool placed = false;
+    for (int column = 1; column <= columns && !items.atEnd(); ++column) {
+        const qreal left = inner.x() + (column - 1) * columnWidth;
+        if (painter) {
+            const qreal clipWidth = column < columns ? columnWidth - mColumnsBorder : columnWidth;
+            painter->save();
+            painter->setClipRect(QRectF(left, inner.y(), std::max<qreal>(0, clipWidth), inner.height()),
+                                 Qt::IntersectClip);
+        }
+        qreal y = std::trunc(inner.y());
+        qreal used = 0;
+        for (bool first = true; !items.atEnd(); first = false) {
+            const int height = printedItemHeight(set, items.child(), items.face());
+            if (!first && used + height + mSpaceBetweenItems > inner.height())
+                break;
+            place(items.child(), items.face(), QRectF(left, y, columnWidth, height));
+            placed = true;
+            used += height + mSpaceBetweenItems;
+            y += noSpace ? height : height + mSpaceBetweenItems;
+            items.next();
+        }
+        if (painter)
+            painter->restore();
+    }
+    return placed;
 }
 
 int GNPrinterLayoutField::numberItemsPerColumn() const
@@ -82,18 +189,16 @@ int GNPrinterLayoutField::numberItemsViewableInView() const
 int GNPrinterLayoutField::calcPageCount(const std::shared_ptr<GNSetEntry> &set, const IndexSet &selectedRows)
 {
     int pages = 1;
-    if (mControlsPaging) {
-        int total = 0;
-        if (mListAllFaces) {
-            for (int i = 0; i < childCount(set); ++i)
-                total += facesOfChild(set, i);
-        } else {
-            total = childCount(set);
+    mPrintedHeights = PrintedHeights();
+    if (mControlsPaging || mControlsPagingSingleFamily) {
+        const ListItems::Kind kind = mControlsPaging ? (mListAllFaces ? ListItems::AllFaces : ListItems::Children)
+                                                     : ListItems::OneFont;
+        const int row = selectedRows.empty() ? -1 : int(*selectedRows.begin());
+        if (kind != ListItems::OneFont || row >= 0) {
+            ListItems items(kind, set, std::max(0, row));
+            pages = listPagesBefore(items, set, std::numeric_limits<int>::max());
+            pages = std::max(1, pages);
         }
-        pages = pagesFor(total, numberItemsViewableInView());
-    } else if (mControlsPagingSingleFamily) {
-        const int total = selectedRows.empty() ? 0 : facesOfChild(set, int(*selectedRows.begin()));
-        pages = pagesFor(total, numberItemsViewableInView());
     } else if (mListAllFaces) {
         // One page per face of each selected font; a row without a font
         // still takes its page.
@@ -206,76 +311,71 @@ void GNPrinterLayoutField::drawInViewPrint(QPainter &painter, const QRectF &page
     drawInViewPrintSinglePage(painter, set, rows, pageNumber);
 }
 
-void GNPrinterLayoutField::updateNextItemCounter(int pageNumber, const std::shared_ptr<GNSetEntry> &)
+int GNPrinterLayoutField::listPagesBefore(ListItems &items, const std::shared_ptr<GNSetEntry> &set,
+                                          int pageNumber) const
 {
-    mNextItemCounter = std::max(0, pageNumber - 1) * numberItemsViewableInView();
+    // Each page is laid out as it would be drawn, since items grown for
+    // their face make some pages hold fewer; with the heights kept, this
+    // walks the set once per page asked for.
+    const QRectF inner(0, 0, imageableBounds().width(), imageableBounds().height());
+    int pages = 0;
+    while (pages + 1 < pageNumber && !items.atEnd()) {
+        if (!layOutListPage(nullptr, inner, set, items, false, [](int, int, const QRectF &) {}))
+            break;
+        ++pages;
+    }
+    return pages;
+}
+
+void GNPrinterLayoutField::updateNextItemCounter(int pageNumber, const std::shared_ptr<GNSetEntry> &set)
+{
+    ListItems items(ListItems::Children, set);
+    listPagesBefore(items, set, pageNumber);
+    mNextItemCounter = items.child();
 }
 
 int GNPrinterLayoutField::updateNextItemCounterAllFaces(int pageNumber, const std::shared_ptr<GNSetEntry> &set)
 {
-    long long before = (long long)std::max(0, pageNumber - 1) * numberItemsViewableInView();
-    mNextItemCounter = 0;
-    const int children = childCount(set);
-    for (int child = 0; child < children; ++child) {
-        const int faces = facesOfChild(set, child);
-        if (before < faces) {
-            mNextItemCounter = child;
-            return int(before);
-        }
-        before -= faces;
-    }
-    mNextItemCounter = children;
-    return 0;
+    ListItems items(ListItems::AllFaces, set);
+    listPagesBefore(items, set, pageNumber);
+    mNextItemCounter = items.child();
+    return items.atEnd() ? 0 : items.face();
 }
 
-int GNPrinterLayoutField::updateNextItemCounterAllFacesSingleFamily(int pageNumber, const std::shared_ptr<GNSetEntry> &,
-                                                                    int)
+int GNPrinterLayoutField::updateNextItemCounterAllFacesSingleFamily(int pageNumber,
+                                                                    const std::shared_ptr<GNSetEntry> &set,
+                                                                    int selectedRow)
 {
+    ListItems items(ListItems::OneFont, set, selectedRow);
+    listPagesBefore(items, set, pageNumber);
     mNextItemCounter = 0;
-    return std::max(0, pageNumber - 1) * numberItemsViewableInView();
+    return items.face();
 }
 
 void GNPrinterLayoutField::drawInViewPrintMultiPageSingleFace(QPainter &painter, const QRectF &inner, int pageNumber,
                                                               const std::shared_ptr<GNSetEntry> &set)
 {
     updateNextItemCounter(pageNumber, set);
-    const int perColumn = numberItemsPerColumn();
-    const int children = childCount(set);
-    forEachColumn(painter, inner, usableNumberColumns(), mColumnsBorder, [&](qreal left, qreal width) {
-        qreal y = std::trunc(inner.y());
-        for (int i = 0; i < perColumn && mNextItemCounter < children; ++i) {
-            drawNextItemPrint(painter, mNextItemCounter, QRectF(left, y, width, mSingleItemHeight), set, 0);
-            ++mNextItemCounter;
-            y += mSingleItemHeight + mSpaceBetweenItems;
-        }
+    ListItems items(ListItems::Children, set);
+    items.moveTo(mNextItemCounter, 0);
+    layOutListPage(&painter, inner, set, items, false, [&](int child, int, const QRectF &rect) {
+        mNextItemCounter = child;
+        drawNextItemPrint(painter, child, rect, set, 0);
+        ++mNextItemCounter;
     });
 }
 
 void GNPrinterLayoutField::drawInViewPrintMultiPageAllFaces(QPainter &painter, const QRectF &inner, int pageNumber,
                                                             const std::shared_ptr<GNSetEntry> &set)
 {
-    int face = updateNextItemCounterAllFaces(pageNumber, set);
-    const int perColumn = numberItemsPerColumn();
-    const int children = childCount(set);
-    int faces = mNextItemCounter < children ? facesOfChild(set, mNextItemCounter) : 0;
-    // Moves to the next (child, face) that exists; false when none is left.
-    auto settle = [&]() {
-        while (mNextItemCounter < children && face >= faces) {
-            ++mNextItemCounter;
-            face = 0;
-            faces = mNextItemCounter < children ? facesOfChild(set, mNextItemCounter) : 0;
-        }
-        return mNextItemCounter < children;
-    };
-    forEachColumn(painter, inner, usableNumberColumns(), mColumnsBorder, [&](qreal left, qreal width) {
-        qreal y = std::trunc(inner.y());
-        for (int i = 0; i < perColumn && settle(); ++i) {
-            const QRectF item(left, y, width, mSingleItemHeight);
-            if (item.bottom() <= inner.bottom())
-                drawNextItemPrint(painter, mNextItemCounter, item, set, face);
-            ++face;
-            y += mSingleItemHeight;
-        }
+    const int face = updateNextItemCounterAllFaces(pageNumber, set);
+    ListItems items(ListItems::AllFaces, set);
+    items.moveTo(mNextItemCounter, face);
+    // Faces follow each other at their height, without the space between
+    // items.
+    layOutListPage(&painter, inner, set, items, true, [&](int child, int itemFace, const QRectF &rect) {
+        mNextItemCounter = child;
+        drawNextItemPrint(painter, child, rect, set, itemFace);
     });
 }
 
@@ -287,14 +387,10 @@ void GNPrinterLayoutField::drawInViewPrintMultiPageAllFacesSingleFamily(QPainter
     if (selectedRows.empty())
         return;
     const int row = int(*selectedRows.begin());
-    const int total = facesOfChild(set, row);
-    int face = updateNextItemCounterAllFacesSingleFamily(pageNumber, set, row);
-    const int perColumn = numberItemsPerColumn();
-    forEachColumn(painter, inner, usableNumberColumns(), mColumnsBorder, [&](qreal left, qreal width) {
-        qreal y = std::trunc(inner.y());
-        for (int i = 0; i < perColumn && face < total; ++i, ++face) {
-            drawNextItemPrint(painter, row, QRectF(left, y, width, mSingleItemHeight), set, face);
-            y += mSingleItemHeight + mSpaceBetweenItems;
-        }
+    const int face = updateNextItemCounterAllFacesSingleFamily(pageNumber, set, row);
+    ListItems items(ListItems::OneFont, set, row);
+    items.moveTo(row, face);
+    layOutListPage(&painter, inner, set, items, false, [&](int child, int itemFace, const QRectF &rect) {
+        drawNextItemPrint(painter, child, rect, set, itemFace);
     });
 }

@@ -4,6 +4,8 @@
 #include "platform/UndoManager.h"
 
 #include <QColor>
+#include <QHash>
+#include <QPair>
 #include <QPen>
 #include <QList>
 #include <QPainterPath>
@@ -129,6 +131,12 @@ public:
     virtual unsigned knobMask() const { return kAllKnobsMask; }
     // Recomputes mSingleItemHeight; nothing in the base.
     virtual void calculateSingleItemHeight() {}
+    // A list kind's item height for the child's face; the single-item
+    // height in the base.
+    virtual int printedItemHeightForFace(const std::shared_ptr<GNSetEntry> &set, int childIndex, int faceIndex) const
+    {
+        return mSingleItemHeight;
+    }
     virtual bool isEditable() const { return false; }
     // Whether the point hits the field; the base answers whether the bounds
     // hold it.
@@ -331,8 +339,14 @@ public:
     int updateNextItemCounterAllFaces(int pageNumber, const std::shared_ptr<GNSetEntry> &set);
     int updateNextItemCounterAllFacesSingleFamily(int pageNumber, const std::shared_ptr<GNSetEntry> &set,
                                                   int selectedRow);
-    // The whole items that fit in one column, times the columns; 0 when an
-    // item has no height or there is no column.
+    // How tall the item of that child and face is on paper: the single-item
+    // height, or more where the kind finds that the face needs more room
+    // than the settings give it (printedItemHeightForFace). Kept for the
+    // set being printed until the pages are counted again.
+    int printedItemHeight(const std::shared_ptr<GNSetEntry> &set, int childIndex, int faceIndex) const;
+    // The whole items of the single-item height that fit in one column,
+    // times the columns; 0 when an item has no height or there is no
+    // column. Items grown for their face make a page hold fewer.
     int numberItemsViewableInView() const;
     int numberItemsPerColumn() const;
     // For the single-item kinds: the row at position pageNumber (from 1) of
@@ -351,6 +365,20 @@ public:
     };
     SingleItemPage singleItemForPage(int pageNumber, const std::shared_ptr<GNSetEntry> &set,
                                      const IndexSet &selectedRows) const;
+
+private:
+    // List paging (GNPrinterLayoutField+Paging.cpp).
+    // The items of a list in print order.
+    class ListItems;
+    template<class Place>
+    bool layOutListPage(QPainter *painter, const QRectF &inner, const std::shared_ptr<GNSetEntry> &set,
+                        ListItems &items, bool noSpace, Place place) const;
+    // Lays out the pages before pageNumber, moving items to where that page
+    // starts; answers how many pages that took (fewer when the items ran
+    // out).
+    int listPagesBefore(ListItems &items, const std::shared_ptr<GNSetEntry> &set, int pageNumber) const;
+
+public:
 
     // ---- On-screen editing (GNPrinterLayoutField+Editing.cpp) ----
     // The knob (1 to 8, of knobMask()) whose 6 × 6 square holds the point; 0.
@@ -428,6 +456,14 @@ protected:
     int mSingleItemHeight = 0;
     int mNextItemCounter = 0;
     int mNumberPages = 1;
+    // The printed item heights found for one set (printedItemHeight).
+    struct PrintedHeights
+    {
+        const GNSetEntry *set = nullptr;
+        int singleItemHeight = 0;
+        QHash<QPair<int, int>, int> heights;
+    };
+    mutable PrintedHeights mPrintedHeights;
     bool mControlsPaging = false;
     bool mControlsPagingSingleFamily = false;
     bool mListAllFaces = false;

@@ -1,9 +1,11 @@
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 
+#include "layout/Printing/GNPrintProgressPanel.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "platform/FaceRenderer.h"
 #include "platform/PdfFileOutput.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -93,7 +95,7 @@ bool GNPrinterLayoutPrintOperation::runOperation()
         if (panel->exec() != QDialog::Accepted)
             return false;
     }
-    return printPages();
+    return printPages(nullptr);
 }
 
 void GNPrinterLayoutPrintOperation::runOperationModalForWindow(QWidget *window, std::function<void(bool)> didRun)
@@ -102,17 +104,18 @@ void GNPrinterLayoutPrintOperation::runOperationModalForWindow(QWidget *window, 
     panel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     showPanelOptions(panel);
     connect(panel, &QDialog::finished, this, [this, didRun = std::move(didRun)](int result) {
-        const bool success = result == QDialog::Accepted && printPages();
+        const bool success = result == QDialog::Accepted && printPages(mPrintPanel ? mPrintPanel->parentWidget() : nullptr);
         if (didRun)
             didRun(success);
     });
     panel->open();
 }
 
-bool GNPrinterLayoutPrintOperation::printPages()
+bool GNPrinterLayoutPrintOperation::printPages(QWidget *window)
 {
     mPagesPrinted = 0;
     mErrorString.clear();
+    mCancelled = false;
     if (!mView)
         return false;
     int first = 1;
@@ -121,13 +124,37 @@ bool GNPrinterLayoutPrintOperation::printPages()
         first = qMax(1, mPrinter->fromPage());
         last = mPrinter->toPage();
     }
-    const int drawn = drawPages(*mView, *mPrinter, first, last, &mErrorString);
+    // A print the user started from the print panel shows its pages going
+    // by and can be stopped; one run without panels (a script) shows none.
+    std::unique_ptr<GNPrintProgressPanel> progress;
+    if (mShowsPrintPanel)
+        progress = std::make_unique<GNPrintProgressPanel>(window);
+    const int drawn = drawPages(*mView, *mPrinter, first, last, &mErrorString, progress.get());
     mPagesPrinted = qMax(0, drawn);
+    // Stopping is the user's choice, not a failure to report.
+    mCancelled = mErrorString == kCancelledText;
+    if (mCancelled)
+        mErrorString.clear();
     return drawn > 0;
 }
 
+namespace {
+// Ends a print stopped by the user: the pages drawn go nowhere.
+int cancelPrint(QPainter &painter, QPrinter &printer, GNPrintProgress *progress, QString *error)
+{
+    printer.abort();
+    painter.end();
+    if (!printer.outputFileName().isEmpty())
+        QFile::remove(printer.outputFileName());
+    progress->finished();
+    if (error)
+        *error = GNPrinterLayoutPrintOperation::kCancelledText;
+    return 0;
+}
+} // namespace
+
 int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, QPrinter &printer, int first, int last,
-                                             QString *error)
+                                             QString *error, GNPrintProgress *progress)
 {
     const int count = int(view.numberOfPages());
     first = qMax(1, first);
@@ -151,6 +178,8 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     const qreal scale = printer.resolution() / 72.0;
     int drawn = 0;
     for (int page = first; page <= last; ++page) {
+        if (progress)
+            progress->printingPage(page - first + 1, last - first + 1);
         if (page != first)
             printer.newPage();
         const QRectF rect = view.rectForPage(page);
@@ -163,8 +192,12 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
         painter.restore();
         view.pageDrawn();
         ++drawn;
+        if (progress && progress->cancelRequested() && page < last)
+            return cancelPrint(painter, printer, progress, error);
     }
     painter.end();
+    if (progress)
+        progress->finished();
     if (!output.finish(error))
         return -1;
     return drawn;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class GNPrinterLayoutPrintingView;
+class GNPrintProgress;
 #include <QPrintDialog>
 
 class QPrinter;
@@ -51,17 +52,24 @@ public:
     int pagesPrinted() const { return mPagesPrinted; }
     // Why the last run printed nothing, when it failed.
     const QString &errorString() const { return mErrorString; }
+    // Whether the user stopped the last run in its progress panel.
+    bool wasCancelled() const { return mCancelled; }
 
     // Draws pages first to last (from 1; 0 for the view's last page) of
     // the view onto the printer; answers the number drawn, or −1 when the
     // printer could not be started or a PDF file could not be written whole.
+    // With a progress, it is told each page, and when it asks to stop the
+    // job ends after the page drawn: nothing is printed and a PDF file being
+    // written is removed, the file at its place left as it was (the answer
+    // is 0, the error "The print was cancelled.").
     static int drawPages(GNPrinterLayoutPrintingView &view, QPrinter &printer, int first, int last,
-                         QString *error = nullptr);
+                         QString *error = nullptr, GNPrintProgress *progress = nullptr);
+    static inline const QString kCancelledText = QStringLiteral("The print was cancelled.");
 
 private:
     QPrintDialog *makePrintPanel(QWidget *window);
     void showPanelOptions(QPrintDialog *panel) const;
-    bool printPages();
+    bool printPages(QWidget *window);
 
     std::shared_ptr<GNPrinterLayoutPrintingView> mView;
     std::unique_ptr<QPrinter> mPrinter;
@@ -70,4 +78,5 @@ private:
     bool mShowsPrintPanel = true;
     int mPagesPrinted = 0;
     QString mErrorString;
+    bool mCancelled = false;
 };

@@ -245,9 +245,10 @@ TEST(GNDrawMultiLineSystem, LeadingAndPlacement)
     drawer.setContents(QStringLiteral("A\nB\nC"));
     drawer.setFontName(QStringLiteral("Helvetica"));
     drawer.setFontSize(18);
-    EXPECT_EQ(drawer.heightNeededForLines(QRectF(0, 0, 300, 100)),
-              3 * qint32(std::trunc(helvetica()->boundingBox(18).height())));
-    EXPECT_EQ(drawer.leading(), qint32(std::trunc(helvetica()->boundingBox(18).height())));
+    // A computed leading is the face's own line height, rounded up.
+    const qint32 lineHeight = GNTextDrawing::lineSpacing(GNSizedFont{helvetica(), 18});
+    EXPECT_EQ(drawer.heightNeededForLines(QRectF(0, 0, 300, 100)), 3 * lineHeight);
+    EXPECT_EQ(drawer.leading(), lineHeight);
 
     const auto draw = [&](qint32 placement) {
         return inkBox(render(Canvas, [&](QPainter &p) {
@@ -274,7 +275,7 @@ TEST(GNDrawMultiLineSystem, UnknownFontDrawsWithTheDefaultFontsLeading)
     drawer.setFontName(QStringLiteral("NoSuchFont-Regular"));
     drawer.setFontSize(30);
     const QImage image = render(Canvas, [&](QPainter &p) { drawer.draw(&p, QRectF(10, 10, 300, 200)); });
-    const qint32 leading = qint32(std::trunc(helvetica()->boundingBox(12).height()));
+    const qint32 leading = GNTextDrawing::lineSpacing(GNSizedFont{helvetica(), 12});
     EXPECT_EQ(drawer.leading(), leading);
     const QRect ink = inkBox(image);
     ASSERT_FALSE(ink.isEmpty());

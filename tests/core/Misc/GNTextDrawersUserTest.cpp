@@ -335,13 +335,13 @@ TEST_F(UserDrawers, MultiLinePlacementLeadingAndLines)
     EXPECT_EQ(inkBox(draw(1, 30)).top() - top.top(), 55);
     EXPECT_EQ(inkBox(draw(2, 30)).top() - top.top(), 110);
 
-    // A leading of 0 becomes the face's bounding-box height at the size.
+    // A leading of 0 becomes the face's own line height at the size.
     GNDrawMultiLineUser drawer;
     drawer.setContents(QStringLiteral("Hxg"));
     drawer.setGNFont(font, true, 0);
     drawer.setFontSize(20);
     drawer.calcLeading();
-    EXPECT_EQ(drawer.leading(), qint32(std::trunc(font->faceRenderer(0)->boundingBox(20).height())));
+    EXPECT_EQ(drawer.leading(), GNTextDrawing::lineSpacing(GNSizedFont{font->faceRenderer(0), 20}));
     EXPECT_EQ(drawer.fontNameString(), QStringLiteral("GnfixSans-Regular"));
     EXPECT_EQ(drawer.heightNeededForLines(rect), drawer.leading());
 
@@ -400,7 +400,7 @@ TEST_F(UserDrawers, MultiLineWithoutAFaceDrawsInTheDefaultFontWithItsLeading)
     });
     const auto defaultFace = FontResolver::sharedInstance().defaultFace();
     ASSERT_NE(defaultFace, nullptr);
-    EXPECT_EQ(systemLeading, qint32(std::trunc(defaultFace->boundingBox(12).height())));
+    EXPECT_EQ(systemLeading, GNTextDrawing::lineSpacing(GNSizedFont{defaultFace, 12}));
     ASSERT_GT(countPixels(system, isInk), 100);
 
     struct Case
