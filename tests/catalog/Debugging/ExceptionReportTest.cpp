@@ -102,9 +102,10 @@ TEST(ExceptionReport, ASymboliserThatRunsOutOfTimeLeavesTheFramesMarkedUnavailab
     for (const QString &line : lines) {
         EXPECT_FALSE(line.contains(QStringLiteral("raiseAndCatch"))) << line.toStdString();
         // Every frame of the program itself is either named or marked.
-        if (line.contains(QStringLiteral("(%1)").arg(program)))
+        if (line.contains(QStringLiteral("(%1)").arg(program))) {
             EXPECT_TRUE(line.contains(QStringLiteral(" + ")) || line.endsWith(QStringLiteral("symbols unavailable")))
                 << line.toStdString();
+        }
     }
 }
 
