@@ -226,6 +226,22 @@ FontReadAhead::Found FontReadAhead::takeFile(const QString &path, Slot *taken)
     return Found::Taken;
 }
 
+void FontReadAhead::waitUntilRead(qsizetype count)
+{
+    if (mWorkers.empty())
+        return;
+    std::unique_lock lock(mMutex);
+    const qsizetype end = std::min(count, mPaths.size());
+    mImportWaiting = true;
+    mFileRead.wait(lock, [this, end] {
+        for (qsizetype i = 0; i < end; ++i)
+            if (mSlots[size_t(i)].state == State::Waiting || mSlots[size_t(i)].state == State::Reading)
+                return false;
+        return true;
+    });
+    mImportWaiting = false;
+}
+
 bool FontReadAhead::take(const QString &path, std::optional<QList<FontActivation::FaceInfo>> *faces, QString *reason)
 {
     Slot taken;

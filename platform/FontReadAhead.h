@@ -53,6 +53,12 @@ public:
     // read-ahead): the caller reads the file itself.
     static bool take(const QString &path, std::optional<QList<FontActivation::FaceInfo>> *faces, QString *reason);
 
+    // Waits until the workers are done with the first count files of the
+    // list (read, or passed by the import), so a test can take what was
+    // read ahead however busy the machine is. Returns at once without
+    // workers.
+    void waitUntilRead(qsizetype count);
+
     // Defers a message FontActivation writes once per run, when the calling
     // thread is a worker reading a file: it is handed back to be written
     // when that file is taken. False on any other thread.

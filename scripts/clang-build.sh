@@ -5,6 +5,9 @@
 # fuzz/CMakeLists.txt). Configures it when needed, then builds the given
 # targets (everything without).
 #
+# Its debugging information is line tables only: the sanitizers' reports
+# still name functions, files and lines, at a fraction of the build time.
+#
 #   scripts/clang-build.sh [target...]
 #
 # GN_CLANG_BUILD_DIR sets the build folder (default build-clang); GN_JOBS
@@ -21,6 +24,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "${launcher[@]}" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DGN_BUILD_TESTS=ON -DGN_BUILD_BENCHMARKS=OFF -DGN_BUILD_FUZZERS=ON >/dev/null
 fi
 targets=()

@@ -1,14 +1,56 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: the GCC build and
+# its tests, then the clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer and the same tests in it, then each fuzz target
+# briefly. Every stage runs as many jobs as there are cores available to it
+# (nproc honours taskset and CPU quotas), and the time each took is printed
+# at the end, also when one fails.
+#
+# GN_SKIP_SANITIZE=1 and GN_SKIP_FUZZ=1 leave those stages out;
+# GN_FUZZ_SECONDS sets each fuzz target's time (default 5); GN_TEST_JOBS the
+# tests run at once (default: the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-./scripts/build.sh
-cd "${GN_BUILD_DIR:-build}"
-ctest --output-on-failure -j "$(nproc)"
-cd - >/dev/null
-# The tests again, built with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer; any report fails (a few minutes, cold).
-[ "${GN_SKIP_SANITIZE:-0}" = 1 ] || ./scripts/sanitize.sh
-# Each fuzz target briefly, built in that same clang build (a minute or so).
-[ "${GN_SKIP_FUZZ:-0}" = 1 ] || ./scripts/fuzz.sh "${GN_FUZZ_SECONDS:-5}"
+jobs=$(nproc)
+test_jobs=${GN_TEST_JOBS:-$jobs}
+
+stage_names=()
+stage_seconds=()
+current=""
+started=0
+print_times() {
+  local status=$?
+  [ -z "$current" ] || { stage_names+=("$current (failed)"); stage_seconds+=($((SECONDS - started))); }
+  local total=0
+  echo
+  echo "Stage times on $jobs cores:"
+  for i in "${!stage_names[@]}"; do
+    printf '  %-22s %4dm%02ds\n' "${stage_names[$i]}" $((stage_seconds[i] / 60)) $((stage_seconds[i] % 60))
+    total=$((total + stage_seconds[i]))
+  done
+  printf '  %-22s %4dm%02ds\n' "total" $((total / 60)) $((total % 60))
+  exit "$status"
+}
+trap print_times EXIT
+# stage NAME COMMAND...: runs the command as a timed stage.
+stage() {
+  current=$1; shift
+  started=$SECONDS
+  "$@"
+  stage_names+=("$current"); stage_seconds+=($((SECONDS - started)))
+  current=""
+}
+
+gcc_tests() { (cd "${GN_BUILD_DIR:-build}" && ctest --output-on-failure -j "$test_jobs"); }
+
+stage "install" ./scripts/install-deps.sh
+stage "GCC build" ./scripts/build.sh
+stage "GCC tests" gcc_tests
+if [ "${GN_SKIP_SANITIZE:-0}" != 1 ] || [ "${GN_SKIP_FUZZ:-0}" != 1 ]; then
+  # One clang build serves the sanitizer test run and the fuzzers.
+  stage "clang build" ./scripts/clang-build.sh
+fi
+# The tests again under the sanitizers; any report fails.
+[ "${GN_SKIP_SANITIZE:-0}" = 1 ] || GN_JOBS=$test_jobs stage "sanitizer tests" ./scripts/sanitize.sh
+# Each fuzz target briefly (a minute or so).
+[ "${GN_SKIP_FUZZ:-0}" = 1 ] || stage "fuzzers" ./scripts/fuzz.sh "${GN_FUZZ_SECONDS:-5}"

@@ -34,16 +34,24 @@ struct Frame
     QString objectPath;
     quintptr offset = 0;
     QString symbol;
+    bool named = false;
 };
 
+GNExceptionReporter::Symboliser &currentSymboliser()
+{
+    static GNExceptionReporter::Symboliser symboliser;
+    return symboliser;
+}
+
 // Names the frames whose object carries no exported symbol for them from
-// the object's own debugging information, through addr2line started with an
-// argument list (never a shell). Frames it cannot name keep their symbol.
+// the object's own debugging information, through the symboliser started
+// with an argument list (never a shell). Frames it does not name in time
+// keep their address and say that their symbols are unavailable.
 void nameFramesFromDebugInformation(QList<Frame> &frames)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("addr2line"));
-    if (tool.isEmpty())
-        return;
+    const GNExceptionReporter::Symboliser &symboliser = currentSymboliser();
+    const QString tool = symboliser.program.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("addr2line"))
+                                                      : symboliser.program;
     QHash<QString, QList<qsizetype>> byObject;
     for (qsizetype i = 0; i < frames.size(); ++i)
         if (!frames[i].objectPath.isEmpty())
@@ -52,10 +60,14 @@ void nameFramesFromDebugInformation(QList<Frame> &frames)
         QStringList arguments = {QStringLiteral("-C"), QStringLiteral("-f"), QStringLiteral("-e"), it.key()};
         for (qsizetype index : it.value())
             arguments.append(QStringLiteral("0x%1").arg(frames[index].offset, 0, 16));
+        if (tool.isEmpty())
+            break;
         QProcess process;
         process.start(tool, arguments);
-        if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (!process.waitForFinished(int(symboliser.timeLimit.count())) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
             process.kill();
+            process.waitForFinished();
             continue;
         }
         const QStringList lines = QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n');
@@ -69,11 +81,25 @@ void nameFramesFromDebugInformation(QList<Frame> &frames)
             if (!where.startsWith(QLatin1String("??")))
                 frame.symbol += QStringLiteral(" at ") + QFileInfo(where.section(u' ', 0, 0)).fileName();
             frame.symbol += QStringLiteral(" (%1)").arg(QFileInfo(frame.objectPath).fileName());
+            frame.named = true;
         }
     }
+    for (Frame &frame : frames)
+        if (!frame.objectPath.isEmpty() && !frame.named)
+            frame.symbol += QStringLiteral(": symbols unavailable");
 }
 
 } // namespace
+
+GNExceptionReporter::Symboliser GNExceptionReporter::symboliser()
+{
+    return currentSymboliser();
+}
+
+void GNExceptionReporter::setSymboliser(const Symboliser &symboliser)
+{
+    currentSymboliser() = symboliser;
+}
 
 QString GNExceptionReporter::symbolForAddress(quintptr address)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <optional>
 
 class PlatformException;
@@ -25,4 +26,17 @@ public:
     // One return address as "function + offset (file)", demangled where
     // the symbol is known.
     static QString symbolForAddress(quintptr address);
+
+    // The outside program that names the frames the program's exported
+    // symbols do not cover, from its debugging information (addr2line when
+    // the program is empty), and how long a report waits for it on each
+    // object: a report must never hang the program. Frames it does not name
+    // in time say "symbols unavailable".
+    struct Symboliser
+    {
+        QString program;
+        std::chrono::milliseconds timeLimit{5000};
+    };
+    static Symboliser symboliser();
+    static void setSymboliser(const Symboliser &symboliser);
 };

@@ -109,7 +109,7 @@ TEST(FaceRenderer, ShapingKernsAndMapsClusters)
 TEST(FaceRenderer, PdfEmbedsEachFaceUnderItsPostScriptName)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
-        GTEST_SKIP() << "poppler-utils missing";
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
     const auto regular = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
     const auto bold = fixtureFace(QStringLiteral("GnfixSans.dfont"), 1);
     ASSERT_TRUE(regular && bold);
@@ -137,7 +137,7 @@ TEST(FaceRenderer, PdfEmbedsEachFaceUnderItsPostScriptName)
 TEST(FaceRenderer, PdfEmbedsCffAndType1Faces)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
-        GTEST_SKIP() << "poppler-utils missing";
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
     const std::pair<QString, const char *> cases[] = {
         {TestSupport::fixturePath(QStringLiteral("fonts/GnfixSerif.otf")), "GnfixSerif-Regular"},
         {QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1"), "NimbusRoman-Regular"},

@@ -52,7 +52,7 @@ FontActivation &service()
 TEST(FontActivation, FindsTheFacesFreeTypeFindsInEveryKindOfFile)
 {
     if (!TestSupport::haveTool(QStringLiteral("fc-query")))
-        GTEST_SKIP() << "fc-query is not installed";
+        GTEST_FAIL() << "fc-query is not installed (scripts/install-deps.sh installs it)";
     // The file activated, and the file whose faces FreeType lists for it (a
     // Type 1 suitcase's faces are those of its printer font file).
     const struct { const char *file, *outside; bool type1; } cases[] = {
@@ -269,7 +269,7 @@ TEST(FontFaceReader, TellsType1SymbolFontsByTheirBuiltInEncoding)
     for (const auto &c : cases) {
         QFile file(folder + QString::fromLatin1(c.file));
         if (!file.open(QIODevice::ReadOnly))
-            GTEST_SKIP() << "fonts-urw-base35 is not installed";
+            GTEST_FAIL() << "fonts-urw-base35 is not installed (scripts/install-deps.sh installs it)";
         const auto faces = FontFaceReader::read(file.readAll());
         ASSERT_EQ(faces.size(), 1) << c.file;
         EXPECT_FALSE(faces[0].isSfnt);

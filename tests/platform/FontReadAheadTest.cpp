@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 // Suitcases reach their printer font files through the font model's lookup,
@@ -65,10 +63,10 @@ TEST(FontReadAhead, GivesWhatReadingTheFileGivesForEveryKindOfFile)
     QStringList paths;
     for (int round = 0; round < 10; ++round)
         paths += files;
-    const FontReadAhead readAhead(paths);
+    FontReadAhead readAhead(paths);
     // The workers fill their window meanwhile; files past it, or not yet
     // started, are read where they are asked for.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    readAhead.waitUntilRead(1);
     int taken = 0;
     for (const QString &path : std::as_const(paths)) {
         std::optional<QList<FontActivation::FaceInfo>> faces;
@@ -101,7 +99,7 @@ TEST(FontReadAhead, AWarningFromAWorkerIsWrittenWhenItsFileIsTakenAndNotForAFile
         const QStringList paths{passed, fixture("GnfixSans.ttf"), taken};
         FontReadAhead readAhead(paths);
         // The workers read all three meanwhile.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        readAhead.waitUntilRead(3);
         EXPECT_FALSE(LogCapture::text().contains(QStringLiteral("skipped"))) << LogCapture::text().toStdString();
         readAhead.advanceTo(2);
         std::optional<QList<FontActivation::FaceInfo>> faces;
@@ -128,9 +126,10 @@ TEST(FontReadAhead, EndingEarlyStopsTheWorkersAndNestedOnesAnswerFirst)
         FontReadAhead::take(many.first(), &faces, &reason);
     }
     {
-        const FontReadAhead outer(many);
-        const FontReadAhead inner(QStringList{fixture("GnfixSans.dfont"), fixture("GnfixSans.ttf")});
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        FontReadAhead outer(many);
+        FontReadAhead inner(QStringList{fixture("GnfixSans.dfont"), fixture("GnfixSans.ttf")});
+        inner.waitUntilRead(2);
+        outer.waitUntilRead(1);
         std::optional<QList<FontActivation::FaceInfo>> faces;
         QString reason;
         ASSERT_TRUE(FontReadAhead::take(fixture("GnfixSans.ttf"), &faces, &reason));

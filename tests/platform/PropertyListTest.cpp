@@ -113,7 +113,7 @@ protected:
     void SetUp() override
     {
         if (!TestSupport::haveTool(QStringLiteral("python3")))
-            GTEST_SKIP() << "python3 is not installed";
+            GTEST_FAIL() << "python3 is not installed (scripts/install-deps.sh installs it)";
         ASSERT_TRUE(mDir.isValid());
     }
     QTemporaryDir mDir;

@@ -219,7 +219,7 @@ TEST(ResourceFile, ReadsSuitcasesInBothForks)
 TEST(ResourceFile, SuitcaseFontsAreWholeFontsForFreeType)
 {
     if (!TestSupport::haveTool(QStringLiteral("fc-query")))
-        GTEST_SKIP() << "fc-query is not installed";
+        GTEST_FAIL() << "fc-query is not installed (scripts/install-deps.sh installs it)";
     const auto rf = ResourceFile::open(TestSupport::fixturePath(QStringLiteral("fonts/GnfixSansSuit")));
     ASSERT_TRUE(rf);
     QTemporaryDir dir;

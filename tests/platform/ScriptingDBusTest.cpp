@@ -97,8 +97,7 @@ void serveAndCall()
 
     // The same with the desktop's own tool, as a person would type it.
     const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
-    if (gdbus.isEmpty())
-        return;
+    ASSERT_FALSE(gdbus.isEmpty()) << "gdbus (libglib2.0-bin) is not installed";
     int exitCode = 0;
     const QString out = DBusTestSupport::runServing(gdbus,
                                    {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),

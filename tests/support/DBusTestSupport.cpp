@@ -1,10 +1,12 @@
 #include "DBusTestSupport.h"
+#include "TestSupport.h"
 
 #include "platform/ScriptingService.h"
 
 #include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -19,7 +21,7 @@ void DBusTestSupport::rerunUnderPrivateBus(const char *childVariable, const QStr
 {
     const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
     if (runner.isEmpty())
-        GTEST_SKIP() << "dbus-run-session is not installed";
+        GTEST_FAIL() << "dbus-run-session is not installed (scripts/install-deps.sh installs it)";
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -29,9 +31,9 @@ void DBusTestSupport::rerunUnderPrivateBus(const char *childVariable, const QStr
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(runner, {QStringLiteral("--"), QCoreApplication::applicationFilePath(),
                          QStringLiteral("--gtest_filter=") + testName});
-    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForStarted(TestSupport::kHangMsecs));
     // A guard against a hung bus, not a measure of speed.
-    if (!child.waitForFinished(5 * 60 * 1000)) {
+    if (!child.waitForFinished(TestSupport::kHangMsecs)) {
         child.kill();
         child.waitForFinished();
         FAIL() << "the run under dbus-run-session did not end: " << child.readAll().toStdString();
@@ -48,7 +50,8 @@ QDBusMessage DBusTestSupport::callAndWait(const QDBusConnection &client, const Q
     QDBusMessage call = QDBusMessage::createMethodCall(ScriptingService::CatalogServiceName, ScriptingService::ObjectPath,
                                                        ScriptingService::InterfaceName, method);
     call.setArguments(arguments);
-    QDBusPendingCallWatcher watcher(client.asyncCall(call));
+    // D-Bus's own limit (25 seconds) is no hang guard on a busy machine.
+    QDBusPendingCallWatcher watcher(client.asyncCall(call, TestSupport::kHangMsecs));
     if (!watcher.isFinished()) {
         QEventLoop loop;
         QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
@@ -64,7 +67,10 @@ QString DBusTestSupport::runServing(const QString &program, const QStringList &a
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    process.start(program, arguments);
+    QStringList withLimit = arguments;
+    if (QFileInfo(program).fileName() == QLatin1String("gdbus") && withLimit.value(0) == QLatin1String("call"))
+        withLimit.insert(1, QStringLiteral("--timeout=%1").arg(TestSupport::kHangMsecs / 1000));
+    process.start(program, withLimit);
     if (process.state() != QProcess::NotRunning)
         loop.exec();
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

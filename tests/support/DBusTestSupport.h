@@ -24,6 +24,7 @@ public:
     // data with a blocking call, which this thread could not answer.)
     static QDBusMessage callAndWait(const QDBusConnection &client, const QString &method,
                                     const QVariantList &arguments);
-    // Runs a program while this thread keeps serving the bus.
+    // Runs a program while this thread keeps serving the bus. A "gdbus call"
+    // waits for its reply up to the tests' hang limit, not D-Bus's 25 seconds.
     static QString runServing(const QString &program, const QStringList &arguments, int *exitCode);
 };

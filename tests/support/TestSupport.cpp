@@ -24,9 +24,14 @@ QString TestSupport::runTool(const QString &program, const QStringList &argument
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(kHangMsecs))
         return QString();
-    process.waitForFinished(120000);
+    if (!process.waitForFinished(kHangMsecs)) {
+        ADD_FAILURE() << program.toStdString() << " did not end";
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
     if (exitCode)
         *exitCode = process.exitCode();
     if (process.exitStatus() != QProcess::NormalExit)

@@ -7,6 +7,11 @@
 class TestSupport
 {
 public:
+    // How long a test waits for what it needs (a process's end, a window, a
+    // D-Bus reply) before it calls it a hang: far above any run on the
+    // busiest machine, so only a hang reaches it.
+    static constexpr int kHangMsecs = 5 * 60 * 1000;
+
     // The per-run temporary folder that XDG_CONFIG_HOME, XDG_DATA_HOME and
     // XDG_RUNTIME_DIR point into.
     static QString runRoot();

@@ -211,7 +211,7 @@ TEST_F(CatalogSafety, ALockLeftByACrashedRunIsTakenOver)
     // A lock naming a process that is gone.
     QProcess gone;
     gone.start(QStringLiteral("true"));
-    ASSERT_TRUE(gone.waitForFinished());
+    ASSERT_TRUE(gone.waitForFinished(TestSupport::kHangMsecs));
     const qint64 pid = gone.processId() > 0 ? gone.processId() : 999999;
     writeFile(catalogPath() + QStringLiteral(".lock"), QByteArray::number(pid) + "\nGlyphnest\n\n");
     start();

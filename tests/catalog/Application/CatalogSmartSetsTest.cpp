@@ -148,8 +148,7 @@ void serveTheCatalog(GNAppController &controller)
 
     // The command of the README, as a person types it.
     const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
-    if (gdbus.isEmpty())
-        return;
+    ASSERT_FALSE(gdbus.isEmpty()) << "gdbus (libglib2.0-bin) is not installed";
     manager.setSelectedSetEntry(nullptr);
     int exitCode = 0;
     const QString out = DBusTestSupport::runServing(gdbus,

@@ -115,7 +115,7 @@ TEST_F(Import, ANestedFolderBecomesOneSetWithEveryFontAtEveryDepth)
 TEST_F(Import, FindsTheFontFilesFontconfigFinds)
 {
     if (!TestSupport::haveTool(QStringLiteral("fc-scan")) || !TestSupport::haveTool(QStringLiteral("fc-query")))
-        GTEST_SKIP() << "fontconfig's tools are not installed";
+        GTEST_FAIL() << "fontconfig's tools are not installed (scripts/install-deps.sh installs it)";
     const QString root = temp(QStringLiteral("tree"));
     makeTree(root);
     start();
@@ -325,7 +325,8 @@ TEST_F(Import, OneImportInAProcessOfItsOwn)
     const QString tree = qEnvironmentVariable("GN_TEST_IMPORT_TREE");
     const QString out = qEnvironmentVariable("GN_TEST_IMPORT_OUT");
     if (tree.isEmpty() || out.isEmpty())
-        GTEST_SKIP() << "only run by ImportOnOneThreadAndOnSeveralLeavesTheSameCatalogAndLog";
+        GTEST_SKIP() << "not a test of its own: a step that only runs in the child processes "
+                        "ImportOnOneThreadAndOnSeveralLeavesTheSameCatalogAndLog starts";
     start();
     QStringList log;
     {
@@ -376,7 +377,7 @@ TEST_F(Import, ImportOnOneThreadAndOnSeveralLeavesTheSameCatalogAndLog)
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=Import.OneImportInAProcessOfItsOwn")});
-        ASSERT_TRUE(child.waitForFinished(300000));
+        ASSERT_TRUE(child.waitForFinished(TestSupport::kHangMsecs));
         ASSERT_EQ(child.exitCode(), 0) << threads << " threads";
         catalogs << QString::fromUtf8(readFile(out + QStringLiteral("/catalog.xml")));
         logs << QString::fromUtf8(readFile(out + QStringLiteral("/log.txt")));

@@ -110,8 +110,7 @@ protected:
 
         // The README's command.
         const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
-        if (gdbus.isEmpty())
-            return;
+        ASSERT_FALSE(gdbus.isEmpty()) << "gdbus (libglib2.0-bin) is not installed";
         const QString readme = temp(QStringLiteral("readme.pdf"));
         int exitCode = 0;
         const QString out = DBusTestSupport::runServing(

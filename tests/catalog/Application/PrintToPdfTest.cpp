@@ -31,7 +31,7 @@ protected:
     {
         AppControllerTest::SetUp();
         if (!TestSupport::haveTool(QStringLiteral("pdffonts")) || !TestSupport::haveTool(QStringLiteral("pdftotext")))
-            GTEST_SKIP() << "poppler-utils is not installed";
+            GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
         GNChoosePrinterLayoutManager::resetSharedInstance();
         ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
         GNChoosePrinterLayoutManager::setResourceFolder(temp(QStringLiteral("Resources")));
@@ -303,7 +303,7 @@ TEST_F(PrintToPdf, ADingbatFacePrintsItsNameInTheStandardFace)
     // URW's dingbats map the ASCII codes to pictures: "D" is a dingbat.
     const QString dingbats = QStringLiteral("/usr/share/fonts/opentype/urw-base35/D050000L.otf");
     if (!QFileInfo::exists(dingbats))
-        GTEST_SKIP() << "fonts-urw-base35 missing";
+        GTEST_FAIL() << "fonts-urw-base35 missing (scripts/install-deps.sh installs it)";
     selectFonts({TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")), dingbats}, {0, 1});
     checkNameInStandardFace(QRegularExpression(QStringLiteral("D050000L")), QStringLiteral("D050000L"),
                             QStringLiteral("GnfixSans-Regular"));

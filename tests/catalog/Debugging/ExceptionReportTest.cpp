@@ -7,7 +7,9 @@
 #include "platform/ScriptedUserInteraction.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,10 +24,34 @@ namespace {
     return PlatformException(QString(), QString());
 }
 
+// Sets the report's symboliser for one test and puts the program's own back.
+class SymboliserForTest
+{
+public:
+    explicit SymboliserForTest(const GNExceptionReporter::Symboliser &symboliser)
+        : mSaved(GNExceptionReporter::symboliser())
+    {
+        GNExceptionReporter::setSymboliser(symboliser);
+    }
+    ~SymboliserForTest() { GNExceptionReporter::setSymboliser(mSaved); }
+
+private:
+    GNExceptionReporter::Symboliser mSaved;
+};
+
+QStringList traceLines(const QString &informativeText)
+{
+    return informativeText.section(QStringLiteral("Stack Trace ---->\n"), 1).split(u'\n', Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 TEST(ExceptionReport, TheAlertShowsNameReasonAndANumberedTrace)
 {
+    // The debugging information of a sanitizer build is large and a busy
+    // machine slow: this test waits for addr2line as long as it takes.
+    ASSERT_TRUE(TestSupport::haveTool(QStringLiteral("addr2line"))) << "addr2line (binutils) is not installed";
+    SymboliserForTest patient({QString(), std::chrono::minutes(10)});
     const PlatformException exception = raiseAndCatch();
     ASSERT_FALSE(exception.callStackReturnAddresses().isEmpty());
 
@@ -39,7 +65,7 @@ TEST(ExceptionReport, TheAlertShowsNameReasonAndANumberedTrace)
     const QString text = GNExceptionReporter::informativeText(exception);
     EXPECT_TRUE(text.startsWith(QStringLiteral("index 7 beyond bounds [0 .. 2]\n\nStack Trace ---->\n")))
         << text.toStdString();
-    const QStringList lines = text.section(QStringLiteral("Stack Trace ---->\n"), 1).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = traceLines(text);
     ASSERT_GE(lines.size(), 3);
     for (qsizetype i = 0; i < lines.size(); ++i)
         EXPECT_TRUE(lines[i].trimmed().startsWith(QString::number(i + 1) + QStringLiteral("  "))) << lines[i].toStdString();
@@ -48,14 +74,39 @@ TEST(ExceptionReport, TheAlertShowsNameReasonAndANumberedTrace)
     EXPECT_TRUE(text.contains(QStringLiteral("(%1)").arg(program)) || text.contains(QStringLiteral("libQt6"))) << text.toStdString();
     // The program's own frames are named from its debugging information.
     // (The frame of the raise itself comes first where the compiler kept it.)
-    if (TestSupport::haveTool(QStringLiteral("addr2line"))) {
-        EXPECT_TRUE(lines.first().contains(QStringLiteral("raiseAndCatch()")) ||
-                    (lines.first().contains(QStringLiteral("PlatformException::raise")) &&
-                     lines.value(1).contains(QStringLiteral("raiseAndCatch()"))))
-            << text.toStdString();
-    }
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("raiseAndCatch()")) ||
+                (lines.first().contains(QStringLiteral("PlatformException::raise")) &&
+                 lines.value(1).contains(QStringLiteral("raiseAndCatch()"))))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("symbols unavailable"))) << text.toStdString();
     // Demangled where the symbol is exported.
     EXPECT_FALSE(text.contains(QStringLiteral("_ZN")));
+}
+
+TEST(ExceptionReport, ASymboliserThatRunsOutOfTimeLeavesTheFramesMarkedUnavailable)
+{
+    // A symboliser that never answers: the report gives up at its limit and
+    // says so beside each address it could not name.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString hanging = dir.filePath(QStringLiteral("hanging-symboliser"));
+    TestSupport::writeFile(hanging, "#!/bin/sh\nexec sleep 600\n");
+    ASSERT_TRUE(QFile::setPermissions(hanging, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    SymboliserForTest hangs({hanging, std::chrono::milliseconds(100)});
+
+    const QStringList lines = traceLines(GNExceptionReporter::informativeText(raiseAndCatch()));
+    ASSERT_GE(lines.size(), 3);
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString unavailable = QStringLiteral("(%1): symbols unavailable").arg(program);
+    EXPECT_TRUE(lines.first().contains(unavailable)) << lines.join(u'\n').toStdString();
+    for (const QString &line : lines) {
+        EXPECT_FALSE(line.contains(QStringLiteral("raiseAndCatch"))) << line.toStdString();
+        // Every frame of the program itself is either named or marked.
+        if (line.contains(QStringLiteral("(%1)").arg(program))) {
+            EXPECT_TRUE(line.contains(QStringLiteral(" + ")) || line.endsWith(QStringLiteral("symbols unavailable")))
+                << line.toStdString();
+        }
+    }
 }
 
 TEST(ExceptionReport, AnAddressOutsideEveryObjectIsShownAsANumber)

@@ -37,7 +37,7 @@ TEST_F(FacesAndPanels, TheFacesViewHasARowPerFaceOfACollection)
     const QString collection = copyFixture(QStringLiteral("GnfixSans.dfont"), temp(QStringLiteral("c")));
     const auto set = makeSet(QStringLiteral("Collection"), {collection});
     if (!TestSupport::haveTool(QStringLiteral("fc-query")))
-        GTEST_SKIP() << "fc-query is not installed";
+        GTEST_FAIL() << "fc-query is not installed (scripts/install-deps.sh installs it)";
     const int faceCount = TestSupport::runTool(QStringLiteral("fc-query"), {QStringLiteral("-f"), QStringLiteral("%{index}\n"), collection})
                               .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                               .size();

@@ -402,7 +402,7 @@ TEST(GNProgressDialog, StatusChangesShowAtOnceWithoutTheEventLoop)
 {
     GNProgressDialog dialog;
     dialog.beginSheet(nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.progressPanel()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.progressPanel(), TestSupport::kHangMsecs));
     PaintCounter counter;
     dialog.statusField()->installEventFilter(&counter);
 

@@ -240,7 +240,7 @@ TEST(Type1PrinterFont, AssemblesPOSTResourcesIntoPFBSegments)
 TEST(Type1PrinterFont, AssemblyMatchesT1unmac)
 {
     if (!TestSupport::haveTool(QStringLiteral("t1unmac")))
-        GTEST_SKIP() << "t1unmac (t1utils) is not installed";
+        GTEST_FAIL() << "t1unmac (t1utils) is not installed (scripts/install-deps.sh installs it)";
     const QStringList printerFonts{QStringLiteral("type1/GnfixTimRom"), QStringLiteral("type1-family/GnfixBooLig"),
                                    QStringLiteral("type1-family/GnfixBooDem")};
     QTemporaryDir out;

@@ -23,7 +23,7 @@ QString opensslEncode(const QByteArray &data)
     p.start(QStringLiteral("openssl"), {QStringLiteral("base64")});
     p.write(data);
     p.closeWriteChannel();
-    p.waitForFinished();
+    p.waitForFinished(TestSupport::kHangMsecs);
     return QString::fromLatin1(p.readAllStandardOutput());
 }
 } // namespace
@@ -50,7 +50,7 @@ TEST(Base64, LineLayoutAtTheBoundaries)
 TEST(Base64, MatchesOpensslAndDecodesWithAndWithoutFinalNewline)
 {
     if (!TestSupport::haveTool(QStringLiteral("openssl")))
-        GTEST_SKIP() << "openssl not installed";
+        GTEST_FAIL() << "openssl not installed (scripts/install-deps.sh installs it)";
     for (int n : {1, 2, 47, 48, 49, 100, 1000, 5000}) {
         const QByteArray data = bytesOfLength(n);
         const QString encoded = Base64::encodeBase64(data);

@@ -209,7 +209,7 @@ TEST(GNDrawSingleLineSystem, SecondTextKeepsTheFirstTextsAttributes)
 TEST(GNDrawSingleLineSystem, PrintsInTheResolvedFont)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
-        GTEST_SKIP() << "poppler-utils missing";
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("line.pdf"));
     writePdf(pdf, [](QPainter &p) {

@@ -253,7 +253,7 @@ TEST_F(UserDrawers, ActivatedFacesAnswerToTheirNames)
 TEST_F(UserDrawers, PrintsTheCataloguedFace)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
-        GTEST_SKIP() << "poppler-utils missing";
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
     struct Case
     {
         const char *file;
@@ -283,7 +283,7 @@ TEST_F(UserDrawers, PrintsTheCataloguedFace)
 TEST_F(UserDrawers, TwoFilesOfOneFamilyPrintTheirOwnFaces)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
-        GTEST_SKIP() << "poppler-utils missing";
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
     const auto ttf = fixtureFont(QStringLiteral("GnfixSans.ttf"));
     const auto dfont = fixtureFont(QStringLiteral("GnfixSans.dfont"));
     ttf->activate();
@@ -493,7 +493,7 @@ TEST_F(UserDrawers, FontNameShowsABadFacesStatusInRed)
 TEST_F(UserDrawers, FontNamePrintsInItsFace)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
-        GTEST_SKIP() << "poppler-utils missing";
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
     const auto font = fixtureFont(QStringLiteral("GnfixSerif.otf"));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("name.pdf"));
@@ -514,7 +514,7 @@ TEST_F(UserDrawers, FontNamePrintsInItsFace)
 TEST_F(UserDrawers, SymbolFontTextIsMappedWhileThePreferenceIsOn)
 {
     if (!QFileInfo::exists(SymbolFontPath))
-        GTEST_SKIP() << "fonts-urw-base35 missing";
+        GTEST_FAIL() << "fonts-urw-base35 missing (scripts/install-deps.sh installs it)";
     GNStringToUnicodeManager::sharedInstance().reset();
     const auto symbol = catalogFont(SymbolFontPath);
     EXPECT_EQ(symbol->fontEncoding(), GNFont::SymbolEncoding);

@@ -106,7 +106,7 @@ TEST(GNUnicodeCodeBlocksManager, ResourceHoldsTheBlocksOfUnicode51)
     const auto ages = ucdRanges(QStringLiteral("DerivedAge.txt"));
     const auto blocks = ucdRanges(QStringLiteral("Blocks.txt"));
     if (ages.isEmpty() || blocks.isEmpty())
-        GTEST_SKIP() << "unicode-data missing";
+        GTEST_FAIL() << "unicode-data missing (scripts/install-deps.sh installs it)";
     QList<GNUnicodeBlockInfo> expected;
     for (const auto &block : blocks) {
         const auto &[first, last, name] = block;
@@ -186,7 +186,7 @@ TEST_F(GNStringToUnicodeManagerTest, TableAgreesWithTheUrwSymbolFont)
     if (codes.isEmpty()
         || FT_New_Face(library, "/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1", 0, &face) != 0) {
         FT_Done_FreeType(library);
-        GTEST_SKIP() << "fonts-urw-base35 missing";
+        GTEST_FAIL() << "fonts-urw-base35 missing (scripts/install-deps.sh installs it)";
     }
     ASSERT_EQ(FT_Select_Charmap(face, FT_ENCODING_UNICODE), 0);
 

@@ -162,7 +162,7 @@ TEST_F(EditorScriptingTest, ThroughThePrivateSessionBusWithGdbus)
     }
     const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
     if (gdbus.isEmpty())
-        GTEST_SKIP() << "gdbus is not installed";
+        GTEST_FAIL() << "gdbus is not installed (scripts/install-deps.sh installs it)";
     auto first = add(QRectF(10, 0, 20, 5));
     auto second = add(QRectF(50, 7, 40, 9));
     auto rectangle = add<GNPrintPagewrightRectangle>(QRectF(10, 20, 100, 50));

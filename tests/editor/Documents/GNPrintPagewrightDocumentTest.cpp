@@ -3,6 +3,7 @@
 // outside readers make of the file.
 
 #include "EditorTestSupport.h"
+#include "TestSupport.h"
 
 #include "layout/Layers/GNLayoutDocumentReader.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
@@ -375,7 +376,7 @@ TEST_F(LayoutDocument, OutsideReadersReadTheTextAndTheXmlForm)
         QProcess process;
         process.setStandardInputFile(path("outside.gnly"));
         process.start(plget, {QStringLiteral("DrawDocumentWidth")});
-        ASSERT_TRUE(process.waitForFinished(20000));
+        ASSERT_TRUE(process.waitForFinished(TestSupport::kHangMsecs));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
         EXPECT_EQ(process.readAllStandardOutput().trimmed(), QByteArray("500.500000"));
     }
@@ -390,7 +391,7 @@ TEST_F(LayoutDocument, OutsideReadersReadTheTextAndTheXmlForm)
                                  "print(d['DrawDocumentHeight'], len(d['LayoutLayersList']),"
                                  " d['LayoutLayersList'][2]['LayoutLayerName'], type(d['PrintInfo']).__name__)"),
                   path("outside.xml")});
-    ASSERT_TRUE(python.waitForFinished(20000));
+    ASSERT_TRUE(python.waitForFinished(TestSupport::kHangMsecs));
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), QStringLiteral("700.000000 3 Locked ü bytes"))
         << python.readAllStandardError().toStdString();
     auto fromXml = GNPrintPagewrightDocument::make();

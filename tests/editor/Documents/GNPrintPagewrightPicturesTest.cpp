@@ -2,6 +2,7 @@
 // empty TIFF, and the front field drawn over the one behind.
 
 #include "EditorTestSupport.h"
+#include "TestSupport.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -18,7 +19,7 @@ QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(20000))
+    if (!process.waitForFinished(TestSupport::kHangMsecs))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
 }

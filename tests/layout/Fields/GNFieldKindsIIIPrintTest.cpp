@@ -52,7 +52,7 @@ protected:
     {
         FieldsOnPaperFixture::SetUp();
         if (!TestSupport::haveTool(QStringLiteral("pdftotext")) || !TestSupport::haveTool(QStringLiteral("pdffonts")))
-            GTEST_SKIP() << "poppler-utils is not installed";
+            GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     }
     void TearDown() override
     {
@@ -158,7 +158,7 @@ TEST_F(KindsIIIOnPaper, TheWaterfallPrintsItsSizesSmallestFirstInTheFaceOfEachPa
 TEST_F(KindsIIIOnPaper, ASymbolFontsWaterfallIsSetWhollyInItsOwnFace)
 {
     if (!QFileInfo::exists(kSymbol))
-        GTEST_SKIP() << "fonts-urw-base35 missing";
+        GTEST_FAIL() << "fonts-urw-base35 missing (scripts/install-deps.sh installs it)";
     GNTextDrawing::setSymbolMappingPreference([] { return true; });
     selectFonts({kSymbol});
     auto waterfall = Field::make<GNPrintPagewrightWaterfall>();
@@ -304,7 +304,7 @@ TEST_F(KindsIIIOnPaper, ATextBlockListingAllFacesPrintsABlockPerFaceOfTheFirstFo
 TEST_F(KindsIIIOnPaper, ATextBlockMapsASymbolFontsTextOnlyInThatFace)
 {
     if (!QFileInfo::exists(kSymbol))
-        GTEST_SKIP() << "fonts-urw-base35 missing";
+        GTEST_FAIL() << "fonts-urw-base35 missing (scripts/install-deps.sh installs it)";
     GNTextDrawing::setSymbolMappingPreference([] { return true; });
     selectFonts({kSymbol});
     auto inFace = Field::make<GNPrintPagewrightTextBlock>();
@@ -369,7 +369,7 @@ protected:
 TEST_F(PicturesOnPaper, PngAndPdfPicturesPrintSharpAndFlipAndTurnAsAsked)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdftoppm")) || !TestSupport::haveTool(QStringLiteral("pdfimages")))
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     selectFonts({fixture("fonts/GnfixSans.ttf")});
     struct Case
     {
@@ -422,7 +422,7 @@ TEST_F(PicturesOnPaper, PngAndPdfPicturesPrintSharpAndFlipAndTurnAsAsked)
 TEST_F(PicturesOnPaper, ScaledAndTurnedPicturesStandOnTheLowerLeftCornerWithNoFrameOnPaper)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdftoppm")))
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     selectFonts({fixture("fonts/GnfixSans.ttf")});
     // Half the frame, from its lower-left corner.
     auto scaled = pictureField(QRectF(100, 100, 200, 100));

@@ -177,7 +177,7 @@ TEST(FieldKindsIII, ALayoutHoldingEveryKindSurvivesAWriteAndARead)
 
     const QVariantMap python = readByPlistlib(path);
     if (python.isEmpty())
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_FAIL() << "python3 is not installed (scripts/install-deps.sh installs it)";
     const QVariantList fields = python.value(QStringLiteral("LayoutFieldsList")).toList();
     ASSERT_EQ(fields.size(), classes.size());
     QMap<QString, QVariantMap> byClass;
@@ -538,7 +538,8 @@ TEST(ImageField, TiffAndJpegPicturesAreRead)
     for (const char *format : {"tiff", "jpeg"}) {
         SCOPED_TRACE(format);
         if (!QImageWriter::supportedImageFormats().contains(format))
-            GTEST_SKIP() << format << " support is not installed (qt6-image-formats-plugins)";
+            GTEST_FAIL() << format
+                         << " support is not installed (qt6-image-formats-plugins; scripts/install-deps.sh installs it)";
         const QString path = temp.filePath(QStringLiteral("picture.") + QLatin1String(format));
         ASSERT_TRUE(colours.save(path, format));
         const auto read = GNLayoutPictureReader::readFile(path);

@@ -100,7 +100,7 @@ struct ListCase
 TEST_F(FieldKindsOnPaper, EveryListPrintsEachNameWithItsSampleInItsFaceInOrderOverPages)
 {
     if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     selectFonts({fixture(kSans), fixture(kSerif), fixture(kIntl)}, {});
     const ListCase cases[] = {
         {"FontListWithAlphabet", true, kAlphabetLine},
@@ -146,7 +146,7 @@ TEST_F(FieldKindsOnPaper, EveryListPrintsEachNameWithItsSampleInItsFaceInOrderOv
 TEST_F(FieldKindsOnPaper, SingleFontFieldsPrintTheFontOfEachSelectedRowAndNothingPastThem)
 {
     if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     selectFonts({fixture(kSans), fixture(kSerif), fixture(kIntl)}, {0, 2});
     std::dynamic_pointer_cast<GNSetEntryData_Set>(mSet->setEntryData())->setDirectory(QStringLiteral("/Library/Fonts/Sans"));
 
@@ -200,7 +200,7 @@ TEST_F(FieldKindsOnPaper, SingleFontFieldsPrintTheFontOfEachSelectedRowAndNothin
 TEST_F(FieldKindsOnPaper, ListingAllFacesPrintsOneFacePerPageOrEveryFaceAsAColumn)
 {
     if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     // A collection of two faces.
     selectFonts({fixture(QStringLiteral("fonts/linux/GnfixSans.ttc"))}, {0});
     auto name = Field::make<GNPrintPagewrightFontName>();
@@ -227,7 +227,7 @@ TEST_F(FieldKindsOnPaper, ListingAllFacesPrintsOneFacePerPageOrEveryFaceAsAColum
 TEST_F(FieldKindsOnPaper, AFolderIsMappedOnlyWhenDrawnInTheSymbolFaceItself)
 {
     if (!havePoppler() || !QFileInfo::exists(kSymbol))
-        GTEST_SKIP() << "poppler-utils or fonts-urw-base35 is not installed";
+        GTEST_FAIL() << "poppler-utils or fonts-urw-base35 is not installed (scripts/install-deps.sh installs it)";
     SymbolMapping mapping(true);
     selectFonts({kSymbol}, {0});
     std::dynamic_pointer_cast<GNSetEntryData_Set>(mSet->setEntryData())->setDirectory(QStringLiteral("/Fonts/Greek"));
@@ -446,7 +446,7 @@ TEST_F(FieldKindsOnPaper, SingleRowListsSetNameAndSampleSideBySide)
 TEST_F(FieldKindsOnPaper, ASymbolFontPrintsItsSampleMappedAndAnyOtherFontAsTyped)
 {
     if (!QFileInfo::exists(kSymbol))
-        GTEST_SKIP() << "fonts-urw-base35 missing";
+        GTEST_FAIL() << "fonts-urw-base35 missing (scripts/install-deps.sh installs it)";
     selectFonts({kSymbol, fixture(kSans)}, {0, 1});
     auto ink = [&](Field &field, int child, bool map) {
         SymbolMapping mapping(map);
@@ -483,7 +483,7 @@ TEST_F(FieldKindsOnPaper, ASymbolFontPrintsItsSampleMappedAndAnyOtherFontAsTyped
 TEST_F(FieldKindsOnPaper, TheAlphabetBorderedListDrawsNamesInTheFaceWhateverTheActualFaceSetting)
 {
     if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     selectFonts({fixture(kSans)}, {});
     for (const bool alphabetKind : {true, false}) {
         SCOPED_TRACE(alphabetKind ? "alphabet" : "text block");

@@ -65,7 +65,7 @@ TEST(GNPrintPagewrightFontList, StoresTheSharedKeysOfItsSectionsOnly)
 TEST(GNPrintPagewrightFontList, PreviewShowsAPlaceholderName)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdftotext")))
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
     auto field = GNPrinterLayoutField::make<GNPrintPagewrightFontList>();

@@ -143,7 +143,7 @@ TEST_F(FieldPropertyListTest, EverySharedKeySurvivesAnXmlFileAndPlistlibReadsIt)
     expectSameSettings(*original, *original->copy());
 
     if (!TestSupport::haveTool(QStringLiteral("python3")))
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_FAIL() << "python3 is not installed (scripts/install-deps.sh installs it)";
     const QString script = QStringLiteral(
         "import plistlib, sys\n"
         "d = plistlib.load(open(sys.argv[1], 'rb'))\n"
@@ -278,7 +278,7 @@ TEST_F(FieldPropertyListTest, AValueOfTheWrongFormIsSkippedAloneAndTheRestLoads)
 TEST_F(FieldPropertyListTest, ABinaryPropertyListWrittenByPlistlibIsRead)
 {
     if (!TestSupport::haveTool(QStringLiteral("python3")))
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_FAIL() << "python3 is not installed (scripts/install-deps.sh installs it)";
     const QString path = dir.filePath(QStringLiteral("field.bplist"));
     const QString colour = QString::fromLatin1(SequentialArchiver::archivedDataWithColor(QColor(1, 2, 3)).toHex());
     const QString script = QStringLiteral(

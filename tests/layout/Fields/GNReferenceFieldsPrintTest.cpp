@@ -129,7 +129,7 @@ QString nameRecord(const QString &path, int nameId)
 TEST_F(ReferenceFieldsOnPaper, FontInfoPrintsEachCaptionWithTheValueOutsideReadersFind)
 {
     if (!havePoppler() || !TestSupport::haveTool(QStringLiteral("fc-query")))
-        GTEST_SKIP() << "poppler-utils or fontconfig is not installed";
+        GTEST_FAIL() << "poppler-utils or fontconfig is not installed (scripts/install-deps.sh installs it)";
     const QString path = fixture(QStringLiteral("fonts/GnfixSans.ttf"));
     selectFonts({path}, {0});
     // The unique name alone, from a font not yet drawn.
@@ -148,7 +148,7 @@ TEST_F(ReferenceFieldsOnPaper, FontInfoPrintsEachCaptionWithTheValueOutsideReade
     const QString trademark = nameRecord(path, 7);
     const QString copyright = nameRecord(path, 0);
     if (version.isEmpty())
-        GTEST_SKIP() << "fontTools is not installed";
+        GTEST_FAIL() << "fontTools is not installed (scripts/install-deps.sh installs it)";
     const std::pair<const char *, QString> rows[] = {
         {"Postscript Name:", fcQuery(path, "%{postscriptname}")},
         {"Full name:", fcQuery(path, "%{fullname}")},
@@ -181,7 +181,7 @@ TEST_F(ReferenceFieldsOnPaper, FontInfoPrintsEachCaptionWithTheValueOutsideReade
 TEST_F(ReferenceFieldsOnPaper, FontInfoOfAFacePageNamesThatFaceAndHidesTheRowsTheLayoutHides)
 {
     if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     selectFonts({fixture(QStringLiteral("fonts/linux/GnfixSans.ttc"))}, {0});
     auto info = Field::make<GNPrintPagewrightFontInfo>();
     info->setBounds(QRectF(36, 36, 540, 400));
@@ -210,7 +210,7 @@ TEST_F(ReferenceFieldsOnPaper, FontInfoOfAFacePageNamesThatFaceAndHidesTheRowsTh
 TEST_F(ReferenceFieldsOnPaper, AValueThatWrapsPushesTheNextRowsDown)
 {
     if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     selectFonts({fixture(QStringLiteral("fonts/GnfixSans.ttf"))}, {0});
     // Only the trademark and the copyright; the trademark fits one line in
     // the wide table and wraps in the narrow one.
@@ -248,7 +248,7 @@ TEST_F(ReferenceFieldsOnPaper, ASymbolFontsCaptionsAreMappedWithItsValues)
 {
     const QString symbol = QStringLiteral("/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1");
     if (!QFileInfo::exists(symbol))
-        GTEST_SKIP() << "fonts-urw-base35 is not installed";
+        GTEST_FAIL() << "fonts-urw-base35 is not installed (scripts/install-deps.sh installs it)";
     selectFonts({symbol}, {0});
     const auto font = GNPrintPagewrightSingleFontField::fontForPage(mSet, {0}, 1);
     ASSERT_TRUE(font);
@@ -329,7 +329,7 @@ QList<char32_t> charsetInRange(const QString &path, char32_t first, char32_t las
 TEST_F(ReferenceFieldsOnPaper, CharGridDrawsExactlyTheCodePointsOfTheFacesOwnMap)
 {
     if (!TestSupport::haveTool(QStringLiteral("fc-query")))
-        GTEST_SKIP() << "fontconfig is not installed";
+        GTEST_FAIL() << "fontconfig is not installed (scripts/install-deps.sh installs it)";
     for (const char *file : {"fonts/GnfixSans.ttf", "fonts/GnfixSerif.otf"}) {
         SCOPED_TRACE(file);
         const QString path = fixture(QString::fromLatin1(file));
@@ -350,7 +350,7 @@ TEST_F(ReferenceFieldsOnPaper, CharGridDrawsExactlyTheCodePointsOfTheFacesOwnMap
 TEST_F(ReferenceFieldsOnPaper, CharGridFromSixtyFourShowsALabelledSixtyFiveFirst)
 {
     if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     selectFonts({fixture(QStringLiteral("fonts/GnfixSans.ttf"))}, {0});
     auto grid = Field::make<GNPrintPagewrightCharGrid>();
     grid->setBounds(QRectF(36, 36, 480, 120));
@@ -382,7 +382,7 @@ TEST_F(ReferenceFieldsOnPaper, CharGridFromSixtyFourShowsALabelledSixtyFiveFirst
 TEST_F(ReferenceFieldsOnPaper, CharGridLabelsTheCellsAFaceLacksAndAMissingFontHasNoCoverage)
 {
     if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     selectFonts({fixture(QStringLiteral("fonts/GnfixSans.ttf"))}, {0});
     // U+0391 to U+0398 (Greek capitals): the fixture has none of them.
     auto grid = Field::make<GNPrintPagewrightCharGrid>();
@@ -406,7 +406,7 @@ TEST_F(ReferenceFieldsOnPaper, CharGridLabelsTheCellsAFaceLacksAndAMissingFontHa
 TEST_F(ReferenceFieldsOnPaper, FontSizesListTheSizesInOrderDownTheColumns)
 {
     if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
     selectFonts({fixture(QStringLiteral("fonts/GnfixSerif.otf"))}, {0});
     auto sizes = Field::make<GNPrintPagewrightFontSizes>();
     sizes->setBounds(QRectF(36, 36, 540, 300));

@@ -254,7 +254,7 @@ TEST_F(LayerTest, ALayoutOfLayersFieldsAndGuidesSurvivesAFileAndPlistlib)
     EXPECT_EQ(result.layers.at(1)->layoutFields().size(), 1);
 
     if (!TestSupport::haveTool(QStringLiteral("python3")))
-        GTEST_SKIP() << "python3 is not installed";
+        GTEST_FAIL() << "python3 is not installed (scripts/install-deps.sh installs it)";
     const QString script = QStringLiteral(
         "import plistlib, sys\n"
         "d = plistlib.load(open(sys.argv[1], 'rb'))\n"

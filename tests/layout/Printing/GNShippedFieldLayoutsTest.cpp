@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         if (!TestSupport::haveTool(QStringLiteral("pdftotext")) || !TestSupport::haveTool(QStringLiteral("pdffonts")))
-            GTEST_SKIP() << "poppler-utils is not installed";
+            GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
         ASSERT_TRUE(mTemp.isValid());
         ASSERT_TRUE(GNShippedLayouts::writeAll(mTemp.path()));
         PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
