@@ -26,9 +26,14 @@ void AboutPanelController::awakeFromNib(QWidget *panelInNib, QLabel *shortInfoFi
     watchForNotificationsWhichShouldHidePanel();
 }
 
+BorderlessPanel *AboutPanelController::makePanel()
+{
+    return new BorderlessPanel();
+}
+
 void AboutPanelController::createPanelToDisplay()
 {
-    mPanelToDisplay = new GNAboutPanel();
+    mPanelToDisplay = makePanel();
     mPanelToDisplay->setWindowTitle(mPanelInNib->windowTitle());
     mPanelToDisplay->setDelegate(this);
     mPanelToDisplay->setContentView(mPanelInNib);
@@ -48,7 +53,7 @@ void AboutPanelController::watchForNotificationsWhichShouldHidePanel()
             if (state != Qt::ApplicationActive)
                 hidePanel();
         });
-    connect(mPanelToDisplay, &GNAboutPanel::resignedActive, this, &AboutPanelController::hidePanel);
+    connect(mPanelToDisplay, &BorderlessPanel::resignedActive, this, &AboutPanelController::hidePanel);
 }
 
 void AboutPanelController::showPanel()

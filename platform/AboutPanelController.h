@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GNAboutPanel.h"
+#include "platform/BorderlessPanel.h"
 
 #include <QLabel>
 #include <QObject>
@@ -11,13 +11,13 @@
 // the screen, brought forward by each About command. Any key press or click
 // in it hides it, as does the program or the panel ceasing to be active.
 // The version field shows the application's version.
-class AboutPanelController : public QObject, public GNAboutPanelDelegate
+class AboutPanelController : public QObject, public BorderlessPanelDelegate
 {
     Q_OBJECT
 public:
     ~AboutPanelController() override;
 
-    GNAboutPanel *panelToDisplay() const { return mPanelToDisplay; }
+    BorderlessPanel *panelToDisplay() const { return mPanelToDisplay; }
     QLabel *shortInfoField() const { return mShortInfoField; }
 
     void showPanel();
@@ -31,6 +31,8 @@ protected:
     // Builds the panel around the content (which it takes over) and shows
     // the version in the field; the program's constructor calls it once.
     void awakeFromNib(QWidget *panelInNib, QLabel *shortInfoField);
+    // The panel the content goes in; a program gives its own kind.
+    virtual BorderlessPanel *makePanel();
 
 private:
     void createPanelToDisplay();
@@ -38,6 +40,6 @@ private:
     void watchForNotificationsWhichShouldHidePanel();
 
     QPointer<QWidget> mPanelInNib;
-    QPointer<GNAboutPanel> mPanelToDisplay;
+    QPointer<BorderlessPanel> mPanelToDisplay;
     QPointer<QLabel> mShortInfoField;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/Application/GNAboutPanel.h"
 #include "platform/AboutPanelController.h"
 
 #include <memory>
@@ -20,6 +21,11 @@ public:
     static GNAboutPanelController *sharedInstance();
     // What the About menu item calls.
     static void showAboutPanel();
+
+    GNAboutPanel *panelToDisplay() const { return static_cast<GNAboutPanel *>(AboutPanelController::panelToDisplay()); }
+
+protected:
+    BorderlessPanel *makePanel() override { return new GNAboutPanel(); }
 
 private:
     std::unique_ptr<Ui::GN_AboutPanel> mUi;

@@ -97,8 +97,8 @@ TEST_F(CatalogMenus, EveryMenuCommandIsReachableEnabledAndDoesSomething)
                       << action->text().toStdString() << ")";
     }
 
-    // The guide is the help window's own test; Quit ends the walk.
-    const QStringList notHere{QStringLiteral("mGuideAction"), QStringLiteral("mQuitAction")};
+    // Quit ends the walk.
+    const QStringList notHere{QStringLiteral("mQuitAction")};
     // Answers for the commands that ask through the dialog seam.
     const QMap<QString, std::function<void()>> answers{
         {QStringLiteral("mChooseFolderAction"), [&] { mResponder->answerChooseFolder(std::nullopt); }},

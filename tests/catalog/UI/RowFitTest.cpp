@@ -175,7 +175,11 @@ TEST_F(RowFit, FacesViewLinesHoldTheirFaceWithBoundedGaps)
             const int leading = faces.sampleLeading(0);
             EXPECT_GE(leading, metrics.lineHeightAt(points));
             EXPECT_LE(leading, metrics.leadingAt(points));
-            EXPECT_LE(rows[0].sampleHeight, lines * metrics.leadingAt(points));
+            // A line never stands closer than the face's glyphs reach (its
+            // ascent and how far its glyphs go below the baseline).
+            const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(mSet->setEntryAtIndex(row)->setEntryData());
+            const int lineBox = GNTextDrawing::lineBoxHeight(GNTextDrawing::faceFont(data->font(), 0, points));
+            EXPECT_LE(rows[0].sampleHeight, lines * std::max(metrics.leadingAt(points), lineBox));
             // The view is tall enough for the row.
             EXPECT_GE(faces.height(), rows[0].sampleTop() + rows[0].sampleHeight);
         }

@@ -1,12 +1,12 @@
-#include "platform/GNAboutPanel.h"
+#include "platform/BorderlessPanel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
-GNAboutPanelDelegate::~GNAboutPanelDelegate() = default;
+BorderlessPanelDelegate::~BorderlessPanelDelegate() = default;
 
-GNAboutPanel::GNAboutPanel(QWidget *parent)
+BorderlessPanel::BorderlessPanel(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -15,7 +15,7 @@ GNAboutPanel::GNAboutPanel(QWidget *parent)
     layout->setContentsMargins(1, 1, 1, 1);
 }
 
-void GNAboutPanel::setContentView(QWidget *content)
+void BorderlessPanel::setContentView(QWidget *content)
 {
     content->setParent(this);
     layout()->addWidget(content);
@@ -26,7 +26,7 @@ void GNAboutPanel::setContentView(QWidget *content)
     resize(sizeHint());
 }
 
-bool GNAboutPanel::sendToDelegate(QEvent *event)
+bool BorderlessPanel::sendToDelegate(QEvent *event)
 {
     if (!mDelegate)
         return false;
@@ -40,7 +40,7 @@ bool GNAboutPanel::sendToDelegate(QEvent *event)
     return false;
 }
 
-bool GNAboutPanel::event(QEvent *event)
+bool BorderlessPanel::event(QEvent *event)
 {
     if (sendToDelegate(event))
         return true;
@@ -49,14 +49,14 @@ bool GNAboutPanel::event(QEvent *event)
     return QWidget::event(event);
 }
 
-bool GNAboutPanel::eventFilter(QObject *watched, QEvent *event)
+bool BorderlessPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (sendToDelegate(event))
         return true;
     return QWidget::eventFilter(watched, event);
 }
 
-void GNAboutPanel::paintEvent(QPaintEvent *)
+void BorderlessPanel::paintEvent(QPaintEvent *)
 {
     // White, with a thin edge standing in for the shadow of a borderless
     // window.

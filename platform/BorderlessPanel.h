@@ -4,10 +4,10 @@
 #include <QWidget>
 
 // What the about panel asks before handling a key press or a click itself.
-class GNAboutPanelDelegate
+class BorderlessPanelDelegate
 {
 public:
-    virtual ~GNAboutPanelDelegate();
+    virtual ~BorderlessPanelDelegate();
     // True when the delegate took the event; it then goes no further.
     virtual bool handlesKeyDown(QEvent *event, QWidget *window) = 0;
     virtual bool handlesMouseDown(QEvent *event, QWidget *window) = 0;
@@ -15,14 +15,14 @@ public:
 
 // A borderless panel that hands key presses and left or right clicks (on
 // itself or anything inside it) to its delegate first.
-class GNAboutPanel : public QWidget
+class BorderlessPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit GNAboutPanel(QWidget *parent = nullptr);
+    explicit BorderlessPanel(QWidget *parent = nullptr);
 
-    void setDelegate(GNAboutPanelDelegate *delegate) { mDelegate = delegate; }
-    GNAboutPanelDelegate *delegate() const { return mDelegate; }
+    void setDelegate(BorderlessPanelDelegate *delegate) { mDelegate = delegate; }
+    BorderlessPanelDelegate *delegate() const { return mDelegate; }
     // Puts content in the panel, filling it, and watches its events too.
     void setContentView(QWidget *content);
 
@@ -39,5 +39,5 @@ private:
     // Offers the event to the delegate; true when it was taken.
     bool sendToDelegate(QEvent *event);
 
-    GNAboutPanelDelegate *mDelegate = nullptr;
+    BorderlessPanelDelegate *mDelegate = nullptr;
 };

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/BorderlessPanel.h"
+
+// The catalog's about panel: borderless, hidden by any key or click in it.
+class GNAboutPanel : public BorderlessPanel
+{
+    Q_OBJECT
+public:
+    using BorderlessPanel::BorderlessPanel;
+};
