@@ -28,7 +28,7 @@
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/UserDefaults.h"
+#include "platform/Foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

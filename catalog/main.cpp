@@ -1,6 +1,6 @@
 #include "GNAppController.h"
 #include "GNApplication.h"
-#include "platform/ThemedSvgIconEngine.h"
+#include "platform/Interface/ThemedSvgIconEngine.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Application/GNPrintPagewrightApplication.h"
-#include "platform/MainThread.h"
-#include "platform/ThemedSvgIconEngine.h"
+#include "platform/Foundation/MainThread.h"
+#include "platform/Interface/ThemedSvgIconEngine.h"
 
 #include <QCommandLineParser>
 

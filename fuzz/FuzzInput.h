@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AppleDouble.h"
-#include "platform/ResourceFile.h"
+#include "platform/Files/AppleDouble.h"
+#include "platform/Files/ResourceFile.h"
 
 #include <QByteArray>
 #include <cstddef>

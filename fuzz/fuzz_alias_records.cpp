@@ -2,7 +2,7 @@
 // as a record. A record that reads writes back to the same bytes.
 #include "FuzzInput.h"
 #include "core/Misc/Base64.h"
-#include "platform/AliasRecord.h"
+#include "platform/Files/AliasRecord.h"
 
 #include <cstdlib>
 

@@ -2,9 +2,9 @@
 // write again to an archive that reads to the same objects; a sequential
 // archive is walked with a decode order taken from the input's first bytes.
 #include "FuzzInput.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/Coding/KeyedArchiver.h"
+#include "platform/Coding/KeyedUnarchiver.h"
+#include "platform/Coding/SequentialUnarchiver.h"
 
 #include <cstdlib>
 

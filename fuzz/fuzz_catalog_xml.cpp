@@ -6,7 +6,7 @@
 #include "GNAppController.h"
 #include "core/Fonts/GNFontFilesManager.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/UserInteraction.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QApplication>
 #include <QDir>

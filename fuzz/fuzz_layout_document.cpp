@@ -4,7 +4,7 @@
 #include "FuzzInput.h"
 #include "layout/Layers/GNLayoutDocumentReader.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <cstdlib>
 

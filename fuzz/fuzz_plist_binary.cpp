@@ -1,7 +1,7 @@
 // The binary property-list reader. What it reads and the XML writer can
 // write must come back from the XML reader unchanged.
 #include "FuzzInput.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <cstdlib>
 

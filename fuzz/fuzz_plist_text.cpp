@@ -2,7 +2,7 @@
 // arrays and dictionaries, so whatever it reads must survive the text
 // writer and reader unchanged.
 #include "FuzzInput.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <cstdlib>
 

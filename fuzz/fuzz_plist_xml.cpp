@@ -1,7 +1,7 @@
 // The XML property-list reader. What it reads, the XML writer must write
 // again, and reading that back must give the same bytes once more.
 #include "FuzzInput.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <cstdlib>
 

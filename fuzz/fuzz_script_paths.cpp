@@ -2,11 +2,11 @@
 // them, and the values their calls carry. A path that parses prints to a
 // text that parses to the same path; a value taken off the bus converts back.
 #include "FuzzInput.h"
-#include "platform/ScriptException.h"
-#include "platform/ScriptObjectPath.h"
-#include "platform/ScriptableApplication.h"
-#include "platform/ScriptingEngine.h"
-#include "platform/ScriptingService.h"
+#include "platform/Scripting/ScriptException.h"
+#include "platform/Scripting/ScriptObjectPath.h"
+#include "platform/Scripting/ScriptableApplication.h"
+#include "platform/Scripting/ScriptingEngine.h"
+#include "platform/Scripting/ScriptingService.h"
 
 #include <QCoreApplication>
 #include <QDBusObjectPath>

@@ -1,7 +1,7 @@
 // The sfnt table reader and rewriter: tables that read write out to a font
 // that reads to the same tables, and a renamed font reads.
 #include "FuzzInput.h"
-#include "platform/SfntTables.h"
+#include "platform/Fonts/SfntTables.h"
 
 #include <cstdlib>
 

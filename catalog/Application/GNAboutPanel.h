@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BorderlessPanel.h"
+#include "platform/Interface/BorderlessPanel.h"
 
 // The catalog's about panel: borderless, hidden by any key or click in it.
 class GNAboutPanel : public BorderlessPanel

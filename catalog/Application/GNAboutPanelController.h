@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/Application/GNAboutPanel.h"
-#include "platform/AboutPanelController.h"
+#include "platform/Interface/AboutPanelController.h"
 
 #include <memory>
 

@@ -8,8 +8,8 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Set.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/PlatformException.h"
-#include "platform/UserInteraction.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "GNAppController.h"
 
-#include "platform/UndoManager.h"
+#include "platform/Foundation/UndoManager.h"
 #include "catalog/UI/GNFontFacesView.h"
 #include "catalog/UI/GNFontInfoView.h"
 #include "catalog/UI/GNFontListFilter.h"
@@ -16,9 +16,9 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformException.h"
-#include "platform/TextLimits.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Foundation/TextLimits.h"
 #include "ui_GN_MainWindow.h"
 
 #include <QDebug>

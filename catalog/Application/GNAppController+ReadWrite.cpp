@@ -13,13 +13,13 @@
 #include "core/Sets/GNSetEntryData_SmartSet.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/AtomicFileWriter.h"
-#include "platform/ColorWell.h"
-#include "platform/FileBytes.h"
-#include "platform/PlatformException.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SequentialUnarchiver.h"
-#include "platform/UserInteraction.h"
+#include "platform/Files/AtomicFileWriter.h"
+#include "platform/Interface/ColorWell.h"
+#include "platform/Files/FileBytes.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Coding/SequentialArchiver.h"
+#include "platform/Coding/SequentialUnarchiver.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QCheckBox>
 #include <QDateTime>

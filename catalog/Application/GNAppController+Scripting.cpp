@@ -3,10 +3,10 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/ScriptCommand.h"
-#include "platform/ScriptableApplication.h"
-#include "platform/ScriptingEngine.h"
-#include "platform/ScriptingService.h"
+#include "platform/Scripting/ScriptCommand.h"
+#include "platform/Scripting/ScriptableApplication.h"
+#include "platform/Scripting/ScriptingEngine.h"
+#include "platform/Scripting/ScriptingService.h"
 
 // Scripts reach the catalog on the session bus as org.glyphnest.Glyphnest:
 // the application's "orderedSetCatagories" are the three categories, and

@@ -3,16 +3,16 @@
 
 #include "GNAppController.h"
 
-#include "platform/UndoManager.h"
+#include "platform/Foundation/UndoManager.h"
 #include "catalog/UI/GNFontListModel.h"
 #include "catalog/UI/GNSetTreeModel.h"
 #include "catalog/UI/GNSourceListView.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformException.h"
-#include "platform/UserInteraction.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Interface/UserInteraction.h"
 #include "ui_GN_MainWindow.h"
 
 #include <QDebug>

@@ -7,7 +7,7 @@
 #include "core/Files/GNFileRef.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QDebug>
 #include <QDir>

@@ -6,8 +6,8 @@
 
 #include "GNEmptySetNameDialog.h"
 #include "GNSmartSetNameDialog.h"
-#include "platform/HelpWindow.h"
-#include "platform/UndoManager.h"
+#include "platform/Interface/HelpWindow.h"
+#include "platform/Foundation/UndoManager.h"
 #include "catalog/UI/GNFontListTable.h"
 #include "catalog/UI/GNSetDetailsView.h"
 #include "catalog/UI/GNSourceListView.h"

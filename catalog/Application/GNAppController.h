@@ -10,9 +10,9 @@
 #include "catalog/UI/GNSetTreeModel.h"
 #include "catalog/UI/GNSourceListView.h"
 #include "core/Misc/FontSizeInput.h"
-#include "platform/ColorWell.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UndoManager.h"
+#include "platform/Interface/ColorWell.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include <QCheckBox>
 #include "core/Misc/XMLDocument.h"

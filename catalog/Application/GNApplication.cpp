@@ -1,7 +1,7 @@
 #include "GNApplication.h"
 
 #include "catalog/Debugging/GNExceptionReporter.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QDebug>
 #include <QSocketNotifier>

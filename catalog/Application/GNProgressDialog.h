@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProgressReporter.h"
+#include "platform/Foundation/ProgressReporter.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "GNExceptionReporter.h"
 
-#include "platform/PlatformException.h"
-#include "platform/UserInteraction.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PreferencePane.h"
+#include "platform/Interface/PreferencePane.h"
 
 // A pane of the catalog's preferences window: it edits the displayed values
 // of the catalog's preferences (GNPreferences), which the window commits and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PreferencesWindowController.h"
+#include "platform/Interface/PreferencesWindowController.h"
 
 #include <QStringList>
 #include <memory>

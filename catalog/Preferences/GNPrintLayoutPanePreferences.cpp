@@ -2,8 +2,8 @@
 
 #include "core/Misc/Base64.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/AliasRecord.h"
-#include "platform/UserInteraction.h"
+#include "platform/Files/AliasRecord.h"
+#include "platform/Interface/UserInteraction.h"
 #include "ui_GNPrintLayoutPanePreferences.h"
 
 GNPrintLayoutPanePreferences::GNPrintLayoutPanePreferences(QObject *parent) : GNPreferencePane(parent) {}

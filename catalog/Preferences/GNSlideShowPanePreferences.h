@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/Preferences/GNPreferencePane.h"
-#include "platform/ColorWell.h"
+#include "platform/Interface/ColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "catalog/Preferences/GNUpdatesPanePreferences.h"
 
-#include "platform/SoftwareUpdater.h"
+#include "platform/Foundation/SoftwareUpdater.h"
 #include "ui_GNUpdatesPanePreferences.h"
 
 GNUpdatesPanePreferences::GNUpdatesPanePreferences(QObject *parent) : GNPreferencePane(parent) {}

@@ -2,7 +2,7 @@
 
 #include "catalog/UI/GNCatalogResources.h"
 #include "core/Misc/UnicodeStringAdditions.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <QFile>
 

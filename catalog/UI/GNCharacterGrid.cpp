@@ -1,6 +1,6 @@
 #include "catalog/UI/GNCharacterGrid.h"
 
-#include "platform/FaceCharacterMap.h"
+#include "platform/Fonts/FaceCharacterMap.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "GNFaceLineMetrics.h"
 
-#include "platform/FaceRenderer.h"
+#include "platform/Fonts/FaceRenderer.h"
 
 #include <QtGlobal>
 #include <cmath>

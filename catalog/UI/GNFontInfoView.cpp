@@ -5,8 +5,8 @@
 #include "core/Files/GNFileRef.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
 

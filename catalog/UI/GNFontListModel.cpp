@@ -1,15 +1,15 @@
 #include "GNFontListModel.h"
 
 #include "GNFileDrop.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/UndoManager.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Files/GNFileRef.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QMimeData>
 #include <algorithm>

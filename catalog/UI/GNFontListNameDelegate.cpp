@@ -5,9 +5,9 @@
 #include "GNFontListTable.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawFontNameUser.h"
-#include "platform/FaceRenderer.h"
+#include "platform/Fonts/FaceRenderer.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
 

@@ -5,7 +5,7 @@
 #include "GNFontListFilter.h"
 #include "GNFontListModel.h"
 #include "GNFontListNameDelegate.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/UndoManager.h"
 #include "core/Sets/GNSetsManager.h"
 
 #include <QHeaderView>

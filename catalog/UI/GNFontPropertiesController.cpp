@@ -9,9 +9,9 @@
 #include "core/Fonts/GNFontFile.h"
 #include "core/Misc/GNUnicodeCodeBlocksManager.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UndoManager.h"
-#include "platform/UserInteraction.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/UndoManager.h"
+#include "platform/Interface/UserInteraction.h"
 #include "ui_GN_FontPropertiesWindow.h"
 
 #include <QDesktopServices>

@@ -4,10 +4,10 @@
 #include "catalog/UI/GNFontWindowSupport.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/UnicodeStringAdditions.h"
-#include "platform/FaceMetrics.h"
-#include "platform/FaceRenderer.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformException.h"
+#include "platform/Fonts/FaceMetrics.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include "catalog/UI/GNFontWindowSupport.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/UnicodeStringAdditions.h"
-#include "platform/FaceCharacterMap.h"
-#include "platform/FaceRenderer.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Fonts/FaceCharacterMap.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -7,8 +7,8 @@
 #include "core/Fonts/GNFontFile.h"
 #include "core/Misc/GNDrawMultiLineSystem.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/FaceMetrics.h"
-#include "platform/FaceRenderer.h"
+#include "platform/Fonts/FaceMetrics.h"
+#include "platform/Fonts/FaceRenderer.h"
 
 #include <QPainter>
 

@@ -6,7 +6,7 @@
 #include "core/Misc/GNDrawSingleLineSystem.h"
 #include "core/Misc/GNDrawSingleLineUser.h"
 #include "core/Misc/Utilities.h"
-#include "platform/FaceRenderer.h"
+#include "platform/Fonts/FaceRenderer.h"
 
 #include <QPainter>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
-#include "platform/FaceRenderer.h"
-#include "platform/StringTable.h"
-#include "platform/UndoManager.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Coding/StringTable.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include <QAction>
 #include <QApplication>

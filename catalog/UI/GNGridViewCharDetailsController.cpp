@@ -4,8 +4,8 @@
 #include "catalog/UI/GNFontProperties_GridViewMatrix.h"
 #include "core/Misc/UnicodeStringAdditions.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

@@ -5,7 +5,7 @@
 #include "catalog/UI/GNQuickview.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/UndoManager.h"
 #include "ui_GN_QuickViewWindow.h"
 
 #include <QGuiApplication>

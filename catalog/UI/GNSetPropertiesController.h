@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalog/UI/GNSetFontsTableModel.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "GNSetTreeModel.h"
 
 #include "GNFileDrop.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/UndoManager.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <algorithm>
 #include <QMimeData>

@@ -6,7 +6,7 @@
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/UndoManager.h"
 #include "ui_GN_SlideShowWindow.h"
 
 #include <QCoreApplication>

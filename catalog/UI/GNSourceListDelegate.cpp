@@ -4,7 +4,7 @@
 
 #include "GNSetTreeModel.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/TextLimits.h"
+#include "platform/Foundation/TextLimits.h"
 
 #include <QApplication>
 #include <QIcon>

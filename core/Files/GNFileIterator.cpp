@@ -2,7 +2,7 @@
 
 #include "core/Files/GNFileIteratorFilter.h"
 #include "core/Files/GNFileRef.h"
-#include "platform/FolderListing.h"
+#include "platform/Files/FolderListing.h"
 
 bool GNFileIterator::keeps(GNFileRef &file) const
 {

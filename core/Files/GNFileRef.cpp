@@ -1,6 +1,6 @@
 #include "core/Files/GNFileRef.h"
 
-#include "platform/ItemInformation.h"
+#include "platform/Files/ItemInformation.h"
 
 GNFileRef::GNFileRef(const QString &path)
 {

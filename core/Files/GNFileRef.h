@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileReference.h"
+#include "platform/Files/FileReference.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "core/Files/GNFontFileIteratorFilter.h"
 
 #include "core/Files/GNFileRef.h"
-#include "platform/TypeTable.h"
+#include "platform/Files/TypeTable.h"
 
 GNFontFileIteratorFilter::GNFontFileIteratorFilter()
 {

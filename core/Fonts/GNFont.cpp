@@ -11,8 +11,8 @@
 #include "core/Preferences/GNClassification.h"
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/FaceRenderer.h"
-#include "platform/PlatformException.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QFont>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "core/Fonts/GNFontFace.h"
 
-#include "platform/FontActivation.h"
+#include "platform/Fonts/FontActivation.h"
 
 namespace {
 constexpr int kPointSize = 12;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileBytes.h"
+#include "platform/Files/FileBytes.h"
 
 #include <QByteArray>
 #include <QFont>

@@ -4,10 +4,10 @@
 #include "core/Fonts/GNFontFace.h"
 #include "core/Fonts/GNFont_TrueTypeInfo.h"
 #include "core/Fonts/Type1PrinterFont.h"
-#include "platform/FileBytes.h"
-#include "platform/FontActivation.h"
-#include "platform/PlatformException.h"
-#include "platform/ResourceFile.h"
+#include "platform/Files/FileBytes.h"
+#include "platform/Fonts/FontActivation.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Files/ResourceFile.h"
 
 
 #include <algorithm>

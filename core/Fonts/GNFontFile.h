@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AliasRecord.h"
+#include "platform/Files/AliasRecord.h"
 
 #include <QByteArray>
 #include <QFont>

@@ -2,8 +2,8 @@
 
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFontFile.h"
-#include "platform/PlatformException.h"
-#include "platform/ProgressReporter.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Foundation/ProgressReporter.h"
 
 #include <QDebug>
 

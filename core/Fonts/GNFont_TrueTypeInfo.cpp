@@ -1,5 +1,5 @@
 // Layout: the OpenType font format, "The OpenType font file" (table
-#include "platform/ParseFailure.h"
+#include "platform/Coding/ParseFailure.h"
 // directory) and "name - Naming table"; Apple's TrueType Reference Manual
 // describes the same structures. All numbers are big-endian.
 //
@@ -28,11 +28,11 @@
 //       offset        u16   from the start of the string storage
 #include "core/Fonts/GNFont_TrueTypeInfo.h"
 
-#include "platform/ByteReader.h"
-#include "platform/FileBytes.h"
-#include "platform/SharedFileBytes.h"
-#include "platform/MacRoman.h"
-#include "platform/ResourceFile.h"
+#include "platform/Coding/ByteReader.h"
+#include "platform/Files/FileBytes.h"
+#include "platform/Files/SharedFileBytes.h"
+#include "platform/Coding/MacRoman.h"
+#include "platform/Files/ResourceFile.h"
 
 #include <QSet>
 #include <QStringDecoder>

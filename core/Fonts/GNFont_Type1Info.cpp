@@ -5,10 +5,10 @@
 #include "core/Fonts/GNFont_Type1Info.h"
 
 #include "core/Fonts/Type1PrinterFont.h"
-#include "platform/ByteReader.h"
-#include "platform/FileBytes.h"
-#include "platform/SharedFileBytes.h"
-#include "platform/MacRoman.h"
+#include "platform/Coding/ByteReader.h"
+#include "platform/Files/FileBytes.h"
+#include "platform/Files/SharedFileBytes.h"
+#include "platform/Coding/MacRoman.h"
 
 #include <QStringDecoder>
 

@@ -1,9 +1,9 @@
 #include "core/Fonts/Type1PrinterFont.h"
 
-#include "platform/ByteReader.h"
-#include "platform/FileBytes.h"
-#include "platform/MacRoman.h"
-#include "platform/ResourceFile.h"
+#include "platform/Coding/ByteReader.h"
+#include "platform/Files/FileBytes.h"
+#include "platform/Coding/MacRoman.h"
+#include "platform/Files/ResourceFile.h"
 
 #include <QDir>
 #include <QFileInfo>

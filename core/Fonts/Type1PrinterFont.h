@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FontActivation.h"
+#include "platform/Fonts/FontActivation.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -2,7 +2,7 @@
 
 #include "core/Misc/GNDrawSingleLineSystem.h"
 #include "core/Misc/GNDrawerFont.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 void GNDrawFontNameSystem::setFamilyNameSize(qint32 size)
 {

@@ -3,7 +3,7 @@
 #include "core/Misc/GNDrawerFont.h"
 #include "core/Misc/GNFaceCoverage.h"
 #include "core/Misc/GNSingleLineDrawer.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 void GNDrawFontNameUser::setGNFont(const std::shared_ptr<GNDrawerFont> &font, bool usePostscriptName,
                                    qint32 faceIndex)

@@ -1,8 +1,8 @@
 #include "core/Misc/GNFaceCoverage.h"
 
 #include "core/Misc/GNDrawerFont.h"
-#include "platform/FaceRenderer.h"
-#include "platform/PlatformException.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QCache>
 #include <algorithm>

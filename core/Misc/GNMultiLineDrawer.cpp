@@ -1,7 +1,7 @@
 #include "core/Misc/GNMultiLineDrawer.h"
 
-#include "platform/PlatformException.h"
-#include "platform/TextLayout.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Fonts/TextLayout.h"
 
 #include <QPainter>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "core/Misc/GNSingleLineDrawer.h"
 
-#include "platform/PlatformException.h"
-#include "platform/TextLayout.h"
-#include "platform/TextLimits.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Fonts/TextLayout.h"
+#include "platform/Foundation/TextLimits.h"
 
 #include <QPainter>
 #include <cfloat>

@@ -3,7 +3,7 @@
 #include "core/Misc/GNDrawerFont.h"
 #include "core/Misc/GNStringToUnicodeManager.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/FontResolver.h"
+#include "platform/Fonts/FontResolver.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FaceRenderer.h"
+#include "platform/Fonts/FaceRenderer.h"
 
 #include <QColor>
 #include <QString>

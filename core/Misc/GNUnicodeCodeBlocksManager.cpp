@@ -1,7 +1,7 @@
 #include "core/Misc/GNUnicodeCodeBlocksManager.h"
 
 #include "core/Misc/GNTextTables.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 GNUnicodeCodeBlocksManager &GNUnicodeCodeBlocksManager::sharedInstance()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IndexSet.h"
+#include "platform/Foundation/IndexSet.h"
 
 #include <cstdint>
 #include <vector>

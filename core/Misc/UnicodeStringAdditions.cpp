@@ -1,6 +1,6 @@
 #include "core/Misc/UnicodeStringAdditions.h"
 
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QFile>
 #include <QHash>

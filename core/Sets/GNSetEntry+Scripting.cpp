@@ -1,11 +1,11 @@
 #include "core/Sets/GNSetEntry.h"
 
 #include "core/Sets/GNSetEntryData.h"
-#include "platform/ScriptCoercion.h"
-#include "platform/ScriptCommand.h"
-#include "platform/ScriptErrorNumbers.h"
-#include "platform/ScriptException.h"
-#include "platform/TextLimits.h"
+#include "platform/Scripting/ScriptCoercion.h"
+#include "platform/Scripting/ScriptCommand.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
+#include "platform/Scripting/ScriptException.h"
+#include "platform/Foundation/TextLimits.h"
 
 #include <QHash>
 

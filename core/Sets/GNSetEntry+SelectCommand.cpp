@@ -2,7 +2,7 @@
 
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 std::shared_ptr<GNSetEntry> GNSetEntry::select(ScriptCommand *)
 {

@@ -4,8 +4,8 @@
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/IdentityLookup.h"
-#include "platform/PlatformException.h"
+#include "platform/Files/IdentityLookup.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QDomDocument>
 #include <algorithm>

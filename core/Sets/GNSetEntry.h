@@ -11,7 +11,7 @@
 class GNFont;
 class ScriptCommand;
 #include "core/Sets/GNSetEntryData.h"
-#include "platform/ScriptableObject.h"
+#include "platform/Scripting/ScriptableObject.h"
 
 // A node of the set tree: a payload, ordered children and its parent. The
 // three categories and the fonts of a set are nodes of the two kinds below;

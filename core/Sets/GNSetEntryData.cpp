@@ -1,7 +1,7 @@
 #include "core/Sets/GNSetEntryData.h"
 
 #include "core/Misc/XMLValueHelpers.h"
-#include "platform/TextLimits.h"
+#include "platform/Foundation/TextLimits.h"
 
 GNSetEntryData::GNSetEntryData() : mName(QLatin1String("")) {}
 

@@ -6,8 +6,8 @@
 #include "core/Fonts/GNFontFilesManager.h"
 #include "core/Misc/Base64.h"
 #include "core/Misc/XMLValueHelpers.h"
-#include "platform/AliasRecord.h"
-#include "platform/PlatformException.h"
+#include "platform/Files/AliasRecord.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QDebug>
 

@@ -8,7 +8,7 @@
 #include "core/Sets/GNSetsManager.h"
 #include "core/Sets/QBSearchCriterion.h"
 #include "core/Sets/QBSearchQuery.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QDomDocument>
 #include <QtDebug>

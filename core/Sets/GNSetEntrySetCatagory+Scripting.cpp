@@ -1,12 +1,12 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 
 #include "core/Sets/GNSetEntrySetFont.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScriptObjectPath.h"
-#include "platform/ScriptCoercion.h"
-#include "platform/ScriptErrorNumbers.h"
-#include "platform/ScriptException.h"
-#include "platform/ScriptingEngine.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Scripting/ScriptObjectPath.h"
+#include "platform/Scripting/ScriptCoercion.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
+#include "platform/Scripting/ScriptException.h"
+#include "platform/Scripting/ScriptingEngine.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Sets/GNSetEntry.h"
-#include "platform/KeyValueCoding.h"
+#include "platform/Coding/KeyValueCoding.h"
 
 // A font in a set. Its "name", "typeIndex" and "classificationIndex" are
 // what smart-set rules compare; scripts also read its "type" and

@@ -2,8 +2,8 @@
 
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "core/Sets/QBSearchCriterion.h"
 
-#include "platform/KeyValueCoding.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/KeyValueCoding.h"
+#include "platform/Coding/KeyedArchiver.h"
+#include "platform/Coding/KeyedUnarchiver.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QStringView>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Sets/QBSearchRange.h"
-#include "platform/IndexSet.h"
+#include "platform/Foundation/IndexSet.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "core/Sets/QBSearchQuery.h"
 
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedUnarchiver.h"
-#include "platform/PlatformException.h"
+#include "platform/Coding/KeyedArchiver.h"
+#include "platform/Coding/KeyedUnarchiver.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 
 #include "core/Sets/QBSearchCriterion.h"
 #include "core/Sets/QBSearchRange.h"
-#include "platform/KeyValueCoding.h"
+#include "platform/Coding/KeyValueCoding.h"
 
 class KeyedArchiver;
 class KeyedUnarchiver;

@@ -1,7 +1,7 @@
 #include "editor/Application/GNExceptionReporter.h"
 
-#include "platform/PlatformException.h"
-#include "platform/UserInteraction.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QDebug>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AboutPanelController.h"
+#include "platform/Interface/AboutPanelController.h"
 
 #include <memory>
 

@@ -2,12 +2,12 @@
 
 #include "editor/Application/GNScriptableLayoutField.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
-#include "platform/ScriptCoercion.h"
-#include "platform/ScriptCommand.h"
-#include "platform/ScriptErrorNumbers.h"
-#include "platform/ScriptException.h"
-#include "platform/ScriptObjectPath.h"
-#include "platform/ScriptingEngine.h"
+#include "platform/Scripting/ScriptCoercion.h"
+#include "platform/Scripting/ScriptCommand.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
+#include "platform/Scripting/ScriptException.h"
+#include "platform/Scripting/ScriptObjectPath.h"
+#include "platform/Scripting/ScriptingEngine.h"
 
 QVariant GNPrintPagewrightAlignCommand::performDefaultImplementation(ScriptCommand &command,
                                                                      const ScriptingEngine &engine)

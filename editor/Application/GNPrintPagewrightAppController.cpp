@@ -9,13 +9,13 @@
 #include "editor/Inspectors/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/HelpWindow.h"
+#include "platform/Interface/HelpWindow.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
-#include "platform/InspectorPanelController.h"
-#include "platform/PanelFrames.h"
-#include "platform/PanelKeyForwarder.h"
-#include "platform/UserDefaults.h"
-#include "platform/UserInteraction.h"
+#include "platform/Interface/InspectorPanelController.h"
+#include "platform/Interface/PanelFrames.h"
+#include "platform/Interface/PanelKeyForwarder.h"
+#include "platform/Foundation/UserDefaults.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "editor/Application/GNPrintPagewrightRectangleScripting.h"
 
 #include "layout/Fields/GNPrinterLayoutField.h"
-#include "platform/ScriptCoercion.h"
-#include "platform/ScriptCommand.h"
-#include "platform/ScriptErrorNumbers.h"
-#include "platform/ScriptException.h"
+#include "platform/Scripting/ScriptCoercion.h"
+#include "platform/Scripting/ScriptCommand.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
+#include "platform/Scripting/ScriptException.h"
 
 quint32 GNPrintPagewrightRectangleScripting::orientation(const GNPrinterLayoutField &rectangle)
 {

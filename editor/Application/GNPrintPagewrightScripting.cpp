@@ -3,9 +3,9 @@
 #include "editor/Application/GNPrintPagewrightAlignCommand.h"
 #include "editor/Application/GNScriptableLayoutDocument.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
-#include "platform/ScriptableApplication.h"
-#include "platform/ScriptingEngine.h"
-#include "platform/ScriptingService.h"
+#include "platform/Scripting/ScriptableApplication.h"
+#include "platform/Scripting/ScriptingEngine.h"
+#include "platform/Scripting/ScriptingService.h"
 
 GNPrintPagewrightScripting::GNPrintPagewrightScripting(DocumentsProvider documents, QObject *parent)
     : QObject(parent)

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "platform/ScriptingService.h"
+#include "platform/Scripting/ScriptingService.h"
 #include <functional>
 #include <memory>
 

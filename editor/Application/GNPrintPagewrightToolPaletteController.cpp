@@ -4,9 +4,9 @@
 
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
-#include "platform/NotificationCenter.h"
-#include "platform/StringTable.h"
-#include "platform/ThemedSvgIconEngine.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Coding/StringTable.h"
+#include "platform/Interface/ThemedSvgIconEngine.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

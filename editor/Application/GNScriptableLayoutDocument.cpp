@@ -4,8 +4,8 @@
 #include "editor/Application/GNScriptableLayoutLayer.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/ScriptErrorNumbers.h"
-#include "platform/ScriptException.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
+#include "platform/Scripting/ScriptException.h"
 
 GNScriptableLayoutDocument::GNScriptableLayoutDocument(const std::shared_ptr<GNPrintPagewrightDocument> &document)
     : mDocument(document), mIdentity(document.get())

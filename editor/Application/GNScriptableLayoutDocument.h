@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ScriptableObject.h"
+#include "platform/Scripting/ScriptableObject.h"
 
 #include <memory>
 

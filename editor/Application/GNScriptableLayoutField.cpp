@@ -3,10 +3,10 @@
 #include "editor/Application/GNPrintPagewrightRectangleScripting.h"
 #include "layout/Fields/GNPrintPagewrightRectangle.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
-#include "platform/ScriptCoercion.h"
-#include "platform/ScriptCommand.h"
-#include "platform/ScriptErrorNumbers.h"
-#include "platform/ScriptException.h"
+#include "platform/Scripting/ScriptCoercion.h"
+#include "platform/Scripting/ScriptCommand.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
+#include "platform/Scripting/ScriptException.h"
 
 namespace {
 

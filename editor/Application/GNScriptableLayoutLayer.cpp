@@ -2,8 +2,8 @@
 
 #include "editor/Application/GNScriptableLayoutDocument.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/ScriptErrorNumbers.h"
-#include "platform/ScriptException.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
+#include "platform/Scripting/ScriptException.h"
 
 GNScriptableLayoutLayer::GNScriptableLayoutLayer(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer,
                                                  ScriptableObjectPtr container)

@@ -7,9 +7,9 @@
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/AtomicFileWriter.h"
-#include "platform/PropertyList.h"
-#include "platform/StringTable.h"
+#include "platform/Files/AtomicFileWriter.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/StringTable.h"
 
 #include <QDebug>
 #include <cmath>

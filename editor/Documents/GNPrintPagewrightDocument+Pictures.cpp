@@ -5,9 +5,9 @@
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
 #include "layout/Fields/GNPrinterLayoutField.h"
-#include "platform/AtomicFileWriter.h"
-#include "platform/PdfFileOutput.h"
-#include "platform/StringTable.h"
+#include "platform/Files/AtomicFileWriter.h"
+#include "platform/Printing/PdfFileOutput.h"
+#include "platform/Coding/StringTable.h"
 
 #include <QBuffer>
 #include <QImageWriter>

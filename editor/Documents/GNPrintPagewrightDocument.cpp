@@ -5,7 +5,7 @@
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
-#include "platform/PrintSettingsRecord.h"
-#include "platform/UndoManager.h"
+#include "platform/Printing/PrintSettingsRecord.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -10,8 +10,8 @@
 #include "editor/UI/GNZoomingScrollView.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserInteraction.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QClipboard>
 #include <QCloseEvent>

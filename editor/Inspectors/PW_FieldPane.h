@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "editor/Inspectors/PW_InspectorControls.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
-#include "platform/FontPanel.h"
-#include "platform/FontResolver.h"
+#include "platform/Fonts/FontPanel.h"
+#include "platform/Fonts/FontResolver.h"
 #include "ui_PW_FontInspector.h"
 
 #include <QLoggingCategory>

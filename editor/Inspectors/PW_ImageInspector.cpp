@@ -2,7 +2,7 @@
 
 #include "editor/Inspectors/PW_InspectorControls.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
-#include "platform/UserInteraction.h"
+#include "platform/Interface/UserInteraction.h"
 #include "ui_PW_ImageInspector.h"
 
 #include <QFileInfo>

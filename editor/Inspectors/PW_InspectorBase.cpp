@@ -2,9 +2,9 @@
 
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
-#include "platform/FontPanel.h"
-#include "platform/StringTable.h"
-#include "platform/UndoManager.h"
+#include "platform/Fonts/FontPanel.h"
+#include "platform/Coding/StringTable.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Inspector.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Interface/Inspector.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "editor/Inspectors/PW_InspectorControls.h"
 
 #include "core/Misc/Utilities.h"
-#include "platform/ColorWell.h"
+#include "platform/Interface/ColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>

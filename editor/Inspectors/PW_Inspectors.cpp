@@ -11,7 +11,7 @@
 #include "editor/Inspectors/PW_LayersInspector.h"
 #include "editor/Inspectors/PW_MarginsInspector.h"
 #include "editor/Inspectors/PW_StrokeInspector.h"
-#include "platform/InspectorPanelController.h"
+#include "platform/Interface/InspectorPanelController.h"
 
 #include <QLoggingCategory>
 #include <functional>

@@ -8,9 +8,9 @@
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/StringTable.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Coding/StringTable.h"
+#include "platform/Foundation/UndoManager.h"
 #include "ui_PW_LayersInspector.h"
 
 #include <QHeaderView>

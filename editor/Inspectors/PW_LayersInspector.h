@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Inspector.h"
+#include "platform/Interface/Inspector.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -4,8 +4,8 @@
 #include "editor/Inspectors/PW_InspectorControls.h"
 #include "editor/Inspectors/PW_Inspectors.h"
 #include "layout/Fields/GNPrintPagewrightTextBlock.h"
-#include "platform/FontPanel.h"
-#include "platform/FontResolver.h"
+#include "platform/Fonts/FontPanel.h"
+#include "platform/Fonts/FontResolver.h"
 #include "ui_PW_TextInspector.h"
 
 #include <QFile>

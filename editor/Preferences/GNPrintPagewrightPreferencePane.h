@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PreferencePane.h"
+#include "platform/Interface/PreferencePane.h"
 
 // A pane of the editor's preferences window: it edits the displayed values
 // of the layout preferences (GNPrintPagewrightPreferences), which the window

@@ -5,7 +5,7 @@
 #include "editor/Preferences/GNPrintPagewrightGuidesAndGridsPreferences.h"
 #include "editor/Preferences/GNPrintPagewrightUpdatesPreferences.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/PreferencePane.h"
+#include "platform/Interface/PreferencePane.h"
 #include "ui_GNPrintPagewrightPreferencesUI.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "editor/Preferences/GNPrintPagewrightUpdatesPreferences.h"
 
-#include "platform/SoftwareUpdater.h"
+#include "platform/Foundation/SoftwareUpdater.h"
 #include "ui_GNPrintPagewrightUpdatesPreferences.h"
 
 GNPrintPagewrightUpdatesPreferences::GNPrintPagewrightUpdatesPreferences(QObject *parent)

@@ -10,8 +10,8 @@
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/StringTable.h"
-#include "platform/UserInteraction.h"
+#include "platform/Coding/StringTable.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QBuffer>
 #include <QClipboard>

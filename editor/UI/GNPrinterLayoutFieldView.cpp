@@ -10,8 +10,8 @@
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserInteraction.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNRulerView.h"
-#include "platform/StringTable.h"
+#include "platform/Coding/StringTable.h"
 
 #include <QComboBox>
 #include <QScrollBar>

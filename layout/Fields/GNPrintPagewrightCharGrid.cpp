@@ -4,9 +4,9 @@
 #include "core/Misc/GNDrawSingleLineSystem.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
-#include "platform/FaceCharacterMap.h"
-#include "platform/FontResolver.h"
-#include "platform/PlatformException.h"
+#include "platform/Fonts/FaceCharacterMap.h"
+#include "platform/Fonts/FontResolver.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
 #include <QRegularExpression>

@@ -8,9 +8,9 @@
 #include "core/Misc/GNDrawSingleLineUser.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
-#include "platform/FaceNameRecords.h"
-#include "platform/FaceRenderer.h"
-#include "platform/PlatformException.h"
+#include "platform/Fonts/FaceNameRecords.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -4,10 +4,10 @@
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/GeometryStrings.h"
-#include "platform/PlatformException.h"
-#include "platform/StringTable.h"
-#include "platform/TextLimits.h"
+#include "platform/Coding/GeometryStrings.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Coding/StringTable.h"
+#include "platform/Foundation/TextLimits.h"
 
 #include <QFileInfo>
 #include <QFontMetricsF>

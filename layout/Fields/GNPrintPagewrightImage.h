@@ -2,7 +2,7 @@
 
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
-#include "platform/AliasRecord.h"
+#include "platform/Files/AliasRecord.h"
 
 #include <QImage>
 #include <QSizeF>

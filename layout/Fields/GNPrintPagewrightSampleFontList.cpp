@@ -4,7 +4,7 @@
 #include "core/Misc/GNDrawFontNameSystem.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 QString GNPrintPagewrightSampleFontList::pangram()
 {

@@ -5,7 +5,7 @@
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
 

@@ -3,8 +3,8 @@
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "layout/Layers/GNLayoutLimits.h"
-#include "platform/GeometryStrings.h"
-#include "platform/PlatformException.h"
+#include "platform/Coding/GeometryStrings.h"
+#include "platform/Foundation/PlatformException.h"
 
 using namespace LayoutPropertyListValues;
 

@@ -3,9 +3,9 @@
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PropertyList.h"
-#include "platform/StringTable.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/StringTable.h"
 
 #include <QPainter>
 

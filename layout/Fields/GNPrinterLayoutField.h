@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/IndexSet.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/IndexSet.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include <QColor>
 #include <QHash>

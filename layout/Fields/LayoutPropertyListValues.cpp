@@ -1,9 +1,9 @@
 #include "layout/Fields/LayoutPropertyListValues.h"
 
-#include "platform/GeometryStrings.h"
-#include "platform/PropertyList.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SequentialUnarchiver.h"
+#include "platform/Coding/GeometryStrings.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/SequentialArchiver.h"
+#include "platform/Coding/SequentialUnarchiver.h"
 
 #include <algorithm>
 #include <cmath>

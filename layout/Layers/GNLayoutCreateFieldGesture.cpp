@@ -4,7 +4,7 @@
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/StringTable.h"
+#include "platform/Coding/StringTable.h"
 
 GNLayoutCreateFieldGesture::GNLayoutCreateFieldGesture(const std::shared_ptr<GNPrinterLayoutLayoutLayer> &layer,
                                                        const std::shared_ptr<GNPrinterLayoutField> &field,

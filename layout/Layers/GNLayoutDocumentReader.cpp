@@ -2,9 +2,9 @@
 
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/PlatformException.h"
-#include "platform/PropertyList.h"
-#include "platform/StringTable.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/StringTable.h"
 
 GNLayoutDocumentReader::Result
 GNLayoutDocumentReader::readLayers(QByteArrayView data, const std::weak_ptr<GNPrintPagewrightDocumentServices> &document)

@@ -8,8 +8,8 @@
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/StringTable.h"
-#include "platform/UndoManager.h"
+#include "platform/Coding/StringTable.h"
+#include "platform/Foundation/UndoManager.h"
 
 GNLayoutGesture::GNLayoutGesture(const std::weak_ptr<GNPrintPagewrightDocumentServices> &document)
     : mDocument(document)

@@ -1,7 +1,7 @@
 #include "layout/Layers/GNLayoutLimits.h"
 
 #include "layout/Fields/LayoutPropertyListValues.h"
-#include "platform/FileBytes.h"
+#include "platform/Files/FileBytes.h"
 
 #include <QVariantList>
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/NotificationCenter.h"
-#include "platform/StringTable.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Coding/StringTable.h"
+#include "platform/Foundation/UndoManager.h"
 
 using namespace LayoutPropertyListValues;
 

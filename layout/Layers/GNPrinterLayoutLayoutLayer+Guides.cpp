@@ -7,10 +7,10 @@
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformException.h"
-#include "platform/StringTable.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Coding/StringTable.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include <QPainter>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "layout/Layers/GNLayoutRubberbandGesture.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/UndoManager.h"
 
 GNPrinterLayoutLayoutLayer::FieldPtr GNPrinterLayoutLayoutLayer::layoutFieldUnderPoint(QPointF point) const
 {

@@ -4,8 +4,8 @@
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 GNSelectedLayoutFieldManager &GNSelectedLayoutFieldManager::defaultManager()
 {

@@ -1,11 +1,11 @@
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 
 #include "layout/Fields/LayoutPropertyListValues.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PropertyList.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SequentialUnarchiver.h"
-#include "platform/UserDefaults.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/SequentialArchiver.h"
+#include "platform/Coding/SequentialUnarchiver.h"
+#include "platform/Foundation/UserDefaults.h"
 
 #include <algorithm>
 #include <QLocale>

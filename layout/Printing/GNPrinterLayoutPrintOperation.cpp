@@ -2,8 +2,8 @@
 
 #include "layout/Printing/GNPrintProgressPanel.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
-#include "platform/FaceRenderer.h"
-#include "platform/PdfFileOutput.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Printing/PdfFileOutput.h"
 
 #include <QFile>
 #include <QPainter>

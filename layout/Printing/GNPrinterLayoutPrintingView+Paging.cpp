@@ -4,7 +4,7 @@
 #include "core/Sets/GNSetsManager.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QDebug>
 #include <QPainter>

@@ -2,12 +2,12 @@
 
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
-#include "platform/FaceRenderer.h"
-#include "platform/FileBytes.h"
-#include "platform/FontActivation.h"
-#include "platform/PrintInfo.h"
-#include "platform/PropertyList.h"
-#include "platform/StringTable.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Files/FileBytes.h"
+#include "platform/Fonts/FontActivation.h"
+#include "platform/Printing/PrintInfo.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/StringTable.h"
 
 #include <QDebug>
 

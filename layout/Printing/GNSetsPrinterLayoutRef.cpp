@@ -1,7 +1,7 @@
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 
 #include "core/Files/GNFileRef.h"
-#include "platform/AliasRecord.h"
+#include "platform/Files/AliasRecord.h"
 
 #include <QUrl>
 

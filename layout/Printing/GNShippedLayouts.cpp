@@ -7,7 +7,7 @@
 #include "layout/Fields/GNPrintPagewrightFontName.h"
 #include "layout/Fields/GNPrintPagewrightFontNameWithAlphabet.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -7,8 +7,8 @@
 #include "core/Fonts/GNFontFilesManager.h"
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/ScriptedUserInteraction.h"
-#include "platform/UserDefaults.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
+#include "platform/Foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

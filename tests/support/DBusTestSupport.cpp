@@ -1,7 +1,7 @@
 #include "DBusTestSupport.h"
 #include "TestSupport.h"
 
-#include "platform/ScriptingService.h"
+#include "platform/Scripting/ScriptingService.h"
 
 #include <QCoreApplication>
 #include <QDBusPendingCallWatcher>

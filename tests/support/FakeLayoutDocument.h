@@ -2,7 +2,7 @@
 
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include <QList>
 #include <QRectF>

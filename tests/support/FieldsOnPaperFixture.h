@@ -7,7 +7,7 @@
 #include "LayoutPrintSupport.h"
 #include "PrintTestFonts.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/PrintInfo.h"
+#include "platform/Printing/PrintInfo.h"
 
 #include <QPageLayout>
 #include <QTemporaryDir>

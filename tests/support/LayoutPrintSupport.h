@@ -8,7 +8,7 @@
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <QPageLayout>
 #include <QPrinter>

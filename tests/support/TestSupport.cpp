@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Foundation/UserDefaults.h"
 
 QString TestSupport::runRoot()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AtomicFileWriter.h"
+#include "platform/Files/AtomicFileWriter.h"
 
 #include <cerrno>
 

@@ -5,7 +5,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/QBSearchQuery.h"
-#include "platform/ColorWell.h"
+#include "platform/Interface/ColorWell.h"
 
 #include <QCheckBox>
 #include <QDomDocument>

@@ -7,10 +7,10 @@
 #include "DBusTestSupport.h"
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
-#include "platform/AtomicFileWriter.h"
+#include "platform/Files/AtomicFileWriter.h"
 #include "WriteFaults.h"
-#include "platform/ScriptingEngine.h"
-#include "platform/ScriptingService.h"
+#include "platform/Scripting/ScriptingEngine.h"
+#include "platform/Scripting/ScriptingService.h"
 
 #include <QLockFile>
 #include <QMainWindow>

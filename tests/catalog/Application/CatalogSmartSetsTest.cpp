@@ -8,7 +8,7 @@
 #include "../../core/Sets/PlayedRuleEditor.h"
 #include "core/Sets/GNSetEntryData_SmartSet.h"
 #include "core/Sets/GNSetEntrySetFont.h"
-#include "platform/ScriptingService.h"
+#include "platform/Scripting/ScriptingService.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 #include "MenuAndIconSupport.h"
 
-#include "platform/HelpWindow.h"
+#include "platform/Interface/HelpWindow.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -3,10 +3,10 @@
 #include "../../core/Fonts/FontTestSupport.h"
 #include "GNProgressDialog.h"
 #include "LogCapture.h"
-#include "platform/ItemInformation.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScriptableApplication.h"
-#include "platform/ScriptingEngine.h"
+#include "platform/Files/ItemInformation.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Scripting/ScriptableApplication.h"
+#include "platform/Scripting/ScriptingEngine.h"
 
 #include <QCoreApplication>
 #include <QLabel>

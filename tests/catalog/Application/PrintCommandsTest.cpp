@@ -10,8 +10,8 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "layout/Printing/GNShippedLayouts.h"
-#include "platform/AliasRecord.h"
-#include "platform/PrintInfo.h"
+#include "platform/Files/AliasRecord.h"
+#include "platform/Printing/PrintInfo.h"
 
 #include <QComboBox>
 #include <QPrintDialog>

@@ -8,8 +8,8 @@
 
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNShippedLayouts.h"
-#include "platform/PrintInfo.h"
-#include "platform/ScriptingService.h"
+#include "platform/Printing/PrintInfo.h"
+#include "platform/Scripting/ScriptingService.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -12,9 +12,9 @@
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "layout/Printing/GNShippedLayouts.h"
-#include "platform/AliasRecord.h"
-#include "platform/PrintInfo.h"
-#include "platform/PropertyList.h"
+#include "platform/Files/AliasRecord.h"
+#include "platform/Printing/PrintInfo.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <QRegularExpression>
 

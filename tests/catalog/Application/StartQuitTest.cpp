@@ -3,7 +3,7 @@
 #include "GNProgressDialog.h"
 #include "LogCapture.h"
 #include "core/Sets/GNSetEntrySetFont.h"
-#include "platform/FontActivation.h"
+#include "platform/Fonts/FontActivation.h"
 
 #include <QAction>
 #include <QDomDocument>

@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 #include "GNApplication.h"
 #include "catalog/Debugging/GNExceptionReporter.h"
-#include "platform/PlatformException.h"
-#include "platform/ScriptedUserInteraction.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QCoreApplication>
 #include <QFile>

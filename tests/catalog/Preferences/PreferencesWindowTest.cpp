@@ -12,10 +12,10 @@
 #include "catalog/Preferences/GNQuickViewPanePreferences.h"
 #include "catalog/Preferences/GNSlideShowPanePreferences.h"
 #include "catalog/Preferences/GNUpdatesPanePreferences.h"
-#include "platform/PlatformException.h"
-#include "platform/PropertyList.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/SoftwareUpdater.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/SequentialArchiver.h"
+#include "platform/Foundation/SoftwareUpdater.h"
 
 #include <QAction>
 

@@ -6,7 +6,7 @@
 #include "catalog/UI/GNFontProperties_GridViewCharDetailView.h"
 #include "catalog/UI/GNFontProperties_GridViewMatrix.h"
 #include "catalog/UI/GNGridViewCharDetailsController.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QLineEdit>
 #include <QSpinBox>

@@ -6,9 +6,9 @@
 #include "catalog/UI/GNFontPropertiesController.h"
 #include "catalog/UI/GNFontProperties_GridViewMatrix.h"
 #include "core/Misc/UnicodeStringAdditions.h"
-#include "platform/FaceCharacterMap.h"
-#include "platform/FaceRenderer.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Fonts/FaceCharacterMap.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QComboBox>
 #include <QLabel>

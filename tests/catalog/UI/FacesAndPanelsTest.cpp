@@ -4,7 +4,7 @@
 #include "catalog/UI/GNFontInfoView.h"
 #include "catalog/UI/GNSetDetailsView.h"
 #include "core/Misc/Utilities.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QScrollArea>
 

@@ -3,7 +3,7 @@
 #include "catalog/UI/GNFontFacesView.h"
 #include "catalog/UI/GNFontInfoView.h"
 #include "core/Sets/GNSetEntryData_Font.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

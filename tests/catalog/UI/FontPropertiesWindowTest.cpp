@@ -9,8 +9,8 @@
 #include "catalog/UI/GNFontProperties_WaterfallView.h"
 #include "catalog/UI/GNGridViewCharDetailsController.h"
 #include "core/Misc/GNUnicodeCodeBlocksManager.h"
-#include "platform/FaceRenderer.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QComboBox>
 #include <QRawFont>

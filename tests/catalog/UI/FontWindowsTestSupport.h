@@ -16,8 +16,8 @@
 #include "core/Sets/GNSetEntryData_Set.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/ScriptedUserInteraction.h"
-#include "platform/UserDefaults.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
+#include "platform/Foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QFile>

@@ -10,8 +10,8 @@
 #include "catalog/UI/GNQuickview.h"
 #include "catalog/UI/GNSlideShowController.h"
 #include "catalog/UI/GNSlideShowView.h"
-#include "platform/ColorWell.h"
-#include "platform/UndoManager.h"
+#include "platform/Interface/ColorWell.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 #include "catalog/UI/GNFontFacesView.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Misc/Utilities.h"
-#include "platform/FaceRenderer.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QHeaderView>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "core/Sets/GNSetEntryData_Set.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QAbstractItemModelTester>
 #include "catalog/UI/GNFileDrop.h"

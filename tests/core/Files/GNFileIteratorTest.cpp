@@ -2,7 +2,7 @@
 #include "core/Files/GNFileRef.h"
 #include "core/Files/GNFontFileIteratorFilter.h"
 #include "core/Files/GNPrinterLayoutFileIteratorFilter.h"
-#include "platform/AppleDouble.h"
+#include "platform/Files/AppleDouble.h"
 
 #include "TestSupport.h"
 

@@ -7,9 +7,9 @@
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Misc/GNFaceCoverage.h"
-#include "platform/FaceRenderer.h"
-#include "platform/FileBytes.h"
-#include "platform/SharedFileBytes.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Files/FileBytes.h"
+#include "platform/Files/SharedFileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 
 #include "FontTestSupport.h"
 #include "TestSupport.h"
-#include "platform/AppleDouble.h"
-#include "platform/ResourceFile.h"
+#include "platform/Files/AppleDouble.h"
+#include "platform/Files/ResourceFile.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,9 +2,9 @@
 #include "core/Fonts/GNFontFace.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Fonts/GNFontFilesManager.h"
-#include "platform/AppleDouble.h"
-#include "platform/FontActivation.h"
-#include "platform/PlatformException.h"
+#include "platform/Files/AppleDouble.h"
+#include "platform/Fonts/FontActivation.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include "GNProgressDialog.h"
 #include "TestSupport.h"

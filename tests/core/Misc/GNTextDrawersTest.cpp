@@ -4,8 +4,8 @@
 #include "core/Misc/GNDrawerFont.h"
 #include "core/Misc/GNStringToUnicodeManager.h"
 #include "core/Misc/Utilities.h"
-#include "platform/FontResolver.h"
-#include "tests/platform/TextTestSupport.h"
+#include "platform/Fonts/FontResolver.h"
+#include "tests/platform/Fonts/TextTestSupport.h"
 
 #include <QTemporaryDir>
 #include <cmath>

@@ -12,9 +12,9 @@
 #include "core/Misc/GNDrawSingleLineUser.h"
 #include "core/Misc/GNStringToUnicodeManager.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/FontResolver.h"
-#include "platform/TextLayout.h"
-#include "tests/platform/TextTestSupport.h"
+#include "platform/Fonts/FontResolver.h"
+#include "platform/Fonts/TextLayout.h"
+#include "tests/platform/Fonts/TextTestSupport.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "core/Misc/GNStringToUnicodeManager.h"
 #include "core/Misc/GNTextTables.h"
 #include "core/Misc/GNUnicodeCodeBlocksManager.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QFile>
 #include <QMap>

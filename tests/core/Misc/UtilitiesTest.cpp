@@ -2,7 +2,7 @@
 #include "core/Misc/RoundedRectPath.h"
 #include "core/Misc/UnicodeStringAdditions.h"
 #include "core/Misc/Utilities.h"
-#include "platform/PlatformException.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <QFontDatabase>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "core/Preferences/GNClassification.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/PropertyList.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/UserDefaults.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/SequentialArchiver.h"
+#include "platform/Foundation/UserDefaults.h"
 #include "TestSupport.h"
 
 #include <QDir>

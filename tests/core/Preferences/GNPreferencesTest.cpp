@@ -1,8 +1,8 @@
 #include "core/Preferences/GNPreferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PropertyList.h"
-#include "platform/SequentialArchiver.h"
-#include "platform/UserDefaults.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/SequentialArchiver.h"
+#include "platform/Foundation/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "core/Misc/Base64.h"
 #include "core/Sets/QBSearchCriterion.h"
 #include "core/Sets/QBSearchQuery.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/KeyedObject.h"
+#include "platform/Coding/KeyedArchiver.h"
+#include "platform/Coding/KeyedObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/Sets/QBSearchCriterion.h"
 #include "core/Sets/QBSearchQuery.h"
-#include "platform/KeyValueCoding.h"
-#include "platform/PlatformException.h"
+#include "platform/Coding/KeyValueCoding.h"
+#include "platform/Foundation/PlatformException.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 
 #include "core/Preferences/GNClassification.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScriptErrorNumbers.h"
-#include "platform/ScriptableApplication.h"
-#include "platform/ScriptingEngine.h"
-#include "platform/TextLimits.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
+#include "platform/Scripting/ScriptableApplication.h"
+#include "platform/Scripting/ScriptingEngine.h"
+#include "platform/Foundation/TextLimits.h"
 
 #include <gtest/gtest.h>
 

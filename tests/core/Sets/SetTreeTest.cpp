@@ -10,9 +10,9 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/AliasRecord.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformException.h"
+#include "platform/Files/AliasRecord.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/PlatformException.h"
 #include "TestSupport.h"
 
 #include <QDomDocument>

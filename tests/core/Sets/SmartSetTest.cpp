@@ -6,8 +6,8 @@
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Preferences/GNClassification.h"
 #include "core/Preferences/GNPreferences.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Coding/KeyedArchiver.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include <QDomDocument>
 #include <QMainWindow>

@@ -8,10 +8,10 @@
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/Inspector.h"
-#include "platform/InspectorDeclaration.h"
-#include "platform/InspectorPanelController.h"
-#include "platform/StringTable.h"
+#include "platform/Interface/Inspector.h"
+#include "platform/Interface/InspectorDeclaration.h"
+#include "platform/Interface/InspectorPanelController.h"
+#include "platform/Coding/StringTable.h"
 
 #include <QSet>
 #include <QToolBar>

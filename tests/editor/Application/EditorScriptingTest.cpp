@@ -6,8 +6,8 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
-#include "platform/ScriptErrorNumbers.h"
-#include "platform/ScriptingEngine.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
+#include "platform/Scripting/ScriptingEngine.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>

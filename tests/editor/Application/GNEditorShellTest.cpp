@@ -13,14 +13,14 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "MenuAndIconSupport.h"
-#include "platform/HelpWindow.h"
-#include "platform/AtomicFileWriter.h"
+#include "platform/Interface/HelpWindow.h"
+#include "platform/Files/AtomicFileWriter.h"
 #include "WriteFaults.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PlatformException.h"
-#include "platform/PropertyList.h"
-#include "platform/ScriptedUserInteraction.h"
-#include "platform/StringTable.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
+#include "platform/Coding/StringTable.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNShippedLayouts.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <QFile>
 #include <QProcess>

@@ -10,7 +10,7 @@
 #include "layout/Layers/GNLayoutDocumentReader.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <QDataStream>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "editor/Inspectors/PW_BoundsInspector.h"
 #include "editor/Inspectors/PW_FieldInspectorNAView.h"
 #include "editor/Inspectors/PW_Inspectors.h"
-#include "platform/InspectorDeclaration.h"
-#include "platform/InspectorPanelController.h"
-#include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
+#include "platform/Interface/InspectorDeclaration.h"
+#include "platform/Interface/InspectorPanelController.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Foundation/UserDefaults.h"
 
 #include <QLayout>
 #include <QToolButton>

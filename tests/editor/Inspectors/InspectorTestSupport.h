@@ -16,7 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "platform/ColorWell.h"
+#include "platform/Interface/ColorWell.h"
 
 // A layer of a stand-in document, made the selected-field manager's
 // document, to which the tests add fields and whose selection they change;

@@ -18,8 +18,8 @@
 #include "layout/Fields/GNPrintPagewrightTextBlock.h"
 #include "layout/Fields/GNPrintPagewrightTextBlockList.h"
 #include "layout/Fields/GNPrintPagewrightWaterfall.h"
-#include "platform/FontPanel.h"
-#include "platform/ScriptedUserInteraction.h"
+#include "platform/Fonts/FontPanel.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 #include "TestSupport.h"
 
 #include <QImage>

@@ -7,7 +7,7 @@
 #include "layout/Fields/GNPrintPagewrightCircle.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
 #include "layout/Fields/GNPrintPagewrightFontNameWithAlphabet.h"
-#include "platform/FontPanel.h"
+#include "platform/Fonts/FontPanel.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

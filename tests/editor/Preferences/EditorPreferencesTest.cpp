@@ -1,9 +1,9 @@
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/ColorWell.h"
-#include "platform/PreferencePane.h"
-#include "platform/SoftwareUpdater.h"
-#include "platform/UserDefaults.h"
+#include "platform/Interface/ColorWell.h"
+#include "platform/Interface/PreferencePane.h"
+#include "platform/Foundation/SoftwareUpdater.h"
+#include "platform/Foundation/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 
 #include "PageViewTestSupport.h"
 
-#include "platform/PropertyList.h"
-#include "platform/ScriptedUserInteraction.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QApplication>
 #include <QClipboard>

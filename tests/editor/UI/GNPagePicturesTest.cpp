@@ -7,7 +7,7 @@
 #include "PageViewTestSupport.h"
 
 #include "layout/Fields/GNPrintPagewrightImage.h"
-#include "platform/ScriptedUserInteraction.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QApplication>
 #include <QBuffer>

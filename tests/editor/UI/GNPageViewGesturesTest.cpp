@@ -11,7 +11,7 @@
 #include "editor/UI/GNZoomingScrollView.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/ScriptedUserInteraction.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QApplication>
 #include <QImage>

@@ -19,8 +19,8 @@
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
-#include "platform/PrintInfo.h"
-#include "platform/PropertyList.h"
+#include "platform/Printing/PrintInfo.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <QImage>
 #include <QPainter>

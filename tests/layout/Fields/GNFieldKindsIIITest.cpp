@@ -19,8 +19,8 @@
 #include "layout/Fields/GNPrintPagewrightWaterfall.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/AliasRecord.h"
-#include "platform/PropertyList.h"
+#include "platform/Files/AliasRecord.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <QBuffer>
 #include <QDir>

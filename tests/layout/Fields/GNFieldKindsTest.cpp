@@ -19,7 +19,7 @@
 #include "layout/Fields/GNPrintPagewrightFontNameWithAlphabet.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
-#include "platform/PropertyList.h"
+#include "platform/Coding/PropertyList.h"
 
 #include "TestSupport.h"
 

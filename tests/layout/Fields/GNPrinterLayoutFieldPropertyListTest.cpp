@@ -1,7 +1,7 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
-#include "platform/PropertyList.h"
-#include "platform/SequentialArchiver.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/SequentialArchiver.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include "FakeLayoutDocument.h"
 

@@ -8,8 +8,8 @@
 #include "layout/Fields/GNPrintPagewrightFontInfo.h"
 #include "layout/Fields/GNPrintPagewrightFontSizes.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
-#include "platform/FaceCharacterMap.h"
-#include "platform/PropertyList.h"
+#include "platform/Fonts/FaceCharacterMap.h"
+#include "platform/Coding/PropertyList.h"
 
 #include "TestSupport.h"
 

@@ -13,9 +13,9 @@
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
-#include "platform/FaceCharacterMap.h"
-#include "platform/PrintInfo.h"
-#include "platform/PropertyList.h"
+#include "platform/Fonts/FaceCharacterMap.h"
+#include "platform/Printing/PrintInfo.h"
+#include "platform/Coding/PropertyList.h"
 
 #include <QImage>
 #include <QPainter>

@@ -9,8 +9,8 @@
 #include "layout/Fields/GNPrintPagewrightFontListWithTextSingleLine.h"
 #include "layout/Fields/GNPrintPagewrightFontType.h"
 #include "layout/Fields/GNPrintPagewrightPageNumber.h"
-#include "platform/FaceRenderer.h"
-#include "platform/SfntTables.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Fonts/SfntTables.h"
 
 #include <QDir>
 #include <QGlyphRun>

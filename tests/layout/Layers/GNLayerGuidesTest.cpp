@@ -1,5 +1,5 @@
-#include "platform/PlatformException.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/PlatformException.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include "LayoutEditingTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "layout/Layers/GNLayoutCreateFieldGesture.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UndoManager.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/UndoManager.h"
 
 #include "LayoutEditingTestSupport.h"
 

@@ -2,9 +2,9 @@
 #include "layout/Layers/GNLayoutDocumentReader.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/NotificationCenter.h"
-#include "platform/PropertyList.h"
-#include "platform/SequentialArchiver.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Coding/SequentialArchiver.h"
 
 #include "FakeLayoutDocument.h"
 #include "TestSupport.h"

@@ -1,4 +1,4 @@
-#include "platform/NotificationCenter.h"
+#include "platform/Foundation/NotificationCenter.h"
 
 #include "LayoutEditingTestSupport.h"
 

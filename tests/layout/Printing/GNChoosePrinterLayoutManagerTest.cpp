@@ -5,9 +5,9 @@
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScriptedUserInteraction.h"
-#include "platform/UserDefaults.h"
+#include "platform/Foundation/NotificationCenter.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
+#include "platform/Foundation/UserDefaults.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "layout/Printing/GNShippedLayouts.h"
-#include "platform/PrintInfo.h"
+#include "platform/Printing/PrintInfo.h"
 
 #include <QPrinter>
 #include <QTemporaryDir>

@@ -8,8 +8,8 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "layout/Printing/GNShippedLayouts.h"
-#include "platform/FaceRenderer.h"
-#include "platform/PrintInfo.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Printing/PrintInfo.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,0 +1,3 @@
+#include "platform/Coding/KeyValueCoding.h"
+
+KeyValueCoding::~KeyValueCoding() = default;

@@ -1,0 +1,103 @@
+#include "platform/Files/AppleDouble.h"
+#include "platform/Coding/ParseFailure.h"
+
+#include "platform/Coding/ByteReader.h"
+#include "platform/Files/FileBytes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// magic (4) + version (4) + filler (16) + number of entries (2)
+constexpr quint64 kHeaderSize = 26;
+constexpr quint64 kEntryDescriptorSize = 12;
+// Finder information: type (4), creator (4), flags (2), location (4),
+// folder (2); the extended Finder information fills the rest of 32 bytes.
+constexpr quint64 kFinderInfoFieldsUsed = 10;
+
+} // namespace
+
+QString AppleDouble::companionPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(QStringLiteral("._") + info.fileName());
+}
+
+bool AppleDouble::isCompanionName(const QString &fileName)
+{
+    return fileName.startsWith(QLatin1String("._")) && fileName.size() > 2;
+}
+
+std::optional<AppleDouble> AppleDouble::fromBytes(const QByteArray &bytes, QString *error)
+{
+    ByteReader reader(bytes);
+    const auto magic = reader.readU32();
+    const auto version = reader.readU32();
+    if (!magic || !version || *magic != Magic || (*version != Version1 && *version != Version2))
+        return fail(error, "not an AppleDouble file");
+    if (!reader.seek(kHeaderSize - 2))
+        return fail(error, "entry directory outside file");
+    const auto count = reader.readU16();
+    if (!count || !reader.fitsRecords(*count, kEntryDescriptorSize))
+        return fail(error, "entry directory outside file");
+
+    AppleDouble result;
+    for (int i = 0; i < *count; ++i) {
+        const uint32_t id = *reader.readU32();
+        const uint32_t offset = *reader.readU32();
+        const uint32_t length = *reader.readU32();
+        const auto body = reader.bytesAt(offset, length);
+        // A descriptor pointing outside the file loses only its own entry.
+        if (!body)
+            continue;
+        result.mEntries.append(Entry{id, body->toByteArray()});
+    }
+    return result;
+}
+
+std::optional<AppleDouble> AppleDouble::openCompanion(const QString &path, QString *error)
+{
+    const QString companion = companionPath(path);
+    if (!QFileInfo(companion).isFile())
+        return fail(error, "no AppleDouble companion");
+    const auto bytes = FileBytes::read(companion, error);
+    if (!bytes)
+        return std::nullopt;
+    return fromBytes(*bytes, error);
+}
+
+std::optional<AppleDouble::FinderInfo> AppleDouble::finderInfoFromBytes(QByteArrayView bytes)
+{
+    const ByteReader reader(bytes);
+    if (!reader.contains(0, kFinderInfoFieldsUsed))
+        return std::nullopt;
+    FinderInfo info;
+    info.type = *reader.u32At(0);
+    info.creator = *reader.u32At(4);
+    info.flags = *reader.u16At(8);
+    return info;
+}
+
+bool AppleDouble::hasEntry(uint32_t id) const
+{
+    for (const Entry &e : mEntries)
+        if (e.id == id)
+            return true;
+    return false;
+}
+
+QByteArray AppleDouble::entry(uint32_t id) const
+{
+    for (const Entry &e : mEntries)
+        if (e.id == id)
+            return e.bytes;
+    return QByteArray();
+}
+
+std::optional<AppleDouble::FinderInfo> AppleDouble::finderInfo() const
+{
+    for (const Entry &e : mEntries)
+        if (e.id == FinderInfoEntry)
+            return finderInfoFromBytes(e.bytes);
+    return std::nullopt;
+}

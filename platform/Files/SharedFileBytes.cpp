@@ -1,0 +1,138 @@
+#include "platform/Files/SharedFileBytes.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+
+#include <algorithm>
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+// What tells one version of a file from another.
+struct Identity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const Identity &) const = default;
+};
+
+struct Entry
+{
+    Identity identity;
+    QByteArray bytes;
+    quint64 lastUse = 0;
+};
+
+struct Cache
+{
+    QMutex mutex;
+    QHash<QString, Entry> entries;
+    quint64 clock = 0;
+    quint64 filesRead = 0;
+};
+
+Cache &cache()
+{
+    static Cache instance;
+    return instance;
+}
+
+// Whether anything besides the cache holds the bytes.
+bool inUse(const Entry &entry) { return !entry.bytes.isDetached(); }
+
+// Drops unused files beyond the few kept; all of them when keepNone.
+void trim(Cache &c, bool keepNone)
+{
+    QList<std::pair<quint64, QString>> unused;
+    for (auto it = c.entries.cbegin(); it != c.entries.cend(); ++it)
+        if (!inUse(*it))
+            unused.append({it->lastUse, it.key()});
+    // Newest first: those are kept while they fit.
+    std::sort(unused.begin(), unused.end(), std::greater<>());
+    int kept = 0;
+    qint64 keptBytes = 0;
+    for (const auto &[use, path] : unused) {
+        const qint64 size = c.entries.value(path).bytes.size();
+        if (!keepNone && kept < SharedFileBytes::kKeptUnusedFiles && keptBytes + size <= SharedFileBytes::kKeptUnusedBytes) {
+            ++kept;
+            keptBytes += size;
+            continue;
+        }
+        c.entries.remove(path);
+    }
+}
+} // namespace
+
+std::optional<QByteArray> SharedFileBytes::read(const QString &path, QString *error, qint64 limit)
+{
+    struct stat info;
+    const bool found = ::stat(QFile::encodeName(path).constData(), &info) == 0;
+    const Identity identity = found ? Identity{info.st_dev, info.st_ino, info.st_size,
+                                               qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec}
+                                    : Identity{};
+    Cache &c = cache();
+    {
+        QMutexLocker lock(&c.mutex);
+        const auto it = c.entries.find(path);
+        if (it != c.entries.end() && found && it->identity == identity && it->bytes.size() <= limit) {
+            it->lastUse = ++c.clock;
+            return it->bytes;
+        }
+    }
+    // Read outside the lock: other files are served meanwhile.
+    QByteArray bytes;
+    if (!FileBytes::readInto(path, bytes, error, limit))
+        return std::nullopt;
+    QMutexLocker lock(&c.mutex);
+    ++c.filesRead;
+    if (found) {
+        Entry &entry = c.entries[path];
+        entry.identity = identity;
+        entry.bytes = bytes;
+        entry.lastUse = ++c.clock;
+    }
+    trim(c, false);
+    return bytes;
+}
+
+void SharedFileBytes::releaseUnused()
+{
+    Cache &c = cache();
+    QMutexLocker lock(&c.mutex);
+    trim(c, true);
+}
+
+quint64 SharedFileBytes::filesRead()
+{
+    Cache &c = cache();
+    QMutexLocker lock(&c.mutex);
+    return c.filesRead;
+}
+
+bool SharedFileBytes::holds(const QString &path)
+{
+    Cache &c = cache();
+    QMutexLocker lock(&c.mutex);
+    return c.entries.contains(path);
+}
+
+int SharedFileBytes::filesHeld()
+{
+    Cache &c = cache();
+    QMutexLocker lock(&c.mutex);
+    return int(c.entries.size());
+}
+
+qint64 SharedFileBytes::bytesHeld()
+{
+    Cache &c = cache();
+    QMutexLocker lock(&c.mutex);
+    qint64 total = 0;
+    for (const Entry &entry : std::as_const(c.entries))
+        total += entry.bytes.size();
+    return total;
+}

@@ -1,0 +1,512 @@
+#include "platform/Fonts/FaceRenderer.h"
+
+#include "platform/Files/FileBytes.h"
+#include "platform/Files/SharedFileBytes.h"
+#include "platform/Fonts/SfntTables.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QPaintEngine>
+#include <QPainter>
+#include <deque>
+#include <utility>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
+
+Q_LOGGING_CATEGORY(lcFaceRenderer, "glyphnest.platform.facerenderer")
+
+namespace {
+
+// Faces made recently stay alive a while, so that drawers made per item do
+// not read and shape a face again for every line.
+constexpr size_t RecentFacesKept = 32;
+
+QString freeTypeText(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// The face's bytes with another family name, so that the application font
+// database holds it under a name no other face has. Type 1 fonts carry the
+// family in the clear text of their font dictionary ("/FamilyName (...)"),
+// in a PFB's first segment or before "eexec" in a PFA.
+std::optional<QByteArray> type1WithFamilyName(const QByteArray &bytes, const QString &family)
+{
+    const bool pfb = bytes.size() > 6 && quint8(bytes.at(0)) == 0x80 && quint8(bytes.at(1)) == 0x01;
+    qsizetype clearStart = 0;
+    qsizetype clearLength = 0;
+    if (pfb) {
+        const quint32 length = quint32(quint8(bytes.at(2))) | (quint32(quint8(bytes.at(3))) << 8)
+            | (quint32(quint8(bytes.at(4))) << 16) | (quint32(quint8(bytes.at(5))) << 24);
+        if (length > quint32(bytes.size() - 6))
+            return std::nullopt;
+        clearStart = 6;
+        clearLength = qsizetype(length);
+    } else if (bytes.startsWith("%!")) {
+        const qsizetype eexec = bytes.indexOf("eexec");
+        if (eexec < 0)
+            return std::nullopt;
+        clearLength = eexec;
+    } else {
+        return std::nullopt;
+    }
+    const QByteArray clear = bytes.mid(clearStart, clearLength);
+    const qsizetype key = clear.indexOf("/FamilyName");
+    if (key < 0)
+        return std::nullopt;
+    qsizetype open = key + 11;
+    while (open < clear.size() && (clear.at(open) == ' ' || clear.at(open) == '\t' || clear.at(open) == '\r'
+                                   || clear.at(open) == '\n'))
+        ++open;
+    if (open >= clear.size() || clear.at(open) != '(')
+        return std::nullopt;
+    int depth = 0;
+    qsizetype close = open;
+    for (; close < clear.size(); ++close) {
+        const char c = clear.at(close);
+        if (c == '\\')
+            ++close;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth == 0)
+            break;
+    }
+    if (close >= clear.size())
+        return std::nullopt;
+    QByteArray newClear = clear.left(open + 1) + family.toLatin1() + clear.mid(close);
+    if (!pfb)
+        return newClear + bytes.mid(clearLength);
+    QByteArray out;
+    const quint32 length = quint32(newClear.size());
+    out.append(char(0x80)).append(char(0x01));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((length >> shift) & 0xFF));
+    return out + newClear + bytes.mid(clearStart + clearLength);
+}
+
+struct CacheKey
+{
+    size_t hash;
+    int faceIndex;
+    bool operator==(const CacheKey &) const = default;
+};
+size_t qHash(const CacheKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.hash, key.faceIndex);
+}
+
+
+// While a document is being printed (and scopes are open): the faces
+// registered for it, by the digest of the face's bytes, and the
+// registrations of faces let go meanwhile, removed only when it is done.
+int gPrintScopes = 0;
+quint64 gPrintDocument = 0; // counts the documents printed
+QHash<QByteArray, QRawFont> gPrintRegistrations;
+QList<int> gRemovedWhilePrinting;
+
+// The faces made last, kept alive a while.
+std::deque<std::shared_ptr<FaceRenderer>> gRecentFaces;
+
+QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+void removeApplicationFont(int id)
+{
+    if (gPrintScopes > 0)
+        gRemovedWhilePrinting.append(id);
+    else if (QCoreApplication::instance())
+        QFontDatabase::removeApplicationFont(id);
+}
+} // namespace
+
+struct FaceRenderer::Private
+{
+    QByteArray originalData;
+    QByteArray faceData;
+    int faceIndex = 0;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    hb_font_t *shaper = nullptr;
+    QString postScriptName;
+    QString familyName;
+    QString styleName;
+    int unitsPerEm = 1000;
+    bool isSfnt = false;
+    mutable QHash<qreal, QRawFont> rawFonts;
+    mutable QHash<qreal, QRawFont> printFonts;
+    mutable bool printRegistrationTried = false;
+    mutable int applicationFontId = -1;
+    mutable QRawFont printBase;
+    mutable quint64 borrowedFor = 0; // the document whose registration printBase is
+
+    ~Private()
+    {
+        if (shaper)
+            hb_font_destroy(shaper);
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+        if (applicationFontId >= 0)
+            removeApplicationFont(applicationFontId);
+    }
+
+    qreal scale(qreal size) const { return size / unitsPerEm; }
+};
+
+FaceRenderer::FaceRenderer(std::unique_ptr<Private> p) : d(std::move(p)) {}
+FaceRenderer::~FaceRenderer() = default;
+
+std::shared_ptr<FaceRenderer> FaceRenderer::fromFile(const QString &path, int faceIndex, QString *error)
+{
+    QString reason;
+    const std::optional<QByteArray> bytes = SharedFileBytes::read(path, &reason);
+    if (!bytes) {
+        if (error)
+            *error = reason;
+        return nullptr;
+    }
+    return fromData(*bytes, faceIndex, error);
+}
+
+
+FaceRenderer::PrintScope::PrintScope()
+{
+    if (gPrintScopes++ == 0)
+        ++gPrintDocument;
+}
+
+FaceRenderer::PrintScope::~PrintScope()
+{
+    if (--gPrintScopes > 0)
+        return;
+    gPrintRegistrations.clear();
+    for (const int id : std::exchange(gRemovedWhilePrinting, {}))
+        removeApplicationFont(id);
+}
+
+void FaceRenderer::releaseRecent() { gRecentFaces.clear(); }
+
+std::shared_ptr<FaceRenderer> FaceRenderer::fromData(const QByteArray &data, int faceIndex, QString *error)
+{
+    return makeFromData(data, faceIndex, error);
+}
+
+std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data, int faceIndex, QString *error)
+{
+    static QHash<CacheKey, std::weak_ptr<FaceRenderer>> made;
+    const auto fail = [error](const QString &reason) -> std::shared_ptr<FaceRenderer> {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+
+    // The same buffer as a face alive now was made from: the face holds
+    // that buffer, so its address names no other bytes meanwhile, and the
+    // bytes need not be hashed (coverage checks and drawers ask for the face
+    // of the same file's bytes over and over).
+    static QHash<std::pair<const char *, int>, std::weak_ptr<FaceRenderer>> madeFromBuffer;
+    const std::pair<const char *, int> buffer{data.constData(), faceIndex};
+    if (const auto found = madeFromBuffer.value(buffer).lock()) {
+        if (found->d->originalData.constData() == data.constData() && found->d->originalData.size() == data.size())
+            return found;
+    }
+
+    const CacheKey key{qHash(data), faceIndex};
+    if (const auto found = made.value(key).lock()) {
+        if (found->d->originalData == data) {
+            madeFromBuffer.insert(buffer, found);
+            return found;
+        }
+    }
+
+    auto p = std::make_unique<Private>();
+    p->originalData = data;
+    p->faceIndex = faceIndex;
+    if (FT_Init_FreeType(&p->library) != 0)
+        return fail(QStringLiteral("FreeType cannot start"));
+
+    // How many faces the bytes hold, before the index is used.
+    FT_Face probe = nullptr;
+    if (FT_New_Memory_Face(p->library, reinterpret_cast<const FT_Byte *>(p->originalData.constData()),
+                           FT_Long(p->originalData.size()), -1, &probe) != 0)
+        return fail(QStringLiteral("not a font FreeType can read"));
+    const FT_Long faceCount = probe->num_faces;
+    FT_Done_Face(probe);
+    if (faceIndex < 0 || faceIndex >= faceCount)
+        return fail(QStringLiteral("face index %1 outside the file's %2 faces").arg(faceIndex).arg(faceCount));
+
+    FT_Face original = nullptr;
+    if (FT_New_Memory_Face(p->library, reinterpret_cast<const FT_Byte *>(p->originalData.constData()),
+                           FT_Long(p->originalData.size()), faceIndex, &original) != 0)
+        return fail(QStringLiteral("FreeType cannot open face %1").arg(faceIndex));
+    if (!FT_IS_SCALABLE(original)) {
+        FT_Done_Face(original);
+        return fail(QStringLiteral("face %1 has no outlines").arg(faceIndex));
+    }
+
+    // Qt draws a face from bytes only as the first face of a file, so a face
+    // of a collection or suitcase becomes a file of its own.
+    p->isSfnt = FT_IS_SFNT(original);
+    if (p->isSfnt && !(faceIndex == 0 && SfntTables::isSingleFont(p->originalData))) {
+        QList<SfntTables::Table> tables;
+        FT_ULong count = 0;
+        FT_Sfnt_Table_Info(original, 0, nullptr, &count);
+        for (FT_UInt i = 0; i < count; ++i) {
+            FT_ULong tag = 0;
+            FT_ULong length = 0;
+            if (FT_Sfnt_Table_Info(original, i, &tag, &length) != 0)
+                continue;
+            QByteArray table(qsizetype(length), Qt::Uninitialized);
+            if (FT_Load_Sfnt_Table(original, tag, 0, reinterpret_cast<FT_Byte *>(table.data()), &length) == 0)
+                tables.append(SfntTables::Table{quint32(tag), table});
+        }
+        p->faceData = SfntTables::write(tables);
+    } else if (faceIndex == 0) {
+        p->faceData = p->originalData;
+    }
+    FT_Done_Face(original);
+    if (p->faceData.isEmpty())
+        return fail(QStringLiteral("face %1 cannot be drawn on its own").arg(faceIndex));
+
+    if (FT_New_Memory_Face(p->library, reinterpret_cast<const FT_Byte *>(p->faceData.constData()),
+                           FT_Long(p->faceData.size()), 0, &p->face) != 0)
+        return fail(QStringLiteral("FreeType cannot open face %1").arg(faceIndex));
+    p->unitsPerEm = p->face->units_per_EM > 0 ? p->face->units_per_EM : 1000;
+    p->postScriptName = freeTypeText(FT_Get_Postscript_Name(p->face));
+    p->familyName = freeTypeText(p->face->family_name);
+    p->styleName = freeTypeText(p->face->style_name);
+
+    // Shaping runs at one pixel per font unit without hinting, so HarfBuzz's
+    // positions are font units (in 26.6) whatever size the text is drawn at.
+    if (FT_Set_Char_Size(p->face, 0, FT_F26Dot6(p->unitsPerEm) * 64, 72, 72) != 0)
+        return fail(QStringLiteral("FreeType cannot size face %1").arg(faceIndex));
+    p->shaper = hb_ft_font_create_referenced(p->face);
+    hb_ft_font_set_load_flags(p->shaper, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+
+    const std::shared_ptr<FaceRenderer> renderer(new FaceRenderer(std::move(p)));
+    if (made.size() >= 256)
+        made.removeIf([](const auto &entry) { return entry.value().expired(); });
+    if (madeFromBuffer.size() >= 256)
+        madeFromBuffer.removeIf([](const auto &entry) { return entry.value().expired(); });
+    made.insert(key, renderer);
+    madeFromBuffer.insert(buffer, renderer);
+    gRecentFaces.push_back(renderer);
+    if (gRecentFaces.size() > RecentFacesKept)
+        gRecentFaces.pop_front();
+    return renderer;
+}
+
+QString FaceRenderer::postScriptName() const { return d->postScriptName; }
+QString FaceRenderer::familyName() const { return d->familyName; }
+QString FaceRenderer::styleName() const { return d->styleName; }
+int FaceRenderer::faceIndex() const { return d->faceIndex; }
+int FaceRenderer::unitsPerEm() const { return d->unitsPerEm; }
+QByteArray FaceRenderer::faceData() const { return d->faceData; }
+
+qreal FaceRenderer::ascent(qreal size) const { return d->face->ascender * d->scale(size); }
+qreal FaceRenderer::descent(qreal size) const { return -d->face->descender * d->scale(size); }
+
+qreal FaceRenderer::lineGap(qreal size) const
+{
+    const int gap = d->face->height - (d->face->ascender - d->face->descender);
+    return std::max(0, gap) * d->scale(size);
+}
+
+qreal FaceRenderer::reachBelow(qreal size) const
+{
+    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(d->face, FT_SFNT_OS2));
+    const qreal win = os2 && os2->version != 0xFFFF ? os2->usWinDescent * d->scale(size) : 0;
+    return std::max(descent(size), win);
+}
+
+qreal FaceRenderer::lineHeight(qreal size) const { return ascent(size) + descent(size) + lineGap(size); }
+
+QRectF FaceRenderer::boundingBox(qreal size) const
+{
+    const FT_BBox &box = d->face->bbox;
+    const qreal s = d->scale(size);
+    return QRectF(QPointF(box.xMin * s, -box.yMax * s), QPointF(box.xMax * s, -box.yMin * s));
+}
+
+quint32 FaceRenderer::glyphForCodePoint(char32_t codePoint) const
+{
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(d->shaper, codePoint, &glyph) ? glyph : 0;
+}
+
+FaceRenderer::ShapedText FaceRenderer::shape(QStringView text, qreal size, Shaping shaping) const
+{
+    // The optional features that join or swap glyphs; the ones a script
+    // needs to be legible (required ligatures, mark placement) stay on.
+    static const hb_feature_t literalFeatures[] = {
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('d', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('h', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
+    ShapedText result;
+    result.size = size;
+    if (text.isEmpty())
+        return result;
+    hb_buffer_t *buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()), 0,
+                        int(text.size()));
+    hb_buffer_guess_segment_properties(buffer);
+    if (shaping == Shaping::Literal)
+        hb_shape(d->shaper, buffer, literalFeatures, unsigned(std::size(literalFeatures)));
+    else
+        hb_shape(d->shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    const qreal s = d->scale(size) / 64.0;
+    result.rightToLeft = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
+    result.glyphs.reserve(count);
+    result.advances.reserve(count);
+    result.offsets.reserve(count);
+    result.clusters.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        result.glyphs.append(infos[i].codepoint);
+        result.advances.append(positions[i].x_advance * s);
+        result.offsets.append(QPointF(positions[i].x_offset * s, -positions[i].y_offset * s));
+        result.clusters.append(qsizetype(infos[i].cluster));
+    }
+    hb_buffer_destroy(buffer);
+    return result;
+}
+
+qreal FaceRenderer::ShapedText::width() const
+{
+    qreal total = 0;
+    for (qreal a : advances)
+        total += a;
+    return total;
+}
+
+QList<qreal> FaceRenderer::ShapedText::unitAdvances(qsizetype textLength) const
+{
+    QList<qreal> perUnit(textLength, 0.0);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        if (clusters[i] >= 0 && clusters[i] < textLength)
+            perUnit[clusters[i]] += advances[i];
+    }
+    return perUnit;
+}
+
+qreal FaceRenderer::advance(QStringView text, qreal size, Shaping shaping) const
+{
+    return shape(text, size, shaping).width();
+}
+
+QRawFont FaceRenderer::rawFont(qreal size) const
+{
+    auto it = d->rawFonts.constFind(size);
+    if (it != d->rawFonts.cend())
+        return *it;
+    const QRawFont font(d->faceData, size, QFont::PreferNoHinting);
+    d->rawFonts.insert(size, font);
+    return font;
+}
+
+QRawFont FaceRenderer::printableRawFont(qreal size) const
+{
+    // A registration borrowed for an earlier document may be gone.
+    if (d->borrowedFor != 0 && d->borrowedFor != gPrintDocument) {
+        d->borrowedFor = 0;
+        d->printRegistrationTried = false;
+        d->printBase = QRawFont();
+        d->printFonts.clear();
+    }
+    if (!d->printRegistrationTried && gPrintScopes > 0) {
+        // A face drawn again in the same document, by a face made anew from
+        // the same bytes, is drawn through the same registration: embedded
+        // once, and never given a database slot another face had in it.
+        const QByteArray digest = digestOf(d->faceData);
+        if (const auto it = gPrintRegistrations.constFind(digest); it != gPrintRegistrations.cend()) {
+            d->printRegistrationTried = true;
+            d->printBase = *it;
+            d->borrowedFor = gPrintDocument;
+        } else {
+            registerForPrinting();
+            if (d->printBase.isValid())
+                gPrintRegistrations.insert(digest, d->printBase);
+        }
+    }
+    if (!d->printRegistrationTried)
+        registerForPrinting();
+    if (!d->printBase.isValid())
+        return rawFont(size);
+    auto it = d->printFonts.constFind(size);
+    if (it != d->printFonts.cend())
+        return *it;
+    QRawFont font = d->printBase;
+    font.setPixelSize(size);
+    d->printFonts.insert(size, font);
+    return font;
+}
+
+void FaceRenderer::registerForPrinting() const
+{
+    d->printRegistrationTried = true;
+    static int registrations = 0;
+    const QString family = QStringLiteral("%1 GNPrint%2").arg(d->postScriptName).arg(++registrations).trimmed();
+    const std::optional<QByteArray> renamed = d->isSfnt ? SfntTables::withFamilyName(d->faceData, family)
+                                                        : type1WithFamilyName(d->faceData, family);
+    if (renamed) {
+        d->applicationFontId = QFontDatabase::addApplicationFontFromData(*renamed);
+        if (QFontDatabase::applicationFontFamilies(d->applicationFontId).contains(family)) {
+            QFont font(family);
+            font.setStyleStrategy(QFont::NoFontMerging);
+            font.setHintingPreference(QFont::PreferNoHinting);
+            font.setPixelSize(12);
+            const QRawFont base = QRawFont::fromFont(font);
+            if (base.isValid() && base.familyName() == family)
+                d->printBase = base;
+        }
+    }
+    if (!d->printBase.isValid())
+        qCInfo(lcFaceRenderer).noquote() << "face" << d->postScriptName
+                                          << "cannot be embedded in a PDF; it is drawn as outlines";
+}
+
+QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const ShapedText &shaped, qsizetype first,
+                                 qsizetype count) const
+{
+    first = std::clamp<qsizetype>(first, 0, shaped.glyphs.size());
+    count = std::clamp<qsizetype>(count, 0, shaped.glyphs.size() - first);
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(count);
+    positions.reserve(count);
+    QPointF pen = origin;
+    for (qsizetype i = first; i < first + count; ++i) {
+        glyphs.append(shaped.glyphs[i]);
+        positions.append(pen + shaped.offsets[i]);
+        pen.rx() += shaped.advances[i];
+    }
+    if (glyphs.isEmpty() || !painter || shaped.size <= 0)
+        return pen;
+    const QPaintEngine *engine = painter->paintEngine();
+    const bool pdf = engine && engine->type() == QPaintEngine::Pdf;
+    QGlyphRun run;
+    run.setRawFont(pdf ? printableRawFont(shaped.size) : rawFont(shaped.size));
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter->drawGlyphRun(QPointF(0, 0), run);
+    return pen;
+}
+
+QPointF FaceRenderer::drawText(QPainter *painter, QPointF origin, QStringView text, qreal size) const
+{
+    const ShapedText shaped = shape(text, size);
+    return drawGlyphs(painter, origin, shaped, 0, shaped.glyphs.size());
+}

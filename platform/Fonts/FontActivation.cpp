@@ -1,0 +1,444 @@
+#include "platform/Fonts/FontActivation.h"
+
+#include "platform/Files/AppleDouble.h"
+#include "platform/Files/FileBytes.h"
+#include "platform/Fonts/FontFaceReader.h"
+#include "platform/Fonts/FontReadAhead.h"
+#include "platform/Fonts/FontResolver.h"
+#include "platform/Files/ResourceFile.h"
+#include "platform/Files/SharedFileBytes.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <sys/stat.h>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace {
+const uint32_t kSfnt = ResourceFile::fourCharCode("sfnt");
+const uint32_t kFOND = ResourceFile::fourCharCode("FOND");
+const uint32_t kPOST = ResourceFile::fourCharCode("POST");
+const QString kNotAResourceFile = QStringLiteral("not a resource file");
+
+using FaceInfo = FontActivation::FaceInfo;
+
+// Set once, before the first activation, by the font model.
+constinit FontActivation::PrinterFontLookup gPrinterFontLookup;
+
+FaceInfo faceInfoFrom(const FontFaceReader::Face &face, const std::shared_ptr<LazyFileBytes> &bytes, bool isType1)
+{
+    FaceInfo info;
+    info.bytes = bytes;
+    info.indexInData = face.indexInData;
+    info.postscriptName = face.postscriptName;
+    info.familyName = face.familyName;
+    info.styleName = face.styleName;
+    info.fullName = face.fullName;
+    // A font without a full name is called by its family and style.
+    if (info.fullName.isEmpty())
+        info.fullName = QStringList{face.familyName, face.styleName}.join(QLatin1Char(' ')).trimmed();
+    info.symbolEncoded = face.symbolEncoded;
+    info.isType1 = isType1;
+    return info;
+}
+
+// The faces of one buffer, or none with reason set. Their bytes come from
+// source, or without one are the buffer itself. A face without a
+// PostScript name is left out: every valid sfnt and Type 1 font has one,
+// and FreeType reads some damaged files (a name table outside the file) as
+// faces without names.
+QList<FaceInfo> facesOfBuffer(const QByteArray &data, bool isType1, QString *reason,
+                              std::shared_ptr<LazyFileBytes> source = nullptr)
+{
+    QList<FaceInfo> out;
+    const QList<FontFaceReader::Face> faces = FontFaceReader::read(data, reason);
+    for (const FontFaceReader::Face &face : faces) {
+        if (face.postscriptName.isEmpty())
+            continue;
+        if (!source)
+            source = LazyFileBytes::ofBytes(data);
+        out.append(faceInfoFrom(face, source, isType1));
+    }
+    if (out.isEmpty() && !faces.isEmpty() && reason)
+        *reason = QStringLiteral("font has no PostScript name");
+    return out;
+}
+
+std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, const QString &path, QString *reason)
+{
+    QList<FaceInfo> faces;
+    const int sfntCount = file.count(kSfnt);
+    if (sfntCount > 0) {
+        for (int i = 0; i < sfntCount; ++i) {
+            QString why;
+            const QList<FaceInfo> found = facesOfBuffer(file.resourceAtIndex(kSfnt, i)->data, false, &why);
+            if (found.isEmpty())
+                FontActivation::warnOnce(QStringLiteral("Font activation: %1 - 'sfnt' resource %2 skipped: %3").arg(path).arg(i).arg(why));
+            faces += found;
+        }
+        if (faces.isEmpty()) {
+            *reason = QStringLiteral("no 'sfnt' resource could be read");
+            return std::nullopt;
+        }
+        return faces;
+    }
+
+    if (file.count(kFOND) > 0) {
+        // A PostScript Type 1 suitcase: its outlines are in the printer font file.
+        int error = 0;
+        const QByteArray pfb = gPrinterFontLookup.pfbForSuitcase ? gPrinterFontLookup.pfbForSuitcase(path, &error)
+                                                                 : QByteArray();
+        if (pfb.isEmpty() && error == FontActivation::MissingPrinterFontError) {
+            FaceInfo missing;
+            missing.isType1 = true;
+            missing.nameError = FontActivation::MissingPrinterFontError;
+            missing.familyName = file.resourceAtIndex(kFOND, 0)->name;
+            return QList<FaceInfo>{missing};
+        }
+        if (pfb.isEmpty()) {
+            *reason = QStringLiteral("printer font file could not be read");
+            return std::nullopt;
+        }
+        faces = facesOfBuffer(pfb, true, reason);
+    } else if (file.count(kPOST) > 0) {
+        // A printer font file itself.
+        const QByteArray pfb = gPrinterFontLookup.assemblePFB ? gPrinterFontLookup.assemblePFB(file) : QByteArray();
+        if (pfb.isEmpty()) {
+            *reason = QStringLiteral("'POST' resources do not make a font");
+            return std::nullopt;
+        }
+        faces = facesOfBuffer(pfb, true, reason);
+    } else {
+        *reason = QStringLiteral("no fonts in the resource file");
+        return std::nullopt;
+    }
+    if (faces.isEmpty())
+        return std::nullopt;
+    return faces;
+}
+
+// The faces of a TrueType or OpenType file or collection, read from what
+// FreeType needs of it (its directory, names and character maps), not the
+// whole file: its bytes are read when its faces are first drawn. Nothing
+// when the file is not one, or does not read that way: the caller reads it
+// whole then, and says why it is refused.
+std::optional<QList<FaceInfo>> facesOfSfntFile(const QString &path)
+{
+    const auto file = OpenFile::open(path);
+    if (!file || file->size() > FileBytes::DefaultLimit)
+        return std::nullopt;
+    char header[16] = {};
+    if (file->readAt(0, header, sizeof header) != qint64(sizeof header))
+        return std::nullopt;
+    const auto u32 = [&header](int at) {
+        return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16
+            | quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
+    };
+    const quint32 tag = u32(0);
+    if (tag != 0x00010000 && tag != ResourceFile::fourCharCode("OTTO") && tag != ResourceFile::fourCharCode("true")
+        && tag != ResourceFile::fourCharCode("ttcf"))
+        return std::nullopt;
+    // Read as a resource file's header, the same bytes put its map or its
+    // data outside the file: so it is none (a '.dfont' is read whole).
+    const qint64 size = file->size();
+    const bool dataInside = u32(0) >= 16 && qint64(u32(0)) + u32(8) <= size;
+    const bool mapInside = u32(4) >= 16 && qint64(u32(4)) + u32(12) <= size;
+    if (dataInside && mapInside)
+        return std::nullopt;
+    const auto source = LazyFileBytes::ofFile(path);
+    QList<FaceInfo> out;
+    for (const FontFaceReader::Face &face : FontFaceReader::read(*file))
+        if (!face.postscriptName.isEmpty())
+            out.append(faceInfoFrom(face, source, false));
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+bool haveGuiApplication()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+} // namespace
+
+void FontActivation::setPrinterFontLookup(const PrinterFontLookup &lookup)
+{
+    gPrinterFontLookup = lookup;
+}
+
+void FontActivation::warnOnce(const QString &message)
+{
+    // Read ahead on a worker, the message waits for the file to be taken.
+    if (FontReadAhead::deferWarningOnce(message))
+        return;
+    static QSet<QString> logged;
+    if (!logged.contains(message)) {
+        logged.insert(message);
+        qWarning().noquote() << message;
+    }
+}
+
+FontActivation &FontActivation::sharedInstance()
+{
+    static FontActivation instance;
+    return instance;
+}
+
+std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QString *reason)
+{
+    QString why;
+    auto fail = [&](const QString &text) -> std::optional<QList<FaceInfo>> {
+        if (reason)
+            *reason = text;
+        return std::nullopt;
+    };
+    if (auto faces = facesOfSfntFile(path))
+        return faces;
+
+    // Through the shared bytes: a file that is being drawn, or whose
+    // information is being read, is not read again, and what is read here
+    // is there for the face's drawing that usually follows.
+    const std::optional<QByteArray> read = SharedFileBytes::read(path, &why);
+    if (!read)
+        return fail(why);
+    const QByteArray *bytes = &*read;
+
+    // A data fork that is a resource file is a suitcase (".dfont"); one that
+    // claims to be and is damaged is refused rather than read otherwise.
+    // Its resources are taken from a copy of the bytes, as they outlive the
+    // mapping.
+    if (ResourceFile::fromBytes(*bytes, &why)) {
+        const auto dataFork = ResourceFile::fromBytes(QByteArray(bytes->constData(), bytes->size()), &why);
+        auto faces = dataFork ? facesOfResourceFile(*dataFork, path, &why) : std::nullopt;
+        return faces ? faces : fail(why);
+    }
+    if (why != kNotAResourceFile)
+        return fail(why);
+
+    QString dataForkReason = QStringLiteral("empty data fork");
+    if (!bytes->isEmpty()) {
+        // A Type 1 printer font file in binary (PFB) or ASCII (PFA) form.
+        const bool isType1 = bytes->startsWith(QByteArrayView("\x80\x01", 2)) || bytes->startsWith("%!");
+        // The faces keep the file, to be read when their bytes are needed.
+        const QList<FaceInfo> faces = facesOfBuffer(*bytes, isType1, &dataForkReason, LazyFileBytes::ofFile(path));
+        if (!faces.isEmpty())
+            return faces;
+    }
+
+    if (!QFileInfo::exists(AppleDouble::companionPath(path)))
+        return fail(dataForkReason);
+    const auto resourceFork = ResourceFile::openResourceFork(path, &why);
+    if (!resourceFork)
+        return fail(why);
+    auto faces = facesOfResourceFile(*resourceFork, path, &why);
+    return faces ? faces : fail(why);
+}
+
+FontActivation::FolderBatch::FolderBatch() { ++sharedInstance().mFolderBatches; }
+
+FontActivation::FolderBatch::~FolderBatch()
+{
+    FontActivation &service = sharedInstance();
+    if (--service.mFolderBatches == 0) {
+        service.mRealFolders.clear();
+        service.mItemPath.clear();
+    }
+}
+
+void FontActivation::FolderBatch::itemLookedAt(const QString &path, quint32 mode)
+{
+    FontActivation &service = sharedInstance();
+    service.mItemPath = path;
+    service.mItemMode = mode;
+}
+
+QString FontActivation::keyOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (mFolderBatches == 0 || slash < 0 || !QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path)
+        return QFileInfo(path).canonicalFilePath();
+    struct stat info;
+    if (path == mItemPath)
+        info.st_mode = mItemMode;
+    else if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    if (S_ISLNK(info.st_mode))
+        return QFileInfo(path).canonicalFilePath();
+    const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+    auto it = mRealFolders.constFind(folder);
+    if (it == mRealFolders.constEnd())
+        it = mRealFolders.insert(folder, QFileInfo(folder).canonicalFilePath());
+    if (it->isEmpty())
+        return QFileInfo(path).canonicalFilePath();
+    return (*it == QLatin1String("/") ? QString() : *it) + path.mid(slash);
+}
+
+int FontActivation::activateFromFile(const QString &path, Container *container)
+{
+    const QString key = keyOf(path);
+    if (key.isEmpty()) {
+        warnOnce(QStringLiteral("Font activation: %1 - no such file").arg(path));
+        return UnreadableFontError;
+    }
+    if (const auto it = mContainerByKey.constFind(key); it != mContainerByKey.constEnd()) {
+        ++mActivations[*it].count;
+        if (container)
+            *container = *it;
+        return NoError;
+    }
+
+    QString reason;
+    std::optional<QList<FaceInfo>> faces;
+    if (!FontReadAhead::take(path, &faces, &reason))
+        faces = readFaces(path, &reason);
+    if (!faces) {
+        warnOnce(QStringLiteral("Font activation: %1 - %2").arg(path, reason));
+        return UnreadableFontError;
+    }
+
+    Activation activation;
+    activation.key = key;
+    activation.count = 1;
+    const Container c = mNextContainer++;
+    for (const FaceInfo &face : *faces) {
+        if (face.bytes && face.nameError == NoError && !face.postscriptName.isEmpty())
+            activation.resolverRegistrations.append(FontResolver::sharedInstance().registerActivatedFace(
+                face.postscriptName, face.bytes, face.indexInData));
+        const FontRef ref = mNextFont++;
+        mFaces.insert(ref, Face{face, c, false});
+        activation.faces.append(ref);
+    }
+    mActivations.insert(c, activation);
+    mContainerByKey.insert(key, c);
+    if (container)
+        *container = c;
+    return NoError;
+}
+
+QString FontActivation::drawableFamily(FontRef font)
+{
+    const auto it = mFaces.find(font);
+    if (it == mFaces.end())
+        return QString();
+    Face &face = *it;
+    if (!face.askedQt && face.info.bytes) {
+        face.askedQt = true;
+        const QByteArray data = face.info.data();
+        if (!data.isEmpty()) {
+            face.info.qtFamily = registerBuffer(data, face.info.familyName);
+            mActivations[face.container].buffers.append(data);
+        }
+    }
+    return face.info.qtFamily;
+}
+
+QString FontActivation::registerBuffer(const QByteArray &data, const QString &preferredFamily)
+{
+    auto it = mBuffers.find(data);
+    if (it == mBuffers.end()) {
+        Buffer buffer;
+        if (haveGuiApplication()) {
+            buffer.qtId = QFontDatabase::addApplicationFontFromData(data);
+            if (buffer.qtId >= 0)
+                buffer.families = QFontDatabase::applicationFontFamilies(buffer.qtId);
+        }
+        it = mBuffers.insert(data, buffer);
+    }
+    ++it->count;
+    if (it->families.contains(preferredFamily))
+        return preferredFamily;
+    return it->families.value(0);
+}
+
+void FontActivation::releaseBuffer(const QByteArray &data)
+{
+    const auto it = mBuffers.find(data);
+    if (it == mBuffers.end() || --it->count > 0)
+        return;
+    if (it->qtId >= 0 && haveGuiApplication())
+        QFontDatabase::removeApplicationFont(it->qtId);
+    mBuffers.erase(it);
+}
+
+int FontActivation::findFromContainer(Container container, QList<FontRef> *fonts) const
+{
+    const auto it = mActivations.constFind(container);
+    if (it == mActivations.constEnd())
+        return NotActiveError;
+    if (fonts)
+        *fonts = it->faces;
+    return NoError;
+}
+
+int FontActivation::getPostScriptName(FontRef font, QString *name) const
+{
+    const auto it = mFaces.constFind(font);
+    if (it == mFaces.constEnd())
+        return NotActiveError;
+    if (it->info.nameError != NoError)
+        return it->info.nameError;
+    if (name)
+        *name = it->info.postscriptName;
+    return NoError;
+}
+
+int FontActivation::getName(FontRef font, QString *name) const
+{
+    const auto it = mFaces.constFind(font);
+    if (it == mFaces.constEnd())
+        return NotActiveError;
+    if (it->info.nameError == MissingPrinterFontError)
+        return it->info.nameError;
+    if (name)
+        *name = it->info.fullName;
+    return NoError;
+}
+
+int FontActivation::deactivate(Container container)
+{
+    const auto it = mActivations.find(container);
+    if (it == mActivations.end())
+        return NotActiveError;
+    if (--it->count > 0)
+        return NoError;
+    for (const quint64 registration : it->resolverRegistrations)
+        FontResolver::sharedInstance().unregisterActivatedFace(registration);
+    for (const QByteArray &data : it->buffers)
+        releaseBuffer(data);
+    for (FontRef ref : it->faces) {
+        // The face's bytes are let go with it, also where the catalog's
+        // faces still refer to them.
+        if (const auto face = mFaces.constFind(ref); face != mFaces.constEnd() && face->info.bytes)
+            face->info.bytes->release();
+        mFaces.remove(ref);
+    }
+    mContainerByKey.remove(it->key);
+    mActivations.erase(it);
+    return NoError;
+}
+
+void FontActivation::releaseFaceBytes()
+{
+    for (const Face &face : std::as_const(mFaces))
+        if (face.info.bytes)
+            face.info.bytes->release();
+    SharedFileBytes::releaseUnused();
+}
+
+std::optional<FontActivation::FaceInfo> FontActivation::faceInfo(FontRef font) const
+{
+    const auto it = mFaces.constFind(font);
+    if (it == mFaces.constEnd())
+        return std::nullopt;
+    return it->info;
+}
+
+int FontActivation::activationCount(const QString &path) const
+{
+    const auto it = mContainerByKey.constFind(QFileInfo(path).canonicalFilePath());
+    return it == mContainerByKey.constEnd() ? 0 : mActivations.value(*it).count;
+}

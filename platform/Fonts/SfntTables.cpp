@@ -1,0 +1,195 @@
+#include "platform/Fonts/SfntTables.h"
+
+#include "platform/Coding/ByteReader.h"
+
+#include <QtEndian>
+#include <algorithm>
+
+namespace {
+constexpr quint32 TrueTypeVersion = 0x00010000;
+constexpr quint32 OpenTypeCffVersion = SfntTables::tag('O', 'T', 'T', 'O');
+constexpr quint32 AppleTrueTypeVersion = SfntTables::tag('t', 'r', 'u', 'e');
+constexpr quint32 NameTag = SfntTables::tag('n', 'a', 'm', 'e');
+
+// name table: format, count, stringOffset (6 bytes), then records of
+// platformID, encodingID, languageID, nameID, length, offset (12 bytes).
+constexpr quint16 NameIdFamily = 1;
+constexpr quint16 NameIdTypographicFamily = 16;
+constexpr quint16 NameIdWwsFamily = 21;
+
+void appendU16(QByteArray &out, quint16 v)
+{
+    out.append(char(v >> 8));
+    out.append(char(v & 0xFF));
+}
+
+void appendU32(QByteArray &out, quint32 v)
+{
+    appendU16(out, quint16(v >> 16));
+    appendU16(out, quint16(v & 0xFFFF));
+}
+
+quint32 checksum(const QByteArray &data)
+{
+    quint32 sum = 0;
+    const qsizetype n = data.size();
+    for (qsizetype i = 0; i < n; i += 4) {
+        quint32 word = 0;
+        for (int k = 0; k < 4; ++k)
+            word = (word << 8) | (i + k < n ? quint8(data.at(i + k)) : 0);
+        sum += word;
+    }
+    return sum;
+}
+
+struct NameRecord
+{
+    quint16 platformID, encodingID, languageID, nameID;
+    QByteArray string;
+    bool operator<(const NameRecord &o) const
+    {
+        return std::tie(platformID, encodingID, languageID, nameID)
+            < std::tie(o.platformID, o.encodingID, o.languageID, o.nameID);
+    }
+};
+
+// The records of a name table whose strings lie inside its storage; a
+// record pointing outside is dropped and the rest kept.
+std::optional<QList<NameRecord>> readNames(const QByteArray &table)
+{
+    ByteReader r(table);
+    const auto format = r.readU16();
+    const auto count = r.readU16();
+    const auto storage = r.readU16();
+    if (!format || !count || !storage || *format > 1 || !r.fitsRecords(*count, 12))
+        return std::nullopt;
+    QList<NameRecord> records;
+    for (quint16 i = 0; i < *count; ++i) {
+        NameRecord rec{};
+        rec.platformID = *r.readU16();
+        rec.encodingID = *r.readU16();
+        rec.languageID = *r.readU16();
+        rec.nameID = *r.readU16();
+        const quint16 length = *r.readU16();
+        const quint16 offset = *r.readU16();
+        const auto bytes = r.bytesAt(quint64(*storage) + offset, length);
+        if (!bytes)
+            continue;
+        rec.string = bytes->toByteArray();
+        records.append(rec);
+    }
+    return records;
+}
+
+QByteArray writeNames(QList<NameRecord> records)
+{
+    std::stable_sort(records.begin(), records.end());
+    QByteArray head;
+    QByteArray strings;
+    appendU16(head, 0);
+    appendU16(head, quint16(records.size()));
+    appendU16(head, quint16(6 + 12 * records.size()));
+    for (const NameRecord &rec : records) {
+        appendU16(head, rec.platformID);
+        appendU16(head, rec.encodingID);
+        appendU16(head, rec.languageID);
+        appendU16(head, rec.nameID);
+        appendU16(head, quint16(rec.string.size()));
+        appendU16(head, quint16(strings.size()));
+        strings.append(rec.string);
+    }
+    return head + strings;
+}
+} // namespace
+
+bool SfntTables::isSingleFont(const QByteArray &bytes)
+{
+    const auto version = ByteReader(bytes).u32At(0);
+    return version && (*version == TrueTypeVersion || *version == OpenTypeCffVersion || *version == AppleTrueTypeVersion);
+}
+
+std::optional<QList<SfntTables::Table>> SfntTables::read(const QByteArray &bytes)
+{
+    // Offset table: sfntVersion (4), numTables (2), searchRange, entrySelector,
+    // rangeShift (6); then records of tag, checksum, offset, length (16 bytes).
+    ByteReader r(bytes);
+    if (!isSingleFont(bytes) || !r.skip(4))
+        return std::nullopt;
+    const auto numTables = r.readU16();
+    if (!numTables || !r.skip(6) || !r.fitsRecords(*numTables, 16))
+        return std::nullopt;
+    QList<Table> tables;
+    for (quint16 i = 0; i < *numTables; ++i) {
+        const quint32 tableTag = *r.readU32();
+        r.skip(4);
+        const quint32 offset = *r.readU32();
+        const quint32 length = *r.readU32();
+        const auto data = r.bytesAt(offset, length);
+        if (!data)
+            return std::nullopt;
+        tables.append(Table{tableTag, data->toByteArray()});
+    }
+    return tables;
+}
+
+QByteArray SfntTables::write(const QList<Table> &unsorted)
+{
+    QList<Table> tables = unsorted;
+    std::sort(tables.begin(), tables.end(), [](const Table &a, const Table &b) { return a.tag < b.tag; });
+    const bool cff = std::any_of(tables.cbegin(), tables.cend(), [](const Table &t) {
+        return t.tag == tag('C', 'F', 'F', ' ') || t.tag == tag('C', 'F', 'F', '2');
+    });
+    const quint16 count = quint16(tables.size());
+    quint16 entrySelector = 0;
+    while ((2u << entrySelector) <= count)
+        ++entrySelector;
+    const quint16 searchRange = quint16(16u << entrySelector);
+
+    QByteArray out;
+    appendU32(out, cff ? OpenTypeCffVersion : TrueTypeVersion);
+    appendU16(out, count);
+    appendU16(out, searchRange);
+    appendU16(out, entrySelector);
+    appendU16(out, quint16(count * 16 - searchRange));
+    quint32 offset = quint32(12 + 16 * count);
+    for (const Table &t : tables) {
+        appendU32(out, t.tag);
+        appendU32(out, checksum(t.data));
+        appendU32(out, offset);
+        appendU32(out, quint32(t.data.size()));
+        offset += quint32((t.data.size() + 3) & ~qsizetype(3));
+    }
+    for (const Table &t : tables) {
+        out.append(t.data);
+        out.append(QByteArray((4 - t.data.size() % 4) % 4, '\0'));
+    }
+    return out;
+}
+
+std::optional<QByteArray> SfntTables::withFamilyName(const QByteArray &bytes, const QString &family)
+{
+    std::optional<QList<Table>> tables = read(bytes);
+    if (!tables)
+        return std::nullopt;
+    QList<NameRecord> names;
+    auto nameTable = std::find_if(tables->begin(), tables->end(), [](const Table &t) { return t.tag == NameTag; });
+    if (nameTable != tables->end()) {
+        const auto read = readNames(nameTable->data);
+        if (!read)
+            return std::nullopt;
+        names = *read;
+    } else {
+        tables->append(Table{NameTag, {}});
+        nameTable = tables->end() - 1;
+    }
+    names.removeIf([](const NameRecord &rec) {
+        return rec.nameID == NameIdFamily || rec.nameID == NameIdTypographicFamily || rec.nameID == NameIdWwsFamily;
+    });
+    QByteArray utf16;
+    for (QChar c : family)
+        appendU16(utf16, c.unicode());
+    names.append(NameRecord{3, 1, 0x409, NameIdFamily, utf16});
+    names.append(NameRecord{1, 0, 0, NameIdFamily, family.toLatin1()});
+    nameTable->data = writeNames(names);
+    return write(*tables);
+}

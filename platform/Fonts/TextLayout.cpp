@@ -1,0 +1,264 @@
+#include "platform/Fonts/TextLayout.h"
+
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+namespace {
+bool isLineEnd(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+bool isBreakingSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || (c.isSpace() && c != QChar(0x00A0) && c != QChar(0x202F));
+}
+} // namespace
+
+TextLayout::TextLayout(QString text, std::shared_ptr<FaceRenderer> face, qreal size, FaceRenderer::Shaping shaping)
+    : mText(std::move(text)), mFace(std::move(face)), mSize(size)
+{
+    qsizetype i = 0;
+    const qsizetype n = mText.size();
+    while (i < n) {
+        Paragraph p;
+        p.start = i;
+        while (i < n && !isLineEnd(mText.at(i)))
+            ++i;
+        p.contentLength = i - p.start;
+        if (i < n) {
+            if (mText.at(i) == u'\r' && i + 1 < n && mText.at(i + 1) == u'\n')
+                ++i;
+            ++i;
+        }
+        p.length = i - p.start;
+        if (mFace) {
+            p.shaped = mFace->shape(QStringView(mText).mid(p.start, p.contentLength), mSize, shaping);
+            p.unitAdvances = p.shaped.unitAdvances(p.contentLength);
+        } else {
+            p.unitAdvances = QList<qreal>(p.contentLength, 0.0);
+        }
+        mParagraphs.append(std::move(p));
+    }
+    mEndsWithLineEnd = n > 0 && isLineEnd(mText.at(n - 1));
+}
+
+QString TextLayout::elided(const QString &text, const FaceRenderer &face, qreal size, qreal width, int lineBreakMode,
+                           FaceRenderer::Shaping shaping)
+{
+    if (lineBreakMode != TruncateHead && lineBreakMode != TruncateTail && lineBreakMode != TruncateMiddle)
+        return text;
+    qsizetype end = 0;
+    while (end < text.size() && !isLineEnd(text.at(end)))
+        ++end;
+    const QString line = text.left(end);
+    if (face.advance(line, size, shaping) <= width + 1e-6)
+        return line;
+
+    // Whole characters (grapheme clusters) are taken away, never half of one.
+    QList<qsizetype> bounds{0};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary())
+        bounds.append(b);
+    const qsizetype clusters = bounds.size() - 1;
+    const QString ellipsis(QChar(0x2026));
+    // The line keeping `kept` clusters around the ellipsis.
+    auto candidate = [&](qsizetype kept) {
+        qsizetype before = 0;
+        if (lineBreakMode == TruncateTail)
+            before = kept;
+        else if (lineBreakMode == TruncateMiddle)
+            before = (kept + 1) / 2;
+        const qsizetype after = kept - before;
+        QString head = line.left(bounds[before]);
+        while (!head.isEmpty() && isBreakingSpace(head.back()))
+            head.chop(1);
+        QString tail = line.mid(bounds[clusters - after]);
+        while (!tail.isEmpty() && isBreakingSpace(tail.front()))
+            tail.remove(0, 1);
+        return head + ellipsis + tail;
+    };
+    // The most clusters that still fit; at least the ellipsis alone.
+    qsizetype low = 0;
+    qsizetype high = clusters - 1;
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (face.advance(candidate(mid), size, shaping) <= width + 1e-6)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return candidate(low);
+}
+
+qreal TextLayout::lineHeight() const { return mFace ? mFace->lineHeight(mSize) : 0; }
+
+qreal TextLayout::usedHeight() const
+{
+    if (mLines.isEmpty())
+        return 0;
+    return mLines.last().top + mLines.last().height + (mEndsWithLineEnd ? lineHeight() : 0);
+}
+
+qreal TextLayout::naturalHeight() const
+{
+    return lineHeight() * (mParagraphs.size() + (mEndsWithLineEnd ? 1 : 0));
+}
+
+qreal TextLayout::widthOf(const Paragraph &p, qsizetype from, qsizetype to, bool trimTrailingSpace) const
+{
+    to = std::min(to, p.contentLength);
+    if (trimTrailingSpace) {
+        while (to > from && isBreakingSpace(mText.at(p.start + to - 1)))
+            --to;
+    }
+    qreal width = 0;
+    for (qsizetype i = from; i < to; ++i)
+        width += p.unitAdvances[i];
+    return width;
+}
+
+void TextLayout::layout(qreal containerWidth, qreal lineInset, int lineBreakMode, int alignment)
+{
+    mLines.clear();
+    mInset = lineInset;
+    const qreal available = std::max<qreal>(0, containerWidth - 2 * lineInset);
+    for (int i = 0; i < mParagraphs.size(); ++i)
+        breakParagraph(i, available, lineBreakMode, alignment);
+}
+
+void TextLayout::breakParagraph(int index, qreal available, int lineBreakMode, int alignment)
+{
+    const Paragraph &p = mParagraphs[index];
+    const qsizetype n = p.contentLength;
+    if (lineBreakMode != WordWrap && lineBreakMode != CharWrap) {
+        addLine(index, 0, n, true, available, alignment);
+        return;
+    }
+    const QString content = mText.mid(p.start, n);
+    // Where a line may end: after a word (and the spaces that follow it), or
+    // between any two characters.
+    QList<qsizetype> wordBreaks;
+    QList<qsizetype> characterBreaks;
+    {
+        QTextBoundaryFinder words(QTextBoundaryFinder::Line, content);
+        for (qsizetype b = words.toNextBoundary(); b > 0; b = words.toNextBoundary())
+            wordBreaks.append(b);
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, content);
+        for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary())
+            characterBreaks.append(b);
+    }
+    const QList<qsizetype> &breaks = lineBreakMode == CharWrap ? characterBreaks : wordBreaks;
+
+    qsizetype lineStart = 0;
+    while (lineStart < n) {
+        qsizetype end = -1;
+        for (qsizetype b : breaks) {
+            if (b <= lineStart)
+                continue;
+            if (widthOf(p, lineStart, b, true) <= available + 1e-6)
+                end = b;
+            else
+                break;
+        }
+        if (end < 0) {
+            // Not even one word fits: the word is broken between characters,
+            // keeping at least one on the line.
+            for (qsizetype b : characterBreaks) {
+                if (b <= lineStart)
+                    continue;
+                if (end < 0 || widthOf(p, lineStart, b, true) <= available + 1e-6)
+                    end = b;
+                else
+                    break;
+            }
+            if (end < 0)
+                end = n;
+        }
+        // Spaces after the break stay on this line.
+        while (end < n && isBreakingSpace(content.at(end)))
+            ++end;
+        addLine(index, lineStart, end, end >= n, available, alignment);
+        lineStart = end;
+    }
+    if (n == 0)
+        addLine(index, 0, 0, true, available, alignment);
+}
+
+void TextLayout::addLine(int paragraph, qsizetype from, qsizetype to, bool lastOfParagraph, qreal available,
+                         int alignment)
+{
+    const Paragraph &p = mParagraphs[paragraph];
+    Line line;
+    line.paragraph = paragraph;
+    line.start = p.start + from;
+    line.length = (lastOfParagraph ? p.length : to) - from;
+    line.height = lineHeight();
+    line.top = mLines.isEmpty() ? 0 : mLines.last().top + mLines.last().height;
+    line.baseline = line.top + (mFace ? mFace->ascent(mSize) : 0);
+    line.width = widthOf(p, from, to, true);
+    line.fullWidth = widthOf(p, from, to, false);
+
+    // The glyphs of clusters inside the line (contiguous in visual order).
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype g = 0; g < p.shaped.glyphs.size(); ++g) {
+        const qsizetype c = p.shaped.clusters[g];
+        if (c >= from && c < to) {
+            if (first < 0)
+                first = g;
+            last = g;
+        }
+    }
+    line.firstGlyph = first < 0 ? 0 : first;
+    line.glyphCount = first < 0 ? 0 : last - first + 1;
+
+    int effective = alignment;
+    if (effective == AlignNatural)
+        effective = p.shaped.rightToLeft ? AlignRight : AlignLeft;
+    const qreal spare = available - line.width;
+    line.x = mInset;
+    if (spare > 0) {
+        if (effective == AlignRight)
+            line.x += spare;
+        else if (effective == AlignCenter)
+            line.x += spare / 2;
+        else if (effective == AlignJustified && !lastOfParagraph) {
+            qsizetype spaces = 0;
+            qsizetype visibleEnd = to;
+            while (visibleEnd > from && isBreakingSpace(mText.at(p.start + visibleEnd - 1)))
+                --visibleEnd;
+            for (qsizetype i = from; i < visibleEnd; ++i)
+                spaces += mText.at(p.start + i) == u' ' ? 1 : 0;
+            if (spaces > 0)
+                line.spaceExtra = spare / spaces;
+        }
+    }
+    mLines.append(line);
+}
+
+void TextLayout::drawLine(QPainter *painter, qsizetype index, QPointF origin, const QColor &foreground,
+                          const std::optional<QColor> &background) const
+{
+    if (!painter || !mFace || index < 0 || index >= mLines.size())
+        return;
+    const Line &line = mLines[index];
+    const Paragraph &p = mParagraphs[line.paragraph];
+    FaceRenderer::ShapedText shaped = p.shaped;
+    if (line.spaceExtra > 0) {
+        for (qsizetype g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
+            const qsizetype c = shaped.clusters[g];
+            if (c >= 0 && c < p.contentLength && mText.at(p.start + c) == u' ')
+                shaped.advances[g] += line.spaceExtra;
+        }
+    }
+    if (background && background->alpha() > 0 && line.glyphCount > 0) {
+        qreal width = 0;
+        for (qsizetype g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g)
+            width += shaped.advances[g];
+        painter->fillRect(QRectF(origin.x() + line.x, origin.y() + line.top, width, line.height), *background);
+    }
+    painter->setPen(foreground);
+    mFace->drawGlyphs(painter, QPointF(origin.x() + line.x, origin.y() + line.baseline), shaped, line.firstGlyph,
+                      line.glyphCount);
+}

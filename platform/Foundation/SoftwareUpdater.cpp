@@ -1,0 +1,7 @@
+#include "platform/Foundation/SoftwareUpdater.h"
+
+SoftwareUpdater &SoftwareUpdater::sharedUpdater()
+{
+    static SoftwareUpdater updater;
+    return updater;
+}

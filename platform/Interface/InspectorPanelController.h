@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/Interface/InspectorDeclaration.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+class Inspector;
+class QAction;
+class QToolButton;
+class QWidget;
+
+// The inspector-panel framework: makes one inspector per declaration (through
+// the program's factory, so only the program's own classes can be named),
+// shows the inspectors of each group one under another in a floating tool
+// window, each under a header that folds it away, and remembers between runs
+// where each panel stood, whether it was shown and which inspectors were
+// folded (in the user defaults, under the key given).
+//
+// Panels are made on the first showPanels() or panel() call. A hidden
+// declaration's panel starts closed; a pinned one cannot be closed. Each
+// group has a checkable toggle action (checked while the panel is shown)
+// for the program's Window menus; a declaration's shortcut becomes that
+// action's key, application-wide, so it works whichever window is active
+// and brings back a hidden panel.
+class InspectorPanelController : public QObject
+{
+    Q_OBJECT
+public:
+    using Factory = std::function<std::unique_ptr<Inspector>(const QString &className)>;
+
+    InspectorPanelController(QList<InspectorDeclaration> declarations, Factory factory, QString defaultsKey,
+                             QObject *parent = nullptr);
+    ~InspectorPanelController() override;
+
+    // The inspector of that class; null when no declaration made one.
+    Inspector *inspector(const QString &className) const;
+    QList<Inspector *> inspectors() const;
+    // The groups in the order of their first declaration.
+    const QStringList &groups() const { return mGroups; }
+    // The group's panel, made at the first call; null for an unknown group.
+    QWidget *panel(const QString &group);
+    // The header button of an inspector's section (checked while unfolded).
+    QToolButton *sectionHeader(const QString &className) const;
+
+    // The group's show-or-hide action (made with the panels); null for an
+    // unknown group.
+    QAction *toggleAction(const QString &group);
+
+    // Makes every panel, restores what was saved and shows the panels that
+    // were shown (or, the first time, those not declared hidden). Panels
+    // with no saved frame are tiled beside the given frame (a main window),
+    // after the windows of tiledFirst; saved frames are kept on screen.
+    void showPanels(const QRect &besides = QRect(), const QList<QWidget *> &tiledFirst = {});
+    void setPanelVisible(const QString &group, bool visible);
+    void togglePanel(const QString &group);
+    // Asks every inspector to show what is selected now (also done when
+    // another window becomes the active one).
+    void inspectAll();
+
+    // Writes the panels' frames, visibility and folded sections.
+    void savePanelGroups();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Entry
+    {
+        InspectorDeclaration declaration;
+        std::unique_ptr<Inspector> inspector;
+        QPointer<QToolButton> header;
+    };
+    QWidget *buildPanel(const QString &group);
+    // True when a saved frame was put back.
+    bool restorePanel(const QString &group, QWidget *window);
+    bool isPinned(const QString &group) const;
+    bool declaredHidden(const QString &group) const;
+
+    std::vector<Entry> mEntries;
+    QStringList mGroups;
+    QString mDefaultsKey;
+    QHash<QString, QPointer<QWidget>> mPanels;
+    QHash<QString, QPointer<QAction>> mToggleActions;
+    QStringList mGroupsWithSavedFrames;
+};

@@ -1,3 +1,0 @@
-#include "platform/KeyValueCoding.h"
-
-KeyValueCoding::~KeyValueCoding() = default;

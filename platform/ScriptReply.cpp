@@ -1,8 +1,0 @@
-#include "platform/ScriptReply.h"
-
-QString ScriptReply::errorText() const
-{
-    if (ok())
-        return {};
-    return QString::number(errorNumber) + QStringLiteral(": ") + errorMessage;
-}

@@ -1,7 +1,0 @@
-#include "platform/SoftwareUpdater.h"
-
-SoftwareUpdater &SoftwareUpdater::sharedUpdater()
-{
-    static SoftwareUpdater updater;
-    return updater;
-}

@@ -1,0 +1,167 @@
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Fonts/SfntTables.h"
+
+tests/platform//
+#include "platform/Files/FileBytes.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace TextTestSupport;
+
+namespace {
+QByteArray fixture(const QString &name)
+{
+    return FileBytes::read(TestSupport::fixturePath(QStringLiteral("fonts/") + name)).value_or(QByteArray());
+}
+
+std::shared_ptr<FaceRenderer> fixtureFace(const QString &name, int index)
+{
+    QString error;
+    auto face = FaceRenderer::fromData(fixture(name), index, &error);
+    EXPECT_NE(face, nullptr) << error.toStdString();
+    return face;
+}
+
+QImage drawn(const FaceRenderer &face, const QString &text, qreal size)
+{
+    return render(QSize(400, 160), [&](QPainter &p) {
+        p.setPen(Qt::black);
+        face.drawText(&p, QPointF(10, 120), text, size);
+    });
+}
+} // namespace
+
+TEST(FaceRenderer, RefusesBadBytesAndIndexesOutsideTheFile)
+{
+    const std::tuple<const char *, int, const char *> cases[] = {
+        {"broken/notafont.ttf", 0, "not a font FreeType can read"},
+        {"broken/truncated.ttf", 0, "not a font FreeType can read"},
+        {"GnfixSans.ttf", 1, "face index 1 outside the file's 1 faces"},
+        {"GnfixSans.ttf", -1, "face index -1 outside the file's 1 faces"},
+        {"GnfixSans.dfont", 2, "face index 2 outside the file's 2 faces"},
+    };
+    for (const auto &[file, index, reason] : cases) {
+        QString error;
+        EXPECT_EQ(FaceRenderer::fromData(fixture(QString::fromLatin1(file)), index, &error), nullptr) << file;
+        EXPECT_EQ(error, QString::fromLatin1(reason)) << file;
+    }
+    QString error;
+    EXPECT_EQ(FaceRenderer::fromFile(QStringLiteral("/nonexistent/font.ttf"), 0, &error), nullptr);
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(FaceRenderer, FaceOfASuitcaseBecomesAFontOfItsOwn)
+{
+    const auto regular = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
+    const auto bold = fixtureFace(QStringLiteral("GnfixSans.dfont"), 1);
+    ASSERT_TRUE(regular && bold);
+    EXPECT_EQ(regular->postScriptName(), QStringLiteral("GnfixSans-Regular"));
+    EXPECT_EQ(bold->postScriptName(), QStringLiteral("GnfixSans-Bold"));
+    EXPECT_EQ(regular->familyName(), bold->familyName());
+    EXPECT_TRUE(SfntTables::isSingleFont(bold->faceData()));
+    EXPECT_EQ(regular->faceData(), fixture(QStringLiteral("GnfixSans.ttf")));
+    // The same bytes and index give the same face.
+    EXPECT_EQ(FaceRenderer::fromData(fixture(QStringLiteral("GnfixSans.ttf")), 0), regular);
+}
+
+TEST(FaceRenderer, SameFamilyFacesEachDrawTheirOwnOutlines)
+{
+    const auto regular = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
+    const auto regularFromSuitcase = fixtureFace(QStringLiteral("GnfixSans.dfont"), 0);
+    const auto bold = fixtureFace(QStringLiteral("GnfixSans.dfont"), 1);
+    ASSERT_TRUE(regular && regularFromSuitcase && bold);
+    const QString text = QStringLiteral("Hamburgefonts");
+    const QImage a = drawn(*regular, text, 40);
+    EXPECT_EQ(a, drawn(*regularFromSuitcase, text, 40));
+    const QImage b = drawn(*bold, text, 40);
+    EXPECT_NE(a, b);
+    EXPECT_GT(countPixels(b, isInk), countPixels(a, isInk));
+    EXPECT_GT(bold->advance(text, 40), regular->advance(text, 40));
+}
+
+TEST(FaceRenderer, SizeIsInPainterUnits)
+{
+    // DejaVu Sans's "H" stands 1493 of 2048 units tall.
+    const auto face = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
+    ASSERT_TRUE(face);
+    const QRect ink = inkBox(drawn(*face, QStringLiteral("H"), 100));
+    EXPECT_NEAR(ink.height(), 100.0 * 1493 / 2048, 1.5);
+    EXPECT_NEAR(ink.bottom() + 1, 120, 1);
+    EXPECT_NEAR(face->ascent(100) + face->descent(100), 100.0 * (1901 + 483) / 2048, 0.01);
+}
+
+TEST(FaceRenderer, ShapingKernsAndMapsClusters)
+{
+    QString error;
+    const auto face = FaceRenderer::fromFile(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 0, &error);
+    ASSERT_NE(face, nullptr) << error.toStdString();
+    const FaceRenderer::ShapedText shaped = face->shape(QStringLiteral("AV A"), 20);
+    ASSERT_EQ(shaped.glyphs.size(), 4);
+    EXPECT_EQ(shaped.clusters, (QList<qsizetype>{0, 1, 2, 3}));
+    // The kerning pair makes "AV" narrower than A and V set apart.
+    const qreal apart = face->advance(QStringLiteral("A"), 20) + face->advance(QStringLiteral("V"), 20);
+    EXPECT_LT(shaped.advances[0] + shaped.advances[1], apart - 0.1);
+    EXPECT_EQ(face->glyphForCodePoint(U'A'), shaped.glyphs[0]);
+    EXPECT_EQ(face->glyphForCodePoint(U'\x4E00'), 0u);
+}
+
+TEST(FaceRenderer, PdfEmbedsEachFaceUnderItsPostScriptName)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
+    const auto regular = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
+    const auto bold = fixtureFace(QStringLiteral("GnfixSans.dfont"), 1);
+    ASSERT_TRUE(regular && bold);
+    QTemporaryDir dir;
+
+    const QString one = dir.filePath(QStringLiteral("one.pdf"));
+    writePdf(one, [&](QPainter &p) { regular->drawText(&p, QPointF(72, 100), QStringLiteral("Plain words"), 24); });
+    EXPECT_EQ(pdfFontNames(one), QStringList{QStringLiteral("GnfixSans-Regular")});
+    EXPECT_TRUE(pdfText(one).contains(QStringLiteral("Plain words")));
+
+    // Two faces of one family are two fonts in the document.
+    const QString two = dir.filePath(QStringLiteral("two.pdf"));
+    writePdf(two, [&](QPainter &p) {
+        regular->drawText(&p, QPointF(72, 100), QStringLiteral("Light text"), 24);
+        bold->drawText(&p, QPointF(72, 200), QStringLiteral("Heavy text"), 24);
+    });
+    QStringList names = pdfFontNames(two);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("GnfixSans-Bold"), QStringLiteral("GnfixSans-Regular")}));
+    const QString text = pdfText(two);
+    EXPECT_TRUE(text.contains(QStringLiteral("Light text")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Heavy text")));
+}
+
+TEST(FaceRenderer, PdfEmbedsCffAndType1Faces)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
+    const std::pair<QString, const char *> cases[] = {
+        {TestSupport::fixturePath(QStringLiteral("fonts/GnfixSerif.otf")), "GnfixSerif-Regular"},
+        {QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1"), "NimbusRoman-Regular"},
+    };
+    QTemporaryDir dir;
+    for (const auto &[path, name] : cases) {
+        QString error;
+        const auto face = FaceRenderer::fromFile(path, 0, &error);
+        ASSERT_NE(face, nullptr) << error.toStdString();
+        const QString pdf = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".pdf"));
+        writePdf(pdf, [&](QPainter &p) { face->drawText(&p, QPointF(72, 100), QStringLiteral("Serif sample"), 24); });
+        EXPECT_EQ(pdfFontNames(pdf), QStringList{QString::fromLatin1(name)});
+        EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Serif sample"))) << name;
+    }
+}
+
+TEST(SfntTables, FamilyNameIsReplacedAndPostScriptNameKept)
+{
+    const auto renamed = SfntTables::withFamilyName(fixture(QStringLiteral("GnfixSans.ttf")), QStringLiteral("Other Family"));
+    ASSERT_TRUE(renamed);
+    const auto face = FaceRenderer::fromData(*renamed, 0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->familyName(), QStringLiteral("Other Family"));
+    EXPECT_EQ(face->postScriptName(), QStringLiteral("GnfixSans-Regular"));
+    EXPECT_FALSE(SfntTables::withFamilyName(fixture(QStringLiteral("broken/notafont.ttf")), QStringLiteral("X")));
+    EXPECT_FALSE(SfntTables::read(fixture(QStringLiteral("broken/badoffset.ttf"))));
+}
