@@ -1,7 +1,7 @@
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Fonts/SfntTables.h"
 
-tests/platform//
+#include "TextTestSupport.h"
 #include "platform/Files/FileBytes.h"
 
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // catalog model is served under its well-known name and driven through the
 // bus by a second connection, and by gdbus when it is installed.
 
-tests/platform//
+#include "ScriptingTestModel.h"
 
 #include "platform/Scripting/ScriptingEngine.h"
 #include "platform/Scripting/ScriptingService.h"

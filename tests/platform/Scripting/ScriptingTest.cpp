@@ -1,4 +1,4 @@
-tests/platform//
+#include "ScriptingTestModel.h"
 
 #include "platform/Scripting/ScriptObjectPath.h"
 #include "platform/Scripting/ScriptingEngine.h"
