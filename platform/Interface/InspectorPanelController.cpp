@@ -256,13 +256,8 @@ void InspectorPanelController::showPanels(const QRect &besides, const QList<QWid
         if (!anchor.isValid())
             anchor = QRect(available.topLeft(), QSize(available.width() / 2, available.height()));
         QList<QSize> sizes;
-        // A panel not yet shown has not taken the size its contents ask for;
-        // measured before that, the next panel would be placed over it.
-        for (QWidget *window : unplaced) {
-            if (!window->isVisible())
-                window->adjustSize();
+        for (QWidget *window : unplaced)
             sizes.append(PanelFrames::outerSize(window));
-        }
         const QList<QPoint> places = PanelFrames::tileBeside(anchor, sizes, available);
         for (qsizetype i = 0; i < unplaced.size(); ++i)
             unplaced[i]->move(places[i]);
