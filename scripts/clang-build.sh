@@ -7,6 +7,8 @@
 #
 # Its debugging information is line tables only: the sanitizers' reports
 # still name functions, files and lines, at a fraction of the build time.
+# Like the GCC build it compiles the sources in batches of eight (a unity
+# build; GN_UNITY_BUILD=OFF compiles them one by one).
 #
 #   scripts/clang-build.sh [target...]
 #
@@ -25,6 +27,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     "${launcher[@]}" -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_UNITY_BUILD="${GN_UNITY_BUILD:-ON}" -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
     -DGN_BUILD_TESTS=ON -DGN_BUILD_BENCHMARKS=OFF -DGN_BUILD_FUZZERS=ON >/dev/null
 fi
 targets=()

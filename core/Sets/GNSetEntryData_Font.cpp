@@ -1,3 +1,4 @@
+#include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 
 #include "core/Files/GNFileRef.h"
@@ -29,6 +30,19 @@ void GNSetEntryData_Font::chooseIcon()
         setIconRep(QStringLiteral("UnknownFont.pdf"));
         break;
     }
+}
+
+std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::payloadOfChild(const std::shared_ptr<GNSetEntry> &set,
+                                                                         int index)
+{
+    const auto child = set ? set->setEntryAtIndex(index) : nullptr;
+    return child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
+}
+
+std::shared_ptr<GNFont> GNSetEntryData_Font::fontOfChild(const std::shared_ptr<GNSetEntry> &set, int index)
+{
+    const auto payload = payloadOfChild(set, index);
+    return payload ? payload->font() : nullptr;
 }
 
 QString GNSetEntryData_Font::nameOfFont(GNFont &font)

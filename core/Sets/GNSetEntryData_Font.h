@@ -3,6 +3,7 @@
 #include "core/Sets/GNSetEntryData.h"
 
 class GNFont;
+class GNSetEntry;
 class IdentityLookup;
 
 // The payload of a font in a set. A font read from the catalog whose file
@@ -26,6 +27,11 @@ public:
     // A font's one name: the status text when face 0 is faulty; else its
     // family name, or its face-0 PostScript name when it has none.
     static QString nameOfFont(GNFont &font);
+
+    // The font payload of a set's child at index, and its font; null when
+    // there is no such child or it is not a font.
+    static std::shared_ptr<GNSetEntryData_Font> payloadOfChild(const std::shared_ptr<GNSetEntry> &set, int index);
+    static std::shared_ptr<GNFont> fontOfChild(const std::shared_ptr<GNSetEntry> &set, int index);
 
     void writeXMLDataSelf(QDomElement element) override;
 

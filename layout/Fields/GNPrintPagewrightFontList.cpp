@@ -45,8 +45,7 @@ void GNPrintPagewrightFontList::calculateSingleItemHeight()
 void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIndex, const QRectF &itemBounds,
                                                   const std::shared_ptr<GNSetEntry> &selectedFontList, int faceIndex)
 {
-    const auto child = selectedFontList ? selectedFontList->setEntryAtIndex(childIndex) : nullptr;
-    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
+    const auto payload = GNSetEntryData_Font::payloadOfChild(selectedFontList, childIndex);
     if (!payload)
         return;
     const std::shared_ptr<GNFont> font = payload->font();
@@ -76,9 +75,7 @@ void GNPrintPagewrightFontList::drawNextItemPrint(QPainter &painter, int childIn
 int GNPrintPagewrightFontList::printedItemHeightForFace(const std::shared_ptr<GNSetEntry> &set, int childIndex,
                                                         int faceIndex) const
 {
-    const auto child = set ? set->setEntryAtIndex(childIndex) : nullptr;
-    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
-    const std::shared_ptr<GNFont> font = payload ? payload->font() : nullptr;
+    const std::shared_ptr<GNFont> font = GNSetEntryData_Font::fontOfChild(set, childIndex);
     if (!font || font->faceStatus(faceIndex) != 0)
         return mSingleItemHeight;
     return std::max(mSingleItemHeight, itemHeightForFace(font, faceIndex));

@@ -70,8 +70,7 @@ void GNPrintPagewrightSampleFontList::drawNextItemPrint(QPainter &painter, int c
                                                         const std::shared_ptr<GNSetEntry> &selectedFontList,
                                                         int faceIndex)
 {
-    const auto child = selectedFontList ? selectedFontList->setEntryAtIndex(childIndex) : nullptr;
-    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
+    const auto payload = GNSetEntryData_Font::payloadOfChild(selectedFontList, childIndex);
     const std::shared_ptr<GNFont> font = payload ? payload->font() : nullptr;
     if (!font)
         return;

@@ -9,15 +9,6 @@
 
 #include <QPainter>
 
-namespace {
-std::shared_ptr<GNFont> fontOfChild(const std::shared_ptr<GNSetEntry> &set, int index)
-{
-    const auto child = set ? set->setEntryAtIndex(index) : nullptr;
-    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
-    return payload ? payload->font() : nullptr;
-}
-} // namespace
-
 void GNPrintPagewrightSingleFontField::init()
 {
     GNPrinterLayoutField::init();
@@ -60,7 +51,7 @@ std::shared_ptr<GNFont> GNPrintPagewrightSingleFontField::fontForPage(const std:
                                                                       const QList<int> &selectedRows, int pageNumber)
 {
     const int row = indexSetEntryForPageNumber(pageNumber, selectedRows);
-    return row == kNotFound ? nullptr : fontOfChild(set, row);
+    return row == kNotFound ? nullptr : GNSetEntryData_Font::fontOfChild(set, row);
 }
 
 void GNPrintPagewrightSingleFontField::drawGuarded(QPainter &painter, const PrintedFont &printed, const QRectF &rect)
@@ -112,7 +103,7 @@ void GNPrintPagewrightSingleFontField::drawNextItemPrint(QPainter &painter, int 
         return;
     PrintedFont printed;
     printed.set = selectedFontList;
-    printed.font = fontOfChild(selectedFontList, childIndex);
+    printed.font = GNSetEntryData_Font::fontOfChild(selectedFontList, childIndex);
     printed.faceIndex = faceIndex;
     printed.source = PrintedFont::Item;
     if (printed.font)

@@ -40,19 +40,10 @@ QRectF GNPrintPagewrightTextBlockList::blockRect(const QRectF &itemBounds, const
     return QRectF(itemBounds.x(), itemBounds.y(), itemBounds.width(), GNFieldTextDrawers::sampleBlockHeight(*this, fit));
 }
 
-namespace {
-std::shared_ptr<GNFont> fontOfChild(const std::shared_ptr<GNSetEntry> &set, int childIndex)
-{
-    const auto child = set ? set->setEntryAtIndex(childIndex) : nullptr;
-    const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
-    return payload ? payload->font() : nullptr;
-}
-} // namespace
-
 int GNPrintPagewrightTextBlockList::printedItemHeightForFace(const std::shared_ptr<GNSetEntry> &set, int childIndex,
                                                              int faceIndex) const
 {
-    const auto fit = GNFieldTextDrawers::faceFit(*this, fontOfChild(set, childIndex), faceIndex, true);
+    const auto fit = GNFieldTextDrawers::faceFit(*this, GNSetEntryData_Font::fontOfChild(set, childIndex), faceIndex, true);
     return GNFieldTextDrawers::clampedHeight(qint64(mSingleItemHeight) + qint64(GNFieldTextDrawers::sampleLineCount(*this))
                                              * fit.lineExtra);
 }
@@ -61,7 +52,7 @@ void GNPrintPagewrightTextBlockList::drawNextItemPrint(QPainter &painter, int ch
                                                        const std::shared_ptr<GNSetEntry> &selectedFontList,
                                                        int faceIndex)
 {
-    const auto font = fontOfChild(selectedFontList, childIndex);
+    const auto font = GNSetEntryData_Font::fontOfChild(selectedFontList, childIndex);
     if (!font)
         return;
     painter.save();

@@ -14,16 +14,10 @@
 // how a page turns into calls of the kind's painters.
 
 namespace {
-std::shared_ptr<GNSetEntryData_Font> fontPayload(const std::shared_ptr<GNSetEntry> &set, int index)
-{
-    const auto child = set ? set->setEntryAtIndex(index) : nullptr;
-    return child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
-}
-
 // The faces of the set's child at index; 0 without payload or font.
 int facesOfChild(const std::shared_ptr<GNSetEntry> &set, int index)
 {
-    const auto payload = fontPayload(set, index);
+    const auto payload = GNSetEntryData_Font::payloadOfChild(set, index);
     return payload && payload->font() ? std::max(0, payload->font()->numberFaces()) : 0;
 }
 
@@ -304,7 +298,7 @@ void GNPrinterLayoutField::drawInViewPrint(QPainter &painter, const QRectF &page
     }
     if (mListAllFaces) {
         if (item.faceIndex < item.numberFaces)
-            drawInViewPrintSinglePageMultiFaceNew(painter, fontPayload(set, rows.at(item.rowPosition)), pageNumber,
+            drawInViewPrintSinglePageMultiFaceNew(painter, GNSetEntryData_Font::payloadOfChild(set, rows.at(item.rowPosition)), pageNumber,
                                                   item.faceIndex, set);
         return;
     }

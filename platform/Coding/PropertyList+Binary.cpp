@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr quint64 kHeaderSize = 8;
+constexpr quint64 kBinaryHeaderSize = 8;
 constexpr quint64 kTrailerSize = 32;
 
 quint64 saturatingAdd(quint64 a, quint64 b)
@@ -86,7 +86,7 @@ private:
             return fail(QStringLiteral("not a binary property list"));
         if (!mFile.data().startsWith("bplist00"))
             return fail(QStringLiteral("unsupported version"));
-        if (!mFile.contains(0, kHeaderSize + kTrailerSize + 1))
+        if (!mFile.contains(0, kBinaryHeaderSize + kTrailerSize + 1))
             return fail(QStringLiteral("file too short"));
         ByteReader trailer = *mFile.subReader(quint64(mFile.size()) - kTrailerSize, kTrailerSize);
         trailer.skip(6); // unused bytes and sort version
@@ -106,7 +106,7 @@ private:
         // The offset table lies after the first object and before the
         // trailer; its size is checked as a division, so no product overflows.
         const quint64 tableEnd = quint64(mFile.size()) - kTrailerSize;
-        if (tableOffset <= kHeaderSize || tableOffset > tableEnd)
+        if (tableOffset <= kBinaryHeaderSize || tableOffset > tableEnd)
             return fail(QStringLiteral("offset table outside the file"));
         if (numObjects > (tableEnd - tableOffset) / mOffsetSize)
             return fail(QStringLiteral("offset table outside the file"));
@@ -202,7 +202,7 @@ private:
         ByteReader table = mTable;
         table.seek(ref * mOffsetSize);
         const quint64 offset = *readUInt(table, mOffsetSize);
-        if (offset < kHeaderSize || !mObjects.contains(offset, 1))
+        if (offset < kBinaryHeaderSize || !mObjects.contains(offset, 1))
             return failed(QStringLiteral("object offset outside the object area"));
         ByteReader reader = mObjects;
         reader.seek(offset);

@@ -13,7 +13,7 @@ namespace {
 constexpr char kMagic[4] = {'G', 'N', 'a', 'l'};
 constexpr uint16_t kHasIdentity = 0x0001;
 // magic, version, flags, device, inode, path length
-constexpr quint64 kHeaderSize = 4 + 2 + 2 + 8 + 8 + 4;
+constexpr quint64 kRecordHeaderSize = 4 + 2 + 2 + 8 + 8 + 4;
 
 // Whether an absolute path has no empty, "." or ".." component and no
 // slash at its end, and so is as QDir::cleanPath leaves it, told without
@@ -110,7 +110,7 @@ std::optional<AliasRecord> AliasRecord::fromData(const QByteArray &data, QString
         return fail(error, "alias record damaged");
     if (*version != Version)
         return fail(error, "unknown alias version");
-    if (!reader.contains(0, kHeaderSize))
+    if (!reader.contains(0, kRecordHeaderSize))
         return fail(error, "alias record damaged");
     const uint16_t flags = *reader.readU16();
     const quint64 device = *reader.readU64();

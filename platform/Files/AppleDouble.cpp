@@ -9,7 +9,7 @@
 
 namespace {
 // magic (4) + version (4) + filler (16) + number of entries (2)
-constexpr quint64 kHeaderSize = 26;
+constexpr quint64 kAppleDoubleHeaderSize = 26;
 constexpr quint64 kEntryDescriptorSize = 12;
 // Finder information: type (4), creator (4), flags (2), location (4),
 // folder (2); the extended Finder information fills the rest of 32 bytes.
@@ -35,7 +35,7 @@ std::optional<AppleDouble> AppleDouble::fromBytes(const QByteArray &bytes, QStri
     const auto version = reader.readU32();
     if (!magic || !version || *magic != Magic || (*version != Version1 && *version != Version2))
         return fail(error, "not an AppleDouble file");
-    if (!reader.seek(kHeaderSize - 2))
+    if (!reader.seek(kAppleDoubleHeaderSize - 2))
         return fail(error, "entry directory outside file");
     const auto count = reader.readU16();
     if (!count || !reader.fitsRecords(*count, kEntryDescriptorSize))

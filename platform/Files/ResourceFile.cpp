@@ -38,7 +38,7 @@
 #include <QFileInfo>
 
 namespace {
-constexpr quint64 kHeaderSize = 16;
+constexpr quint64 kResourceHeaderSize = 16;
 constexpr quint64 kMapHeaderSize = 28;
 constexpr quint64 kTypeEntrySize = 8;
 constexpr quint64 kReferenceSize = 12;
@@ -53,13 +53,13 @@ std::optional<ResourceFile> ResourceFile::fromBytes(const QByteArray &fork, QStr
     // --- Header: anything that does not hold together here is some other
     // kind of file (a TrueType or OpenType file, a PFB, text), so it is
     // refused as "not a resource file" and never looked at further.
-    if (!file.contains(0, kHeaderSize))
+    if (!file.contains(0, kResourceHeaderSize))
         return fail(error, "not a resource file");
     const uint32_t dataOffset = *file.u32At(0);
     const uint32_t mapOffset = *file.u32At(4);
     const uint32_t dataLength = *file.u32At(8);
     const uint32_t mapLength = *file.u32At(12);
-    if (dataOffset < kHeaderSize || mapOffset < kHeaderSize)
+    if (dataOffset < kResourceHeaderSize || mapOffset < kResourceHeaderSize)
         return fail(error, "not a resource file");
     const auto data = file.subReader(dataOffset, dataLength);
     const auto map = file.subReader(mapOffset, mapLength);
@@ -75,7 +75,7 @@ std::optional<ResourceFile> ResourceFile::fromBytes(const QByteArray &fork, QStr
     // zeroed; anything else means the header was not one.
     bool allZero = true;
     bool allMatch = true;
-    for (quint64 i = 0; i < kHeaderSize; ++i) {
+    for (quint64 i = 0; i < kResourceHeaderSize; ++i) {
         const uint8_t copy = *map->u8At(i);
         allZero = allZero && copy == 0;
         allMatch = allMatch && copy == *file.u8At(i);

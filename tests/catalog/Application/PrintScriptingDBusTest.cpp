@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *const ChildVariable = "GN_PRINT_SCRIPTING_DBUS_CHILD";
+const char *const PrintChildVariable = "GN_PRINT_SCRIPTING_DBUS_CHILD";
 
 class PrintScriptingDBus : public AppControllerTest
 {
@@ -128,11 +128,11 @@ protected:
 
 TEST_F(PrintScriptingDBus, PrintsTheSelectedSetThroughALayoutToAPdf)
 {
-    if (DBusTestSupport::isPrivateBusRun(ChildVariable)) {
+    if (DBusTestSupport::isPrivateBusRun(PrintChildVariable)) {
         printThroughTheBus();
         return;
     }
-    DBusTestSupport::rerunUnderPrivateBus(ChildVariable,
+    DBusTestSupport::rerunUnderPrivateBus(PrintChildVariable,
                                           QStringLiteral("PrintScriptingDBus.PrintsTheSelectedSetThroughALayoutToAPdf"));
 }
 

@@ -61,7 +61,7 @@ QByteArray fond(uint8_t plainIndex, const QList<QByteArray> &strings, uint16_t s
     return b;
 }
 
-QString fontFixture(const QString &relative)
+QString type1Fixture(const QString &relative)
 {
     return TestSupport::fixturePath(QStringLiteral("fonts/") + relative);
 }
@@ -245,7 +245,7 @@ TEST(Type1PrinterFont, AssemblyMatchesT1unmac)
                                    QStringLiteral("type1-family/GnfixBooDem")};
     QTemporaryDir out;
     for (const QString &relative : printerFonts) {
-        const QString path = fontFixture(relative);
+        const QString path = type1Fixture(relative);
         const auto file = ResourceFile::open(path);
         ASSERT_TRUE(file) << relative.toStdString();
         const QString expectedPath = out.filePath(QFileInfo(path).fileName() + QStringLiteral(".pfb"));
@@ -284,8 +284,8 @@ TEST(Type1PrinterFont, FindsThePrinterFontFileBesideTheSuitcase)
         {"no-such-file", "", -1},
     };
     for (const auto &c : cases) {
-        const QString suitcase = fontFixture(QString::fromLatin1(c.suitcase));
-        const QString expected = *c.printerFont ? fontFixture(QString::fromLatin1(c.printerFont)) : QString();
+        const QString suitcase = type1Fixture(QString::fromLatin1(c.suitcase));
+        const QString expected = *c.printerFont ? type1Fixture(QString::fromLatin1(c.printerFont)) : QString();
         EXPECT_EQ(QFileInfo(Type1PrinterFont::findPrinterFontFile(suitcase)).absoluteFilePath(),
                   expected.isEmpty() ? QString() : QFileInfo(expected).absoluteFilePath())
             << c.suitcase;
@@ -301,10 +301,10 @@ TEST(Type1PrinterFont, FindsPrinterFontInFolderWithNonASCIIPathAndOtherCase)
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("Schriften \u00A9 \u00C4rger/\u5B57\u4F53"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(copyPair(fontFixture(QStringLiteral("type1/GnfixTimes")),
+    ASSERT_TRUE(copyPair(type1Fixture(QStringLiteral("type1/GnfixTimes")),
                          folder + QStringLiteral("/GnfixTimes")));
     // Copied from a volume that ignores case.
-    ASSERT_TRUE(copyPair(fontFixture(QStringLiteral("type1/GnfixTimRom")),
+    ASSERT_TRUE(copyPair(type1Fixture(QStringLiteral("type1/GnfixTimRom")),
                          folder + QStringLiteral("/GNFIXTIMROM")));
     EXPECT_EQ(Type1PrinterFont::findPrinterFontFile(folder + QStringLiteral("/GnfixTimes")),
               folder + QStringLiteral("/GNFIXTIMROM"));

@@ -24,10 +24,10 @@
 using namespace TextTestSupport;
 
 namespace {
-const QSize Canvas(400, 240);
+const QSize UserCanvas(400, 240);
 const QString SymbolFontPath = QStringLiteral("/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1");
 
-bool isRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90; }
+bool isRedPixel(QRgb c) { return qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90; }
 bool isBlackInk(QRgb c) { return qRed(c) < 120 && qGreen(c) < 120 && qBlue(c) < 120; }
 
 // Catalogued fonts made from files; every file a test activated is
@@ -87,12 +87,12 @@ void drawUserLine(QPainter &p, const std::shared_ptr<GNFont> &font, const UserLi
 
 QImage userLine(const std::shared_ptr<GNFont> &font, const UserLine &spec)
 {
-    return render(Canvas, [&](QPainter &p) { drawUserLine(p, font, spec); });
+    return render(UserCanvas, [&](QPainter &p) { drawUserLine(p, font, spec); });
 }
 
 QImage systemLine(const QString &fontName, const QString &text, qint32 size, const QRectF &rect)
 {
-    return render(Canvas, [&](QPainter &p) {
+    return render(UserCanvas, [&](QPainter &p) {
         GNDrawSingleLineSystem drawer;
         drawer.setContents(text);
         drawer.setFontName(fontName);
@@ -198,7 +198,7 @@ TEST_F(UserDrawers, FacesWithoutAFontDrawInTheDefaultFont)
         EXPECT_EQ(font->faceRenderer(face), nullptr) << "face " << face;
     }
     // Without a catalog font.
-    const QImage none = render(Canvas, [&](QPainter &p) {
+    const QImage none = render(UserCanvas, [&](QPainter &p) {
         GNDrawSingleLineUser drawer;
         drawer.setContents(QStringLiteral("Sample"));
         drawer.setForegroundColor(Qt::black);
@@ -315,7 +315,7 @@ TEST_F(UserDrawers, MultiLinePlacementLeadingAndLines)
     const auto font = fixtureFont(QStringLiteral("GnfixSans.ttf"));
     const QRectF rect(20, 20, 360, 200);
     const auto draw = [&](qint32 placement, qint32 leading) {
-        return render(Canvas, [&](QPainter &p) {
+        return render(UserCanvas, [&](QPainter &p) {
             GNDrawMultiLineUser drawer;
             drawer.setContents(QStringLiteral("Hxg\nHxg\nHxg"));
             drawer.setGNFont(font, true, 0);
@@ -378,7 +378,7 @@ TEST_F(UserDrawers, MultiLineWithoutAFaceDrawsInTheDefaultFontWithItsLeading)
     const QRectF rect(20, 20, 360, 200);
     const QString text = QStringLiteral("First line\nSecond line\nThird");
     const auto userBlock = [&](const std::shared_ptr<GNFont> &font, qint32 face, qint32 *leading) {
-        return render(Canvas, [&](QPainter &p) {
+        return render(UserCanvas, [&](QPainter &p) {
             GNDrawMultiLineUser drawer;
             drawer.setContents(text);
             drawer.setGNFont(font, true, face);
@@ -389,7 +389,7 @@ TEST_F(UserDrawers, MultiLineWithoutAFaceDrawsInTheDefaultFontWithItsLeading)
         });
     };
     qint32 systemLeading = 0;
-    const QImage system = render(Canvas, [&](QPainter &p) {
+    const QImage system = render(UserCanvas, [&](QPainter &p) {
         GNDrawMultiLineSystem drawer;
         drawer.setContents(text);
         drawer.setFontName(QStringLiteral("NoSuchFont-Regular"));
@@ -428,7 +428,7 @@ TEST_F(UserDrawers, FontNameInTheFaceItself)
     drawer.setForegroundColor(Qt::black);
     drawer.setTextJustification(0);
     const QRectF rect(20, 20, 360, 60);
-    const QImage name = render(Canvas, [&](QPainter &p) { drawer.draw(&p, rect); });
+    const QImage name = render(UserCanvas, [&](QPainter &p) { drawer.draw(&p, rect); });
     EXPECT_EQ(name, userLine(font, UserLine{QStringLiteral("GnfixSans-Bold"), 1, 26, 0, rect}));
 
     drawer.setShowStyle(true);
@@ -443,7 +443,7 @@ TEST_F(UserDrawers, FontNameInTheFaceItself)
     plain.setFontName(QStringLiteral("Helvetica"));
     plain.setFontNameContentString(QStringLiteral("Helvetica"));
     plain.setFontSize(20);
-    const QImage helvetica = render(Canvas, [&](QPainter &p) { plain.draw(&p, rect); });
+    const QImage helvetica = render(UserCanvas, [&](QPainter &p) { plain.draw(&p, rect); });
     EXPECT_EQ(helvetica, systemLine(QStringLiteral("Helvetica"), QStringLiteral("Helvetica"), 20, rect));
 }
 
@@ -474,8 +474,8 @@ TEST_F(UserDrawers, FontNameShowsABadFacesStatusInRed)
         drawer.setForegroundColor(Qt::black);
         drawer.setTextJustification(0);
         EXPECT_EQ(drawer.composedLine(), c.line) << c.what;
-        const QImage image = render(Canvas, [&](QPainter &p) { drawer.draw(&p, QRectF(10, 10, 380, 60)); });
-        EXPECT_GT(countPixels(image, isRed), 100) << c.what;
+        const QImage image = render(UserCanvas, [&](QPainter &p) { drawer.draw(&p, QRectF(10, 10, 380, 60)); });
+        EXPECT_GT(countPixels(image, isRedPixel), 100) << c.what;
         EXPECT_EQ(countPixels(image, isBlackInk), 0) << c.what;
         EXPECT_EQ(drawer.foregroundColor(), QColor(Qt::red)) << c.what;
     }
@@ -485,8 +485,8 @@ TEST_F(UserDrawers, FontNameShowsABadFacesStatusInRed)
     good.setGNFont(ttf, true, 0);
     good.setFontSize(24);
     good.setForegroundColor(Qt::black);
-    const QImage image = render(Canvas, [&](QPainter &p) { good.draw(&p, QRectF(10, 10, 380, 60)); });
-    EXPECT_EQ(countPixels(image, isRed), 0);
+    const QImage image = render(UserCanvas, [&](QPainter &p) { good.draw(&p, QRectF(10, 10, 380, 60)); });
+    EXPECT_EQ(countPixels(image, isRedPixel), 0);
     EXPECT_GT(countPixels(image, isBlackInk), 100);
 }
 
@@ -527,7 +527,7 @@ TEST_F(UserDrawers, SymbolFontTextIsMappedWhileThePreferenceIsOn)
         drawer.setGNFont(symbol, true, 0);
         drawer.setFontSize(24);
         drawer.setForegroundColor(Qt::black);
-        return render(Canvas, [&](QPainter &p) { drawer.draw(&p, QRectF(10, 10, 380, 60)); });
+        return render(UserCanvas, [&](QPainter &p) { drawer.draw(&p, QRectF(10, 10, 380, 60)); });
     };
     GNDrawFontNameUser on;
     const QImage mappedImage = nameLine(on);
@@ -560,7 +560,7 @@ TEST_F(UserDrawers, SymbolFontTextIsMappedWhileThePreferenceIsOn)
         helvetica.setFontNameContentString(QStringLiteral("StandardSymbolsPS"));
         helvetica.setFontSize(24);
         helvetica.setForegroundColor(Qt::black);
-        EXPECT_EQ(latin, render(Canvas, [&](QPainter &p) { helvetica.draw(&p, QRectF(10, 10, 380, 60)); }));
+        EXPECT_EQ(latin, render(UserCanvas, [&](QPainter &p) { helvetica.draw(&p, QRectF(10, 10, 380, 60)); }));
     }
     on.setGNFont(symbol, true, 0);
     EXPECT_EQ(on.fontNameContentString(), mapped);
@@ -584,7 +584,7 @@ TEST_F(UserDrawers, AFaceThatCannotSpellItsNameShowsItInTheStandardFace)
     const auto drawn = [&](GNDrawFontNameUser &drawer) {
         drawer.setFontSize(24);
         drawer.setForegroundColor(Qt::black);
-        return render(Canvas, [&](QPainter &p) { drawer.draw(&p, rect); });
+        return render(UserCanvas, [&](QPainter &p) { drawer.draw(&p, rect); });
     };
     const auto helvetica = [&](const QString &text) {
         GNDrawFontNameUser plain;

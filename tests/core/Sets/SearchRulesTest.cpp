@@ -28,7 +28,7 @@ std::shared_ptr<KeyValueCoding> font(const QString &name, int typeIndex, int cla
                                                     {QStringLiteral("classificationIndex"), classificationIndex}});
 }
 
-const QString V = QStringLiteral("v");
+const QString RuleValue = QStringLiteral("v");
 
 using Make = std::function<std::shared_ptr<QBSearchCriterion>()>;
 
@@ -54,99 +54,99 @@ const std::vector<MatchCase> &matchCases()
 {
     static const std::vector<MatchCase> cases = {
         // Boolean
-        {"bool is true / YES", [] { return C::criterionWithBoolean(true, C::IsTrue, V); }, true, true},
-        {"bool is true / NO", [] { return C::criterionWithBoolean(true, C::IsTrue, V); }, false, false},
-        {"bool is false / NO", [] { return C::criterionWithBoolean(true, C::IsFalse, V); }, false, true},
-        {"bool is false / YES", [] { return C::criterionWithBoolean(true, C::IsFalse, V); }, true, false},
-        {"bool equal YES / 1", [] { return C::criterionWithBoolean(true, C::IsEqualTo, V); }, 1, true},
-        {"bool not equal YES / YES", [] { return C::criterionWithBoolean(true, C::IsNotEqualTo, V); }, true, false},
-        {"bool is true / text", [] { return C::criterionWithBoolean(true, C::IsTrue, V); }, QStringLiteral("YES"), false},
+        {"bool is true / YES", [] { return C::criterionWithBoolean(true, C::IsTrue, RuleValue); }, true, true},
+        {"bool is true / NO", [] { return C::criterionWithBoolean(true, C::IsTrue, RuleValue); }, false, false},
+        {"bool is false / NO", [] { return C::criterionWithBoolean(true, C::IsFalse, RuleValue); }, false, true},
+        {"bool is false / YES", [] { return C::criterionWithBoolean(true, C::IsFalse, RuleValue); }, true, false},
+        {"bool equal YES / 1", [] { return C::criterionWithBoolean(true, C::IsEqualTo, RuleValue); }, 1, true},
+        {"bool not equal YES / YES", [] { return C::criterionWithBoolean(true, C::IsNotEqualTo, RuleValue); }, true, false},
+        {"bool is true / text", [] { return C::criterionWithBoolean(true, C::IsTrue, RuleValue); }, QStringLiteral("YES"), false},
         // Integer
-        {"int = 10 / 10", [] { return C::criterionWithInteger(10, C::IsEqualTo, V); }, 10, true},
-        {"int = 10 / 11", [] { return C::criterionWithInteger(10, C::IsEqualTo, V); }, 11, false},
-        {"int = 10 / 10.9 truncated", [] { return C::criterionWithInteger(10, C::IsEqualTo, V); }, 10.9, true},
-        {"int > 10 / 11", [] { return C::criterionWithInteger(10, C::IsGreaterThan, V); }, 11, true},
-        {"int > 10 / 10", [] { return C::criterionWithInteger(10, C::IsGreaterThan, V); }, 10, false},
-        {"int < 10 / 9", [] { return C::criterionWithInteger(10, C::IsLessThan, V); }, 9, true},
-        {"int >= 10 / 10", [] { return C::criterionWithInteger(10, C::IsEqualToOrGreaterThan, V); }, 10, true},
-        {"int <= 10 / 11", [] { return C::criterionWithInteger(10, C::IsEqualToOrLessThan, V); }, 11, false},
-        {"int != 10 / 11", [] { return C::criterionWithInteger(10, C::IsNotEqualTo, V); }, 11, true},
-        {"int != 10 / text", [] { return C::criterionWithInteger(10, C::IsNotEqualTo, V); }, QStringLiteral("11"), false},
-        {"int != 10 / no value", [] { return C::criterionWithInteger(10, C::IsNotEqualTo, V); }, QVariant(), false},
+        {"int = 10 / 10", [] { return C::criterionWithInteger(10, C::IsEqualTo, RuleValue); }, 10, true},
+        {"int = 10 / 11", [] { return C::criterionWithInteger(10, C::IsEqualTo, RuleValue); }, 11, false},
+        {"int = 10 / 10.9 truncated", [] { return C::criterionWithInteger(10, C::IsEqualTo, RuleValue); }, 10.9, true},
+        {"int > 10 / 11", [] { return C::criterionWithInteger(10, C::IsGreaterThan, RuleValue); }, 11, true},
+        {"int > 10 / 10", [] { return C::criterionWithInteger(10, C::IsGreaterThan, RuleValue); }, 10, false},
+        {"int < 10 / 9", [] { return C::criterionWithInteger(10, C::IsLessThan, RuleValue); }, 9, true},
+        {"int >= 10 / 10", [] { return C::criterionWithInteger(10, C::IsEqualToOrGreaterThan, RuleValue); }, 10, true},
+        {"int <= 10 / 11", [] { return C::criterionWithInteger(10, C::IsEqualToOrLessThan, RuleValue); }, 11, false},
+        {"int != 10 / 11", [] { return C::criterionWithInteger(10, C::IsNotEqualTo, RuleValue); }, 11, true},
+        {"int != 10 / text", [] { return C::criterionWithInteger(10, C::IsNotEqualTo, RuleValue); }, QStringLiteral("11"), false},
+        {"int != 10 / no value", [] { return C::criterionWithInteger(10, C::IsNotEqualTo, RuleValue); }, QVariant(), false},
         // Float
-        {"float = 2.75 / 2.75", [] { return C::criterionWithFloat(2.75f, C::IsEqualTo, V); }, 2.75, true},
-        {"float > 2.75 / 3", [] { return C::criterionWithFloat(2.75f, C::IsGreaterThan, V); }, 3, true},
-        {"float < 2.75 / 2.5", [] { return C::criterionWithFloat(2.75f, C::IsLessThan, V); }, 2.5, true},
-        {"float >= 2.75 / 2.5", [] { return C::criterionWithFloat(2.75f, C::IsEqualToOrGreaterThan, V); }, 2.5, false},
-        {"float <= 2.75 / 2.75", [] { return C::criterionWithFloat(2.75f, C::IsEqualToOrLessThan, V); }, 2.75, true},
-        {"float != 2.75 / 2.75", [] { return C::criterionWithFloat(2.75f, C::IsNotEqualTo, V); }, 2.75, false},
+        {"float = 2.75 / 2.75", [] { return C::criterionWithFloat(2.75f, C::IsEqualTo, RuleValue); }, 2.75, true},
+        {"float > 2.75 / 3", [] { return C::criterionWithFloat(2.75f, C::IsGreaterThan, RuleValue); }, 3, true},
+        {"float < 2.75 / 2.5", [] { return C::criterionWithFloat(2.75f, C::IsLessThan, RuleValue); }, 2.5, true},
+        {"float >= 2.75 / 2.5", [] { return C::criterionWithFloat(2.75f, C::IsEqualToOrGreaterThan, RuleValue); }, 2.5, false},
+        {"float <= 2.75 / 2.75", [] { return C::criterionWithFloat(2.75f, C::IsEqualToOrLessThan, RuleValue); }, 2.75, true},
+        {"float != 2.75 / 2.75", [] { return C::criterionWithFloat(2.75f, C::IsNotEqualTo, RuleValue); }, 2.75, false},
         // String
-        {"contains BOLD folded", [] { return C::criterionWithString("BOLD", C::Contains, V); }, QStringLiteral("Helvetica Bold"), true},
-        {"contains BOLD exact case", [] { return caseSensitive(C::criterionWithString("BOLD", C::Contains, V)); }, QStringLiteral("Helvetica Bold"), false},
-        {"equal helvetica folded", [] { return C::criterionWithString("helvetica", C::IsEqualTo, V); }, QStringLiteral("Helvetica"), true},
-        {"equal Helvetica / longer", [] { return C::criterionWithString("Helvetica", C::IsEqualTo, V); }, QStringLiteral("Helvetica Bold"), false},
-        {"not equal Helvetica / same", [] { return C::criterionWithString("Helvetica", C::IsNotEqualTo, V); }, QStringLiteral("Helvetica"), false},
-        {"not equal Helvetica / longer", [] { return C::criterionWithString("Helvetica", C::IsNotEqualTo, V); }, QStringLiteral("Helvetica Bold"), true},
-        {"starts with Helv", [] { return C::criterionWithString("Helv", C::StartsWith, V); }, QStringLiteral("Helvetica"), true},
-        {"starts with elv", [] { return C::criterionWithString("elv", C::StartsWith, V); }, QStringLiteral("Helvetica"), false},
-        {"ends with tica", [] { return C::criterionWithString("tica", C::EndsWith, V); }, QStringLiteral("Helvetica"), true},
-        {"ends with Helvetica Neue", [] { return C::criterionWithString("Helvetica Neue", C::EndsWith, V); }, QStringLiteral("Helvetica"), false},
-        {"does not contain Neue", [] { return C::criterionWithString("Neue", C::DoesNotContain, V); }, QStringLiteral("Helvetica"), true},
-        {"does not contain bold", [] { return C::criterionWithString("bold", C::DoesNotContain, V); }, QStringLiteral("Helvetica Bold"), false},
-        {"contains empty", [] { return C::criterionWithString("", C::Contains, V); }, QStringLiteral("Helvetica"), false},
-        {"equal empty / empty", [] { return C::criterionWithString("", C::IsEqualTo, V); }, QStringLiteral(""), false},
-        {"does not contain empty", [] { return C::criterionWithString("", C::DoesNotContain, V); }, QStringLiteral("Helvetica"), true},
-        {"not equal empty", [] { return C::criterionWithString("", C::IsNotEqualTo, V); }, QStringLiteral(""), true},
-        {"does not contain / number", [] { return C::criterionWithString("x", C::DoesNotContain, V); }, 5, false},
-        {"does not contain / no value", [] { return C::criterionWithString("x", C::DoesNotContain, V); }, QVariant(), false},
+        {"contains BOLD folded", [] { return C::criterionWithString("BOLD", C::Contains, RuleValue); }, QStringLiteral("Helvetica Bold"), true},
+        {"contains BOLD exact case", [] { return caseSensitive(C::criterionWithString("BOLD", C::Contains, RuleValue)); }, QStringLiteral("Helvetica Bold"), false},
+        {"equal helvetica folded", [] { return C::criterionWithString("helvetica", C::IsEqualTo, RuleValue); }, QStringLiteral("Helvetica"), true},
+        {"equal Helvetica / longer", [] { return C::criterionWithString("Helvetica", C::IsEqualTo, RuleValue); }, QStringLiteral("Helvetica Bold"), false},
+        {"not equal Helvetica / same", [] { return C::criterionWithString("Helvetica", C::IsNotEqualTo, RuleValue); }, QStringLiteral("Helvetica"), false},
+        {"not equal Helvetica / longer", [] { return C::criterionWithString("Helvetica", C::IsNotEqualTo, RuleValue); }, QStringLiteral("Helvetica Bold"), true},
+        {"starts with Helv", [] { return C::criterionWithString("Helv", C::StartsWith, RuleValue); }, QStringLiteral("Helvetica"), true},
+        {"starts with elv", [] { return C::criterionWithString("elv", C::StartsWith, RuleValue); }, QStringLiteral("Helvetica"), false},
+        {"ends with tica", [] { return C::criterionWithString("tica", C::EndsWith, RuleValue); }, QStringLiteral("Helvetica"), true},
+        {"ends with Helvetica Neue", [] { return C::criterionWithString("Helvetica Neue", C::EndsWith, RuleValue); }, QStringLiteral("Helvetica"), false},
+        {"does not contain Neue", [] { return C::criterionWithString("Neue", C::DoesNotContain, RuleValue); }, QStringLiteral("Helvetica"), true},
+        {"does not contain bold", [] { return C::criterionWithString("bold", C::DoesNotContain, RuleValue); }, QStringLiteral("Helvetica Bold"), false},
+        {"contains empty", [] { return C::criterionWithString("", C::Contains, RuleValue); }, QStringLiteral("Helvetica"), false},
+        {"equal empty / empty", [] { return C::criterionWithString("", C::IsEqualTo, RuleValue); }, QStringLiteral(""), false},
+        {"does not contain empty", [] { return C::criterionWithString("", C::DoesNotContain, RuleValue); }, QStringLiteral("Helvetica"), true},
+        {"not equal empty", [] { return C::criterionWithString("", C::IsNotEqualTo, RuleValue); }, QStringLiteral(""), true},
+        {"does not contain / number", [] { return C::criterionWithString("x", C::DoesNotContain, RuleValue); }, 5, false},
+        {"does not contain / no value", [] { return C::criterionWithString("x", C::DoesNotContain, RuleValue); }, QVariant(), false},
         // Range {5, 3}: 5, 6, 7
-        {"within {5,3} / 5", [] { return C::criterionWithRange({5, 3}, C::IsWithinTheRange, V); }, 5, true},
-        {"within {5,3} / 7", [] { return C::criterionWithRange({5, 3}, C::IsWithinTheRange, V); }, 7, true},
-        {"within {5,3} / 8", [] { return C::criterionWithRange({5, 3}, C::IsWithinTheRange, V); }, 8, false},
-        {"within {5,3} / 4", [] { return C::criterionWithRange({5, 3}, C::IsWithinTheRange, V); }, 4, false},
-        {"not within {5,3} / 8", [] { return C::criterionWithRange({5, 3}, C::IsNotWithinTheRange, V); }, 8, true},
-        {"within near 2^32 / -1", [] { return C::criterionWithRange({0xFFFFFFF0u, 0x10u}, C::IsWithinTheRange, V); }, -1, true},
-        {"within / text", [] { return C::criterionWithRange({5, 3}, C::IsWithinTheRange, V); }, QStringLiteral("5"), false},
+        {"within {5,3} / 5", [] { return C::criterionWithRange({5, 3}, C::IsWithinTheRange, RuleValue); }, 5, true},
+        {"within {5,3} / 7", [] { return C::criterionWithRange({5, 3}, C::IsWithinTheRange, RuleValue); }, 7, true},
+        {"within {5,3} / 8", [] { return C::criterionWithRange({5, 3}, C::IsWithinTheRange, RuleValue); }, 8, false},
+        {"within {5,3} / 4", [] { return C::criterionWithRange({5, 3}, C::IsWithinTheRange, RuleValue); }, 4, false},
+        {"not within {5,3} / 8", [] { return C::criterionWithRange({5, 3}, C::IsNotWithinTheRange, RuleValue); }, 8, true},
+        {"within near 2^32 / -1", [] { return C::criterionWithRange({0xFFFFFFF0u, 0x10u}, C::IsWithinTheRange, RuleValue); }, -1, true},
+        {"within / text", [] { return C::criterionWithRange({5, 3}, C::IsWithinTheRange, RuleValue); }, QStringLiteral("5"), false},
         // Index set {1, 3}
-        {"in {1,3} / 3", [] { return C::criterionWithIndexSet({1, 3}, C::IsInTheSet, V); }, 3, true},
-        {"in {1,3} / 2", [] { return C::criterionWithIndexSet({1, 3}, C::IsInTheSet, V); }, 2, false},
-        {"not in {1,3} / 2", [] { return C::criterionWithIndexSet({1, 3}, C::IsNotInTheSet, V); }, 2, true},
-        {"not in {1,3} / 1", [] { return C::criterionWithIndexSet({1, 3}, C::IsNotInTheSet, V); }, 1, false},
+        {"in {1,3} / 3", [] { return C::criterionWithIndexSet({1, 3}, C::IsInTheSet, RuleValue); }, 3, true},
+        {"in {1,3} / 2", [] { return C::criterionWithIndexSet({1, 3}, C::IsInTheSet, RuleValue); }, 2, false},
+        {"not in {1,3} / 2", [] { return C::criterionWithIndexSet({1, 3}, C::IsNotInTheSet, RuleValue); }, 2, true},
+        {"not in {1,3} / 1", [] { return C::criterionWithIndexSet({1, 3}, C::IsNotInTheSet, RuleValue); }, 1, false},
         // Object
-        {"object = text", [] { return C::criterionWithObject(QStringLiteral("Helvetica"), C::IsEqualTo, V); }, QStringLiteral("Helvetica"), true},
-        {"object != text", [] { return C::criterionWithObject(QStringLiteral("Helvetica"), C::IsNotEqualTo, V); }, QStringLiteral("Arial"), true},
-        {"object > text", [] { return C::criterionWithObject(QStringLiteral("Helvetica"), C::IsGreaterThan, V); }, QStringLiteral("Times"), true},
-        {"object < text", [] { return C::criterionWithObject(QStringLiteral("Helvetica"), C::IsLessThan, V); }, QStringLiteral("Times"), false},
-        {"object >= number", [] { return C::criterionWithObject(5, C::IsEqualToOrGreaterThan, V); }, 5.0, true},
-        {"object <= number", [] { return C::criterionWithObject(5, C::IsEqualToOrLessThan, V); }, 6, false},
-        {"object > date", [] { return C::criterionWithObject(Instant, C::IsGreaterThan, V); }, Instant.addSecs(1), true},
-        {"object like Helv*", [] { return C::criterionWithObject(QStringLiteral("Helv*"), C::IsLike, V); }, QStringLiteral("Helvetica"), true},
-        {"object like H?lvetica", [] { return C::criterionWithObject(QStringLiteral("H?lvetica"), C::IsLike, V); }, QStringLiteral("Helvetica"), true},
-        {"object like *ica*Bold", [] { return C::criterionWithObject(QStringLiteral("*ica*Bold"), C::IsLike, V); }, QStringLiteral("Helvetica Bold"), true},
-        {"object like ?elv", [] { return C::criterionWithObject(QStringLiteral("?elv"), C::IsLike, V); }, QStringLiteral("Helvetica"), false},
-        {"object not like Helv*", [] { return C::criterionWithObject(QStringLiteral("Helv*"), C::IsNotLike, V); }, QStringLiteral("Arial"), true},
-        {"object > across kinds", [] { return C::criterionWithObject(5, C::IsGreaterThan, V); }, QStringLiteral("6"), false},
-        {"object = across kinds", [] { return C::criterionWithObject(5, C::IsEqualTo, V); }, QStringLiteral("5"), false},
-        {"object = none / none", [] { return C::criterionWithObject(QVariant(), C::IsEqualTo, V); }, QVariant(), true},
-        {"object != none / text", [] { return C::criterionWithObject(QVariant(), C::IsNotEqualTo, V); }, QStringLiteral("x"), true},
+        {"object = text", [] { return C::criterionWithObject(QStringLiteral("Helvetica"), C::IsEqualTo, RuleValue); }, QStringLiteral("Helvetica"), true},
+        {"object != text", [] { return C::criterionWithObject(QStringLiteral("Helvetica"), C::IsNotEqualTo, RuleValue); }, QStringLiteral("Arial"), true},
+        {"object > text", [] { return C::criterionWithObject(QStringLiteral("Helvetica"), C::IsGreaterThan, RuleValue); }, QStringLiteral("Times"), true},
+        {"object < text", [] { return C::criterionWithObject(QStringLiteral("Helvetica"), C::IsLessThan, RuleValue); }, QStringLiteral("Times"), false},
+        {"object >= number", [] { return C::criterionWithObject(5, C::IsEqualToOrGreaterThan, RuleValue); }, 5.0, true},
+        {"object <= number", [] { return C::criterionWithObject(5, C::IsEqualToOrLessThan, RuleValue); }, 6, false},
+        {"object > date", [] { return C::criterionWithObject(Instant, C::IsGreaterThan, RuleValue); }, Instant.addSecs(1), true},
+        {"object like Helv*", [] { return C::criterionWithObject(QStringLiteral("Helv*"), C::IsLike, RuleValue); }, QStringLiteral("Helvetica"), true},
+        {"object like H?lvetica", [] { return C::criterionWithObject(QStringLiteral("H?lvetica"), C::IsLike, RuleValue); }, QStringLiteral("Helvetica"), true},
+        {"object like *ica*Bold", [] { return C::criterionWithObject(QStringLiteral("*ica*Bold"), C::IsLike, RuleValue); }, QStringLiteral("Helvetica Bold"), true},
+        {"object like ?elv", [] { return C::criterionWithObject(QStringLiteral("?elv"), C::IsLike, RuleValue); }, QStringLiteral("Helvetica"), false},
+        {"object not like Helv*", [] { return C::criterionWithObject(QStringLiteral("Helv*"), C::IsNotLike, RuleValue); }, QStringLiteral("Arial"), true},
+        {"object > across kinds", [] { return C::criterionWithObject(5, C::IsGreaterThan, RuleValue); }, QStringLiteral("6"), false},
+        {"object = across kinds", [] { return C::criterionWithObject(5, C::IsEqualTo, RuleValue); }, QStringLiteral("5"), false},
+        {"object = none / none", [] { return C::criterionWithObject(QVariant(), C::IsEqualTo, RuleValue); }, QVariant(), true},
+        {"object != none / text", [] { return C::criterionWithObject(QVariant(), C::IsNotEqualTo, RuleValue); }, QStringLiteral("x"), true},
         // Date
-        {"after / later", [] { return C::criterionWithDate(Instant, C::IsAfter, V); }, Instant.addSecs(1), true},
-        {"after / earlier", [] { return C::criterionWithDate(Instant, C::IsAfter, V); }, Instant.addSecs(-1), false},
-        {"after / same", [] { return C::criterionWithDate(Instant, C::IsAfter, V); }, Instant, false},
-        {"before / earlier", [] { return C::criterionWithDate(Instant, C::IsBefore, V); }, Instant.addSecs(-1), true},
-        {"on / same instant", [] { return C::criterionWithDate(Instant, C::IsOn, V); }, Instant, true},
-        {"on / same day, other hour", [] { return C::criterionWithDate(Instant, C::IsOn, V); }, Instant.addSecs(3600), false},
-        {"not on / later", [] { return C::criterionWithDate(Instant, C::IsNotOn, V); }, Instant.addSecs(1), true},
-        {"on or before / same", [] { return C::criterionWithDate(Instant, C::IsOnOrBefore, V); }, Instant, true},
-        {"on or after / earlier", [] { return C::criterionWithDate(Instant, C::IsOnOrAfter, V); }, Instant.addSecs(-1), false},
-        {"on / text", [] { return C::criterionWithDate(Instant, C::IsOn, V); }, QStringLiteral("2009-03-14"), false},
+        {"after / later", [] { return C::criterionWithDate(Instant, C::IsAfter, RuleValue); }, Instant.addSecs(1), true},
+        {"after / earlier", [] { return C::criterionWithDate(Instant, C::IsAfter, RuleValue); }, Instant.addSecs(-1), false},
+        {"after / same", [] { return C::criterionWithDate(Instant, C::IsAfter, RuleValue); }, Instant, false},
+        {"before / earlier", [] { return C::criterionWithDate(Instant, C::IsBefore, RuleValue); }, Instant.addSecs(-1), true},
+        {"on / same instant", [] { return C::criterionWithDate(Instant, C::IsOn, RuleValue); }, Instant, true},
+        {"on / same day, other hour", [] { return C::criterionWithDate(Instant, C::IsOn, RuleValue); }, Instant.addSecs(3600), false},
+        {"not on / later", [] { return C::criterionWithDate(Instant, C::IsNotOn, RuleValue); }, Instant.addSecs(1), true},
+        {"on or before / same", [] { return C::criterionWithDate(Instant, C::IsOnOrBefore, RuleValue); }, Instant, true},
+        {"on or after / earlier", [] { return C::criterionWithDate(Instant, C::IsOnOrAfter, RuleValue); }, Instant.addSecs(-1), false},
+        {"on / text", [] { return C::criterionWithDate(Instant, C::IsOn, RuleValue); }, QStringLiteral("2009-03-14"), false},
         // Enumeration
-        {"enum = 2 / 2", [] { return C::criterionWithEnumeration(2, C::IsEqualTo, V); }, 2, true},
-        {"enum = 2 / 1", [] { return C::criterionWithEnumeration(2, C::IsEqualTo, V); }, 1, false},
-        {"enum != 2 / 1", [] { return C::criterionWithEnumeration(2, C::IsNotEqualTo, V); }, 1, true},
-        {"enum != 2 / 2", [] { return C::criterionWithEnumeration(2, C::IsNotEqualTo, V); }, 2, false},
-        {"enum != 2 / text", [] { return C::criterionWithEnumeration(2, C::IsNotEqualTo, V); }, QStringLiteral("1"), false},
-        {"enum != 2 / no value", [] { return C::criterionWithEnumeration(2, C::IsNotEqualTo, V); }, QVariant(), false},
+        {"enum = 2 / 2", [] { return C::criterionWithEnumeration(2, C::IsEqualTo, RuleValue); }, 2, true},
+        {"enum = 2 / 1", [] { return C::criterionWithEnumeration(2, C::IsEqualTo, RuleValue); }, 1, false},
+        {"enum != 2 / 1", [] { return C::criterionWithEnumeration(2, C::IsNotEqualTo, RuleValue); }, 1, true},
+        {"enum != 2 / 2", [] { return C::criterionWithEnumeration(2, C::IsNotEqualTo, RuleValue); }, 2, false},
+        {"enum != 2 / text", [] { return C::criterionWithEnumeration(2, C::IsNotEqualTo, RuleValue); }, QStringLiteral("1"), false},
+        {"enum != 2 / no value", [] { return C::criterionWithEnumeration(2, C::IsNotEqualTo, RuleValue); }, QVariant(), false},
     };
     return cases;
 }
@@ -158,7 +158,7 @@ TEST(SearchCriterionMatch, EveryTypeAndKind)
     for (const MatchCase &c : matchCases()) {
         QVariantMap values;
         if (c.value.isValid())
-            values.insert(V, c.value);
+            values.insert(RuleValue, c.value);
         const TestObject object(values);
         EXPECT_EQ(c.criterion()->testForMatchWithObject(&object), c.expected) << c.what;
     }
@@ -166,13 +166,13 @@ TEST(SearchCriterionMatch, EveryTypeAndKind)
 
 TEST(SearchCriterionMatch, CustomRulesNeverMatch)
 {
-    const auto criterion = C::criterionWithObject(QStringLiteral("x"), C::IsEqualTo, V);
+    const auto criterion = C::criterionWithObject(QStringLiteral("x"), C::IsEqualTo, RuleValue);
     EXPECT_FALSE(criterion->customMatch(QStringLiteral("x")));
 }
 
 TEST(SearchCriterionMatch, StringMatchRecordsTheRangeFound)
 {
-    auto criterion = C::criterionWithString("bold", C::Contains, V);
+    auto criterion = C::criterionWithString("bold", C::Contains, RuleValue);
     EXPECT_TRUE(criterion->lastMatchingStringRange().isNotFound());
     EXPECT_TRUE(criterion->stringMatch(QStringLiteral("Helvetica Bold")));
     EXPECT_EQ(criterion->lastMatchingStringRange(), (QBSearchRange{10, 4}));
@@ -188,7 +188,7 @@ TEST(SearchCriterionMatch, StringMatchRecordsTheRangeFound)
 
 TEST(SearchCriterionMatch, StringMatchFromAPosition)
 {
-    auto criterion = C::criterionWithString("ica", C::IsEqualTo, V);
+    auto criterion = C::criterionWithString("ica", C::IsEqualTo, RuleValue);
     EXPECT_TRUE(criterion->stringMatch(QStringLiteral("Helvetica"), 6));
     EXPECT_EQ(criterion->lastMatchingStringRange(), (QBSearchRange{6, 3}));
     EXPECT_FALSE(criterion->stringMatch(QStringLiteral("Helvetica"), 5));
@@ -450,23 +450,23 @@ TEST(SearchQueryText, OnlyInTextSearchMode)
 
 TEST(SearchCriterionModel, ConstructionAndValues)
 {
-    const auto fallback = C::criterionForDataType(C::CustomType, C::IsEqualTo, V);
+    const auto fallback = C::criterionForDataType(C::CustomType, C::IsEqualTo, RuleValue);
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->dataType(), C::ObjectType);
     EXPECT_FALSE(fallback->objectValue().isValid());
-    EXPECT_EQ(C::criterionForDataType(10, C::IsEqualTo, V), nullptr);
-    EXPECT_EQ(C::criterionForDataType(-1, C::IsEqualTo, V), nullptr);
+    EXPECT_EQ(C::criterionForDataType(10, C::IsEqualTo, RuleValue), nullptr);
+    EXPECT_EQ(C::criterionForDataType(-1, C::IsEqualTo, RuleValue), nullptr);
 
-    EXPECT_EQ(C::criterionForDataType(C::BooleanType, C::IsTrue, V)->objectValue(), QVariant(true));
-    EXPECT_EQ(C::criterionForDataType(C::StringType, C::Contains, V)->objectValue(), QVariant(QStringLiteral("")));
-    EXPECT_EQ(C::criterionForDataType(C::RangeType, C::IsWithinTheRange, V)->objectValue().value<QBSearchRange>(),
+    EXPECT_EQ(C::criterionForDataType(C::BooleanType, C::IsTrue, RuleValue)->objectValue(), QVariant(true));
+    EXPECT_EQ(C::criterionForDataType(C::StringType, C::Contains, RuleValue)->objectValue(), QVariant(QStringLiteral("")));
+    EXPECT_EQ(C::criterionForDataType(C::RangeType, C::IsWithinTheRange, RuleValue)->objectValue().value<QBSearchRange>(),
               (QBSearchRange{0, 0}));
-    EXPECT_EQ(C::criterionForDataType(C::IndexSetType, C::IsInTheSet, V)->objectValue().value<IndexSet>(), IndexSet{1});
-    EXPECT_TRUE(C::criterionForDataType(C::DateType, C::IsOn, V)->objectValue().toDateTime().isValid());
-    EXPECT_EQ(C::criterionForDataType(C::EnumerationType, C::IsEqualTo, V)->objectValue().toInt(), 0);
+    EXPECT_EQ(C::criterionForDataType(C::IndexSetType, C::IsInTheSet, RuleValue)->objectValue().value<IndexSet>(), IndexSet{1});
+    EXPECT_TRUE(C::criterionForDataType(C::DateType, C::IsOn, RuleValue)->objectValue().toDateTime().isValid());
+    EXPECT_EQ(C::criterionForDataType(C::EnumerationType, C::IsEqualTo, RuleValue)->objectValue().toInt(), 0);
 
-    EXPECT_EQ(C::criterionWithFloat(2.75f, C::IsEqualTo, V)->objectValue().toDouble(), 2.75);
-    EXPECT_EQ(C::criterionWithIndexSet({1, 3}, C::IsInTheSet, V)->objectValue().value<IndexSet>(), (IndexSet{1, 3}));
+    EXPECT_EQ(C::criterionWithFloat(2.75f, C::IsEqualTo, RuleValue)->objectValue().toDouble(), 2.75);
+    EXPECT_EQ(C::criterionWithIndexSet({1, 3}, C::IsInTheSet, RuleValue)->objectValue().value<IndexSet>(), (IndexSet{1, 3}));
 
     const C fresh(C::IsGreaterThan);
     EXPECT_EQ(fresh.dataType(), C::IntegerType);
@@ -479,7 +479,7 @@ TEST(SearchCriterionModel, ConstructionAndValues)
 
 TEST(SearchCriterionModel, SettersKeepTheValueKind)
 {
-    auto integer = C::criterionWithInteger(7, C::IsEqualTo, V);
+    auto integer = C::criterionWithInteger(7, C::IsEqualTo, RuleValue);
     integer->setObjectValue(QStringLiteral("text"));
     EXPECT_EQ(integer->objectValue(), QVariant(7));
     integer->setObjectValue(QVariant());
@@ -489,23 +489,23 @@ TEST(SearchCriterionModel, SettersKeepTheValueKind)
     integer->setDefaultValue();
     EXPECT_EQ(integer->objectValue(), QVariant(0));
 
-    auto object = C::criterionWithObject(QStringLiteral("x"), C::IsEqualTo, V);
+    auto object = C::criterionWithObject(QStringLiteral("x"), C::IsEqualTo, RuleValue);
     object->setObjectValue(QVariant());
     EXPECT_FALSE(object->objectValue().isValid());
 
-    auto range = C::criterionWithRange({1, 2}, C::IsWithinTheRange, V);
+    auto range = C::criterionWithRange({1, 2}, C::IsWithinTheRange, RuleValue);
     range->setRangeValue(4, 5);
     EXPECT_EQ(range->objectValue().value<QBSearchRange>(), (QBSearchRange{4, 5}));
     range->setDefaultValue();
     EXPECT_EQ(range->objectValue().value<QBSearchRange>(), (QBSearchRange{4, 5}));
 
-    auto text = C::criterionWithString("Bold", C::Contains, V);
+    auto text = C::criterionWithString("Bold", C::Contains, RuleValue);
     text->setIntValue(3);
     EXPECT_EQ(text->objectValue(), QVariant(QStringLiteral("Bold")));
     text->setDefaultValue();
     EXPECT_EQ(text->objectValue(), QVariant(QStringLiteral("")));
 
-    auto date = C::criterionWithDate(Instant, C::IsOn, V);
+    auto date = C::criterionWithDate(Instant, C::IsOn, RuleValue);
     date->setDefaultValue();
     EXPECT_GT(date->objectValue().toDateTime(), Instant);
 }
@@ -538,9 +538,9 @@ TEST(SearchCriterionModel, DisplayTexts)
     EXPECT_TRUE(C::displayNameForMatchType(24).isNull());
     EXPECT_TRUE(C::displayNameForMatchType(-1).isNull());
 
-    EXPECT_EQ(C::criterionWithEnumeration(2, C::IsEqualTo, V)->displayableMatchKinds(),
+    EXPECT_EQ(C::criterionWithEnumeration(2, C::IsEqualTo, RuleValue)->displayableMatchKinds(),
               QStringList({"is equal to", "is not equal to"}));
-    EXPECT_EQ(C::criterionWithBoolean(true, C::IsTrue, V)->displayableMatchKinds(), QStringList({"is true", "is false"}));
+    EXPECT_EQ(C::criterionWithBoolean(true, C::IsTrue, RuleValue)->displayableMatchKinds(), QStringList({"is true", "is false"}));
 }
 
 TEST(SearchCriterionModel, Descriptions)
@@ -565,12 +565,12 @@ TEST(SearchQueryModel, CriteriaList)
     QBSearchQuery query;
     EXPECT_EQ(query.foundObjectIndex(), -1);
     EXPECT_EQ(query.criteriaCount(), 0);
-    const auto a = C::criterionWithString("a", C::Contains, V);
-    const auto b = C::criterionWithString("b", C::Contains, V);
+    const auto a = C::criterionWithString("a", C::Contains, RuleValue);
+    const auto b = C::criterionWithString("b", C::Contains, RuleValue);
     EXPECT_EQ(query.addCriterion(a), 0);
     EXPECT_EQ(query.addCriterion(b), 1);
     EXPECT_EQ(query.addCriterion(a), 2);
-    EXPECT_EQ(query.addCriterion(C::criterionWithString("c", C::Contains, V)), 3);
+    EXPECT_EQ(query.addCriterion(C::criterionWithString("c", C::Contains, RuleValue)), 3);
 
     query.removeCriterion(a); // that very object, wherever it stands
     EXPECT_EQ(query.criteriaCount(), 2);

@@ -42,9 +42,9 @@ using FieldPtr = std::shared_ptr<Field>;
 const QString kSans = QStringLiteral("fonts/GnfixSans.ttf");
 const QString kSerif = QStringLiteral("fonts/GnfixSerif.otf");
 const QString kIntl = QStringLiteral("fonts/GnfixSerifIntl.ttf");
-const QString kSymbol = QStringLiteral("/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1");
+const QString kSymbolFont = QStringLiteral("/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1");
 const QString kAlphabetLine = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-const QString kPangram = QStringLiteral("The quick brown fox jumps over the lazy dog.");
+const QString kPrintPangram = QStringLiteral("The quick brown fox jumps over the lazy dog.");
 
 QString fixture(const QString &relative) { return TestSupport::fixturePath(relative); }
 
@@ -104,12 +104,12 @@ TEST_F(FieldKindsOnPaper, EveryListPrintsEachNameWithItsSampleInItsFaceInOrderOv
     selectFonts({fixture(kSans), fixture(kSerif), fixture(kIntl)}, {});
     const ListCase cases[] = {
         {"FontListWithAlphabet", true, kAlphabetLine},
-        {"FontListWithTextBlock", false, kPangram},
+        {"FontListWithTextBlock", false, kPrintPangram},
         {"FontListWithAlphabetBordered", false, kAlphabetLine},
-        {"FontListWithTextBlockBordered", false, kPangram},
+        {"FontListWithTextBlockBordered", false, kPrintPangram},
         {"FontListWithAlphabetDecorative", false, kAlphabetLine},
         {"FontListWithAlphabetSingleLine", true, kAlphabetLine},
-        {"FontListWithTextSingleLine", true, kPangram},
+        {"FontListWithTextSingleLine", true, kPrintPangram},
     };
     const QStringList families{QStringLiteral("Gnfix Sans"), QStringLiteral("Gnfix Serif"),
                                QStringLiteral("Gnfix Serif Intl")};
@@ -226,10 +226,10 @@ TEST_F(FieldKindsOnPaper, ListingAllFacesPrintsOneFacePerPageOrEveryFaceAsAColum
 
 TEST_F(FieldKindsOnPaper, AFolderIsMappedOnlyWhenDrawnInTheSymbolFaceItself)
 {
-    if (!havePoppler() || !QFileInfo::exists(kSymbol))
+    if (!havePoppler() || !QFileInfo::exists(kSymbolFont))
         GTEST_FAIL() << "poppler-utils or fonts-urw-base35 is not installed (scripts/install-deps.sh installs it)";
     SymbolMapping mapping(true);
-    selectFonts({kSymbol}, {0});
+    selectFonts({kSymbolFont}, {0});
     std::dynamic_pointer_cast<GNSetEntryData_Set>(mSet->setEntryData())->setDirectory(QStringLiteral("/Fonts/Greek"));
     auto folder = Field::make<GNPrintPagewrightFolder>();
     folder->setBounds(QRectF(36, 36, 540, 30));
@@ -445,9 +445,9 @@ TEST_F(FieldKindsOnPaper, SingleRowListsSetNameAndSampleSideBySide)
 
 TEST_F(FieldKindsOnPaper, ASymbolFontPrintsItsSampleMappedAndAnyOtherFontAsTyped)
 {
-    if (!QFileInfo::exists(kSymbol))
+    if (!QFileInfo::exists(kSymbolFont))
         GTEST_FAIL() << "fonts-urw-base35 missing (scripts/install-deps.sh installs it)";
-    selectFonts({kSymbol, fixture(kSans)}, {0, 1});
+    selectFonts({kSymbolFont, fixture(kSans)}, {0, 1});
     auto ink = [&](Field &field, int child, bool map) {
         SymbolMapping mapping(map);
         const QImage image = drawItem(field, mSet, child, QRectF(0, 0, 400, field.singleItemHeight()));

@@ -30,7 +30,7 @@ namespace {
 using Field = GNPrinterLayoutField;
 using FieldPtr = std::shared_ptr<Field>;
 
-FieldPtr makeKind(const QString &storedClass)
+FieldPtr makeFieldOfKind(const QString &storedClass)
 {
     const QString className = GNPrinterLayoutFieldRegistry::shared().classNameForStoredClass(storedClass);
     return GNPrinterLayoutFieldRegistry::shared().makeField(className);
@@ -38,14 +38,14 @@ FieldPtr makeKind(const QString &storedClass)
 
 // Through an XML property-list file and the factory, as a layout is saved
 // and printed.
-FieldPtr throughFile(const Field &field)
+FieldPtr roundTripThroughFile(const Field &field)
 {
     const QByteArray xml = PropertyList::writeXml(field.propertyListRepresentation());
     EXPECT_FALSE(xml.isEmpty());
     return Field::layoutFieldWithPropertyListRepresentation(PropertyList::readXml(xml).toMap());
 }
 
-struct KindDefaults
+struct FieldKindDefaults
 {
     const char *storedClass;
     bool fontName, text, fillStroke, face, columns, multipleItems, noFontNameOptions, paging, actualFace;
@@ -59,7 +59,7 @@ const QString Pangram = QStringLiteral("The quick brown fox jumps over the lazy 
 TEST(FieldKinds, EveryKindHasItsClassSectionsPagingItemHeightAndSample)
 {
     const QString allCharacters = GNPrintPagewrightAllCharactersAlphabet::allCharactersText();
-    const KindDefaults kinds[] = {
+    const FieldKindDefaults kinds[] = {
         // class                          name  text  fill  face  cols  items noopt paging actual height sample
         {"FontListWithAlphabet", true, true, false, false, true, true, false, true, true, 63, Alphabet},
         {"FontListWithTextBlock", true, true, false, true, true, true, false, true, true, 35, Pangram},
@@ -75,9 +75,9 @@ TEST(FieldKinds, EveryKindHasItsClassSectionsPagingItemHeightAndSample)
         {"AllCharactersAlphabet", true, true, false, true, false, false, true, false, true, 56, allCharacters},
         {"Circle", false, false, true, false, false, false, false, false, true, 0, Alphabet},
     };
-    for (const KindDefaults &k : kinds) {
+    for (const FieldKindDefaults &k : kinds) {
         SCOPED_TRACE(k.storedClass);
-        const FieldPtr field = makeKind(QString::fromLatin1(k.storedClass));
+        const FieldPtr field = makeFieldOfKind(QString::fromLatin1(k.storedClass));
         ASSERT_TRUE(field);
         EXPECT_EQ(field->layoutFieldType(), Field::kClassPrefix + QLatin1String(k.storedClass));
         EXPECT_EQ(field->storedClassName(), QLatin1String(k.storedClass));
@@ -113,14 +113,14 @@ TEST(FieldKinds, EveryKindHasItsClassSectionsPagingItemHeightAndSample)
         const FieldPtr byFullName = Field::layoutFieldWithPropertyListRepresentation(fullName);
         ASSERT_TRUE(byFullName);
         EXPECT_EQ(byFullName->layoutFieldType(), field->layoutFieldType());
-        const FieldPtr read = throughFile(*field);
+        const FieldPtr read = roundTripThroughFile(*field);
         ASSERT_TRUE(read);
         EXPECT_EQ(read->propertyListRepresentation(), plist);
         EXPECT_EQ(read->singleItemHeight(), k.itemHeight);
     }
     // The shared bases are no kinds a document can name.
     for (const char *base : {"SampleFontList", "BorderedFontList", "SingleLineFontList", "SingleFontField", "Shape"})
-        EXPECT_FALSE(makeKind(QString::fromLatin1(base))) << base;
+        EXPECT_FALSE(makeFieldOfKind(QString::fromLatin1(base))) << base;
 }
 
 TEST(FieldKinds, OwnKeysAreWrittenWithTheirDefaultsAndSurviveAFile)
@@ -142,7 +142,7 @@ TEST(FieldKinds, OwnKeysAreWrittenWithTheirDefaultsAndSurviveAFile)
     bordered->setBorderFillColor(QColor(200, 180, 160, 100));
     bordered->setBorderStrokeWidth(4);
     bordered->setTextText(QStringLiteral("Stored\nsample"));
-    auto readBordered = std::dynamic_pointer_cast<GNPrintPagewrightFontListWithAlphabetBordered>(throughFile(*bordered));
+    auto readBordered = std::dynamic_pointer_cast<GNPrintPagewrightFontListWithAlphabetBordered>(roundTripThroughFile(*bordered));
     ASSERT_TRUE(readBordered);
     EXPECT_TRUE(readBordered->topLineBorder());
     EXPECT_TRUE(readBordered->bottomLineBorder());
@@ -176,7 +176,7 @@ TEST(FieldKinds, OwnKeysAreWrittenWithTheirDefaultsAndSurviveAFile)
     decorative->setDashed(true);
     decorative->setDash1(3);
     auto readDecorative =
-        std::dynamic_pointer_cast<GNPrintPagewrightFontListWithAlphabetDecorative>(throughFile(*decorative));
+        std::dynamic_pointer_cast<GNPrintPagewrightFontListWithAlphabetDecorative>(roundTripThroughFile(*decorative));
     ASSERT_TRUE(readDecorative);
     EXPECT_EQ(readDecorative->horizontalLineAlignment(), 1);
     EXPECT_EQ(readDecorative->verticalLineAlignment(), 2);
@@ -189,20 +189,20 @@ TEST(FieldKinds, OwnKeysAreWrittenWithTheirDefaultsAndSurviveAFile)
     EXPECT_EQ(plist.value(QStringLiteral("VerticalJustification")), QStringLiteral("0"));
     singleLine->setFontNameColumnWidth(160);
     singleLine->setVerticalJustification(1);
-    auto readSingleLine = std::dynamic_pointer_cast<GNPrintPagewrightSingleLineFontList>(throughFile(*singleLine));
+    auto readSingleLine = std::dynamic_pointer_cast<GNPrintPagewrightSingleLineFontList>(roundTripThroughFile(*singleLine));
     ASSERT_TRUE(readSingleLine);
     EXPECT_EQ(readSingleLine->fontNameColumnWidth(), 160);
     EXPECT_EQ(readSingleLine->verticalJustification(), 1);
     // A stored text-block kind comes back with its stored text, not the
     // pangram it starts with.
     singleLine->setTextText(QStringLiteral("Other"));
-    EXPECT_EQ(throughFile(*singleLine)->textText(), QStringLiteral("Other"));
+    EXPECT_EQ(roundTripThroughFile(*singleLine)->textText(), QStringLiteral("Other"));
 
     auto folder = Field::make<GNPrintPagewrightFolder>();
     EXPECT_EQ(folder->propertyListRepresentation().value(QStringLiteral("FolderShowFullPath")), QStringLiteral("YES"));
     folder->setShowFullPath(false);
     EXPECT_EQ(folder->propertyListRepresentation().value(QStringLiteral("FolderShowFullPath")), QStringLiteral("NO"));
-    auto readFolder = std::dynamic_pointer_cast<GNPrintPagewrightFolder>(throughFile(*folder));
+    auto readFolder = std::dynamic_pointer_cast<GNPrintPagewrightFolder>(roundTripThroughFile(*folder));
     ASSERT_TRUE(readFolder);
     EXPECT_FALSE(readFolder->showFullPath());
     EXPECT_FALSE(std::dynamic_pointer_cast<GNPrintPagewrightFolder>(folder->copy())->showFullPath());
@@ -281,16 +281,16 @@ TEST(FieldKinds, AStoredAlphabetListingAllFacesPagesOverOneFont)
 {
     for (const char *kind : {"Alphabet", "AllCharactersAlphabet", "FontNameWithAlphabet"}) {
         SCOPED_TRACE(kind);
-        FieldPtr field = makeKind(QString::fromLatin1(kind));
+        FieldPtr field = makeFieldOfKind(QString::fromLatin1(kind));
         field->setListAllFaces(true, false);
-        const FieldPtr read = throughFile(*field);
+        const FieldPtr read = roundTripThroughFile(*field);
         EXPECT_TRUE(read->listAllFaces());
         // The alphabets page over the faces of one font; the name with an
         // alphabet prints one face per page, as the catalog reads it.
         EXPECT_EQ(read->controlsPagingSingleFamily(), QLatin1String(kind) != QLatin1String("FontNameWithAlphabet"));
     }
     auto alphabet = Field::make<GNPrintPagewrightAlphabet>();
-    EXPECT_FALSE(throughFile(*alphabet)->controlsPagingSingleFamily());
+    EXPECT_FALSE(roundTripThroughFile(*alphabet)->controlsPagingSingleFamily());
 }
 
 TEST(FieldKinds, OwnSettingsUndoWithTheirNamesAndAnUnchangedValueLeavesNoStep)

@@ -12,7 +12,7 @@ bool sameIdentity(const std::optional<IdentityLookup::Identity> &a, const std::o
     return a.has_value() == b.has_value() && (!a || (a->device == b->device && a->inode == b->inode));
 }
 
-void touch(const QString &path)
+void touchFile(const QString &path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -28,10 +28,10 @@ TEST(IdentityLookup, AgreesWithAStatOfTheWholePath)
     const QString root = dir.path();
     QDir().mkpath(root + QStringLiteral("/a"));
     QDir().mkpath(root + QStringLiteral("/b"));
-    touch(root + QStringLiteral("/a/one.ttf"));
-    touch(root + QStringLiteral("/a/two.ttf"));
-    touch(root + QStringLiteral("/b/three.ttf"));
-    touch(root + QStringLiteral("/a/not-a-folder"));
+    touchFile(root + QStringLiteral("/a/one.ttf"));
+    touchFile(root + QStringLiteral("/a/two.ttf"));
+    touchFile(root + QStringLiteral("/b/three.ttf"));
+    touchFile(root + QStringLiteral("/a/not-a-folder"));
     QFile::link(root + QStringLiteral("/a/one.ttf"), root + QStringLiteral("/b/link.ttf"));
     QFile::link(root + QStringLiteral("/a"), root + QStringLiteral("/linked-folder"));
     QFile::link(root + QStringLiteral("/nowhere"), root + QStringLiteral("/b/dangling.ttf"));
@@ -62,7 +62,7 @@ TEST(IdentityLookup, AgreesWithAStatOfTheWholePath)
     // A file replaced while the folder is held is seen as the new file.
     const QString replaced = root + QStringLiteral("/a/two.ttf");
     const auto before = lookup.identityOf(replaced);
-    touch(root + QStringLiteral("/a/two.new"));
+    touchFile(root + QStringLiteral("/a/two.new"));
     ASSERT_TRUE(QFile::remove(replaced));
     ASSERT_TRUE(QFile::rename(root + QStringLiteral("/a/two.new"), replaced));
     const auto after = lookup.identityOf(replaced);

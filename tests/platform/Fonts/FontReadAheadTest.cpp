@@ -14,12 +14,12 @@
 namespace {
 // Suitcases reach their printer font files through the font model's lookup,
 // as in the programs.
-[[maybe_unused]] const bool kPrinterFontLookupSet = [] {
+[[maybe_unused]] const bool kReadAheadPrinterFontLookupSet = [] {
     FontActivation::setPrinterFontLookup(Type1PrinterFont::activationLookup());
     return true;
 }();
 
-QString fixture(const char *relative)
+QString readAheadFixture(const char *relative)
 {
     return TestSupport::fixturePath(QStringLiteral("fonts/") + QString::fromLatin1(relative));
 }
@@ -44,7 +44,7 @@ QStringList postscriptNames(const std::optional<QList<FontActivation::FaceInfo>>
 // (a warning is written once a run).
 QString halfDamagedSuitcase(const QTemporaryDir &dir, const QString &name)
 {
-    const QByteArray sans = TestSupport::readFile(fixture("GnfixSans.ttf"));
+    const QByteArray sans = TestSupport::readFile(readAheadFixture("GnfixSans.ttf"));
     const QString path = dir.filePath(name);
     TestSupport::writeFile(path, FontTestSupport::resourceFork({{"sfnt", 128, sans}, {"sfnt", 129, sans.left(300)}}));
     return path;
@@ -54,12 +54,12 @@ QString halfDamagedSuitcase(const QTemporaryDir &dir, const QString &name)
 TEST(FontReadAhead, GivesWhatReadingTheFileGivesForEveryKindOfFile)
 {
     const Workers workers(3);
-    const QStringList files{fixture("GnfixSans.ttf"),          fixture("GnfixSerif.otf"),
-                            fixture("GnfixSans.dfont"),        fixture("GnfixSansSuit"),
-                            fixture("type1/GnfixTimes"),       fixture("type1-missing/GnfixTimes"),
-                            fixture("linux/GnfixSans.ttc"),    fixture("linux/GnfixTimes-Roman.pfb"),
-                            fixture("broken/truncated.ttf"),   fixture("broken/badmap.dfont"),
-                            fixture("broken/notafont.ttf"),    fixture("no such file.ttf")};
+    const QStringList files{readAheadFixture("GnfixSans.ttf"),          readAheadFixture("GnfixSerif.otf"),
+                            readAheadFixture("GnfixSans.dfont"),        readAheadFixture("GnfixSansSuit"),
+                            readAheadFixture("type1/GnfixTimes"),       readAheadFixture("type1-missing/GnfixTimes"),
+                            readAheadFixture("linux/GnfixSans.ttc"),    readAheadFixture("linux/GnfixTimes-Roman.pfb"),
+                            readAheadFixture("broken/truncated.ttf"),   readAheadFixture("broken/badmap.dfont"),
+                            readAheadFixture("broken/notafont.ttf"),    readAheadFixture("no such file.ttf")};
     QStringList paths;
     for (int round = 0; round < 10; ++round)
         paths += files;
@@ -96,7 +96,7 @@ TEST(FontReadAhead, AWarningFromAWorkerIsWrittenWhenItsFileIsTakenAndNotForAFile
     const QString passed = halfDamagedSuitcase(dir, QStringLiteral("passed.dfont"));
     const LogCapture log;
     {
-        const QStringList paths{passed, fixture("GnfixSans.ttf"), taken};
+        const QStringList paths{passed, readAheadFixture("GnfixSans.ttf"), taken};
         FontReadAhead readAhead(paths);
         // The workers read all three meanwhile.
         readAhead.waitUntilRead(3);
@@ -116,7 +116,7 @@ TEST(FontReadAhead, EndingEarlyStopsTheWorkersAndNestedOnesAnswerFirst)
     const Workers workers(4);
     QStringList many;
     for (int i = 0; i < 2000; ++i)
-        many.append(fixture(i % 2 ? "GnfixSans.ttf" : "GnfixSerif.otf"));
+        many.append(readAheadFixture(i % 2 ? "GnfixSans.ttf" : "GnfixSerif.otf"));
     {
         // Given up after one file, as an import that fails: the destructor
         // waits for the files in reading and drops the rest.
@@ -127,18 +127,18 @@ TEST(FontReadAhead, EndingEarlyStopsTheWorkersAndNestedOnesAnswerFirst)
     }
     {
         FontReadAhead outer(many);
-        FontReadAhead inner(QStringList{fixture("GnfixSans.dfont"), fixture("GnfixSans.ttf")});
+        FontReadAhead inner(QStringList{readAheadFixture("GnfixSans.dfont"), readAheadFixture("GnfixSans.ttf")});
         inner.waitUntilRead(2);
         outer.waitUntilRead(1);
         std::optional<QList<FontActivation::FaceInfo>> faces;
         QString reason;
-        ASSERT_TRUE(FontReadAhead::take(fixture("GnfixSans.ttf"), &faces, &reason));
+        ASSERT_TRUE(FontReadAhead::take(readAheadFixture("GnfixSans.ttf"), &faces, &reason));
         // The outer one still has its own first file.
-        ASSERT_TRUE(FontReadAhead::take(fixture("GnfixSerif.otf"), &faces, &reason));
+        ASSERT_TRUE(FontReadAhead::take(readAheadFixture("GnfixSerif.otf"), &faces, &reason));
         EXPECT_EQ(postscriptNames(faces), QStringList{QStringLiteral("GnfixSerif-Regular")});
     }
     // With no read-ahead alive nothing is taken.
     std::optional<QList<FontActivation::FaceInfo>> faces;
     QString reason;
-    EXPECT_FALSE(FontReadAhead::take(fixture("GnfixSans.ttf"), &faces, &reason));
+    EXPECT_FALSE(FontReadAhead::take(readAheadFixture("GnfixSans.ttf"), &faces, &reason));
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray fixture(const QString &name)
+QByteArray resolverFixture(const QString &name)
 {
     return FileBytes::read(TestSupport::fixturePath(QStringLiteral("fonts/") + name)).value_or(QByteArray());
 }
@@ -69,7 +69,7 @@ TEST_F(FontResolverTest, ActivatedFacesComeFirstAndGoWhenUnregistered)
     FontResolver &resolver = FontResolver::sharedInstance();
     EXPECT_FALSE(resolver.resolve(QStringLiteral("GnfixSans-Bold")));
 
-    const quint64 bold = resolver.registerActivatedFace(QStringLiteral("GnfixSans-Bold"), fixture(QStringLiteral("GnfixSans.dfont")), 1);
+    const quint64 bold = resolver.registerActivatedFace(QStringLiteral("GnfixSans-Bold"), resolverFixture(QStringLiteral("GnfixSans.dfont")), 1);
     auto found = resolver.resolve(QStringLiteral("GnfixSans-Bold"));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->source, FontResolver::Source::Activated);
@@ -77,7 +77,7 @@ TEST_F(FontResolverTest, ActivatedFacesComeFirstAndGoWhenUnregistered)
     EXPECT_EQ(found->faceIndex, 1);
 
     // An activated face shadows an installed font of the same name.
-    const quint64 shadow = resolver.registerActivatedFace(QStringLiteral("Helvetica"), fixture(QStringLiteral("GnfixSans.ttf")), 0);
+    const quint64 shadow = resolver.registerActivatedFace(QStringLiteral("Helvetica"), resolverFixture(QStringLiteral("GnfixSans.ttf")), 0);
     EXPECT_EQ(resolver.faceForName(QStringLiteral("Helvetica"))->postScriptName(), QStringLiteral("GnfixSans-Regular"));
     resolver.unregisterActivatedFace(shadow);
     EXPECT_EQ(resolver.faceForName(QStringLiteral("Helvetica"))->postScriptName(), QStringLiteral("NimbusSans-Regular"));
@@ -89,12 +89,12 @@ TEST_F(FontResolverTest, ActivatedFacesComeFirstAndGoWhenUnregistered)
 TEST_F(FontResolverTest, ActivatedFaceThatCannotBeDrawnIsPassedOver)
 {
     FontResolver &resolver = FontResolver::sharedInstance();
-    resolver.registerActivatedFace(QStringLiteral("Broken-Face"), fixture(QStringLiteral("broken/truncated.ttf")), 0);
+    resolver.registerActivatedFace(QStringLiteral("Broken-Face"), resolverFixture(QStringLiteral("broken/truncated.ttf")), 0);
     EXPECT_FALSE(resolver.resolve(QStringLiteral("Broken-Face")));
     // A face index outside the file is refused, not wrapped.
-    resolver.registerActivatedFace(QStringLiteral("GnfixSans-Regular"), fixture(QStringLiteral("GnfixSans.ttf")), 3);
+    resolver.registerActivatedFace(QStringLiteral("GnfixSans-Regular"), resolverFixture(QStringLiteral("GnfixSans.ttf")), 3);
     EXPECT_FALSE(resolver.resolve(QStringLiteral("GnfixSans-Regular")));
-    resolver.registerActivatedFace(QStringLiteral("GnfixSans-Regular"), fixture(QStringLiteral("GnfixSans.ttf")), 0);
+    resolver.registerActivatedFace(QStringLiteral("GnfixSans-Regular"), resolverFixture(QStringLiteral("GnfixSans.ttf")), 0);
     EXPECT_TRUE(resolver.resolve(QStringLiteral("GnfixSans-Regular")));
 }
 
