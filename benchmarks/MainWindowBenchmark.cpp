@@ -120,8 +120,8 @@ std::unique_ptr<GNAppController> startWindow(double *ms)
     const auto set = largestUserSet();
     if (!set)
         return nullptr;
+    // Selected as a click selects it: the tree's selection tells the window.
     controller->setsTable()->selectEntry(set);
-    controller->setsTableSelectionDidChange();
     PaintWatch watch;
     GNFontListTable *list = controller->fontListTable();
     list->viewport()->installEventFilter(&watch);

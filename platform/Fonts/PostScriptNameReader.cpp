@@ -28,6 +28,9 @@ int PostScriptNameReader::workerThreadCount() { return std::clamp(QThread::ideal
 
 void PostScriptNameReader::start(const QStringList &paths)
 {
+    // A list shown again before its names are in goes on being read.
+    if (mRun && mRun->working > 0 && mRun->paths == paths)
+        return;
     stop();
     if (paths.isEmpty())
         return;

@@ -26,7 +26,8 @@ public:
     explicit PostScriptNameReader(QObject *parent = nullptr);
     ~PostScriptNameReader() override;
 
-    // Stops what is being read and starts reading paths, in their order.
+    // Stops what is being read and starts reading paths, in their order;
+    // nothing changes while the same paths are still being read.
     void start(const QStringList &paths);
     void stop();
     // Whether workers are still reading the paths last given.
