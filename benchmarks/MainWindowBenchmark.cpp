@@ -1,25 +1,29 @@
-// How fast the main window shows a large set: the time from start (the
-// catalog read, the window made) to the first painted font list with a
-// 10,000-font set selected, and scrolling that list from top to bottom a
-// page at a time with every row painted once.
+// How fast the main window shows and searches a large set, each figure
+// beside the least the same work could cost:
+//   - start (the catalog read, the window made) to the first painted font
+//     list with the whole tree's set selected, beside the catalog read alone;
+//   - typing "N" into the window's search field, once right after the list
+//     shows and once after the fonts' PostScript names were read in the
+//     background, beside a loop over the shown names;
+//   - scrolling the list from top to bottom a page at a time with every row
+//     painted once, beside loading each row's face from its file and
+//     drawing its name with QPainter into an image.
+// The start and the catalog read are measured in turns, after a warm-up,
+// and the median of the runs is given.
 //
 // Environment:
 //   GN_BENCH_TREE   the tree of font files; made there when missing or empty
 //   GN_BENCH_FONTS  how many font files to make (default 10000)
+//   GN_BENCH_PAGES  how many pages to scroll (default: all of them)
 //
 // Run: QT_QPA_PLATFORM=offscreen build/benchmarks/MainWindowBenchmark
-// (or under xvfb-run with QT_QPA_PLATFORM=xcb).
-//
-// Measured on the development machine (8 cores, offscreen, 10,000 copies
-// of the fixtures and of /usr/share/fonts files up to 256 KB, size 18,
-// window 1200 by 800):
-//   start to first painted window   220 ms (catalog read included)
-//   scroll top to bottom            3.0 s for 616 pages: 4.9 ms a page,
-//                                   slowest page 28 ms; 10,000 names
-//                                   rendered, each once
+// (or under xvfb-run with QT_QPA_PLATFORM=xcb). Figures are in the notes of
+// the change that made them.
 
 #include "BenchmarkFonts.h"
 #include "GNAppController.h"
+#include "catalog/UI/GNFontListFilter.h"
+#include "catalog/UI/GNFontListModel.h"
 #include "catalog/UI/GNFontListNameDelegate.h"
 #include "catalog/UI/GNFontListTable.h"
 #include "catalog/UI/GNSourceListView.h"
@@ -28,16 +32,23 @@
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/Fonts/FaceRenderer.h"
 #include "platform/Foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 // Notes the first paint of a widget.
@@ -75,6 +86,125 @@ void writeCatalog(const QString &tree)
     controller.saveSetsToFile();
     controller.applicationWillTerminate();
 }
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double msSince(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e6; }
+
+// The catalog read alone, as the window's start does it.
+double readCatalogAlone()
+{
+    GNSetsManager::resetSharedInstance();
+    GNFontFilesManager::resetSharedInstance();
+    GNAppController controller;
+    QElapsedTimer clock;
+    clock.start();
+    controller.readFontListDoc();
+    return msSince(clock);
+}
+
+// The window made, the catalog read, the large set selected, until the font
+// list has painted once.
+std::unique_ptr<GNAppController> startWindow(double *ms)
+{
+    GNSetsManager::resetSharedInstance();
+    GNFontFilesManager::resetSharedInstance();
+    QElapsedTimer clock;
+    clock.start();
+    auto controller = std::make_unique<GNAppController>();
+    controller->applicationDidFinishLaunching();
+    const auto set = largestUserSet();
+    if (!set)
+        return nullptr;
+    // Selected as a click selects it: the tree's selection tells the window.
+    controller->setsTable()->selectEntry(set);
+    PaintWatch watch;
+    GNFontListTable *list = controller->fontListTable();
+    list->viewport()->installEventFilter(&watch);
+    controller->mainWindow()->resize(1200, 800);
+    controller->mainWindow()->show();
+    while (!watch.painted)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    *ms = msSince(clock);
+    list->viewport()->removeEventFilter(&watch);
+    return controller;
+}
+
+// A key typed into the search field, as the keyboard delivers it; the time
+// until the list is filtered.
+double typeKey(QLineEdit *field, int key, const QString &text = QString(), Qt::KeyboardModifiers modifiers = {})
+{
+    QElapsedTimer clock;
+    clock.start();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(field, &release);
+    return msSince(clock);
+}
+
+// The searches measured: "N", which most names hold, and "-", which
+// hardly a shown name holds and most PostScript names do.
+struct Search
+{
+    int key;
+    const char *text;
+    Qt::KeyboardModifiers modifiers;
+};
+constexpr Search kSearches[] = {{Qt::Key_N, "N", Qt::ShiftModifier}, {Qt::Key_Minus, "-", Qt::NoModifier}};
+
+void waitForNames(GNFontListModel *model)
+{
+    while (model->isReadingPostScriptNames())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+}
+
+// The least a search could cost: the shown names held in a list, tested
+// with the same comparison.
+double bareSearch(GNFontListModel *model, const QString &text, int *kept)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->index(row, 0).data(GNFontListModel::SearchNameRole).toString());
+    QElapsedTimer clock;
+    clock.start();
+    *kept = 0;
+    for (const QString &name : std::as_const(names))
+        *kept += name.contains(text, Qt::CaseInsensitive) ? 1 : 0;
+    return msSince(clock);
+}
+
+// The least drawing the rows could cost: each row's face loaded from its
+// file and its name drawn with QPainter into an image of the row's size.
+double bareDrawing(GNFontListTable *list)
+{
+    GNFontListModel *model = list->fontListModel();
+    const QSize size(list->columnWidth(GNFontListModel::NameColumn), list->rowHeight(0));
+    const qreal pixels = list->fontSize();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    FaceRenderer::releaseRecent();
+    QElapsedTimer clock;
+    clock.start();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const auto face = FaceRenderer::fromFile(index.data(GNFontListModel::FaceFileRole).toString(), 0);
+        image.fill(Qt::transparent);
+        if (!face)
+            continue;
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        face->drawText(&painter, QPointF(6, face->ascent(pixels)),
+                       index.data(GNFontListModel::SearchNameRole).toString(), pixels);
+    }
+    const double ms = msSince(clock);
+    FaceRenderer::releaseRecent();
+    return ms;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -94,55 +224,123 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GlyphnestWindowBenchmark"));
     writeCatalog(tree);
-    GNSetsManager::resetSharedInstance();
-    GNFontFilesManager::resetSharedInstance();
 
-    // Start: the window is made, the catalog read, the large set selected,
-    // until the font list has painted once.
-    QElapsedTimer clock;
-    clock.start();
-    GNAppController controller;
-    controller.applicationDidFinishLaunching();
-    const auto set = largestUserSet();
-    if (!set) {
-        std::fprintf(stderr, "no set was read\n");
-        return 1;
+    // The catalog read and the start in turns, the first of each a warm-up.
+    std::vector<double> reads, starts, namesRead;
+    std::unique_ptr<GNAppController> controller;
+    for (int run = 0; run < 4; ++run) {
+        if (controller) {
+            controller->applicationWillTerminate();
+            controller.reset();
+        }
+        const double read = readCatalogAlone();
+        double start = 0;
+        controller = startWindow(&start);
+        if (!controller) {
+            std::fprintf(stderr, "no set was read\n");
+            return 1;
+        }
+        if (run > 0) {
+            reads.push_back(read);
+            starts.push_back(start);
+        }
+        // How long the names take to come in once the list shows, all but
+        // in the last run, whose window is searched right away.
+        if (run < 3) {
+            QElapsedTimer clock;
+            clock.start();
+            waitForNames(controller->fontListTable()->fontListModel());
+            if (run > 0)
+                namesRead.push_back(msSince(clock));
+        }
     }
-    controller.setsTable()->selectEntry(set);
-    controller.setsTableSelectionDidChange();
-    PaintWatch watch;
-    GNFontListTable *list = controller.fontListTable();
-    list->viewport()->installEventFilter(&watch);
-    controller.mainWindow()->resize(1200, 800);
-    controller.mainWindow()->show();
-    while (!watch.painted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double startMs = clock.nsecsElapsed() / 1e6;
+    // Each search typed right after the list showed, in a window of its
+    // own (the names not yet read in the background are read as the filter
+    // needs them), then again with every name read, the list filled afresh
+    // as showing the set again fills it.
+    struct Typed
+    {
+        double coldMs = 0, warmMs = 0, bareMs = 0;
+        int kept = 0, keptBare = 0;
+        bool stillReading = false;
+    };
+    std::vector<Typed> typed;
+    for (const Search &search : kSearches) {
+        if (!typed.empty()) {
+            controller->applicationWillTerminate();
+            controller.reset();
+            double ignored = 0;
+            controller = startWindow(&ignored);
+        }
+        GNFontListModel *model = controller->fontListTable()->fontListModel();
+        QLineEdit *field = controller->searchField();
+        const QString text = QString::fromLatin1(search.text);
+        Typed t;
+        t.stillReading = model->isReadingPostScriptNames();
+        t.coldMs = typeKey(field, search.key, text, search.modifiers);
+        t.kept = controller->fontListTable()->model()->rowCount();
+        typeKey(field, Qt::Key_Backspace);
+        waitForNames(model);
+        model->reload();
+        t.warmMs = typeKey(field, search.key, text, search.modifiers);
+        if (controller->fontListTable()->model()->rowCount() != t.kept)
+            std::fprintf(stderr, "the search \"%s\" kept other fonts once the names were read\n", search.text);
+        typeKey(field, Qt::Key_Backspace);
+        t.bareMs = bareSearch(model, text, &t.keptBare);
+        typed.push_back(t);
+    }
+    GNFontListTable *list = controller->fontListTable();
+    const int fonts = list->fontListModel()->rowCount();
 
     // Scrolling: a page at a time, each page painted before the next.
     auto *names = static_cast<GNFontListNameDelegate *>(list->itemDelegateForColumn(0));
     names->clearCache();
+    FaceRenderer::releaseRecent();
     QScrollBar *bar = list->verticalScrollBar();
     const int page = std::max(1, list->viewport()->height());
+    const int pageLimit = qEnvironmentVariableIsEmpty("GN_BENCH_PAGES") ? -1 : qEnvironmentVariableIntValue("GN_BENCH_PAGES");
     int pages = 0;
     double slowestMs = 0;
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     for (int position = 0;; position += page) {
         QElapsedTimer step;
         step.start();
         bar->setValue(std::min(position, bar->maximum()));
         list->viewport()->repaint();
-        slowestMs = std::max(slowestMs, step.nsecsElapsed() / 1e6);
+        slowestMs = std::max(slowestMs, msSince(step));
         ++pages;
-        if (position >= bar->maximum())
+        if (position >= bar->maximum() || pages == pageLimit)
             break;
     }
-    const double scrollMs = clock.nsecsElapsed() / 1e6;
-    std::printf("fonts in the set                 %d\n", set->numberOfSetEntries());
-    std::printf("start to first painted window    %.0f ms\n", startMs);
+    const double scrollMs = msSince(clock);
+    const int rendered = names->renderCount();
+    const double floorMs = bareDrawing(list) * rendered / std::max(1, fonts);
+
+    const double readMs = median(reads), startMs = median(starts);
+    std::printf("fonts in the set                 %d\n", fonts);
+    std::printf("catalog read alone               %.0f ms\n", readMs);
+    std::printf("start to first painted list      %.0f ms\n", startMs);
+    std::printf("PostScript names read behind it  %.0f ms after the list shows\n", median(namesRead));
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const Typed &t = typed[i];
+        std::printf("search \"%s\" right after showing   %.1f ms (%d fonts kept%s)\n", kSearches[i].text, t.coldMs, t.kept,
+                    t.stillReading ? ", names still being read" : "");
+        std::printf("search \"%s\" with the names read   %.1f ms\n", kSearches[i].text, t.warmMs);
+        std::printf("floor: loop over the shown names %.1f ms (%d of them hold \"%s\")\n", t.bareMs, t.keptBare,
+                    kSearches[i].text);
+    }
     std::printf("scroll top to bottom             %.0f ms in %d pages (%.1f ms a page, slowest %.1f ms)\n", scrollMs,
                 pages, scrollMs / pages, slowestMs);
-    std::printf("names rendered while scrolling   %d\n", names->renderCount());
-    controller.applicationWillTerminate();
+    std::printf("names rendered while scrolling   %d\n", rendered);
+    std::printf("floor: same faces loaded, drawn  %.0f ms (%.1f ms a page)\n", floorMs, floorMs / pages);
+    std::printf("\n");
+    std::printf("first painted list / catalog read = %6.2f   (target <= 1.2)\n", startMs / readMs);
+    for (size_t i = 0; i < typed.size(); ++i) {
+        std::printf("search \"%s\" after showing          = %6.1f ms (target <= 50)\n", kSearches[i].text, typed[i].coldMs);
+        std::printf("search \"%s\" with the names read    = %6.1f ms (target <= 50)\n", kSearches[i].text, typed[i].warmMs);
+    }
+    std::printf("scrolling / bare drawing          = %6.2f   (target <= 1.5)\n", scrollMs / std::max(floorMs, 1e-3));
+    controller->applicationWillTerminate();
     return 0;
 }

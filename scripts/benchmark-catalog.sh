@@ -3,12 +3,16 @@
 # and reading of its catalog file, beside fontconfig's scanner (fc-scan) over
 # the files the import takes, a floor that reads only their name tables, and
 # xmllint on the same catalog file, and prints the ratios. Every figure has a
-# warm-up run before it and is the best of its runs.
+# warm-up run before it and is the best of its runs. Then the main window on
+# the same tree (MainWindowBenchmark, offscreen): its first painted list
+# beside the catalog read, a typed search, and scrolling beside drawing the
+# same faces bare.
 #
 #   scripts/benchmark-catalog.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 #
 # Environment: GN_BENCH_FONTS (default 10000), GN_BENCH_WORK (default a new
-# folder under /tmp; the tree is kept there for later runs).
+# folder under /tmp; the tree is kept there for later runs), GN_BENCH_PAGES
+# (pages of the list scrolled, default 100).
 set -euo pipefail
 
 BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}
@@ -21,7 +25,7 @@ BENCH=$BUILD/benchmarks/CatalogBenchmark
 for tool in fc-scan xmllint python3; do
   command -v $tool >/dev/null || { echo "$tool is needed" >&2; exit 1; }
 done
-cmake --build "$BUILD" --target CatalogBenchmark >/dev/null
+cmake --build "$BUILD" --target CatalogBenchmark MainWindowBenchmark >/dev/null
 mkdir -p "$DATA"
 
 if [ ! -d "$TREE" ] || [ -z "$(ls -A "$TREE")" ]; then
@@ -101,3 +105,9 @@ print(f"peak memory: import {runs['BM_Import'].get('peak_mb', 0):.0f} MB (grew {
       f"read catalog {runs['BM_ReadCatalog'].get('peak_mb', 0):.0f} MB (grew {runs['BM_ReadCatalog'].get('growth_mb', 0):.0f})")
 print("(import and read are in-process figures; fc-scan and xmllint are whole processes)")
 PY
+
+# The main window on the same tree.
+echo
+echo "Main window, $COUNT fonts (offscreen):"
+QT_QPA_PLATFORM=offscreen GN_BENCH_TREE=$TREE GN_BENCH_PAGES=${GN_BENCH_PAGES:-100} \
+  "$BUILD/benchmarks/MainWindowBenchmark" 2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" -e "Scripting is off" >&2)

@@ -15,6 +15,10 @@ void GNFontListFilter::setSearchText(const QString &text)
     if (text == mSearchText)
         return;
     mSearchText = text;
+    // The PostScript names the search is about to ask for are read together,
+    // over several threads, rather than one by one as it asks.
+    if (auto *model = qobject_cast<GNFontListModel *>(sourceModel()); model && !text.isEmpty())
+        model->readPostScriptNamesForSearch(text);
     invalidateRowsFilter();
 }
 
@@ -23,6 +27,9 @@ bool GNFontListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &source
     if (mSearchText.isEmpty())
         return true;
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    return matches(index.data(GNFontListModel::SearchNameRole).toString(),
-                   index.data(GNFontListModel::PostScriptNameRole).toString(), mSearchText);
+    // The shown name is at hand; the PostScript name is asked for only
+    // where the shown name does not decide.
+    const QString shown = index.data(GNFontListModel::SearchNameRole).toString();
+    return matches(shown, QString(), mSearchText)
+        || matches(shown, index.data(GNFontListModel::PostScriptNameRole).toString(), mSearchText);
 }

@@ -10,6 +10,8 @@
 #include "core/Sets/GNSetsManager.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Foundation/PlatformException.h"
+#include "platform/Fonts/FontActivation.h"
+#include "platform/Fonts/PostScriptNameReader.h"
 
 #include <QMimeData>
 #include <algorithm>
@@ -24,7 +26,20 @@ std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry)
 }
 } // namespace
 
-GNFontListModel::GNFontListModel(QObject *parent) : QAbstractTableModel(parent) {}
+GNFontListModel::GNFontListModel(QObject *parent)
+    : QAbstractTableModel(parent), mNameReader(std::make_unique<PostScriptNameReader>())
+{
+    connect(mNameReader.get(), &PostScriptNameReader::namesRead, this,
+            [this](const QStringList &paths, const QStringList &names) {
+                for (qsizetype i = 0; i < paths.size(); ++i)
+                    mReadNames.insert(paths.at(i), names.at(i));
+            });
+    connect(mNameReader.get(), &PostScriptNameReader::finished, this, &GNFontListModel::postscriptNamesRead);
+}
+
+GNFontListModel::~GNFontListModel() { mNameReader->stop(); }
+
+bool GNFontListModel::isReadingPostScriptNames() const { return mNameReader->isReading(); }
 
 void GNFontListModel::setUndoManager(UndoManager *manager) { mUndoManager = manager; }
 
@@ -32,11 +47,61 @@ void GNFontListModel::fill()
 {
     mRows.clear();
     const auto set = mSet.lock();
-    if (!set)
+    for (const auto &child : set ? set->setEntries() : QList<std::shared_ptr<GNSetEntry>>())
+        if (const auto font = fontOfEntry(child)) {
+            const auto &file = font->fontFile();
+            mRows.push_back(Row{child, font, file && file->fileRef() ? file->fileRef()->fullFilePath() : QString()});
+        }
+    readUnreadNames();
+}
+
+void GNFontListModel::readUnreadNames()
+{
+    QStringList unread;
+    for (const Row &row : mRows) {
+        const auto font = row.font.lock();
+        if (font && !row.hasPostscriptName && !row.path.isEmpty() && !font->isActive()
+            && !mReadNames.contains(row.path))
+            unread.append(row.path);
+    }
+    unread.removeDuplicates();
+    mNameReader->start(unread);
+}
+
+void GNFontListModel::readPostScriptNamesForSearch(const QString &text)
+{
+    QStringList needed;
+    for (size_t i = 0; i < mRows.size(); ++i) {
+        const Row &row = mRows[i];
+        const auto font = row.font.lock();
+        if (!font || row.hasPostscriptName || row.path.isEmpty() || font->isActive() || mReadNames.contains(row.path))
+            continue;
+        if (!data(index(int(i), NameColumn), SearchNameRole).toString().contains(text, Qt::CaseInsensitive))
+            needed.append(row.path);
+    }
+    if (needed.isEmpty())
         return;
-    for (const auto &child : set->setEntries())
-        if (const auto font = fontOfEntry(child))
-            mRows.push_back(Row{child, font});
+    // The background read would go over the same files meanwhile.
+    mNameReader->stop();
+    needed.removeDuplicates();
+    const QStringList names = PostScriptNameReader::readNow(needed);
+    for (qsizetype i = 0; i < needed.size(); ++i)
+        if (!names.at(i).isEmpty())
+            mReadNames.insert(needed.at(i), names.at(i));
+    readUnreadNames();
+}
+
+QString GNFontListModel::postscriptNameOf(const Row &row, GNFont &font) const
+{
+    // An active font knows its names; an inactive one is named from its
+    // file without activating it where that tells the same name.
+    if (!font.isActive() && !row.path.isEmpty()) {
+        if (const auto read = mReadNames.constFind(row.path); read != mReadNames.constEnd())
+            return *read;
+        if (const auto read = FontActivation::readFirstPostScriptName(row.path))
+            return *read;
+    }
+    return font.postscriptName(0);
 }
 
 void GNFontListModel::setSet(const std::shared_ptr<GNSetEntry> &set)
@@ -202,7 +267,7 @@ QVariant GNFontListModel::data(const QModelIndex &index, int role) const
             return row.searchName;
         case PostScriptNameRole:
             if (!row.hasPostscriptName) {
-                row.postscriptName = font->postscriptName(0);
+                row.postscriptName = postscriptNameOf(row, *font);
                 row.hasPostscriptName = true;
             }
             return row.postscriptName;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class GNFont;
+class PostScriptNameReader;
 class GNSetEntry;
 class UndoManager;
 class QMimeData;
@@ -27,12 +29,17 @@ public:
         // The font file's path and the face drawn, the name delegate's key.
         FaceFileRole,
         // The PostScript name of face 0, which the search also matches.
+        // Asked for, it is known without activating the font wherever the
+        // file's name table tells it (read ahead in the background since
+        // the set was shown, or read there and then); only other files
+        // (suitcases, Type 1) are activated to be named.
         PostScriptNameRole,
     };
 
     using DropHandler = std::function<void(const QStringList &paths)>;
 
     explicit GNFontListModel(QObject *parent = nullptr);
+    ~GNFontListModel() override;
 
     // Where the edits record their undo (not owned; none records nothing).
     void setUndoManager(UndoManager *manager);
@@ -70,21 +77,36 @@ public:
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
 
+    // Whether the PostScript names of the listed fonts are still being read
+    // in the background.
+    bool isReadingPostScriptNames() const;
+    // Reads now, all at once, the PostScript names a search for text will
+    // ask for: those of the inactive fonts whose shown name does not hold
+    // the text and whose names have not been read yet.
+    void readPostScriptNamesForSearch(const QString &text);
+
 Q_SIGNALS:
     // A set's fonts were changed by insertFont or removeFont.
     void setFontsChanged(const std::shared_ptr<GNSetEntry> &set);
+    // The background read of the listed fonts' PostScript names has ended.
+    void postscriptNamesRead();
 
 private:
     struct Row
     {
         std::weak_ptr<GNSetEntry> entry;
         std::weak_ptr<GNFont> font;
+        QString path; // the font file's
         mutable QString searchName;
         mutable bool hasSearchName = false;
         mutable QString postscriptName;
         mutable bool hasPostscriptName = false;
     };
     void fill();
+    // Starts reading in the background the names of the inactive listed
+    // fonts that have none read yet.
+    void readUnreadNames();
+    QString postscriptNameOf(const Row &row, GNFont &font) const;
     void recordUndo(std::function<void()> inverse, const QString &name);
     // Runs change on the set's fonts, refills the list when it shows the
     // set, and tells the views, which then show shownFont (none: no font).
@@ -95,4 +117,8 @@ private:
     std::vector<Row> mRows;
     UndoManager *mUndoManager = nullptr;
     DropHandler mDropHandler;
+    // Face 0's PostScript name by file path, as read without activation.
+    QHash<QString, QString> mReadNames;
+    // Declared last, so that it stops before the names it fills go.
+    std::unique_ptr<PostScriptNameReader> mNameReader;
 };

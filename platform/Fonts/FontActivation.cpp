@@ -121,19 +121,16 @@ std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, con
     return faces;
 }
 
-// The faces of a TrueType or OpenType file or collection, read from what
-// FreeType needs of it (its directory, names and character maps), not the
-// whole file: its bytes are read when its faces are first drawn. Nothing
-// when the file is not one, or does not read that way: the caller reads it
-// whole then, and says why it is refused.
-std::optional<QList<FaceInfo>> facesOfSfntFile(const QString &path)
+// The file at path, open, when activation reads it as a TrueType or
+// OpenType file or collection (see facesOfSfntFile); else nothing.
+std::unique_ptr<OpenFile> openSfntFile(const QString &path)
 {
-    const auto file = OpenFile::open(path);
+    auto file = OpenFile::open(path);
     if (!file || file->size() > FileBytes::DefaultLimit)
-        return std::nullopt;
+        return nullptr;
     char header[16] = {};
     if (file->readAt(0, header, sizeof header) != qint64(sizeof header))
-        return std::nullopt;
+        return nullptr;
     const auto u32 = [&header](int at) {
         return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16
             | quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
@@ -141,13 +138,26 @@ std::optional<QList<FaceInfo>> facesOfSfntFile(const QString &path)
     const quint32 tag = u32(0);
     if (tag != 0x00010000 && tag != ResourceFile::fourCharCode("OTTO") && tag != ResourceFile::fourCharCode("true")
         && tag != ResourceFile::fourCharCode("ttcf"))
-        return std::nullopt;
+        return nullptr;
     // Read as a resource file's header, the same bytes put its map or its
     // data outside the file: so it is none (a '.dfont' is read whole).
     const qint64 size = file->size();
     const bool dataInside = u32(0) >= 16 && qint64(u32(0)) + u32(8) <= size;
     const bool mapInside = u32(4) >= 16 && qint64(u32(4)) + u32(12) <= size;
     if (dataInside && mapInside)
+        return nullptr;
+    return file;
+}
+
+// The faces of a TrueType or OpenType file or collection, read from what
+// FreeType needs of it (its directory, names and character maps), not the
+// whole file: its bytes are read when its faces are first drawn. Nothing
+// when the file is not one, or does not read that way: the caller reads it
+// whole then, and says why it is refused.
+std::optional<QList<FaceInfo>> facesOfSfntFile(const QString &path)
+{
+    const auto file = openSfntFile(path);
+    if (!file)
         return std::nullopt;
     const auto source = LazyFileBytes::ofFile(path);
     QList<FaceInfo> out;
@@ -236,6 +246,17 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
         return fail(why);
     auto faces = facesOfResourceFile(*resourceFork, path, &why);
     return faces ? faces : fail(why);
+}
+
+std::optional<QString> FontActivation::readFirstPostScriptName(const QString &path)
+{
+    // Activation takes the faces of such a file as FreeType reads them from
+    // it, leaving out those without a PostScript name; face 0 is the first
+    // that has one. Where none has, activation reads the file otherwise.
+    const auto file = openSfntFile(path);
+    if (!file)
+        return std::nullopt;
+    return FontFaceReader::firstPostScriptName(*file);
 }
 
 FontActivation::FolderBatch::FolderBatch() { ++sharedInstance().mFolderBatches; }

@@ -156,6 +156,13 @@ public:
     // thread; what it logs once per run goes through warnOnce.
     static std::optional<QList<FaceInfo>> readFaces(const QString &path, QString *reason = nullptr);
 
+    // The PostScript name that face 0 of the file at path has once the file
+    // is activated, read from the file's directory and name table without
+    // activating it; nothing for a file activation does not read that way
+    // (suitcases, Type 1, damaged files), whose name only activation tells.
+    // Safe on any thread; logs nothing.
+    static std::optional<QString> readFirstPostScriptName(const QString &path);
+
     // Writes a failure to the log the first time it happens in a run: a file
     // that cannot be activated is tried again at every request for its
     // names. On a worker of a FontReadAhead the message is written when the

@@ -115,7 +115,9 @@ QString latin1OrEmpty(const char *text)
 // Opens face `index` (-1: only to count them) of the font FreeType is given.
 using FaceOpener = std::function<FT_Error(FT_Library, FT_Long index, FT_Face *)>;
 
-QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason);
+// Reads the faces in order; with firstNamedOnly, stops after the first
+// face that has a PostScript name.
+QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason, bool firstNamedOnly = false);
 
 // A FreeType stream over an open file: FreeType asks for the parts it
 // needs, each read with one pread.
@@ -150,7 +152,8 @@ QList<FontFaceReader::Face> FontFaceReader::read(const QByteArray &bytes, QStrin
         reason);
 }
 
-QList<FontFaceReader::Face> FontFaceReader::read(const OpenFile &file, QString *reason)
+namespace {
+QList<FontFaceReader::Face> readFile(const OpenFile &file, QString *reason, bool firstNamedOnly)
 {
     // One stream for each face opened, as each keeps its place in it.
     std::list<FileStream> streams;
@@ -163,11 +166,43 @@ QList<FontFaceReader::Face> FontFaceReader::read(const OpenFile &file, QString *
             args.stream = &streams.emplace_back(file).stream;
             return FT_Open_Face(lib, &args, index, face);
         },
-        reason);
+        reason, firstNamedOnly);
+}
+} // namespace
+
+QList<FontFaceReader::Face> FontFaceReader::read(const OpenFile &file, QString *reason)
+{
+    return readFile(file, reason, false);
+}
+
+std::optional<QString> FontFaceReader::firstPostScriptName(const OpenFile &file)
+{
+    // Face 0 opened straight away answers for nearly every file: read()
+    // would count the faces first and then open this same face.
+    FT_Library lib = library();
+    if (!lib || file.size() <= 0)
+        return std::nullopt;
+    {
+        FileStream stream(file);
+        FT_Open_Args args = {};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &stream.stream;
+        FaceHandle handle;
+        if (FT_Open_Face(lib, &args, 0, &handle.face) == 0) {
+            if (handle.face->num_faces <= 0 || handle.face->num_faces > MaxFaces)
+                return std::nullopt;
+            if (const char *name = FT_Get_Postscript_Name(handle.face); name && *name)
+                return QString::fromLatin1(name);
+        }
+    }
+    const QList<Face> faces = readFile(file, nullptr, true);
+    if (faces.isEmpty() || faces.last().postscriptName.isEmpty())
+        return std::nullopt;
+    return faces.last().postscriptName;
 }
 
 namespace {
-QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason)
+QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason, bool firstNamedOnly)
 {
     using Face = FontFaceReader::Face;
     QList<Face> faces;
@@ -214,6 +249,8 @@ QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason)
             f.symbolEncoded = hasBuiltInSymbolEncoding(face);
         }
         faces.append(f);
+        if (firstNamedOnly && !f.postscriptName.isEmpty())
+            break;
     }
     if (faces.isEmpty() && reason)
         *reason = QStringLiteral("no face of the font could be read");

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class OpenFile;
 
 // The faces FreeType finds in a buffer of font bytes (an sfnt file or
@@ -33,6 +35,10 @@ public:
     // The same, read from an open file through FreeType's own reads of it:
     // the tables that name and describe the faces, not the outlines.
     static QList<Face> read(const OpenFile &file, QString *reason = nullptr);
+    // The PostScript name of the first face of the open file that has one,
+    // the face read() lists first among those with one, read without going
+    // on to the faces after it; nothing when no face has one.
+    static std::optional<QString> firstPostScriptName(const OpenFile &file);
 
     // A collection may hold many faces; more than this is taken as damage.
     static constexpr long MaxFaces = 1024;

@@ -1,4 +1,5 @@
 #include "core/Files/GNFileRef.h"
+#include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFace.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Fonts/GNFontFilesManager.h"
@@ -9,6 +10,7 @@
 #include "GNProgressDialog.h"
 #include "TestSupport.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFontInfo>
 #include <QGlyphRun>
@@ -415,4 +417,49 @@ TEST(GNProgressDialog, StatusChangesShowAtOnceWithoutTheEventLoop)
 
     dialog.cancelClick();
     EXPECT_FALSE(dialog.progressPanel()->isVisible());
+}
+
+TEST(GNFontFile, FaceZerosPostScriptNameReadUnactivatedIsTheOneActivationGives)
+{
+    // Every file the fixtures and this computer hold: where the name can be
+    // read without activating the file, it is the name the activated font
+    // answers; the files it cannot be read from (suitcases, Type 1, damaged
+    // files) are left to activation.
+    QStringList paths;
+    const struct
+    {
+        QString root;
+        QStringList names;
+    } trees[] = {{TestSupport::fixturePath(QStringLiteral("fonts")), {}},
+                 {QStringLiteral("/usr/share/fonts"),
+                  {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.ttc"), QStringLiteral("*.otc"),
+                   QStringLiteral("*.pfb"), QStringLiteral("*.t1")}}};
+    for (const auto &tree : trees) {
+        QDirIterator it(tree.root, tree.names, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths.append(it.next());
+    }
+    int named = 0, left = 0;
+    for (const QString &path : std::as_const(paths)) {
+        SCOPED_TRACE(path.toStdString());
+        const auto read = FontActivation::readFirstPostScriptName(path);
+        EXPECT_EQ(FontActivation::sharedInstance().activationCount(path), 0);
+        auto font = GNFont::initWithFontFile(fontFile(path));
+        const QString activated = font->postscriptName(0);
+        if (read) {
+            EXPECT_EQ(*read, activated);
+            EXPECT_TRUE(font->isActive());
+            ++named;
+        } else {
+            ++left;
+        }
+        font->deactivate();
+    }
+    EXPECT_GT(named, 0);
+    EXPECT_GT(left, 0);
+    for (const char *unread : {"GnfixSans.dfont", "GnfixSansSuit", "linux/GnfixTimes-Roman.pfb", "linux/GnfixBook-Light.pfa",
+                               "broken/notafont.ttf"})
+        EXPECT_FALSE(FontActivation::readFirstPostScriptName(fixture(QString::fromLatin1(unread)))) << unread;
+    for (const char *read : {"GnfixSans.ttf", "GnfixSerif.otf", "linux/GnfixSans.ttc", "linux/GnfixSerif.otc"})
+        EXPECT_TRUE(FontActivation::readFirstPostScriptName(fixture(QString::fromLatin1(read)))) << read;
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// Reads, on worker threads, the PostScript name face 0 of each of many font
+// files has once activated (FontActivation::readFirstPostScriptName), so a
+// list can search those names without activating every font. Paths go in
+// and names come out as plain strings: the workers touch nothing else.
+//
+// The names are handed to the thread that made the reader in chunks, through
+// namesRead, as they are read; a file that reader cannot name (a suitcase,
+// Type 1, a missing or damaged file) is left out, for the caller to name
+// the way it always does. Starting again, stopping or destroying the reader
+// stops the workers and waits for the file each is reading: nothing is
+// handed over after that.
+class PostScriptNameReader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PostScriptNameReader(QObject *parent = nullptr);
+    ~PostScriptNameReader() override;
+
+    // Stops what is being read and starts reading paths, in their order;
+    // nothing changes while the same paths are still being read.
+    void start(const QStringList &paths);
+    void stop();
+    // Whether workers are still reading the paths last given.
+    bool isReading() const;
+
+    // Reads the names of paths at once, on the worker threads and the
+    // calling one, and waits for them: names[i] names paths[i], empty where
+    // the file cannot be named that way.
+    static QStringList readNow(const QStringList &paths);
+
+    // How many worker threads a reader starts: one fewer than the cores, at
+    // least one and at most four.
+    static int workerThreadCount();
+
+Q_SIGNALS:
+    // Names read, paths[i] naming the file of names[i].
+    void namesRead(const QStringList &paths, const QStringList &names);
+    // Every path last given has been read (after its last namesRead).
+    void finished();
+
+private:
+    struct Run;
+    void work(const std::shared_ptr<Run> &run);
+
+    std::shared_ptr<Run> mRun;
+    std::vector<std::thread> mWorkers;
+};

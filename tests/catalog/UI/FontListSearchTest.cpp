@@ -1,0 +1,203 @@
+#include "MainWindowTestSupport.h"
+
+#include "core/Fonts/GNFontFile.h"
+#include "core/Files/GNFileRef.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+
+namespace {
+// The search of a catalog read from its file, as a user starting the program
+// finds it: no font of the list is active before anything draws it.
+class FontListSearch : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        start();
+        const QString folder = temp(QStringLiteral("fonts"));
+        // The Type 1 font first: it is the one selected, and so drawn, when
+        // the set is shown.
+        for (const char *name : {"linux/GnfixTimes-Roman.pfb", "GnfixSans.ttf", "GnfixSerif.otf", "GnfixGreek.ttf",
+                                 "GnfixSerifIntl.ttf", "GnfixSansWin.ttf", "linux/GnfixSans.ttc",
+                                 "linux/GnfixSerif.otc", "GnfixSans.dfont"})
+            mFiles.append(copyFixture(QString::fromLatin1(name), folder));
+        makeSet(QStringLiteral("Fonts"), mFiles);
+        restartShowing(QStringLiteral("Fonts"));
+    }
+
+    // Quits, starts again and shows the set of that name.
+    std::shared_ptr<GNSetEntry> restartShowing(const QString &name)
+    {
+        EXPECT_TRUE(mController->saveSetsToFile());
+        restart();
+        std::shared_ptr<GNSetEntry> shown;
+        for (const auto &set : category(QStringLiteral("User Sets"))->setEntries())
+            if (set->setEntryData()->name() == name)
+                shown = set;
+        EXPECT_TRUE(shown) << name.toStdString();
+        if (shown)
+            show(shown);
+        return shown;
+    }
+
+    // Shows the set, as a click in the tree does.
+    void show(const std::shared_ptr<GNSetEntry> &set)
+    {
+        selectInTree(set);
+        noteDrawn();
+    }
+
+    // Types the text into the main window's search field, key by key.
+    void search(const QString &text)
+    {
+        QLineEdit *field = mController->searchField();
+        field->clear();
+        QTest::keyClicks(field, text);
+        noteDrawn();
+    }
+
+    // The font selected is drawn in the faces view.
+    void noteDrawn()
+    {
+        for (const auto &entry : list().selectedEntries())
+            mDrawn.insert(fileName(entry));
+    }
+
+    static QString fileName(const std::shared_ptr<GNSetEntry> &entry)
+    {
+        const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(entry->setEntryData());
+        return data->font()->fontFile()->fileRef()->fileName();
+    }
+
+    QStringList listedFiles()
+    {
+        QStringList files;
+        GNFontListModel *model = list().fontListModel();
+        for (int row = 0; row < list().model()->rowCount(); ++row)
+            files.append(fileName(model->entryAt(list().filter()->mapToSource(list().model()->index(row, 0)).row())));
+        return files;
+    }
+
+    // The TrueType and OpenType files of the shown set that something but
+    // drawing has activated, comma-separated.
+    std::string sfntFilesActivated()
+    {
+        QStringList activated;
+        GNFontListModel *model = list().fontListModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString name = fileName(model->entryAt(row));
+            if (!name.endsWith(QLatin1String(".pfb")) && !name.endsWith(QLatin1String(".dfont"))
+                && !mDrawn.contains(name) && model->fontAt(row)->isActive())
+                activated.append(name);
+        }
+        return activated.join(QLatin1Char(',')).toStdString();
+    }
+
+    void waitForNames()
+    {
+        const QDeadlineTimer ceiling(60000);
+        while (list().fontListModel()->isReadingPostScriptNames() && !ceiling.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(list().fontListModel()->isReadingPostScriptNames());
+    }
+
+    QStringList mFiles;
+    QSet<QString> mDrawn;
+};
+
+const struct
+{
+    const char *text;
+    QStringList files;
+} kSearches[] = {
+    // Shown names, in any case.
+    {"gnfix s",
+     {"GnfixSans.ttf", "GnfixSerif.otf", "GnfixSerifIntl.ttf", "GnfixSansWin.ttf", "GnfixSans.ttc", "GnfixSerif.otc",
+      "GnfixSans.dfont"}},
+    {"SERIF", {"GnfixSerif.otf", "GnfixSerifIntl.ttf", "GnfixSerif.otc"}},
+    // PostScript names only.
+    {"regular",
+     {"GnfixSans.ttf", "GnfixSerif.otf", "GnfixGreek.ttf", "GnfixSans.ttc", "GnfixSerif.otc", "GnfixSans.dfont"}},
+    {"SansWin-OBL", {"GnfixSansWin.ttf"}},
+    {"-roman", {"GnfixTimes-Roman.pfb"}},
+    // Neither.
+    {"zz", {}},
+};
+} // namespace
+
+TEST_F(FontListSearch, TypedSearchesKeepTheFontsWhoseNamesHoldTheTextActivatingNoTrueTypeOrOpenTypeFont)
+{
+    ASSERT_EQ(sfntFilesActivated(), "");
+    // Right after the set shows, with the names still being read or not,
+    // and again once every name has been read and the list filled anew.
+    for (const bool namesRead : {false, true}) {
+        SCOPED_TRACE(namesRead ? "names read" : "right after showing");
+        if (namesRead) {
+            search(QString());
+            waitForNames();
+            list().fontListModel()->reload();
+        }
+        for (const auto &s : kSearches) {
+            SCOPED_TRACE(s.text);
+            search(QString::fromLatin1(s.text));
+            EXPECT_EQ(listedFiles(), s.files);
+            EXPECT_EQ(sfntFilesActivated(), "");
+        }
+    }
+    search(QString());
+    EXPECT_EQ(listedFiles().size(), mFiles.size());
+
+    // The same as the names the activated fonts answer give.
+    for (const auto &s : kSearches) {
+        QStringList expected;
+        GNFontListModel *model = list().fontListModel();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const auto entry = model->entryAt(row);
+            const auto font = model->fontAt(row);
+            if (GNFontListFilter::matches(entry->setEntryData()->name(), font->postscriptName(0),
+                                          QString::fromLatin1(s.text)))
+                expected.append(fileName(entry));
+        }
+        EXPECT_EQ(expected, s.files) << s.text;
+    }
+}
+
+TEST_F(FontListSearch, ChangingTheSetOrQuittingWhileNamesAreReadIsSafe)
+{
+    // A set large enough to be still reading when the next set is shown.
+    const QString folder = temp(QStringLiteral("many"));
+    QStringList many;
+    for (int i = 0; i < 400; ++i)
+        many.append(copyFixture(i % 2 ? QStringLiteral("GnfixSans.ttf") : QStringLiteral("GnfixSerif.otf"), folder,
+                                QStringLiteral("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 2 ? "ttf" : "otf")));
+    makeSet(QStringLiteral("Many"), many);
+    const auto large = restartShowing(QStringLiteral("Many"));
+    ASSERT_TRUE(large);
+    std::shared_ptr<GNSetEntry> fonts;
+    for (const auto &set : category(QStringLiteral("User Sets"))->setEntries())
+        if (set->setEntryData()->name() == QLatin1String("Fonts"))
+            fonts = set;
+    ASSERT_TRUE(fonts);
+
+    for (int round = 0; round < 3; ++round) {
+        show(large);
+        show(fonts);
+        search(QStringLiteral("regular"));
+        EXPECT_EQ(listedFiles(), kSearches[2].files);
+        show(large);
+        search(QStringLiteral("sans-regular"));
+        EXPECT_EQ(listedFiles().size(), 200);
+        search(QString());
+    }
+    EXPECT_EQ(sfntFilesActivated(), "");
+    // Quitting while the large set's names are read.
+    show(large);
+    list().fontListModel()->reload();
+    restart();
+}
