@@ -118,7 +118,9 @@ QSizeF calculateFontSize(const QString &fontName, qint32 pointSize, const QStrin
         return QSizeF(0, 0);
     double width = 0;
     double height = 0;
-    const QStringList paragraphs = string.split(QRegularExpression(QStringLiteral("\r\n|[\n\r\u2028\u2029]")));
+    // Compiled once: a page of waterfalls measures thousands of lines.
+    static const QRegularExpression lineBreaks(QStringLiteral("\r\n|[\n\r\u2028\u2029]"));
+    const QStringList paragraphs = string.split(lineBreaks);
     for (const QString &line : paragraphs) {
         width = std::max(width, double(font.face->advance(line, font.size)));
         height += font.face->lineHeight(font.size);

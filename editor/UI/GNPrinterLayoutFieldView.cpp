@@ -268,8 +268,22 @@ void GNPrinterLayoutFieldView::setNeedsDisplayInRect(const QRectF &rect)
     update(widgetRectForPageRect(rect).toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
+void GNPrinterLayoutFieldView::setKeepsFieldPictures(bool flag)
+{
+    mKeepsFieldPictures = flag;
+    if (!flag)
+        mFieldPictures.clear();
+    update();
+}
+
+bool GNPrinterLayoutFieldView::drawLayoutField(QPainter &painter, GNPrinterLayoutField &field, bool isSelected)
+{
+    return mKeepsFieldPictures && mFieldPictures.drawField(painter, field, isSelected, this);
+}
+
 void GNPrinterLayoutFieldView::paintEvent(QPaintEvent *event)
 {
+    mFieldPictures.beginPaint(mZoom * devicePixelRatioF());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(mZoom, mZoom);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/UI/GNLayoutFieldPictureCache.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 
@@ -74,6 +75,14 @@ public:
     bool guidesVisible() const override { return mGuidesVisible; }
     bool guidesInFront() const override { return mGuidesInFront; }
     void deselectAll() override;
+    // Draws the field from its picture at the zoom (GNLayoutFieldPictureCache).
+    bool drawLayoutField(QPainter &painter, GNPrinterLayoutField &field, bool isSelected) override;
+
+    // The fields' pictures; with keeping off every paint draws each field
+    // directly, as a check of the pictures can compare.
+    const GNLayoutFieldPictureCache &fieldPictures() const { return mFieldPictures; }
+    bool keepsFieldPictures() const { return mKeepsFieldPictures; }
+    void setKeepsFieldPictures(bool flag);
 
     // ---- Flags ----
     void setSnapsToGrid(bool flag) { mSnapsToGrid = flag; }
@@ -192,6 +201,8 @@ private:
     std::weak_ptr<GNPrintPagewrightDocument> mDocument;
     ToolProvider mToolProvider;
     std::unique_ptr<GNLayoutGesture> mGesture;
+    GNLayoutFieldPictureCache mFieldPictures;
+    bool mKeepsFieldPictures = true;
     QTimer *mUnhideKnobsTimer = nullptr;
     qreal mZoom = 1.0;
     bool mInitedRulers = false;

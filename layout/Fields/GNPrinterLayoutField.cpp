@@ -9,7 +9,16 @@
 
 #include <QPainter>
 
-GNPrinterLayoutField::GNPrinterLayoutField() = default;
+namespace {
+// The last drawing generation handed out, to any field.
+quint64 sLastDrawingGeneration = 0;
+} // namespace
+
+GNPrinterLayoutField::GNPrinterLayoutField()
+    : mDrawingGeneration(++sLastDrawingGeneration)
+{
+}
+
 GNPrinterLayoutField::~GNPrinterLayoutField() = default;
 
 QString GNPrinterLayoutField::defaultTextText()
@@ -135,8 +144,14 @@ UndoManager *GNPrinterLayoutField::undoManager() const
     return doc ? doc->undoManager() : nullptr;
 }
 
+void GNPrinterLayoutField::noteDrawingChanged()
+{
+    mDrawingGeneration = ++sLastDrawingGeneration;
+}
+
 void GNPrinterLayoutField::didChange()
 {
+    noteDrawingChanged();
     const auto doc = mDocument.lock();
     if (!doc)
         return;
@@ -162,6 +177,8 @@ void GNPrinterLayoutField::strokeCreationBorder(QPainter &painter) const
 
 void GNPrinterLayoutField::postNotification(const QString &name)
 {
+    // Every setter posts what it changed; the drawing may have changed too.
+    noteDrawingChanged();
     if (auto self = weak_from_this().lock())
         NotificationCenter::defaultCenter().postNotification(name, self);
     else
@@ -687,5 +704,6 @@ void GNPrinterLayoutField::setTextText(const QString &text)
     if (text == mTextText)
         return;
     mTextText = text;
+    noteDrawingChanged();
     calculateSingleItemHeight();
 }

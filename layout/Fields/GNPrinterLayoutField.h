@@ -99,6 +99,11 @@ public:
     UndoManager *undoManager() const;
     // Asks the document to redisplay the field in its current layer.
     void didChange();
+    // Changes with every change that may change how the field draws (each
+    // setter, notification and redisplay request) and is never shared by two
+    // fields, so a drawing kept with it is current while it stays the same.
+    quint64 drawingGeneration() const { return mDrawingGeneration; }
+    void noteDrawingChanged();
 
     // ---- Hooks for the kinds, drawing and paging (defaults as noted) ----
     // The field's outline for filling and stroking; an empty path for none.
@@ -302,11 +307,19 @@ public:
     void setHasFillStrokeSection(bool flag) { mHasFillStrokeSection = flag; }
     bool hasNoFontNameOptionsSection() const { return mHasNoFontNameOptionsSection; }
     bool controlsPaging() const { return mControlsPaging; }
-    void setControlsPaging(bool flag) { mControlsPaging = flag; }
+    void setControlsPaging(bool flag)
+    {
+        mControlsPaging = flag;
+        noteDrawingChanged();
+    }
     bool controlsPagingSingleFamily() const { return mControlsPagingSingleFamily; }
     void setControlsPagingSingleFamily(bool flag) { mControlsPagingSingleFamily = flag; }
     int singleItemHeight() const { return mSingleItemHeight; }
-    void setSingleItemHeight(int height) { mSingleItemHeight = height; }
+    void setSingleItemHeight(int height)
+    {
+        mSingleItemHeight = height;
+        noteDrawingChanged();
+    }
     int numberPages() const { return mNumberPages; }
 
     // ---- Print paging (GNPrinterLayoutField+Paging.cpp) ----
@@ -441,6 +454,7 @@ protected:
     void registerUndo(const char *actionKey, std::function<void(GNPrinterLayoutField &)> call);
 
     std::weak_ptr<GNPrintPagewrightDocumentServices> mDocument;
+    quint64 mDrawingGeneration = 0;
     QRectF mBounds;
     QRectF mOrigBounds;
     float mLineWidth = 1.0f;

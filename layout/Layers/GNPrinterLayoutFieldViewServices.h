@@ -2,6 +2,9 @@
 
 #include <QRectF>
 
+class GNPrinterLayoutField;
+class QPainter;
+
 // What the layout model asks of the editor's page editing view
 // (GNPrinterLayoutFieldView, which implements this): redisplay, the ruler
 // call-backs and the view flags that the layer's drawing and tracking read.
@@ -30,4 +33,10 @@ public:
 
     // Clears the selection of the current layer of the edited document.
     virtual void deselectAll() = 0;
+
+    // Draws one field of a layer, its knobs too when it is selected, where
+    // the painter is clipped to the field's drawing bounds; the page view
+    // draws it from a picture it keeps. False: the layer draws the field
+    // itself.
+    virtual bool drawLayoutField(QPainter &painter, GNPrinterLayoutField &field, bool isSelected) { return false; }
 };

@@ -234,7 +234,8 @@ void GNPrinterLayoutLayoutLayer::draw(QPainter &painter, const QRectF &rect, GNP
         }
         painter.save();
         painter.setClipRect(area);
-        field->drawInView(painter, view, selected, nullptr);
+        if (!view || !view->drawLayoutField(painter, *field, selected))
+            field->drawInView(painter, view, selected, nullptr);
         painter.restore();
     }
     if (mCreatingLayoutField && mCreatingLayoutField->drawingBounds().intersects(rect)) {

@@ -109,6 +109,7 @@ void FontResolver::clearCache()
     mCache.clear();
     mDefaultLooked = false;
     mDefaultFace.reset();
+    ++mAnswersGeneration;
 }
 
 std::optional<FontResolver::Resolution> FontResolver::resolve(const QString &postScriptName)

@@ -65,6 +65,9 @@ public:
 
     // Forgets every answer (after fonts were installed or removed).
     void clearCache();
+    // Changes whenever the answers are forgotten, so a name may now find
+    // another face: drawings kept from earlier answers are then out of date.
+    quint64 answersGeneration() const { return mAnswersGeneration; }
 
 private:
     FontResolver() = default;
@@ -84,4 +87,5 @@ private:
     QHash<QString, std::optional<Resolution>> mCache;
     bool mDefaultLooked = false;
     std::shared_ptr<FaceRenderer> mDefaultFace;
+    quint64 mAnswersGeneration = 0;
 };

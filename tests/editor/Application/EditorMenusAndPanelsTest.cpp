@@ -4,6 +4,7 @@
 // panel, and Quit (or closing the last window) ending the run with the
 // panel frames saved.
 
+#include "EditorAppTestSupport.h"
 #include "../Documents/EditorTestSupport.h"
 
 #include "editor/Application/GNPrintPagewrightAboutPanelController.h"
@@ -65,15 +66,7 @@ protected:
         mApp.applicationDidFinishLaunching();
         ASSERT_TRUE(activate(mWindow));
     }
-    void TearDown() override
-    {
-        if (!mApp.isTerminating()) {
-            for (auto *window : mApp.windows())
-                window->document()->markSaved();
-            mApp.quit();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { EditorTestSupport::quitWithoutQuestions(mApp); }
     InspectorPanelController &inspectors() { return PW_Inspectors::sharedController(); }
     GNPrintPagewrightToolPaletteController *palette()
     {

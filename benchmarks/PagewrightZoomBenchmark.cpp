@@ -1,0 +1,248 @@
+// How fast Pagewright's page follows a zoom step on a busy page: a layout
+// with 1,000 fields of the common kinds (boxes, ovals, rounded boxes,
+// lines, font names, text blocks and font lists) in one window, zoomed from
+// the factor pop-up and painted, beside a bare floor: a QPainter drawing the
+// same boxes and texts into an image of the viewport's size at that zoom.
+//
+// A round is one zoom step each way (100% to 125% and back), each timed from
+// the pop-up's choice to the painted viewport, and a repaint of the whole
+// page at an unchanged factor; once as the page draws (from the fields'
+// pictures) and once with every field drawn directly; then the floor at each
+// factor. Printed after a warm-up: medians of each and the ratio of the zoom
+// steps to the floor.
+//
+// Environment:
+//   GN_BENCH_ZOOM_FIELDS  how many fields (default 1000)
+//   GN_BENCH_ZOOM_ROUNDS  rounds after the warm-up (default 9)
+//
+// Run: scripts/benchmark-editor.sh, or
+//      QT_QPA_PLATFORM=offscreen build/benchmarks/PagewrightZoomBenchmark
+
+#include "editor/Application/GNPrintPagewrightAppController.h"
+#include "editor/Documents/GNPrintPagewrightDocument.h"
+#include "editor/Documents/GNPrintPagewrightWindowController.h"
+#include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "editor/UI/GNZoomingScrollView.h"
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Layers/GNSelectedLayoutFieldManager.h"
+#include "platform/Foundation/UndoManager.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kIndex100 = GNZoomingScrollView::kDefaultFactorIndex; // "100%"
+constexpr int kIndex125 = kIndex100 + 1;                            // "125%"
+
+// What the floor draws for one field: its box, and the text it shows.
+struct BareField
+{
+    QRectF bounds;
+    QString text;
+    int size = 0;
+    int lines = 1;
+};
+
+// The kinds in turn, as a user's page mixes them.
+const char *const kKinds[] = {
+    "GNPrintPagewrightRectangle", "GNPrintPagewrightFontName",       "GNPrintPagewrightCircle",
+    "GNPrintPagewrightTextBlock", "GNPrintPagewrightRoundRectangle", "GNPrintPagewrightLine",
+    "GNPrintPagewrightFontName",  "GNPrintPagewrightFontList",
+};
+
+// Fills the document's layer with count fields in a grid over the page,
+// inserted as a user's paste inserts them, and answers what the floor
+// draws.
+std::vector<BareField> fillPage(GNPrintPagewrightDocument &document, int count)
+{
+    const QSizeF page = document.documentSize();
+    const int columns = 20;
+    const int rows = (count + columns - 1) / columns;
+    const qreal cellWidth = (page.width() - 20) / columns;
+    const qreal cellHeight = (page.height() - 20) / rows;
+    auto layer = document.currentLayoutLayer();
+    std::vector<BareField> bare;
+    document.undoManager()->disableUndoRegistration();
+    for (int i = 0; i < count; ++i) {
+        const QString kind = qEnvironmentVariableIsEmpty("GN_BENCH_ZOOM_KIND")
+                                 ? QString::fromLatin1(kKinds[size_t(i) % std::size(kKinds)])
+                                 : qEnvironmentVariable("GN_BENCH_ZOOM_KIND");
+        auto field = GNPrinterLayoutFieldRegistry::shared().makeField(kind);
+        const QRectF bounds(10 + (i % columns) * cellWidth + 1, 10 + (i / columns) * cellHeight + 1, cellWidth - 2,
+                            cellHeight - 2);
+        field->setBounds(bounds);
+        field->setFontNameFontSize(7);
+        field->setTextFontSize(6);
+        field->setTextText(QStringLiteral("The quick brown fox"));
+        if (kind.endsWith(QLatin1String("Rectangle")) || kind.endsWith(QLatin1String("Circle")))
+            field->setFillColor(QColor::fromHsv((i * 37) % 360, 60, 240));
+        layer->insertLayoutField(field, layer->layoutFields().size());
+        BareField drawn{bounds, {}, 0, 1};
+        if (kind.endsWith(QLatin1String("FontName")) || kind.endsWith(QLatin1String("FontList")))
+            drawn = {bounds, QStringLiteral("Font name"), 7, kind.endsWith(QLatin1String("FontList")) ? 2 : 1};
+        else if (kind.endsWith(QLatin1String("TextBlock")))
+            drawn = {bounds, field->textText(), 6, 2};
+        bare.push_back(drawn);
+    }
+    document.undoManager()->enableUndoRegistration();
+    layer->clearSelection();
+    return bare;
+}
+
+// The floor: the boxes and texts at the zoom, in an image of the
+// viewport's size, the page placed as the view places it.
+double barePaint(const std::vector<BareField> &fields, QSize viewport, QPoint pageOrigin, qreal zoom)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QImage image(viewport, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(pageOrigin);
+    painter.scale(zoom, zoom);
+    const QRectF visible = painter.transform().inverted().mapRect(QRectF(QPointF(0, 0), QSizeF(viewport)));
+    QFont font(QStringLiteral("Helvetica"));
+    for (const BareField &field : fields) {
+        if (!field.bounds.intersects(visible))
+            continue;
+        painter.setPen(QPen(Qt::gray, 0.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(field.bounds);
+        if (field.text.isEmpty())
+            continue;
+        font.setPointSize(field.size);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int line = 0; line < field.lines; ++line)
+            painter.drawText(field.bounds.adjusted(0, line * (field.size + 2), 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                             field.text);
+    }
+    painter.end();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Chooses the factor in the window's pop-up, as a user does, and answers
+// the time until the viewport has been painted at it.
+double zoomStep(GNZoomingScrollView *scroll, int index)
+{
+    QComboBox *popup = scroll->factorPopUpButton();
+    QElapsedTimer clock;
+    clock.start();
+    popup->setCurrentIndex(index);
+    Q_EMIT popup->activated(index);
+    scroll->viewport()->repaint();
+    QApplication::processEvents();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double repaintAll(QWidget *page)
+{
+    QElapsedTimer clock;
+    clock.start();
+    page->repaint();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/gn-zoom-bench-XXXXXX"));
+    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+    const int count =
+        qEnvironmentVariableIsEmpty("GN_BENCH_ZOOM_FIELDS") ? 1000 : qEnvironmentVariableIntValue("GN_BENCH_ZOOM_FIELDS");
+    const int rounds =
+        qEnvironmentVariableIsEmpty("GN_BENCH_ZOOM_ROUNDS") ? 9 : qEnvironmentVariableIntValue("GN_BENCH_ZOOM_ROUNDS");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("PagewrightZoomBenchmark"));
+    GNPrintPagewrightAppController controller;
+    GNSelectedLayoutFieldManager::defaultManager().reset();
+    GNPrintPagewrightWindowController *window = controller.openUntitledDocument();
+    const std::vector<BareField> bare = fillPage(*window->document(), count);
+    window->resize(1200, 1000);
+    window->show();
+    QApplication::processEvents();
+    GNZoomingScrollView *scroll = window->scrollView();
+    GNPrinterLayoutFieldView *page = window->layoutFieldView();
+
+    auto floorAt = [&](qreal zoom) {
+        return barePaint(bare, scroll->viewport()->size(), page->mapTo(scroll->viewport(), QPoint(0, 0)), zoom);
+    };
+    // Each round: the page as it draws (from its fields' pictures), then
+    // with every field drawn directly (what the pictures save), then the
+    // floor.
+    struct Times
+    {
+        std::vector<double> in, out, repaint;
+    };
+    Times kept, direct;
+    std::vector<double> floorIn, floorOut, ratios;
+    auto measure = [&](Times &times, bool keep, bool record) {
+        page->setKeepsFieldPictures(keep);
+        const double in = zoomStep(scroll, kIndex125);
+        const double out = zoomStep(scroll, kIndex100);
+        repaintAll(page); // the pictures of this zoom are made
+        const double again = repaintAll(page);
+        if (record) {
+            times.in.push_back(in);
+            times.out.push_back(out);
+            times.repaint.push_back(again);
+        }
+        return in + out;
+    };
+    for (int round = -2; round < rounds; ++round) {
+        const bool record = round >= 0; // two rounds of warm-up
+        const double ours = measure(kept, true, record);
+        measure(direct, false, record);
+        const double bareIn = floorAt(1.25);
+        const double bareOut = floorAt(1.0);
+        if (!record)
+            continue;
+        floorIn.push_back(bareIn);
+        floorOut.push_back(bareOut);
+        ratios.push_back(ours / (bareIn + bareOut));
+    }
+    page->setKeepsFieldPictures(true);
+
+    std::printf("\n%d fields, viewport %d x %d, %d rounds taking turns after a warm-up (medians)\n", count,
+                scroll->viewport()->width(), scroll->viewport()->height(), rounds);
+    std::printf("%-44s%10s%10s%10s\n", "", "ours ms", "direct ms", "bare ms");
+    std::printf("%-44s%10.1f%10.1f%10.1f\n", "zoom step 100% -> 125%", median(kept.in), median(direct.in),
+                median(floorIn));
+    std::printf("%-44s%10.1f%10.1f%10.1f\n", "zoom step 125% -> 100%", median(kept.out), median(direct.out),
+                median(floorOut));
+    std::printf("%-44s%10.1f%10.1f\n", "repaint of the viewport, zoom unchanged", median(kept.repaint),
+                median(direct.repaint));
+    std::printf("(ours: fields drawn from their pictures where they hold; direct: every field drawn)\n");
+    std::printf("zoom step / bare paint = %.2f   (per round:", median(ratios));
+    for (double r : ratios)
+        std::printf(" %.2f", r);
+    std::printf("; target <= 5)\n");
+    window->document()->markSaved();
+    window->close();
+    return 0;
+}

@@ -1,0 +1,14 @@
+#!/bin/bash
+# Times a zoom step of Pagewright's page view on a page of 1,000 fields
+# beside a bare QPainter drawing the same boxes and texts at that zoom (the
+# floor), the two taking turns after a warm-up, and prints the ratio.
+#
+#   scripts/benchmark-editor.sh [build-dir]   (default: $GN_BUILD_DIR or build)
+#
+# Environment: GN_BENCH_ZOOM_FIELDS (default 1000), GN_BENCH_ZOOM_ROUNDS (default 9).
+set -euo pipefail
+
+BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}
+cmake --build "$BUILD" --target PagewrightZoomBenchmark >/dev/null
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD/benchmarks/PagewrightZoomBenchmark" \
+  2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" >&2)
