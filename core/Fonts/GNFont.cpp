@@ -107,6 +107,14 @@ std::shared_ptr<FaceRenderer> GNFont::faceRenderer(int faceIndex)
     return FaceRenderer::fromData(data, mFontFile->faceIndexInData(faceIndex));
 }
 
+std::optional<FaceDesignMetrics> GNFont::faceDesignMetrics(int faceIndex)
+{
+    // As faceRenderer, whose face these are, but from what activation read.
+    if (!mFontFile || mFontFile->faceStatus(faceIndex) != 0)
+        return std::nullopt;
+    return mFontFile->designMetrics(faceIndex);
+}
+
 QString GNFont::description()
 {
     if (isActive())

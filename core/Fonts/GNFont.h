@@ -53,6 +53,7 @@ public:
     // The face drawn from its own bytes, without activating the file; null
     // for an index outside the faces, a faulty face or an inactive file.
     std::shared_ptr<FaceRenderer> faceRenderer(int faceIndex) override;
+    std::optional<FaceDesignMetrics> faceDesignMetrics(int faceIndex) override;
     QString description();
 
     QString copyright();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Files/FileBytes.h"
+#include "platform/Fonts/FaceDesignMetrics.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -63,6 +64,9 @@ public:
         mFaceIndexInData = indexInData;
     }
     void setSymbolEncoded(bool symbol) { mSymbolEncoded = symbol; }
+    // The line metrics the activation service read for the face.
+    const FaceDesignMetrics &designMetrics() const { return mDesignMetrics; }
+    void setDesignMetrics(const FaceDesignMetrics &metrics) { mDesignMetrics = metrics; }
     void setType1(bool type1) { mIsType1 = type1; }
     void setDrawableFamily(const QString &family, const QString &styleName)
     {
@@ -74,6 +78,7 @@ public:
 
 private:
     uint32_t mFaceRef = 0;
+    FaceDesignMetrics mDesignMetrics;
     int mFaceStatus = StatusNotSet;
     QString mPostscriptName;
     QString mFontName;

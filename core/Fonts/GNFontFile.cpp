@@ -106,6 +106,7 @@ void GNFontFile::loadFaces()
             face->setType1(info->isType1);
             face->setStyleName(info->styleName);
             face->setFamilyName(info->familyName);
+            face->setDesignMetrics(info->metrics);
         }
         mFaceRefs.append(face);
     }
@@ -191,6 +192,12 @@ QByteArray GNFontFile::faceData(int faceIndex) const
 {
     const auto f = face(faceIndex);
     return f ? f->faceData() : QByteArray();
+}
+
+std::optional<FaceDesignMetrics> GNFontFile::designMetrics(int faceIndex) const
+{
+    const auto f = face(faceIndex);
+    return f && f->hasFaceData() ? std::optional(f->designMetrics()) : std::nullopt;
 }
 
 int GNFontFile::faceIndexInData(int faceIndex) const

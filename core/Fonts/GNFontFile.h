@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Files/AliasRecord.h"
+#include "platform/Fonts/FaceDesignMetrics.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -90,6 +91,9 @@ public:
     // face that is not there or has no outlines.
     QByteArray faceData(int faceIndex) const;
     int faceIndexInData(int faceIndex) const;
+    // The face's line metrics as activation read them; none for a face
+    // without font bytes.
+    std::optional<FaceDesignMetrics> designMetrics(int faceIndex) const;
     // A (3,0) symbol cmap, or a Type 1 symbol font's built-in encoding.
     bool isSymbolEncoded(int faceIndex) const;
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/Fonts/FaceDesignMetrics.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
 
 class FaceRenderer;
 
@@ -28,4 +31,7 @@ public:
     // The face drawn from its own bytes; null when the face has no font (an
     // index outside the file's faces, a faulty face).
     virtual std::shared_ptr<FaceRenderer> faceRenderer(int faceIndex) = 0;
+    // The line metrics of the face faceRenderer draws, for measuring lines
+    // without its bytes; none where it gives no face.
+    virtual std::optional<FaceDesignMetrics> faceDesignMetrics(int faceIndex);
 };

@@ -78,21 +78,25 @@ constexpr qreal kLargestLineGap = 0.5;
 int roundedUp(qreal height) { return int(std::ceil(std::clamp<qreal>(height, 0, 1 << 24) - 1e-3)); }
 } // namespace
 
-int lineBoxHeight(const GNSizedFont &font)
+int lineBoxHeight(const GNSizedFont &font) { return font ? lineBoxHeight(font.face->designMetrics(), font.size) : 0; }
+
+int lineBoxHeight(const FaceDesignMetrics &metrics, qreal size)
 {
-    if (!font || font.size <= 0)
+    if (size <= 0)
         return 0;
-    const qreal ascent = std::clamp<qreal>(font.face->ascent(font.size), 0, kLargestAscent * font.size);
-    const qreal descent = std::clamp<qreal>(font.face->reachBelow(font.size), 0, kLargestDescent * font.size);
+    const qreal ascent = std::clamp<qreal>(metrics.ascent(size), 0, kLargestAscent * size);
+    const qreal descent = std::clamp<qreal>(metrics.reachBelow(size), 0, kLargestDescent * size);
     return roundedUp(ascent + descent);
 }
 
-int lineSpacing(const GNSizedFont &font)
+int lineSpacing(const GNSizedFont &font) { return font ? lineSpacing(font.face->designMetrics(), font.size) : 0; }
+
+int lineSpacing(const FaceDesignMetrics &metrics, qreal size)
 {
-    if (!font || font.size <= 0)
+    if (size <= 0)
         return 0;
-    const qreal gap = std::clamp<qreal>(font.face->lineGap(font.size), 0, kLargestLineGap * font.size);
-    return roundedUp(lineBoxHeight(font) + gap);
+    const qreal gap = std::clamp<qreal>(metrics.lineGap(size), 0, kLargestLineGap * size);
+    return roundedUp(lineBoxHeight(metrics, size) + gap);
 }
 
 qreal pointSize(qint32 size) { return size > 0 ? qreal(size) : DefaultFontSize; }

@@ -94,9 +94,11 @@ qreal pointSize(qint32 size);
 // claim more than 1.5 em above or 1 em below the baseline are held to that,
 // so a damaged face cannot push everything off the page.
 int lineBoxHeight(const GNSizedFont &font);
+int lineBoxHeight(const FaceDesignMetrics &metrics, qreal size);
 // The face's own line height (ascent, descent and line gap under the same
 // cap), rounded up: how far apart its lines stand.
 int lineSpacing(const GNSizedFont &font);
+int lineSpacing(const FaceDesignMetrics &metrics, qreal size);
 
 // The font of that PostScript name at that size; empty when the name is
 // unknown.

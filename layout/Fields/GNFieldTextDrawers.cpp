@@ -151,16 +151,20 @@ GNFieldTextDrawers::FaceFit GNFieldTextDrawers::faceFit(const GNPrinterLayoutFie
     FaceFit fit;
     if (!font)
         return fit;
+    // The face is measured by the metrics its activation read, so paging a
+    // long list does not read every face's font bytes.
+    const std::optional<FaceDesignMetrics> face = font->faceDesignMetrics(faceIndex);
     const int nameSize = drawableSize(field.fontNameFontSize());
-    const GNSizedFont nameFont = nameInFace
-        ? GNTextDrawing::faceFont(font, faceIndex, GNTextDrawing::pointSize(nameSize))
-        : GNTextDrawing::namedFont(field.fontNameFont(), nameSize);
-    fit.nameExtra = std::max<qint64>(0, GNTextDrawing::lineBoxHeight(nameFont) - (qint64(field.fontNameFontSize()) + 3));
-    const GNSizedFont sampleFont =
-        GNTextDrawing::faceFont(font, faceIndex, GNTextDrawing::pointSize(drawableSize(field.textFontSize())));
-    int sampleLine = GNTextDrawing::lineBoxHeight(sampleFont);
-    if (sampleOwnLeading)
-        sampleLine = std::max(sampleLine, GNTextDrawing::lineSpacing(sampleFont));
+    int nameLine = 0;
+    if (!nameInFace)
+        nameLine = GNTextDrawing::lineBoxHeight(GNTextDrawing::namedFont(field.fontNameFont(), nameSize));
+    else if (face)
+        nameLine = GNTextDrawing::lineBoxHeight(*face, GNTextDrawing::pointSize(nameSize));
+    fit.nameExtra = std::max<qint64>(0, nameLine - (qint64(field.fontNameFontSize()) + 3));
+    const qreal sampleSize = GNTextDrawing::pointSize(drawableSize(field.textFontSize()));
+    int sampleLine = face ? GNTextDrawing::lineBoxHeight(*face, sampleSize) : 0;
+    if (sampleOwnLeading && face)
+        sampleLine = std::max(sampleLine, GNTextDrawing::lineSpacing(*face, sampleSize));
     fit.lineExtra = int(std::clamp<qint64>(sampleLine - (qint64(field.textFontSize()) + field.multiLineLeading()), 0,
                                            kLargestHeight));
     fit.nameExtra = int(std::min<qint64>(fit.nameExtra, kLargestHeight));

@@ -17,6 +17,9 @@
 #include <cmath>
 
 namespace {
+#ifdef __GLIBC__
+constexpr quint64 kFontBytesBetweenTrims = 32 * 1024 * 1024;
+#endif
 GNPrinterLayoutPrintingView::LoadError unreadableDocumentError(const QString &path, const QString &detail)
 {
     GNPrinterLayoutPrintingView::LoadError error;
@@ -167,10 +170,16 @@ void GNPrinterLayoutPrintingView::pageDrawn()
     FaceRenderer::releaseRecent();
     FontActivation::sharedInstance().releaseFaceBytes();
 #ifdef __GLIBC__
-    // The page's font bytes are large blocks the allocator would otherwise
-    // keep for itself: given back, the memory of a long print stays that of
-    // a page.
-    malloc_trim(0);
+    // The font bytes are large blocks the allocator would otherwise keep for
+    // itself: given back, the memory of a long print stays that of a few
+    // pages. Trimming walks the whole heap, so it waits until the pages
+    // since the last one have read a fair amount of font files.
+    static quint64 readAtLastTrim = 0;
+    const quint64 read = FileBytes::bytesRead();
+    if (read < readAtLastTrim || read - readAtLastTrim >= kFontBytesBetweenTrims) {
+        malloc_trim(0);
+        readAtLastTrim = read;
+    }
 #endif
 }
 

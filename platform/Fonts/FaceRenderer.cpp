@@ -5,7 +5,6 @@
 #include "platform/Fonts/SfntTables.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QHash>
@@ -115,7 +114,15 @@ QList<int> gRemovedWhilePrinting;
 // The faces made last, kept alive a while.
 std::deque<std::shared_ptr<FaceRenderer>> gRecentFaces;
 
-QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+// A face's bytes by their size and two independent 64-bit hashes: far
+// quicker than a cryptographic digest over every face printed, and as
+// unlikely to take two different faces for one.
+QByteArray digestOf(const QByteArray &bytes)
+{
+    const quint64 key[3] = {quint64(bytes.size()), quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x9e3779b9u)),
+                            quint64(qHashBits(bytes.constData(), size_t(bytes.size()), 0x85ebca6bu))};
+    return QByteArray(reinterpret_cast<const char *>(key), sizeof key);
+}
 
 void removeApplicationFont(int id)
 {
@@ -138,6 +145,7 @@ struct FaceRenderer::Private
     QString familyName;
     QString styleName;
     int unitsPerEm = 1000;
+    FaceDesignMetrics metrics;
     bool isSfnt = false;
     mutable QHash<qreal, QRawFont> rawFonts;
     mutable QHash<qreal, QRawFont> printFonts;
@@ -280,6 +288,7 @@ std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data,
                            FT_Long(p->faceData.size()), 0, &p->face) != 0)
         return fail(QStringLiteral("FreeType cannot open face %1").arg(faceIndex));
     p->unitsPerEm = p->face->units_per_EM > 0 ? p->face->units_per_EM : 1000;
+    p->metrics = FaceDesignMetrics::of(p->face);
     p->postScriptName = freeTypeText(FT_Get_Postscript_Name(p->face));
     p->familyName = freeTypeText(p->face->family_name);
     p->styleName = freeTypeText(p->face->style_name);
@@ -311,21 +320,11 @@ int FaceRenderer::faceIndex() const { return d->faceIndex; }
 int FaceRenderer::unitsPerEm() const { return d->unitsPerEm; }
 QByteArray FaceRenderer::faceData() const { return d->faceData; }
 
-qreal FaceRenderer::ascent(qreal size) const { return d->face->ascender * d->scale(size); }
-qreal FaceRenderer::descent(qreal size) const { return -d->face->descender * d->scale(size); }
-
-qreal FaceRenderer::lineGap(qreal size) const
-{
-    const int gap = d->face->height - (d->face->ascender - d->face->descender);
-    return std::max(0, gap) * d->scale(size);
-}
-
-qreal FaceRenderer::reachBelow(qreal size) const
-{
-    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(d->face, FT_SFNT_OS2));
-    const qreal win = os2 && os2->version != 0xFFFF ? os2->usWinDescent * d->scale(size) : 0;
-    return std::max(descent(size), win);
-}
+const FaceDesignMetrics &FaceRenderer::designMetrics() const { return d->metrics; }
+qreal FaceRenderer::ascent(qreal size) const { return d->metrics.ascent(size); }
+qreal FaceRenderer::descent(qreal size) const { return d->metrics.descent(size); }
+qreal FaceRenderer::lineGap(qreal size) const { return d->metrics.lineGap(size); }
+qreal FaceRenderer::reachBelow(qreal size) const { return d->metrics.reachBelow(size); }
 
 qreal FaceRenderer::lineHeight(qreal size) const { return ascent(size) + descent(size) + lineGap(size); }
 

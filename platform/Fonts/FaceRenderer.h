@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Fonts/FaceDesignMetrics.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointF>
@@ -89,6 +91,7 @@ public:
     // Metrics at a size, in the painter's units. The line height is ascent +
     // descent + line gap; the bounding box is the union of all glyph bounds
     // (y grows downwards, so its top is negative).
+    const FaceDesignMetrics &designMetrics() const;
     qreal ascent(qreal size) const;
     qreal descent(qreal size) const;
     qreal lineGap(qreal size) const;

@@ -43,6 +43,7 @@ FaceInfo faceInfoFrom(const FontFaceReader::Face &face, const std::shared_ptr<La
         info.fullName = QStringList{face.familyName, face.styleName}.join(QLatin1Char(' ')).trimmed();
     info.symbolEncoded = face.symbolEncoded;
     info.isType1 = isType1;
+    info.metrics = face.metrics;
     return info;
 }
 

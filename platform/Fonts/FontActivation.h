@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Files/FileBytes.h"
+#include "platform/Fonts/FaceDesignMetrics.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -80,6 +81,8 @@ public:
         int nameError = NoError;
         bool symbolEncoded = false;
         bool isType1 = false;
+        // The face's line metrics, read with its names.
+        FaceDesignMetrics metrics;
         // The family Qt registered the face's bytes under; empty when Qt
         // could not register them, or before drawableFamily was asked.
         QString qtFamily;

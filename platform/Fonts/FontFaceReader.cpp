@@ -239,6 +239,7 @@ QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason, b
         f.styleName = latin1OrEmpty(face->style_name);
         f.isSfnt = FT_IS_SFNT(face);
         f.isScalable = FT_IS_SCALABLE(face);
+        f.metrics = FaceDesignMetrics::of(face);
         if (f.isSfnt) {
             f.fullName = sfntName(face, TT_NAME_ID_FULL_NAME);
             f.symbolEncoded = hasSymbolCmap(face);

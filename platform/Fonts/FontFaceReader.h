@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Fonts/FaceDesignMetrics.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -27,6 +29,7 @@ public:
         // A (3,0) symbol cmap in an sfnt; for Type 1, a built-in encoding
         // that is not a standard one and no glyph for the Latin letters.
         bool symbolEncoded = false;
+        FaceDesignMetrics metrics;
     };
 
     // The faces of the buffer in order; empty when FreeType does not read

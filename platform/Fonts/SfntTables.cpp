@@ -31,12 +31,17 @@ void appendU32(QByteArray &out, quint32 v)
 
 quint32 checksum(const QByteArray &data)
 {
-    quint32 sum = 0;
+    // Big-endian words, the last one padded with zeros.
+    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const qsizetype n = data.size();
-    for (qsizetype i = 0; i < n; i += 4) {
+    const qsizetype whole = n & ~qsizetype(3);
+    quint32 sum = 0;
+    for (qsizetype i = 0; i < whole; i += 4)
+        sum += qFromBigEndian<quint32>(bytes + i);
+    if (whole < n) {
         quint32 word = 0;
-        for (int k = 0; k < 4; ++k)
-            word = (word << 8) | (i + k < n ? quint8(data.at(i + k)) : 0);
+        for (qsizetype i = whole; i < whole + 4; ++i)
+            word = (word << 8) | (i < n ? bytes[i] : 0);
         sum += word;
     }
     return sum;
@@ -110,6 +115,15 @@ bool SfntTables::isSingleFont(const QByteArray &bytes)
 
 std::optional<QList<SfntTables::Table>> SfntTables::read(const QByteArray &bytes)
 {
+    auto tables = readShared(bytes);
+    if (tables)
+        for (Table &t : *tables)
+            t.data.detach();
+    return tables;
+}
+
+std::optional<QList<SfntTables::Table>> SfntTables::readShared(const QByteArray &bytes)
+{
     // Offset table: sfntVersion (4), numTables (2), searchRange, entrySelector,
     // rangeShift (6); then records of tag, checksum, offset, length (16 bytes).
     ByteReader r(bytes);
@@ -127,7 +141,7 @@ std::optional<QList<SfntTables::Table>> SfntTables::read(const QByteArray &bytes
         const auto data = r.bytesAt(offset, length);
         if (!data)
             return std::nullopt;
-        tables.append(Table{tableTag, data->toByteArray()});
+        tables.append(Table{tableTag, QByteArray::fromRawData(data->data(), data->size())});
     }
     return tables;
 }
@@ -145,7 +159,11 @@ QByteArray SfntTables::write(const QList<Table> &unsorted)
         ++entrySelector;
     const quint16 searchRange = quint16(16u << entrySelector);
 
+    qsizetype total = 12 + 16 * qsizetype(count);
+    for (const Table &t : tables)
+        total += (t.data.size() + 3) & ~qsizetype(3);
     QByteArray out;
+    out.reserve(total);
     appendU32(out, cff ? OpenTypeCffVersion : TrueTypeVersion);
     appendU16(out, count);
     appendU16(out, searchRange);
@@ -161,14 +179,15 @@ QByteArray SfntTables::write(const QList<Table> &unsorted)
     }
     for (const Table &t : tables) {
         out.append(t.data);
-        out.append(QByteArray((4 - t.data.size() % 4) % 4, '\0'));
+        out.append((4 - t.data.size() % 4) % 4, '\0');
     }
     return out;
 }
 
 std::optional<QByteArray> SfntTables::withFamilyName(const QByteArray &bytes, const QString &family)
 {
-    std::optional<QList<Table>> tables = read(bytes);
+    // The tables stay views of bytes until the new font is written.
+    std::optional<QList<Table>> tables = readShared(bytes);
     if (!tables)
         return std::nullopt;
     QList<NameRecord> names;

@@ -39,4 +39,9 @@ public:
     // family name, on the Macintosh and Windows platforms; every other name
     // (the PostScript name among them) stays.
     static std::optional<QByteArray> withFamilyName(const QByteArray &bytes, const QString &family);
+
+private:
+    // As read, with each table's data a view of bytes instead of a copy:
+    // valid only while bytes is.
+    static std::optional<QList<Table>> readShared(const QByteArray &bytes);
 };

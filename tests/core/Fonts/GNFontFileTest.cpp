@@ -4,7 +4,9 @@
 #include "core/Fonts/GNFontFile.h"
 #include "core/Fonts/GNFontFilesManager.h"
 #include "platform/Files/AppleDouble.h"
+#include "platform/Fonts/FaceRenderer.h"
 #include "platform/Fonts/FontActivation.h"
+#include "platform/Files/FileBytes.h"
 #include "platform/Foundation/PlatformException.h"
 
 #include "GNProgressDialog.h"
@@ -276,6 +278,41 @@ TEST(GNFontFile, BrokenFilesActivateNothingAndStopNothingAfterThem)
             EXPECT_EQ(file->familyName(), QStringLiteral("Helvetica"));
             EXPECT_EQ(file->faceStatus(0), -1);
             EXPECT_EQ(file->faceStatusDescription(0), QStringLiteral("Bad font - unknown reason"));
+        }
+        file->deactivate();
+    }
+}
+
+// Lines are measured by the metrics activation reads with the names, so a
+// long print can be paged without reading its faces' bytes: they must be
+// those of the face drawn from the bytes, for every kind of file.
+TEST(GNFontFile, LineMetricsFromActivationAreThoseOfTheFaceDrawn)
+{
+    QStringList paths;
+    for (const FixtureFile &fx : drawableFixtures())
+        paths.append(fixture(QString::fromLatin1(fx.path)));
+    const QString large = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(QFile::exists(large)) << "fonts-dejavu-core is needed (scripts/install-deps.sh)";
+    paths.append(large);
+    for (const QString &path : paths) {
+        auto file = fontFile(path);
+        const quint64 before = FileBytes::bytesRead();
+        file->activate();
+        ASSERT_GT(file->numberFaces(), 0) << path.toStdString();
+        QList<FaceDesignMetrics> fromActivation;
+        for (int i = 0; i < file->numberFaces(); ++i) {
+            const auto metrics = file->designMetrics(i);
+            ASSERT_TRUE(metrics) << path.toStdString();
+            fromActivation.append(*metrics);
+        }
+        if (path == large)
+            EXPECT_LT(FileBytes::bytesRead() - before, quint64(QFileInfo(path).size()) / 4);
+        for (int i = 0; i < file->numberFaces(); ++i) {
+            const auto face = FaceRenderer::fromData(file->faceData(i), file->faceIndexInData(i));
+            ASSERT_TRUE(face) << path.toStdString();
+            EXPECT_EQ(face->designMetrics(), fromActivation[i]) << path.toStdString() << " face " << i;
+            EXPECT_EQ(face->ascent(12), fromActivation[i].ascent(12));
+            EXPECT_EQ(face->reachBelow(12), fromActivation[i].reachBelow(12));
         }
         file->deactivate();
     }
