@@ -33,6 +33,17 @@ qint64 residentBytes()
 
 TEST(PrintMemory, ResidentSizeBetweenPagesDoesNotGrowWithTheFontsPrinted)
 {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(GN_ADDRESS_SANITIZER)
+    // AddressSanitizer keeps freed blocks in its quarantine (256 MB) to catch
+    // late uses, so resident memory there says nothing about what printing
+    // keeps; the ordinary build checks the bound.
+    GTEST_SKIP() << "resident memory is the sanitizer's quarantine in this build";
+#endif
     const QString source = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     if (!QFileInfo::exists(source))
         GTEST_SKIP() << "fonts-dejavu-core is not installed";
