@@ -10,7 +10,7 @@ packages=(
   qt6-image-formats-plugins
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libssl-dev libpoppler-qt6-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   fonts-dejavu-core fonts-urw-base35 fontconfig
   poppler-utils libxml2-utils t1utils unicode-data python3 python3-fonttools openssl binutils
   dbus dbus-x11 libglib2.0-bin xvfb xauth x11-apps imagemagick
