@@ -14,6 +14,18 @@
 // Environment:
 //   GN_BENCH_ZOOM_FIELDS  how many fields (default 1000)
 //   GN_BENCH_ZOOM_ROUNDS  rounds after the warm-up (default 9)
+//   GN_BENCH_ZOOM_KIND    one kind for every field instead of the mix
+//                         ("GNPrintPagewrightWaterfall")
+//   GN_BENCH_SPECIMENS    when set, a page of each specimen kind that is
+//                         slow to draw (waterfall, char grid, font info) in
+//                         turn instead: each zoom step draws every field the
+//                         first time at its zoom (the pictures are kept, as
+//                         the page draws); "cold" steps first mark every
+//                         field changed, so nothing about a field is known
+//                         from an earlier paint either. A comma-separated
+//                         list of kinds ("Waterfall,CharGrid") picks them.
+//   GN_BENCH_SHOT         with GN_BENCH_SPECIMENS, saves each page's window
+//                         as <GN_BENCH_SHOT>-<kind>.png before timing it
 //
 // Run: scripts/benchmark-editor.sh, or
 //      QT_QPA_PLATFORM=offscreen build/benchmarks/PagewrightZoomBenchmark
@@ -38,6 +50,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -65,10 +78,12 @@ const char *const kKinds[] = {
 // Fills the document's layer with count fields in a grid over the page,
 // inserted as a user's paste inserts them, and answers what the floor
 // draws.
-std::vector<BareField> fillPage(GNPrintPagewrightDocument &document, int count)
+std::vector<BareField> fillPage(GNPrintPagewrightDocument &document, int count, const QString &onlyKind)
 {
     const QSizeF page = document.documentSize();
-    const int columns = 20;
+    // Twenty columns on a busy page; a page of a few fields is a square of
+    // them.
+    const int columns = std::clamp(int(std::ceil(std::sqrt(double(count)))), 1, 20);
     const int rows = (count + columns - 1) / columns;
     const qreal cellWidth = (page.width() - 20) / columns;
     const qreal cellHeight = (page.height() - 20) / rows;
@@ -76,9 +91,7 @@ std::vector<BareField> fillPage(GNPrintPagewrightDocument &document, int count)
     std::vector<BareField> bare;
     document.undoManager()->disableUndoRegistration();
     for (int i = 0; i < count; ++i) {
-        const QString kind = qEnvironmentVariableIsEmpty("GN_BENCH_ZOOM_KIND")
-                                 ? QString::fromLatin1(kKinds[size_t(i) % std::size(kKinds)])
-                                 : qEnvironmentVariable("GN_BENCH_ZOOM_KIND");
+        const QString kind = onlyKind.isEmpty() ? QString::fromLatin1(kKinds[size_t(i) % std::size(kKinds)]) : onlyKind;
         auto field = GNPrinterLayoutFieldRegistry::shared().makeField(kind);
         const QRectF bounds(10 + (i % columns) * cellWidth + 1, 10 + (i / columns) * cellHeight + 1, cellWidth - 2,
                             cellHeight - 2);
@@ -163,6 +176,77 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// A page of one specimen kind in a window of its own: the zoom steps each
+// way with the fields' pictures kept (every step draws each visible field
+// the first time at its zoom), the same after every field was marked
+// changed (nothing about a field known from an earlier paint), and a
+// repaint at an unchanged zoom. Prints the medians.
+void benchmarkSpecimenPage(GNPrintPagewrightAppController &controller, const QString &kind, int count, int rounds)
+{
+    GNSelectedLayoutFieldManager::defaultManager().reset();
+    GNPrintPagewrightWindowController *window = controller.openUntitledDocument();
+    fillPage(*window->document(), count, kind);
+    window->resize(1200, 1000);
+    window->show();
+    QApplication::processEvents();
+    GNZoomingScrollView *scroll = window->scrollView();
+    GNPrinterLayoutFieldView *page = window->layoutFieldView();
+    page->setKeepsFieldPictures(true);
+    auto layer = window->document()->currentLayoutLayer();
+    auto markAllChanged = [&] {
+        for (const auto &field : layer->layoutFields())
+            field->noteDrawingChanged();
+    };
+    // The page as the user sees it at 100%, to look at.
+    if (const QString shot = qEnvironmentVariable("GN_BENCH_SHOT"); !shot.isEmpty())
+        window->grab().save(shot + QLatin1Char('-') + kind + QStringLiteral(".png"));
+    std::vector<double> in, out, coldIn, coldOut, repaint;
+    for (int round = -1; round < rounds; ++round) {
+        const bool record = round >= 0; // one round of warm-up
+        const double a = zoomStep(scroll, kIndex125);
+        const double b = zoomStep(scroll, kIndex100);
+        markAllChanged();
+        const double c = zoomStep(scroll, kIndex125);
+        markAllChanged();
+        const double d = zoomStep(scroll, kIndex100);
+        repaintAll(page);
+        const double e = repaintAll(page);
+        if (!record)
+            continue;
+        in.push_back(a);
+        out.push_back(b);
+        coldIn.push_back(c);
+        coldOut.push_back(d);
+        repaint.push_back(e);
+    }
+    std::printf("%-34s%12.1f%12.1f%12.1f%12.1f%12.1f\n", qPrintable(kind), median(in), median(out), median(coldIn),
+                median(coldOut), median(repaint));
+    std::fflush(stdout);
+    window->document()->markSaved();
+    window->close();
+    QApplication::processEvents();
+}
+
+int benchmarkSpecimens(GNPrintPagewrightAppController &controller, int count, int rounds)
+{
+    QStringList kinds = qEnvironmentVariable("GN_BENCH_SPECIMENS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (kinds.isEmpty() || kinds == QStringList{QStringLiteral("1")})
+        kinds = {QStringLiteral("Waterfall"), QStringLiteral("CharGrid"), QStringLiteral("FontInfo")};
+    std::printf("\nA page of %d fields of one kind, viewport of a 1200 x 1000 window, %d rounds after a warm-up "
+                "(medians, ms)\n",
+                count, rounds);
+    std::printf("%-34s%12s%12s%12s%12s%12s\n", "", "100->125%", "125->100%", "cold ->125%", "cold ->100%",
+                "repaint");
+    for (const QString &kind : kinds) {
+        const QString className =
+            kind.startsWith(QLatin1String("GN")) ? kind : QStringLiteral("GNPrintPagewright") + kind.trimmed();
+        benchmarkSpecimenPage(controller, className, count, rounds);
+    }
+    std::printf("(pictures kept; a zoom step draws every visible field once at its new zoom; cold: every field "
+                "marked changed first)\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -180,9 +264,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PagewrightZoomBenchmark"));
     GNPrintPagewrightAppController controller;
+    if (!qEnvironmentVariableIsEmpty("GN_BENCH_SPECIMENS"))
+        return benchmarkSpecimens(controller, count, rounds);
     GNSelectedLayoutFieldManager::defaultManager().reset();
     GNPrintPagewrightWindowController *window = controller.openUntitledDocument();
-    const std::vector<BareField> bare = fillPage(*window->document(), count);
+    const std::vector<BareField> bare = fillPage(*window->document(), count, qEnvironmentVariable("GN_BENCH_ZOOM_KIND"));
     window->resize(1200, 1000);
     window->show();
     QApplication::processEvents();

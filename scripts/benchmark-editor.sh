@@ -5,7 +5,11 @@
 #
 #   scripts/benchmark-editor.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 #
-# Environment: GN_BENCH_ZOOM_FIELDS (default 1000), GN_BENCH_ZOOM_ROUNDS (default 9).
+# Environment: GN_BENCH_ZOOM_FIELDS (default 1000), GN_BENCH_ZOOM_ROUNDS (default 9),
+# GN_BENCH_ZOOM_KIND (one field kind for the whole page instead of the mix).
+# GN_BENCH_SPECIMENS=1 times instead a page of each specimen kind that is slow
+# to draw (waterfall, char grid, font info), each field drawn the first time
+# at each zoom; a list of kinds ("Waterfall,CharGrid") picks them.
 set -euo pipefail
 
 BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}

@@ -3,7 +3,6 @@
 #include "core/Misc/GNTextDrawing.h"
 
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <algorithm>
 #include <climits>
 
@@ -118,12 +117,22 @@ QSizeF calculateFontSize(const QString &fontName, qint32 pointSize, const QStrin
         return QSizeF(0, 0);
     double width = 0;
     double height = 0;
-    // Compiled once: a page of waterfalls measures thousands of lines.
-    static const QRegularExpression lineBreaks(QStringLiteral("\r\n|[\n\r\u2028\u2029]"));
-    const QStringList paragraphs = string.split(lineBreaks);
-    for (const QString &line : paragraphs) {
+    // Each line ends at "\r\n", "\n", "\r", U+2028 or U+2029; a text
+    // ending in one has an empty last line.
+    auto measureLine = [&](QStringView line) {
         width = std::max(width, double(font.face->advance(line, font.size)));
         height += font.face->lineHeight(font.size);
+    };
+    const qsizetype n = string.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isLineTerminator(string.at(i)))
+            continue;
+        measureLine(QStringView(string).mid(start, i - start));
+        if (string.at(i) == QLatin1Char('\r') && i + 1 < n && string.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
     }
+    measureLine(QStringView(string).mid(start));
     return QSizeF(width, height);
 }

@@ -13,7 +13,8 @@ constexpr char32_t LastCodePoint = 0x10FFFF;
 
 FaceCharacterMap FaceCharacterMap::read(const FaceRenderer &face, QString *error)
 {
-    return readData(face.faceData(), error);
+    // The face keeps its map: a page of grids asks for it once per grid.
+    return face.characterMap(error);
 }
 
 FaceCharacterMap FaceCharacterMap::readData(const QByteArray &faceData, QString *error)

@@ -2,6 +2,7 @@
 
 #include "platform/Files/FileBytes.h"
 #include "platform/Files/SharedFileBytes.h"
+#include "platform/Fonts/FaceCharacterMap.h"
 #include "platform/Fonts/SfntTables.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <deque>
+#include <optional>
 #include <utility>
 
 #include <ft2build.h>
@@ -114,6 +116,8 @@ QList<int> gRemovedWhilePrinting;
 // The faces made last, kept alive a while.
 std::deque<std::shared_ptr<FaceRenderer>> gRecentFaces;
 
+bool gKeepShapedTexts = true;
+
 // A face's bytes by their size and two independent 64-bit hashes: far
 // quicker than a cryptographic digest over every face printed, and as
 // unlikely to take two different faces for one.
@@ -153,6 +157,25 @@ struct FaceRenderer::Private
     mutable int applicationFontId = -1;
     mutable QRawFont printBase;
     mutable quint64 borrowedFor = 0; // the document whose registration printBase is
+
+    // A text as HarfBuzz shaped it, in font units (26.6): shaping runs at
+    // one pixel per unit, so the same text gives the same glyphs and
+    // positions at every size. A page draws the same few texts (a sample,
+    // labels, single characters) over and over, at many sizes and zooms.
+    struct ShapedInUnits
+    {
+        QList<quint32> glyphs;
+        QList<hb_position_t> xAdvances;
+        QList<hb_position_t> xOffsets;
+        QList<hb_position_t> yOffsets;
+        QList<qsizetype> clusters;
+        bool rightToLeft = false;
+    };
+    mutable std::optional<FaceCharacterMap> characterMap;
+    mutable QString characterMapError;
+    mutable QHash<QString, ShapedInUnits> shapedTexts[2]; // by Shaping
+    mutable qsizetype shapedBytesKept = 0;
+    const ShapedInUnits &shapedInUnits(QStringView text, Shaping shaping) const;
 
     ~Private()
     {
@@ -201,6 +224,8 @@ FaceRenderer::PrintScope::~PrintScope()
 }
 
 void FaceRenderer::releaseRecent() { gRecentFaces.clear(); }
+
+void FaceRenderer::setKeepsShapedTexts(bool keep) { gKeepShapedTexts = keep; }
 
 std::shared_ptr<FaceRenderer> FaceRenderer::fromData(const QByteArray &data, int faceIndex, QString *error)
 {
@@ -341,7 +366,22 @@ quint32 FaceRenderer::glyphForCodePoint(char32_t codePoint) const
     return hb_font_get_nominal_glyph(d->shaper, codePoint, &glyph) ? glyph : 0;
 }
 
-FaceRenderer::ShapedText FaceRenderer::shape(QStringView text, qreal size, Shaping shaping) const
+namespace {
+// About how many bytes the shaped texts of one face may take before they
+// are let go (a grid of 4,096 characters takes about 1.2 MB), and the
+// longest text kept (a text block is laid out once per paint anyway).
+constexpr qsizetype kShapedBytesKept = 2 << 20;
+constexpr qsizetype kLongestShapedTextKept = 1024;
+// What one kept text takes: the hash node, the key and the lists' headers,
+// a glyph's five values, and the key's characters.
+constexpr qsizetype shapedTextBytes(qsizetype glyphs, qsizetype length)
+{
+    return 256 + 28 * glyphs + 2 * length;
+}
+} // namespace
+
+const FaceRenderer::Private::ShapedInUnits &FaceRenderer::Private::shapedInUnits(QStringView text,
+                                                                                 Shaping shaping) const
 {
     // The optional features that join or swap glyphs; the ones a script
     // needs to be legible (required ligatures, mark placement) stay on.
@@ -352,34 +392,86 @@ FaceRenderer::ShapedText FaceRenderer::shape(QStringView text, qreal size, Shapi
         {HB_TAG('h', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
         {HB_TAG('c', 'a', 'l', 't'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
     };
-    ShapedText result;
-    result.size = size;
-    if (text.isEmpty())
-        return result;
+    QHash<QString, ShapedInUnits> &kept = shapedTexts[shaping == Shaping::Literal ? 1 : 0];
+    QString key = text.toString();
+    if (gKeepShapedTexts) {
+        if (const auto found = kept.constFind(key); found != kept.cend())
+            return *found;
+    }
+
     hb_buffer_t *buffer = hb_buffer_create();
     hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()), 0,
                         int(text.size()));
     hb_buffer_guess_segment_properties(buffer);
     if (shaping == Shaping::Literal)
-        hb_shape(d->shaper, buffer, literalFeatures, unsigned(std::size(literalFeatures)));
+        hb_shape(shaper, buffer, literalFeatures, unsigned(std::size(literalFeatures)));
     else
-        hb_shape(d->shaper, buffer, nullptr, 0);
+        hb_shape(shaper, buffer, nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, nullptr);
-    const qreal s = d->scale(size) / 64.0;
-    result.rightToLeft = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
-    result.glyphs.reserve(count);
-    result.advances.reserve(count);
-    result.offsets.reserve(count);
-    result.clusters.reserve(count);
+    ShapedInUnits units;
+    units.rightToLeft = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
+    units.glyphs.reserve(count);
+    units.xAdvances.reserve(count);
+    units.xOffsets.reserve(count);
+    units.yOffsets.reserve(count);
+    units.clusters.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
-        result.glyphs.append(infos[i].codepoint);
-        result.advances.append(positions[i].x_advance * s);
-        result.offsets.append(QPointF(positions[i].x_offset * s, -positions[i].y_offset * s));
-        result.clusters.append(qsizetype(infos[i].cluster));
+        units.glyphs.append(infos[i].codepoint);
+        units.xAdvances.append(positions[i].x_advance);
+        units.xOffsets.append(positions[i].x_offset);
+        units.yOffsets.append(positions[i].y_offset);
+        units.clusters.append(qsizetype(infos[i].cluster));
     }
     hb_buffer_destroy(buffer);
+
+    // A text not kept (too long, or keeping is off) is answered from one
+    // scratch entry; a face holding too much starts again.
+    const bool keep = gKeepShapedTexts && text.size() <= kLongestShapedTextKept;
+    const qsizetype bytes = shapedTextBytes(qsizetype(count), text.size());
+    if (keep && shapedBytesKept + bytes > kShapedBytesKept) {
+        shapedTexts[0].clear();
+        shapedTexts[1].clear();
+        shapedBytesKept = 0;
+    }
+    if (keep)
+        shapedBytesKept += bytes;
+    static thread_local ShapedInUnits scratch;
+    if (!keep) {
+        scratch = std::move(units);
+        return scratch;
+    }
+    return *kept.insert(std::move(key), std::move(units));
+}
+
+FaceCharacterMap FaceRenderer::characterMap(QString *error) const
+{
+    if (!d->characterMap)
+        d->characterMap = FaceCharacterMap::readData(d->faceData, &d->characterMapError);
+    if (error && d->characterMap->isEmpty() && !d->characterMapError.isEmpty())
+        *error = d->characterMapError;
+    return *d->characterMap;
+}
+
+FaceRenderer::ShapedText FaceRenderer::shape(QStringView text, qreal size, Shaping shaping) const
+{
+    ShapedText result;
+    result.size = size;
+    if (text.isEmpty())
+        return result;
+    const Private::ShapedInUnits &units = d->shapedInUnits(text, shaping);
+    const qsizetype count = units.glyphs.size();
+    const qreal s = d->scale(size) / 64.0;
+    result.rightToLeft = units.rightToLeft;
+    result.glyphs = units.glyphs;
+    result.advances.reserve(count);
+    result.offsets.reserve(count);
+    result.clusters = units.clusters;
+    for (qsizetype i = 0; i < count; ++i) {
+        result.advances.append(units.xAdvances[i] * s);
+        result.offsets.append(QPointF(units.xOffsets[i] * s, -units.yOffsets[i] * s));
+    }
     return result;
 }
 
@@ -403,7 +495,15 @@ QList<qreal> FaceRenderer::ShapedText::unitAdvances(qsizetype textLength) const
 
 qreal FaceRenderer::advance(QStringView text, qreal size, Shaping shaping) const
 {
-    return shape(text, size, shaping).width();
+    // As shape(text, size).width() sums the advances.
+    if (text.isEmpty())
+        return 0;
+    const Private::ShapedInUnits &units = d->shapedInUnits(text, shaping);
+    const qreal s = d->scale(size) / 64.0;
+    qreal total = 0;
+    for (const hb_position_t advance : units.xAdvances)
+        total += advance * s;
+    return total;
 }
 
 QRawFont FaceRenderer::rawFont(qreal size) const

@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <memory>
 
+class FaceCharacterMap;
 class QPainter;
 
 // One font face drawn and measured from its own bytes, never through a
@@ -57,6 +58,10 @@ public:
     // Lets go of the faces made last, which are otherwise kept a while for
     // the next drawer to find: once a printed page is done with them.
     static void releaseRecent();
+    // Whether faces keep the texts they shaped (in font units, for every
+    // size) to answer the same text again; on unless turned off, as tests
+    // and benchmarks do to compare with shaping every time.
+    static void setKeepsShapedTexts(bool keep);
 
     // Open while a document is printed: every face registered for it in
     // the meantime stays registered until the last scope ends, while the
@@ -102,7 +107,8 @@ public:
     qreal reachBelow(qreal size) const;
     QRectF boundingBox(qreal size) const;
 
-    // Shapes with the face's default features. Literal shaping leaves out
+    // Shapes with the face's default features (a text shaped before is
+    // answered from what the face kept of it). Literal shaping leaves out
     // the optional ones that change which glyphs stand for the characters
     // (ligatures, contextual alternates), so a name set that way is drawn,
     // and read back from a PDF, character for character.
@@ -111,6 +117,9 @@ public:
     qreal advance(QStringView text, qreal size, Shaping shaping = Shaping::Normal) const;
     // The glyph the face maps the code point to, 0 when it has none.
     quint32 glyphForCodePoint(char32_t codePoint) const;
+    // The face's character map, read from its bytes the first time it is
+    // asked for (FaceCharacterMap::readData) and kept with the face.
+    FaceCharacterMap characterMap(QString *error = nullptr) const;
 
     // The face at a size for drawing on screen, and for a PDF.
     QRawFont rawFont(qreal size) const;

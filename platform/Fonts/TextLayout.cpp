@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 bool isLineEnd(QChar c)
 {
@@ -135,20 +138,37 @@ void TextLayout::breakParagraph(int index, qreal available, int lineBreakMode, i
         addLine(index, 0, n, true, available, alignment);
         return;
     }
+    // A paragraph that fits whole is one line, as the search below finds:
+    // with no advance below zero no part of it is wider than all of it, and
+    // its end is the last place a line may end. Most paragraphs of a page
+    // (labels, names, single characters) are such lines.
+    if (n > 0 && widthOf(p, 0, n, true) <= available + 1e-6
+        && std::none_of(p.unitAdvances.cbegin(), p.unitAdvances.cend(), [](qreal a) { return a < 0; })) {
+        addLine(index, 0, n, true, available, alignment);
+        return;
+    }
     const QString content = mText.mid(p.start, n);
     // Where a line may end: after a word (and the spaces that follow it), or
-    // between any two characters.
-    QList<qsizetype> wordBreaks;
-    QList<qsizetype> characterBreaks;
-    {
-        QTextBoundaryFinder words(QTextBoundaryFinder::Line, content);
-        for (qsizetype b = words.toNextBoundary(); b > 0; b = words.toNextBoundary())
-            wordBreaks.append(b);
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, content);
-        for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary())
-            characterBreaks.append(b);
-    }
-    const QList<qsizetype> &breaks = lineBreakMode == CharWrap ? characterBreaks : wordBreaks;
+    // between any two characters. The places between characters are found
+    // only when they are needed; one UTF-16 unit ends where it ends.
+    auto boundaries = [&content](QTextBoundaryFinder::BoundaryType type) {
+        if (content.size() == 1)
+            return QList<qsizetype>{1};
+        QList<qsizetype> found;
+        QTextBoundaryFinder finder(type, content);
+        for (qsizetype b = finder.toNextBoundary(); b > 0; b = finder.toNextBoundary())
+            found.append(b);
+        return found;
+    };
+    std::optional<QList<qsizetype>> characterBreaksFound;
+    auto characterBreaks = [&]() -> const QList<qsizetype> & {
+        if (!characterBreaksFound)
+            characterBreaksFound = boundaries(QTextBoundaryFinder::Grapheme);
+        return *characterBreaksFound;
+    };
+    const QList<qsizetype> wordBreaks =
+        lineBreakMode == CharWrap ? QList<qsizetype>() : boundaries(QTextBoundaryFinder::Line);
+    const QList<qsizetype> &breaks = lineBreakMode == CharWrap ? characterBreaks() : wordBreaks;
 
     qsizetype lineStart = 0;
     while (lineStart < n) {
@@ -164,7 +184,7 @@ void TextLayout::breakParagraph(int index, qreal available, int lineBreakMode, i
         if (end < 0) {
             // Not even one word fits: the word is broken between characters,
             // keeping at least one on the line.
-            for (qsizetype b : characterBreaks) {
+            for (qsizetype b : characterBreaks()) {
                 if (b <= lineStart)
                     continue;
                 if (end < 0 || widthOf(p, lineStart, b, true) <= available + 1e-6)

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
@@ -14,9 +15,27 @@
 #include <QPrinter>
 #include <QStringList>
 
+#include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace LayoutPrintSupport {
+
+// New fields of the kinds named ("GNPrintPagewrightWaterfall"), each at its
+// bounds, in that order; a failed test for a kind no field is made of.
+inline QList<std::shared_ptr<GNPrinterLayoutField>> makeFields(const QList<std::pair<QString, QRectF>> &kindsAndBounds)
+{
+    QList<std::shared_ptr<GNPrinterLayoutField>> fields;
+    for (const auto &[kind, bounds] : kindsAndBounds) {
+        auto field = GNPrinterLayoutFieldRegistry::shared().makeField(kind);
+        EXPECT_TRUE(field) << kind.toStdString();
+        if (!field)
+            continue;
+        field->setBounds(bounds);
+        fields.append(field);
+    }
+    return fields;
+}
 
 // Writes the fields as one layer of a layout file at layoutPath, loads it as
 // the printing view does and prints it on Letter paper to pdfPath. Answers

@@ -4,8 +4,7 @@
 // Edit menu, and after a field moves; the pictures of one zoom stay within
 // their byte limit.
 
-#include "../Application/EditorAppTestSupport.h"
-#include "PageViewTestSupport.h"
+#include "PageWindowTestSupport.h"
 
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
@@ -21,103 +20,32 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-namespace {
+using namespace PageWindowTestSupport;
 
-// Where two pictures of the page differ: how many pixels, and the first.
-struct Difference
-{
-    int pixels = 0;
-    QPoint first{-1, -1};
-    int largest = 0;
-};
-
-Difference compare(const QImage &a, const QImage &b)
-{
-    Difference difference;
-    if (a.size() != b.size()) {
-        difference.pixels = -1;
-        return difference;
-    }
-    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < left.height(); ++y) {
-        const auto *l = reinterpret_cast<const QRgb *>(left.constScanLine(y));
-        const auto *r = reinterpret_cast<const QRgb *>(right.constScanLine(y));
-        for (int x = 0; x < left.width(); ++x) {
-            if (l[x] == r[x])
-                continue;
-            difference.largest = std::max({difference.largest, std::abs(qRed(l[x]) - qRed(r[x])),
-                                           std::abs(qGreen(l[x]) - qGreen(r[x])), std::abs(qBlue(l[x]) - qBlue(r[x])),
-                                           std::abs(qAlpha(l[x]) - qAlpha(r[x]))});
-            if (difference.pixels++ == 0)
-                difference.first = QPoint(x, y);
-        }
-    }
-    return difference;
-}
-
-std::string describe(const Difference &d)
-{
-    return d.pixels < 0 ? std::string("sizes differ")
-                        : std::to_string(d.pixels) + " pixels differ, the first at " + std::to_string(d.first.x())
-                              + "," + std::to_string(d.first.y()) + ", by up to " + std::to_string(d.largest);
-}
-
-} // namespace
-
-class PageFieldPictures : public ::testing::Test
+class PageFieldPictures : public PageWindowFixture
 {
 protected:
     void SetUp() override
     {
-        GNSelectedLayoutFieldManager::defaultManager().reset();
-        mWindow = mApp.openUntitledDocument();
-        ASSERT_TRUE(mWindow);
-        mWindow->show();
-        mDocument = mWindow->document();
-        mPage = mWindow->layoutFieldView();
+        openWindow();
         // Fields of several kinds, some overlapping, texts among them.
-        struct Made
-        {
-            const char *kind;
-            QRectF bounds;
-        };
-        const Made made[] = {
-            {"GNPrintPagewrightRectangle", QRectF(40.3, 50.6, 120, 80)},
-            {"GNPrintPagewrightCircle", QRectF(100.5, 90.25, 90, 70)},
-            {"GNPrintPagewrightRoundRectangle", QRectF(220, 60, 110, 60)},
-            {"GNPrintPagewrightLine", QRectF(50, 180, 200, 40)},
-            {"GNPrintPagewrightFontName", QRectF(60.7, 240.2, 220, 30)},
-            {"GNPrintPagewrightTextBlock", QRectF(300, 230, 200, 120)},
-            {"GNPrintPagewrightFontList", QRectF(60, 300, 200, 160)},
-            {"GNPrintPagewrightWaterfall", QRectF(300, 380, 250, 150)},
-        };
-        auto layer = mDocument->currentLayoutLayer();
-        mDocument->undoManager()->disableUndoRegistration();
-        for (const Made &m : made) {
-            auto field = GNPrinterLayoutFieldRegistry::shared().makeField(QString::fromLatin1(m.kind));
-            ASSERT_TRUE(field) << m.kind;
-            field->setBounds(m.bounds);
-            field->setFillColor(QColor(120, 170, 230, 200));
-            field->setTextText(QStringLiteral("Sphinx of black quartz"));
-            layer->insertLayoutField(field, 0);
-            mFields.append(field);
-        }
-        mDocument->undoManager()->enableUndoRegistration();
-        layer->clearSelection();
+        addFields(
+            {
+                {QStringLiteral("GNPrintPagewrightRectangle"), QRectF(40.3, 50.6, 120, 80)},
+                {QStringLiteral("GNPrintPagewrightCircle"), QRectF(100.5, 90.25, 90, 70)},
+                {QStringLiteral("GNPrintPagewrightRoundRectangle"), QRectF(220, 60, 110, 60)},
+                {QStringLiteral("GNPrintPagewrightLine"), QRectF(50, 180, 200, 40)},
+                {QStringLiteral("GNPrintPagewrightFontName"), QRectF(60.7, 240.2, 220, 30)},
+                {QStringLiteral("GNPrintPagewrightTextBlock"), QRectF(300, 230, 200, 120)},
+                {QStringLiteral("GNPrintPagewrightFontList"), QRectF(60, 300, 200, 160)},
+                {QStringLiteral("GNPrintPagewrightWaterfall"), QRectF(300, 380, 250, 150)},
+            },
+            [](GNPrinterLayoutField &field) {
+                field.setFillColor(QColor(120, 170, 230, 200));
+                field.setTextText(QStringLiteral("Sphinx of black quartz"));
+            });
         chooseZoom(GNZoomingScrollView::kDefaultFactorIndex);
     }
-    void TearDown() override { EditorTestSupport::quitWithoutQuestions(mApp); }
-
-    // A factor chosen in the window's pop-up, as a user chooses it.
-    void chooseZoom(int index)
-    {
-        QComboBox *popup = mWindow->scrollView()->factorPopUpButton();
-        popup->setCurrentIndex(index);
-        Q_EMIT popup->activated(index);
-    }
-    // The page as the view paints it, with its pictures.
-    QImage painted() const { return mPage->grab().toImage(); }
     // The page with every field drawn directly; the pictures are kept on.
     QImage paintedDirectly()
     {
@@ -142,12 +70,6 @@ protected:
         const Difference d2 = compare(again, direct);
         EXPECT_EQ(d2.pixels, 0) << describe(d2);
     }
-
-    GNPrintPagewrightAppController mApp;
-    GNPrintPagewrightWindowController *mWindow = nullptr;
-    std::shared_ptr<GNPrintPagewrightDocument> mDocument;
-    GNPrinterLayoutFieldView *mPage = nullptr;
-    QList<std::shared_ptr<GNPrinterLayoutField>> mFields;
 };
 
 TEST_F(PageFieldPictures, EachZoomShowsWhatDrawingTheFieldsDirectlyShows)

@@ -253,3 +253,44 @@ TEST_F(SpecimenSheetsOnPaper, NamesWithLigatureLettersComeBackFromThePdfAsTheyAr
 }
 
 } // namespace
+
+TEST_F(SpecimenSheetsOnPaper, SpecimenPagesPrintTheSameWhetherFacesKeepWhatTheyShaped)
+{
+    // A TrueType and a Type 1 face, a page each: a waterfall, a character
+    // grid, the font's information and its sizes, some too small for their
+    // lines.
+    selectFonts({kDejaVu + QStringLiteral("/DejaVuSans.ttf"), kUrwType1 + QStringLiteral("/NimbusRoman-Italic.t1")},
+                IndexSet{0, 1});
+    const QList<std::shared_ptr<Field>> fields = LayoutPrintSupport::makeFields({
+        {QStringLiteral("GNPrintPagewrightWaterfall"), QRectF(36, 36, 300, 400)},
+        {QStringLiteral("GNPrintPagewrightCharGrid"), QRectF(350, 36, 226, 226)},
+        {QStringLiteral("GNPrintPagewrightFontInfo"), QRectF(36, 450, 300, 250)},
+        {QStringLiteral("GNPrintPagewrightFontSizes"), QRectF(350, 280, 226, 200)},
+        {QStringLiteral("GNPrintPagewrightSizeAndSample"), QRectF(350, 500, 226, 100)},
+        {QStringLiteral("GNPrintPagewrightFontInfo"), QRectF(350, 620, 80, 60)},
+        {QStringLiteral("GNPrintPagewrightWaterfall"), QRectF(450, 620, 40, 40)},
+    });
+    auto pagesOf = [&](bool keep, const QString &folder) {
+        FaceRenderer::setKeepsShapedTexts(keep);
+        int pages = 0;
+        const QString pdf = print(fields, &pages);
+        FaceRenderer::setKeepsShapedTexts(true);
+        if (keep && qEnvironmentVariableIsSet("GN_KEEP_PDF"))
+            QFile::copy(pdf, qEnvironmentVariable("GN_KEEP_PDF"));
+        QList<QImage> images;
+        for (int page = 1; page <= pages; ++page)
+            images.append(pageImage(pdf, page, 100, folder));
+        return images;
+    };
+    QDir(mTemp.path()).mkpath(QStringLiteral("kept"));
+    QDir(mTemp.path()).mkpath(QStringLiteral("fresh"));
+    // Printed twice keeping: the second print draws from what the first kept.
+    const QList<QImage> kept = pagesOf(true, mTemp.filePath(QStringLiteral("kept")));
+    const QList<QImage> keptAgain = pagesOf(true, mTemp.filePath(QStringLiteral("kept")));
+    const QList<QImage> fresh = pagesOf(false, mTemp.filePath(QStringLiteral("fresh")));
+    ASSERT_EQ(fresh.size(), 2);
+    ASSERT_FALSE(fresh.first().isNull());
+    EXPECT_NE(fresh.first(), fresh.last());
+    EXPECT_EQ(kept, fresh);
+    EXPECT_EQ(keptAgain, fresh);
+}

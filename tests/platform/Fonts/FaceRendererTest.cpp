@@ -1,4 +1,5 @@
 #include "platform/Fonts/FaceRenderer.h"
+#include "platform/Fonts/FaceCharacterMap.h"
 #include "platform/Fonts/SfntTables.h"
 
 #include "TextTestSupport.h"
@@ -164,4 +165,75 @@ TEST(SfntTables, FamilyNameIsReplacedAndPostScriptNameKept)
     EXPECT_EQ(face->postScriptName(), QStringLiteral("GnfixSans-Regular"));
     EXPECT_FALSE(SfntTables::withFamilyName(fixture(QStringLiteral("broken/notafont.ttf")), QStringLiteral("X")));
     EXPECT_FALSE(SfntTables::read(fixture(QStringLiteral("broken/badoffset.ttf"))));
+}
+
+TEST(FaceRenderer, TextsShapedAgainFromWhatTheFaceKeptAreShapedAsAFreshShapingShapesThem)
+{
+    QString error;
+    const auto face = FaceRenderer::fromFile(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 0, &error);
+    ASSERT_NE(face, nullptr) << error.toStdString();
+    using Shaping = FaceRenderer::Shaping;
+    auto same = [](const FaceRenderer::ShapedText &a, const FaceRenderer::ShapedText &b) {
+        return a.size == b.size && a.glyphs == b.glyphs && a.advances == b.advances && a.offsets == b.offsets
+            && a.clusters == b.clusters && a.rightToLeft == b.rightToLeft;
+    };
+    // Kerning, a ligature only normal shaping makes, marks placed on their
+    // base, right to left, a line end, one character, and a text longer than
+    // any the face keeps.
+    const QString texts[] = {
+        QStringLiteral("The quick brown fox jumps over the lazy dog."),
+        QStringLiteral("AV A office fi"),
+        QStringLiteral("e\u0301a\u0308"),
+        QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627"),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("g"),
+        QString(3000, QLatin1Char('W')),
+    };
+    const qreal sizes[] = {6, 12.5, 72};
+    for (const QString &text : texts) {
+        for (const Shaping shaping : {Shaping::Normal, Shaping::Literal}) {
+            for (const qreal size : sizes) {
+                SCOPED_TRACE(text.left(40).toStdString() + " at " + std::to_string(size));
+                FaceRenderer::setKeepsShapedTexts(false);
+                const FaceRenderer::ShapedText fresh = face->shape(text, size, shaping);
+                const qreal freshAdvance = face->advance(text, size, shaping);
+                FaceRenderer::setKeepsShapedTexts(true);
+                const FaceRenderer::ShapedText first = face->shape(text, size, shaping);
+                const FaceRenderer::ShapedText again = face->shape(text, size, shaping);
+                EXPECT_TRUE(same(first, fresh));
+                EXPECT_TRUE(same(again, fresh));
+                EXPECT_EQ(face->advance(text, size, shaping), freshAdvance);
+                EXPECT_EQ(fresh.width(), freshAdvance);
+            }
+        }
+    }
+    // The two shapings of one text are kept apart.
+    const QString ligature = QStringLiteral("office");
+    EXPECT_NE(face->shape(ligature, 20).glyphs.size(), face->shape(ligature, 20, Shaping::Literal).glyphs.size());
+    // Far more texts than a face keeps: the first ones are let go and shaped
+    // again as they were.
+    const FaceRenderer::ShapedText before = face->shape(texts[0], 9);
+    for (int i = 0; i < 20000; ++i)
+        face->advance(QStringLiteral("text %1").arg(i), 9);
+    EXPECT_TRUE(same(face->shape(texts[0], 9), before));
+    EXPECT_EQ(face->shape(QString(), 9).glyphs.size(), 0);
+    EXPECT_EQ(face->advance(QString(), 9), 0);
+}
+
+TEST(FaceRenderer, KeptCharacterMapIsTheMapOfItsBytes)
+{
+    for (const QString &path : {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                                QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1")}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto face = FaceRenderer::fromFile(path, 0);
+        ASSERT_NE(face, nullptr);
+        const FaceCharacterMap fromBytes = FaceCharacterMap::readData(face->faceData());
+        ASSERT_GT(fromBytes.size(), 200);
+        for (int read = 0; read < 2; ++read) {
+            const FaceCharacterMap kept = FaceCharacterMap::read(*face);
+            EXPECT_EQ(kept.codePoints(), fromBytes.codePoints());
+            for (const char32_t c : {U'A', U'\u00E9', U'\u2026', U'\u4E00', U'\U0001F600'})
+                EXPECT_EQ(kept.isRenderable(c), fromBytes.isRenderable(c));
+        }
+    }
 }
