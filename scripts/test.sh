@@ -6,6 +6,11 @@
 # (nproc honours taskset and CPU quotas), and the time each took is printed
 # at the end, also when one fails.
 #
+# The GCC tests have a build folder of their own, build-tests (or
+# $GN_TEST_BUILD_DIR), beside the program's: optimised at -O1, which compiles
+# a fifth faster than the program's -O2, and without the benchmarks, which no
+# test runs.
+#
 # GN_SKIP_SANITIZE=1 and GN_SKIP_FUZZ=1 leave those stages out;
 # GN_FUZZ_SECONDS sets each fuzz target's time (default 5); GN_TEST_JOBS the
 # tests run at once (default: the cores).
@@ -41,10 +46,12 @@ stage() {
   current=""
 }
 
-gcc_tests() { (cd "${GN_BUILD_DIR:-build}" && ctest --output-on-failure -j "$test_jobs"); }
+test_build=${GN_TEST_BUILD_DIR:-build-tests}
+gcc_build() { GN_BUILD_DIR=$test_build GN_OPT_FLAGS="-O1 -g1" GN_BUILD_BENCHMARKS=OFF ./scripts/build.sh; }
+gcc_tests() { (cd "$test_build" && ctest --output-on-failure -j "$test_jobs"); }
 
 stage "install" ./scripts/install-deps.sh
-stage "GCC build" ./scripts/build.sh
+stage "GCC build" gcc_build
 stage "GCC tests" gcc_tests
 if [ "${GN_SKIP_SANITIZE:-0}" != 1 ] || [ "${GN_SKIP_FUZZ:-0}" != 1 ]; then
   # One clang build serves the sanitizer test run and the fuzzers.
