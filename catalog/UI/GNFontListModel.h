@@ -101,7 +101,14 @@ private:
         mutable bool hasSearchName = false;
         mutable QString postscriptName;
         mutable bool hasPostscriptName = false;
+        // The file's place in the name reader's paths, -1 when not there
+        // (named before, active, no file).
+        qsizetype readerPlace = -1;
+        // The reader could not name the file: only activation names it.
+        mutable bool unreadable = false;
     };
+    const QString &searchNameOf(const Row &row) const;
+    bool shownNameHolds(const Row &row, const QString &text) const;
     void fill();
     // Starts reading in the background the names of the inactive listed
     // fonts that have none read yet.
