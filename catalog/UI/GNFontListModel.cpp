@@ -29,11 +29,7 @@ std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry)
 GNFontListModel::GNFontListModel(QObject *parent)
     : QAbstractTableModel(parent), mNameReader(std::make_unique<PostScriptNameReader>())
 {
-    connect(mNameReader.get(), &PostScriptNameReader::namesRead, this,
-            [this](const QStringList &paths, const QStringList &names) {
-                for (qsizetype i = 0; i < paths.size(); ++i)
-                    mReadNames.insert(paths.at(i), names.at(i));
-            });
+    connect(mNameReader.get(), &PostScriptNameReader::namesRead, this, &GNFontListModel::keepReadNames);
     connect(mNameReader.get(), &PostScriptNameReader::finished, this, &GNFontListModel::postscriptNamesRead);
 }
 
@@ -94,6 +90,7 @@ void GNFontListModel::readPostScriptNamesForSearch(const QString &text)
     // The workers read them with this thread; what they have read already
     // is taken as it is, and they do not read these again.
     const QStringList names = mNameReader->readNow(places);
+    QStringList namedPaths, named;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const Row &row = mRows[rows[size_t(i)]];
         // What postscriptNameOf answers for an inactive font so named.
@@ -102,9 +99,19 @@ void GNFontListModel::readPostScriptNamesForSearch(const QString &text)
         } else {
             row.postscriptName = names.at(i);
             row.hasPostscriptName = true;
-            mReadNames.insert(row.path, names.at(i));
+            namedPaths.append(row.path);
+            named.append(names.at(i));
         }
     }
+    // Kept for the next time the list is filled, once this search shows.
+    QMetaObject::invokeMethod(
+        this, [this, namedPaths, named] { keepReadNames(namedPaths, named); }, Qt::QueuedConnection);
+}
+
+void GNFontListModel::keepReadNames(const QStringList &paths, const QStringList &names)
+{
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        mReadNames.insert(paths.at(i), names.at(i));
 }
 
 QString GNFontListModel::postscriptNameOf(const Row &row, GNFont &font) const
@@ -119,6 +126,38 @@ QString GNFontListModel::postscriptNameOf(const Row &row, GNFont &font) const
                 return *read;
     }
     return font.postscriptName(0);
+}
+
+const QString &GNFontListModel::cachedPostscriptNameOf(const Row &row, GNFont &font) const
+{
+    if (!row.hasPostscriptName) {
+        row.postscriptName = postscriptNameOf(row, font);
+        row.hasPostscriptName = true;
+    }
+    return row.postscriptName;
+}
+
+QString GNFontListModel::searchNameAt(int row) const
+{
+    if (row < 0 || row >= int(mRows.size()) || mRows[size_t(row)].font.expired())
+        return {};
+    try {
+        return searchNameOf(mRows[size_t(row)]);
+    } catch (const PlatformException &) {
+        return {};
+    }
+}
+
+QString GNFontListModel::postscriptNameAt(int row) const
+{
+    const auto font = row >= 0 && row < int(mRows.size()) ? mRows[size_t(row)].font.lock() : nullptr;
+    if (!font)
+        return {};
+    try {
+        return cachedPostscriptNameOf(mRows[size_t(row)], *font);
+    } catch (const PlatformException &) {
+        return {};
+    }
 }
 
 bool GNFontListModel::shownNameHolds(const Row &row, const QString &text) const
@@ -298,11 +337,7 @@ QVariant GNFontListModel::data(const QModelIndex &index, int role) const
         case SearchNameRole:
             return searchNameOf(row);
         case PostScriptNameRole:
-            if (!row.hasPostscriptName) {
-                row.postscriptName = postscriptNameOf(row, *font);
-                row.hasPostscriptName = true;
-            }
-            return row.postscriptName;
+            return cachedPostscriptNameOf(row, *font);
         case FaceFileRole: {
             const auto &file = font->fontFile();
             return file && file->fileRef() ? file->fileRef()->fullFilePath() : QString();
