@@ -59,8 +59,15 @@ void GNFontListModel::readUnreadNames()
     for (Row &row : mRows) {
         row.readerPlace = -1;
         const auto font = row.font.lock();
-        if (!font || row.hasPostscriptName || row.path.isEmpty() || font->isActive() || mReadNames.contains(row.path))
+        if (!font || row.hasPostscriptName || row.path.isEmpty() || font->isActive())
             continue;
+        // A name read before is the row's at once, as postscriptNameOf
+        // would answer it, so a search does not look it up row by row.
+        if (const auto read = mReadNames.constFind(row.path); read != mReadNames.constEnd()) {
+            row.postscriptName = *read;
+            row.hasPostscriptName = true;
+            continue;
+        }
         auto place = places.constFind(row.path);
         if (place == places.constEnd()) {
             place = places.insert(row.path, unread.size());
