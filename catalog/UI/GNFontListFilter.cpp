@@ -26,9 +26,13 @@ bool GNFontListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &source
 {
     if (mSearchText.isEmpty())
         return true;
-    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
     // The shown name is at hand; the PostScript name is asked for only
     // where the shown name does not decide.
+    if (const auto *list = qobject_cast<const GNFontListModel *>(sourceModel()); list && !sourceParent.isValid()) {
+        const QString shown = list->searchNameAt(sourceRow);
+        return matches(shown, QString(), mSearchText) || matches(shown, list->postscriptNameAt(sourceRow), mSearchText);
+    }
+    const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
     const QString shown = index.data(GNFontListModel::SearchNameRole).toString();
     return matches(shown, QString(), mSearchText)
         || matches(shown, index.data(GNFontListModel::PostScriptNameRole).toString(), mSearchText);

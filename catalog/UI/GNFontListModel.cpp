@@ -29,11 +29,7 @@ std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry)
 GNFontListModel::GNFontListModel(QObject *parent)
     : QAbstractTableModel(parent), mNameReader(std::make_unique<PostScriptNameReader>())
 {
-    connect(mNameReader.get(), &PostScriptNameReader::namesRead, this,
-            [this](const QStringList &paths, const QStringList &names) {
-                for (qsizetype i = 0; i < paths.size(); ++i)
-                    mReadNames.insert(paths.at(i), names.at(i));
-            });
+    connect(mNameReader.get(), &PostScriptNameReader::namesRead, this, &GNFontListModel::keepReadNames);
     connect(mNameReader.get(), &PostScriptNameReader::finished, this, &GNFontListModel::postscriptNamesRead);
 }
 
@@ -58,37 +54,71 @@ void GNFontListModel::fill()
 void GNFontListModel::readUnreadNames()
 {
     QStringList unread;
-    for (const Row &row : mRows) {
+    // A file listed twice is read once.
+    QHash<QString, qsizetype> places;
+    for (Row &row : mRows) {
+        row.readerPlace = -1;
         const auto font = row.font.lock();
-        if (font && !row.hasPostscriptName && !row.path.isEmpty() && !font->isActive()
-            && !mReadNames.contains(row.path))
+        if (!font || row.hasPostscriptName || row.path.isEmpty() || font->isActive())
+            continue;
+        // A name read before is the row's at once, as postscriptNameOf
+        // would answer it, so a search does not look it up row by row.
+        if (const auto read = mReadNames.constFind(row.path); read != mReadNames.constEnd()) {
+            row.postscriptName = *read;
+            row.hasPostscriptName = true;
+            continue;
+        }
+        auto place = places.constFind(row.path);
+        if (place == places.constEnd()) {
+            place = places.insert(row.path, unread.size());
             unread.append(row.path);
+        }
+        row.readerPlace = *place;
     }
-    unread.removeDuplicates();
     mNameReader->start(unread);
 }
 
 void GNFontListModel::readPostScriptNamesForSearch(const QString &text)
 {
-    QStringList needed;
+    std::vector<size_t> rows;
+    QList<qsizetype> places;
     for (size_t i = 0; i < mRows.size(); ++i) {
         const Row &row = mRows[i];
-        const auto font = row.font.lock();
-        if (!font || row.hasPostscriptName || row.path.isEmpty() || font->isActive() || mReadNames.contains(row.path))
+        if (row.readerPlace < 0 || row.hasPostscriptName || row.unreadable)
             continue;
-        if (!data(index(int(i), NameColumn), SearchNameRole).toString().contains(text, Qt::CaseInsensitive))
-            needed.append(row.path);
+        const auto font = row.font.lock();
+        if (!font || font->isActive() || shownNameHolds(row, text))
+            continue;
+        rows.push_back(i);
+        places.append(row.readerPlace);
     }
-    if (needed.isEmpty())
+    if (places.isEmpty())
         return;
-    // The background read would go over the same files meanwhile.
-    mNameReader->stop();
-    needed.removeDuplicates();
-    const QStringList names = PostScriptNameReader::readNow(needed);
-    for (qsizetype i = 0; i < needed.size(); ++i)
-        if (!names.at(i).isEmpty())
-            mReadNames.insert(needed.at(i), names.at(i));
-    readUnreadNames();
+    // The workers read them with this thread; what they have read already
+    // is taken as it is, and they do not read these again.
+    const QStringList names = mNameReader->readNow(places);
+    QStringList namedPaths, named;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Row &row = mRows[rows[size_t(i)]];
+        // What postscriptNameOf answers for an inactive font so named.
+        if (names.at(i).isEmpty()) {
+            row.unreadable = true;
+        } else {
+            row.postscriptName = names.at(i);
+            row.hasPostscriptName = true;
+            namedPaths.append(row.path);
+            named.append(names.at(i));
+        }
+    }
+    // Kept for the next time the list is filled, once this search shows.
+    QMetaObject::invokeMethod(
+        this, [this, namedPaths, named] { keepReadNames(namedPaths, named); }, Qt::QueuedConnection);
+}
+
+void GNFontListModel::keepReadNames(const QStringList &paths, const QStringList &names)
+{
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        mReadNames.insert(paths.at(i), names.at(i));
 }
 
 QString GNFontListModel::postscriptNameOf(const Row &row, GNFont &font) const
@@ -98,10 +128,64 @@ QString GNFontListModel::postscriptNameOf(const Row &row, GNFont &font) const
     if (!font.isActive() && !row.path.isEmpty()) {
         if (const auto read = mReadNames.constFind(row.path); read != mReadNames.constEnd())
             return *read;
-        if (const auto read = FontActivation::readFirstPostScriptName(row.path))
-            return *read;
+        if (!row.unreadable)
+            if (const auto read = FontActivation::readFirstPostScriptName(row.path))
+                return *read;
     }
     return font.postscriptName(0);
+}
+
+const QString &GNFontListModel::cachedPostscriptNameOf(const Row &row, GNFont &font) const
+{
+    if (!row.hasPostscriptName) {
+        row.postscriptName = postscriptNameOf(row, font);
+        row.hasPostscriptName = true;
+    }
+    return row.postscriptName;
+}
+
+QString GNFontListModel::searchNameAt(int row) const
+{
+    if (row < 0 || row >= int(mRows.size()) || mRows[size_t(row)].font.expired())
+        return {};
+    try {
+        return searchNameOf(mRows[size_t(row)]);
+    } catch (const PlatformException &) {
+        return {};
+    }
+}
+
+QString GNFontListModel::postscriptNameAt(int row) const
+{
+    const auto font = row >= 0 && row < int(mRows.size()) ? mRows[size_t(row)].font.lock() : nullptr;
+    if (!font)
+        return {};
+    try {
+        return cachedPostscriptNameOf(mRows[size_t(row)], *font);
+    } catch (const PlatformException &) {
+        return {};
+    }
+}
+
+bool GNFontListModel::shownNameHolds(const Row &row, const QString &text) const
+{
+    try {
+        return searchNameOf(row).contains(text, Qt::CaseInsensitive);
+    } catch (const PlatformException &) {
+        // As data() answers: no name.
+        return false;
+    }
+}
+
+const QString &GNFontListModel::searchNameOf(const Row &row) const
+{
+    if (!row.hasSearchName) {
+        const auto entry = row.entry.lock();
+        const auto data = entry ? entry->setEntryData() : nullptr;
+        row.searchName = data ? data->name() : QString();
+        row.hasSearchName = true;
+    }
+    return row.searchName;
 }
 
 void GNFontListModel::setSet(const std::shared_ptr<GNSetEntry> &set)
@@ -258,19 +342,9 @@ QVariant GNFontListModel::data(const QModelIndex &index, int role) const
                 return font->classificationString();
             [[fallthrough]];
         case SearchNameRole:
-            if (!row.hasSearchName) {
-                const auto entry = row.entry.lock();
-                const auto data = entry ? entry->setEntryData() : nullptr;
-                row.searchName = data ? data->name() : QString();
-                row.hasSearchName = true;
-            }
-            return row.searchName;
+            return searchNameOf(row);
         case PostScriptNameRole:
-            if (!row.hasPostscriptName) {
-                row.postscriptName = postscriptNameOf(row, *font);
-                row.hasPostscriptName = true;
-            }
-            return row.postscriptName;
+            return cachedPostscriptNameOf(row, *font);
         case FaceFileRole: {
             const auto &file = font->fontFile();
             return file && file->fileRef() ? file->fileRef()->fullFilePath() : QString();

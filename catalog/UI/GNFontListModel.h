@@ -77,6 +77,11 @@ public:
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
 
+    // What data() answers for SearchNameRole and PostScriptNameRole, for
+    // the search to test many rows without going through QVariant.
+    QString searchNameAt(int row) const;
+    QString postscriptNameAt(int row) const;
+
     // Whether the PostScript names of the listed fonts are still being read
     // in the background.
     bool isReadingPostScriptNames() const;
@@ -101,12 +106,21 @@ private:
         mutable bool hasSearchName = false;
         mutable QString postscriptName;
         mutable bool hasPostscriptName = false;
+        // The file's place in the name reader's paths, -1 when not there
+        // (named before, active, no file).
+        qsizetype readerPlace = -1;
+        // The reader could not name the file: only activation names it.
+        mutable bool unreadable = false;
     };
+    const QString &searchNameOf(const Row &row) const;
+    const QString &cachedPostscriptNameOf(const Row &row, GNFont &font) const;
+    bool shownNameHolds(const Row &row, const QString &text) const;
     void fill();
     // Starts reading in the background the names of the inactive listed
     // fonts that have none read yet.
     void readUnreadNames();
     QString postscriptNameOf(const Row &row, GNFont &font) const;
+    void keepReadNames(const QStringList &paths, const QStringList &names);
     void recordUndo(std::function<void()> inverse, const QString &name);
     // Runs change on the set's fonts, refills the list when it shows the
     // set, and tells the views, which then show shownFont (none: no font).

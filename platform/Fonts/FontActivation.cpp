@@ -2,6 +2,8 @@
 
 #include "platform/Files/AppleDouble.h"
 #include "platform/Files/FileBytes.h"
+#include "platform/Files/OpenFileWindows.h"
+#include "platform/Coding/ByteReader.h"
 #include "platform/Fonts/FontFaceReader.h"
 #include "platform/Fonts/FontReadAhead.h"
 #include "platform/Fonts/FontResolver.h"
@@ -122,30 +124,36 @@ std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, con
     return faces;
 }
 
-// The file at path, open, when activation reads it as a TrueType or
-// OpenType file or collection (see facesOfSfntFile); else nothing.
-std::unique_ptr<OpenFile> openSfntFile(const QString &path)
+// Whether activation reads a file of size bytes that begins with header
+// (its first 16 bytes) as a TrueType or OpenType file or collection (see
+// facesOfSfntFile).
+bool readsAsSfnt(QByteArrayView header, qint64 size)
 {
-    auto file = OpenFile::open(path);
-    if (!file || file->size() > FileBytes::DefaultLimit)
-        return nullptr;
-    char header[16] = {};
-    if (file->readAt(0, header, sizeof header) != qint64(sizeof header))
-        return nullptr;
-    const auto u32 = [&header](int at) {
-        return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16
-            | quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
-    };
+    const ByteReader reader(header);
+    const auto u32 = [&reader](int at) { return reader.u32At(quint64(at)).value_or(0); };
+    if (size > FileBytes::DefaultLimit || !reader.contains(0, 16))
+        return false;
     const quint32 tag = u32(0);
     if (tag != 0x00010000 && tag != ResourceFile::fourCharCode("OTTO") && tag != ResourceFile::fourCharCode("true")
         && tag != ResourceFile::fourCharCode("ttcf"))
-        return nullptr;
+        return false;
     // Read as a resource file's header, the same bytes put its map or its
     // data outside the file: so it is none (a '.dfont' is read whole).
-    const qint64 size = file->size();
     const bool dataInside = u32(0) >= 16 && qint64(u32(0)) + u32(8) <= size;
     const bool mapInside = u32(4) >= 16 && qint64(u32(4)) + u32(12) <= size;
-    if (dataInside && mapInside)
+    return !(dataInside && mapInside);
+}
+
+// The file at path, open, when activation reads it as a TrueType or
+// OpenType file or collection; else nothing.
+std::unique_ptr<OpenFile> openSfntFile(const QString &path)
+{
+    auto file = OpenFile::open(path);
+    if (!file)
+        return nullptr;
+    char header[16] = {};
+    const qint64 got = file->readAt(0, header, sizeof header);
+    if (got < 0 || !readsAsSfnt(QByteArrayView(header, got), file->size()))
         return nullptr;
     return file;
 }
@@ -254,10 +262,17 @@ std::optional<QString> FontActivation::readFirstPostScriptName(const QString &pa
     // Activation takes the faces of such a file as FreeType reads them from
     // it, leaving out those without a PostScript name; face 0 is the first
     // that has one. Where none has, activation reads the file otherwise.
-    const auto file = openSfntFile(path);
+    // The header and what FreeType asks for come through a few windows of
+    // the file, mostly two or three preads for the whole name.
+    const auto file = OpenFile::open(path);
     if (!file)
         return std::nullopt;
-    return FontFaceReader::firstPostScriptName(*file);
+    OpenFileWindows windows(*file);
+    char header[16] = {};
+    const qint64 got = windows.readAt(0, header, sizeof header);
+    if (got < 0 || !readsAsSfnt(QByteArrayView(header, got), file->size()))
+        return std::nullopt;
+    return FontFaceReader::firstPostScriptName(windows);
 }
 
 FontActivation::FolderBatch::FolderBatch() { ++sharedInstance().mFolderBatches; }

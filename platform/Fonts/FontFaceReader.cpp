@@ -1,11 +1,13 @@
 #include "platform/Fonts/FontFaceReader.h"
 
 #include "platform/Files/FileBytes.h"
+#include "platform/Files/OpenFileWindows.h"
 #include "platform/Coding/MacRoman.h"
 
 #include <QStringDecoder>
 
 #include <functional>
+#include <type_traits>
 #include <list>
 
 #include <ft2build.h>
@@ -119,19 +121,20 @@ using FaceOpener = std::function<FT_Error(FT_Library, FT_Long index, FT_Face *)>
 // face that has a PostScript name.
 QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason, bool firstNamedOnly = false);
 
-// A FreeType stream over an open file: FreeType asks for the parts it
-// needs, each read with one pread.
+// A FreeType stream over a file: FreeType asks for the parts it needs,
+// each read with File::readAt.
+template <typename File>
 struct FileStream
 {
-    explicit FileStream(const OpenFile &file)
+    explicit FileStream(File &file)
     {
         stream.size = (unsigned long)file.size();
-        stream.descriptor.pointer = const_cast<OpenFile *>(&file);
+        stream.descriptor.pointer = const_cast<std::remove_const_t<File> *>(&file);
         stream.read = [](FT_Stream s, unsigned long offset, unsigned char *buffer, unsigned long count) -> unsigned long {
             // A count of 0 is a seek, which answers 0 when it is possible.
             if (count == 0)
                 return offset <= s->size ? 0 : 1;
-            const qint64 got = static_cast<const OpenFile *>(s->descriptor.pointer)
+            const qint64 got = static_cast<File *>(s->descriptor.pointer)
                                    ->readAt(qint64(offset), reinterpret_cast<char *>(buffer), qint64(count));
             return got < 0 ? 0 : (unsigned long)got;
         };
@@ -156,7 +159,7 @@ namespace {
 QList<FontFaceReader::Face> readFile(const OpenFile &file, QString *reason, bool firstNamedOnly)
 {
     // One stream for each face opened, as each keeps its place in it.
-    std::list<FileStream> streams;
+    std::list<FileStream<const OpenFile>> streams;
     return readFaces(
         [&](FT_Library lib, FT_Long index, FT_Face *face) -> FT_Error {
             if (file.size() <= 0)
@@ -175,7 +178,7 @@ QList<FontFaceReader::Face> FontFaceReader::read(const OpenFile &file, QString *
     return readFile(file, reason, false);
 }
 
-std::optional<QString> FontFaceReader::firstPostScriptName(const OpenFile &file)
+std::optional<QString> FontFaceReader::firstPostScriptName(OpenFileWindows &file)
 {
     // Face 0 opened straight away answers for nearly every file: read()
     // would count the faces first and then open this same face.
@@ -183,7 +186,7 @@ std::optional<QString> FontFaceReader::firstPostScriptName(const OpenFile &file)
     if (!lib || file.size() <= 0)
         return std::nullopt;
     {
-        FileStream stream(file);
+        FileStream<OpenFileWindows> stream(file);
         FT_Open_Args args = {};
         args.flags = FT_OPEN_STREAM;
         args.stream = &stream.stream;
@@ -195,7 +198,7 @@ std::optional<QString> FontFaceReader::firstPostScriptName(const OpenFile &file)
                 return QString::fromLatin1(name);
         }
     }
-    const QList<Face> faces = readFile(file, nullptr, true);
+    const QList<Face> faces = readFile(file.file(), nullptr, true);
     if (faces.isEmpty() || faces.last().postscriptName.isEmpty())
         return std::nullopt;
     return faces.last().postscriptName;

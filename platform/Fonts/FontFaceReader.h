@@ -9,6 +9,7 @@
 #include <optional>
 
 class OpenFile;
+class OpenFileWindows;
 
 // The faces FreeType finds in a buffer of font bytes (an sfnt file or
 // collection, a PFB, or anything else FreeType reads), with the names and
@@ -40,8 +41,9 @@ public:
     static QList<Face> read(const OpenFile &file, QString *reason = nullptr);
     // The PostScript name of the first face of the open file that has one,
     // the face read() lists first among those with one, read without going
-    // on to the faces after it; nothing when no face has one.
-    static std::optional<QString> firstPostScriptName(const OpenFile &file);
+    // on to the faces after it; nothing when no face has one. Face 0 is
+    // read through the windows, which it mostly reads from a few preads.
+    static std::optional<QString> firstPostScriptName(OpenFileWindows &file);
 
     // A collection may hold many faces; more than this is taken as damage.
     static constexpr long MaxFaces = 1024;

@@ -6,6 +6,7 @@
 #include "platform/Files/AppleDouble.h"
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Fonts/FontActivation.h"
+#include "platform/Fonts/FontFaceReader.h"
 #include "platform/Files/FileBytes.h"
 #include "platform/Foundation/PlatformException.h"
 
@@ -499,4 +500,62 @@ TEST(GNFontFile, FaceZerosPostScriptNameReadUnactivatedIsTheOneActivationGives)
         EXPECT_FALSE(FontActivation::readFirstPostScriptName(fixture(QString::fromLatin1(unread)))) << unread;
     for (const char *read : {"GnfixSans.ttf", "GnfixSerif.otf", "linux/GnfixSans.ttc", "linux/GnfixSerif.otc"})
         EXPECT_TRUE(FontActivation::readFirstPostScriptName(fixture(QString::fromLatin1(read)))) << read;
+}
+
+TEST(GNFontFile, FaceZerosPostScriptNameOfADamagedFileIsReadOnlyWhereActivationReadsIt)
+{
+    // Fonts cut short at and around their tables' ends and the reads'
+    // boundaries, and with a name table out of the file: the name read
+    // unactivated is the first named face FreeType finds in the same bytes
+    // held whole, and the name activation gives; nothing where it finds none.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto u32 = [](const QByteArray &bytes, qsizetype at) {
+        return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 | quint32(quint8(bytes[at + 2])) << 8
+            | quint32(quint8(bytes[at + 3]));
+    };
+    int variants = 0, named = 0;
+    for (const char *source : {"GnfixSans.ttf", "GnfixSerif.otf", "linux/GnfixSans.ttc", "linux/GnfixSerif.otc"}) {
+        const QByteArray whole = TestSupport::readFile(fixture(QString::fromLatin1(source)));
+        ASSERT_GT(whole.size(), 8200);
+        // The table directory of the font, or of a collection's first font.
+        const qsizetype directory = whole.startsWith("ttcf") ? qsizetype(u32(whole, 12)) : 0;
+        const int tables = int(quint8(whole[directory + 4])) << 8 | quint8(whole[directory + 5]);
+        QList<QByteArray> damaged;
+        for (qsizetype cut : {qsizetype(12), qsizetype(16), directory + 12 + 16 * tables, qsizetype(8191), qsizetype(8192),
+                              qsizetype(8193), whole.size() / 2, whole.size() - 1})
+            damaged.append(whole.left(cut));
+        for (int t = 0; t < tables; ++t) {
+            const qsizetype record = directory + 12 + 16 * t;
+            const qsizetype offset = u32(whole, record + 8), length = u32(whole, record + 12);
+            damaged.append(whole.left(offset + 2));
+            damaged.append(whole.left(offset + length - 1));
+            if (whole.mid(record, 4) == "name") {
+                QByteArray outside = whole;
+                outside.replace(record + 8, 4, QByteArray("\x7f\0\0\0", 4));
+                damaged.append(outside);
+            }
+        }
+        for (const QByteArray &bytes : std::as_const(damaged)) {
+            const QString path = dir.filePath(QStringLiteral("%1-%2").arg(variants++).arg(QFileInfo(QString::fromLatin1(source)).fileName()));
+            write(path, bytes);
+            SCOPED_TRACE(QStringLiteral("%1 (%2 of %3 bytes)").arg(path).arg(bytes.size()).arg(whole.size()).toStdString());
+            std::optional<QString> expected;
+            for (const FontFaceReader::Face &face : FontFaceReader::read(bytes))
+                if (!face.postscriptName.isEmpty()) {
+                    expected = face.postscriptName;
+                    break;
+                }
+            const auto read = FontActivation::readFirstPostScriptName(path);
+            EXPECT_EQ(read, bytes.size() >= 16 ? expected : std::nullopt);
+            if (read) {
+                ++named;
+                auto font = GNFont::initWithFontFile(fontFile(path));
+                EXPECT_EQ(font->postscriptName(0), *read);
+                font->deactivate();
+            }
+        }
+    }
+    EXPECT_GT(named, 0);
+    EXPECT_LT(named, variants);
 }

@@ -1,4 +1,5 @@
 #include "platform/Files/FileBytes.h"
+#include "platform/Files/OpenFileWindows.h"
 #include "platform/Files/SharedFileBytes.h"
 
 #include "TestSupport.h"
@@ -9,6 +10,10 @@
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <utility>
+#include <vector>
 
 TEST(MappedFileBytes, ViewsTheFileAsFileBytesReadsIt)
 {
@@ -121,4 +126,45 @@ TEST(SharedFileBytes, OneReadWhileHeldANewReadForAReplacedFileAndFewUnusedFilesK
     EXPECT_LE(SharedFileBytes::filesHeld(), heldElsewhere + SharedFileBytes::kKeptUnusedFiles + 1);
     SharedFileBytes::releaseUnused();
     EXPECT_EQ(SharedFileBytes::filesHeld(), heldElsewhere);
+}
+
+TEST(OpenFileWindows, EveryReadGivesWhatAReadOfTheFileGives)
+{
+    // Reads inside, across and past the windows and the file's end, in an
+    // order that reuses and replaces windows: each answers as a pread does.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("bytes"));
+    QByteArray bytes(3 * OpenFileWindows::Size + 1000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xff);
+    TestSupport::writeFile(path, bytes);
+    const auto file = OpenFile::open(path);
+    ASSERT_TRUE(file);
+    OpenFileWindows windows(*file);
+    const qint64 size = bytes.size(), window = OpenFileWindows::Size;
+    std::vector<std::pair<qint64, qint64>> reads = {
+        {0, 16}, {12, 300}, {0, window}, {window - 1, 1}, {window - 1, 2}, {16, window - 16}, {17, window - 16},
+        {size - 10, 10}, {size - 10, 11}, {size - 10, 100}, {size, 4}, {size + 5, 4}, {100, 0}, {-1, 4}, {4, -1},
+        {window * 2, window + 1}, {size - window - 3, window}, {1, 1},
+    };
+    quint32 seed = 12345;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1103515245u + 12345u;
+        return qint64((seed >> 8) % below);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        // Mostly short reads near a few places, as a font's reader asks.
+        const qint64 base = std::array<qint64, 4>{0, window - 40, size / 2, size - 200}[size_t(next(4))];
+        reads.emplace_back(std::max<qint64>(0, base + next(400) - 100), next(10) == 0 ? next(2 * quint32(window)) : next(300));
+    }
+    for (const auto &[offset, length] : reads) {
+        SCOPED_TRACE(QStringLiteral("read %1 bytes at %2").arg(length).arg(offset).toStdString());
+        QByteArray plain(qsizetype(std::max<qint64>(length, 0)), '\0'), windowed = plain;
+        const qint64 expected = file->readAt(offset, plain.data(), length);
+        ASSERT_EQ(windows.readAt(offset, windowed.data(), length), expected);
+        if (expected > 0) {
+            ASSERT_EQ(windowed.left(expected), plain.left(expected));
+        }
+    }
 }
