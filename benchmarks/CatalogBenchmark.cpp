@@ -241,7 +241,8 @@ int main(int argc, char **argv)
 
     gTree = qEnvironmentVariableIsEmpty("GN_BENCH_TREE") ? scratch.filePath(QStringLiteral("tree"))
                                                         : qEnvironmentVariable("GN_BENCH_TREE");
-    if (QDir(gTree).isEmpty() && qEnvironmentVariableIsEmpty("GN_BENCH_READ_ONCE")) {
+    if (QDir(gTree).isEmpty() && qEnvironmentVariableIsEmpty("GN_BENCH_READ_ONCE")
+        && qEnvironmentVariableIsEmpty("GN_BENCH_BARE_START")) {
         const int count = qEnvironmentVariableIsEmpty("GN_BENCH_FONTS") ? 10000 : qEnvironmentVariableIntValue("GN_BENCH_FONTS");
         std::fprintf(stderr, "Making %d font files in %s\n", count, qPrintable(gTree));
         makeTree(gTree, count);
