@@ -15,6 +15,10 @@
 //                           file in GN_BENCH_DATA once (not at all when the
 //                           value is 0) and stops: the whole process is timed
 //                           from outside, as xmllint is
+//   GN_BENCH_BARE_START     when set, the program makes a bare main window with
+//                           a line edit in it (fonts and a style, no catalog)
+//                           and stops: the least a start of a Qt program with
+//                           these libraries costs here
 
 #include "BenchmarkFonts.h"
 #include "BenchmarkMemory.h"
@@ -36,6 +40,8 @@
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -235,7 +241,8 @@ int main(int argc, char **argv)
 
     gTree = qEnvironmentVariableIsEmpty("GN_BENCH_TREE") ? scratch.filePath(QStringLiteral("tree"))
                                                         : qEnvironmentVariable("GN_BENCH_TREE");
-    if (QDir(gTree).isEmpty() && qEnvironmentVariableIsEmpty("GN_BENCH_READ_ONCE")) {
+    if (QDir(gTree).isEmpty() && qEnvironmentVariableIsEmpty("GN_BENCH_READ_ONCE")
+        && qEnvironmentVariableIsEmpty("GN_BENCH_BARE_START")) {
         const int count = qEnvironmentVariableIsEmpty("GN_BENCH_FONTS") ? 10000 : qEnvironmentVariableIntValue("GN_BENCH_FONTS");
         std::fprintf(stderr, "Making %d font files in %s\n", count, qPrintable(gTree));
         makeTree(gTree, count);
@@ -245,6 +252,13 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GlyphnestBenchmark"));
+    if (!qEnvironmentVariableIsEmpty("GN_BENCH_BARE_START")) {
+        QMainWindow window;
+        auto *field = new QLineEdit(&window);
+        field->setClearButtonEnabled(true);
+        window.setCentralWidget(field);
+        return 0;
+    }
     GNAppController controller;
     gController = &controller;
 

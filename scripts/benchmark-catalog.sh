@@ -2,7 +2,8 @@
 # Times the catalog's import of a large tree of font files, and the writing
 # and reading of its catalog file, beside fontconfig's scanner (fc-scan) over
 # the files the import takes, a floor that reads only their name tables, and
-# xmllint on the same catalog file, and prints the ratios. Every figure has a
+# xmllint on the same catalog file (with, as the floor of a whole process, a
+# bare Qt window started and quit), and prints the ratios. Every figure has a
 # warm-up run before it and is the best of its runs. Then the main window on
 # the same tree (MainWindowBenchmark, offscreen): its first painted list
 # beside the catalog read, a typed search, and scrolling beside drawing the
@@ -70,13 +71,16 @@ xml_seconds=$(best_of 5 xmllint --noout "$catalog")
 # that starts and stops without reading, which is what Qt's start costs.
 read_process=$(best_of 5 env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=1 "$BENCH")
 start_process=$(best_of 5 env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=0 "$BENCH")
+# The least any start of a Qt window linked as the program is costs here.
+bare_process=$(best_of 5 env GN_BENCH_DATA="$DATA" GN_BENCH_BARE_START=1 "$BENCH")
 
-python3 - "$json" "$fc_seconds" "$xml_seconds" "$catalog" "$read_process" "$start_process" <<'PY'
+python3 - "$json" "$fc_seconds" "$xml_seconds" "$catalog" "$read_process" "$start_process" "$bare_process" <<'PY'
 import json, os, sys
 runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
 ms = lambda name: runs[name]["real_time"]
 fc, xml = float(sys.argv[2]) * 1000, float(sys.argv[3]) * 1000
 read_process, start_process = float(sys.argv[5]) * 1000, float(sys.argv[6]) * 1000
+bare_process = float(sys.argv[7]) * 1000
 fonts = runs["BM_Import"].get("fonts", 0)
 floor = ms("BM_ReadNameTablesOnly")
 print()
@@ -93,6 +97,7 @@ print(f"{'parse catalog (tree only)':34}{ms('BM_ParseCatalog'):10.0f}")
 print(f"{'read catalog':34}{ms('BM_ReadCatalog'):10.0f}")
 print(f"{'whole process: start, read, quit':34}{read_process:10.0f}")
 print(f"{'whole process: start, quit':34}{start_process:10.0f}")
+print(f"{'floor: bare Qt window, start, quit':34}{bare_process:10.0f}")
 print()
 naming = ms('BM_Import') - ms('BM_ImportWithoutNames')
 print(f"import / fc-scan            = {ms('BM_Import') / fc:6.2f}   (target <= 0.25)")
@@ -100,7 +105,8 @@ print(f"import / floor              = {ms('BM_Import') / floor:6.1f}   (heading 
 print(f"  of which family names     = {naming:.0f} ms, {naming / max(fonts, 1):.3f} ms a font")
 print(f"  import without names / fc = {ms('BM_ImportWithoutNames') / fc:6.2f}")
 print(f"read catalog / xmllint      = {ms('BM_ReadCatalog') / xml:6.2f}   (target <= 1.5)")
-print(f"read process / xmllint      = {read_process / xml:6.2f}   (of which the start alone {start_process / xml:.2f})")
+print(f"read process / xmllint      = {read_process / xml:6.2f}   (target <= 1.5; of which the start alone {start_process / xml:.2f})")
+print(f"  bare Qt window / xmllint  = {bare_process / xml:6.2f}   (the least a Qt start costs beside xmllint)")
 print(f"peak memory: import {runs['BM_Import'].get('peak_mb', 0):.0f} MB (grew {runs['BM_Import'].get('growth_mb', 0):.0f}), "
       f"read catalog {runs['BM_ReadCatalog'].get('peak_mb', 0):.0f} MB (grew {runs['BM_ReadCatalog'].get('growth_mb', 0):.0f})")
 print("(import and read are in-process figures; fc-scan and xmllint are whole processes)")

@@ -15,6 +15,7 @@
 
 #include <QMimeData>
 #include <algorithm>
+#include <utility>
 
 namespace {
 std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry)
@@ -35,7 +36,10 @@ GNFontListModel::GNFontListModel(QObject *parent)
 
 GNFontListModel::~GNFontListModel() { mNameReader->stop(); }
 
-bool GNFontListModel::isReadingPostScriptNames() const { return mNameReader->isReading(); }
+bool GNFontListModel::isReadingPostScriptNames() const
+{
+    return mNameReader->isReading() || (mNamesAwaitPaint && mListIsShown && mListIsShown());
+}
 
 void GNFontListModel::setUndoManager(UndoManager *manager) { mUndoManager = manager; }
 
@@ -43,12 +47,23 @@ void GNFontListModel::fill()
 {
     mRows.clear();
     const auto set = mSet.lock();
-    for (const auto &child : set ? set->setEntries() : QList<std::shared_ptr<GNSetEntry>>())
+    const QList<std::shared_ptr<GNSetEntry>> children = set ? set->setEntries() : QList<std::shared_ptr<GNSetEntry>>();
+    mRows.reserve(size_t(children.size()));
+    for (const auto &child : children)
         if (const auto font = fontOfEntry(child)) {
             const auto &file = font->fontFile();
             mRows.push_back(Row{child, font, file && file->fileRef() ? file->fileRef()->fullFilePath() : QString()});
         }
-    readUnreadNames();
+    if (mListIsShown)
+        mNamesAwaitPaint = true;
+    else
+        readUnreadNames();
+}
+
+void GNFontListModel::listPainted()
+{
+    if (std::exchange(mNamesAwaitPaint, false))
+        readUnreadNames();
 }
 
 void GNFontListModel::readUnreadNames()

@@ -83,8 +83,17 @@ public:
     QString postscriptNameAt(int row) const;
 
     // Whether the PostScript names of the listed fonts are still being read
-    // in the background.
+    // in the background, or are to be once the list shown has been drawn.
     bool isReadingPostScriptNames() const;
+    // With a view that answers whether it shows the list, a fill leaves the
+    // background read of the names until listPainted() says the list has
+    // been drawn, so that its first rows are not drawn while worker threads
+    // read thousands of files beside them. A list never drawn has its names
+    // read as a search asks for them.
+    void setReadNamesAfterPaint(std::function<bool()> isShown) { mListIsShown = std::move(isShown); }
+    bool namesAwaitPaint() const { return mNamesAwaitPaint; }
+    // The list has been drawn: the background read a fill left waiting starts.
+    void listPainted();
     // Reads now, all at once, the PostScript names a search for text will
     // ask for: those of the inactive fonts whose shown name does not hold
     // the text and whose names have not been read yet.
@@ -133,6 +142,8 @@ private:
     DropHandler mDropHandler;
     // Face 0's PostScript name by file path, as read without activation.
     QHash<QString, QString> mReadNames;
+    std::function<bool()> mListIsShown;
+    bool mNamesAwaitPaint = false;
     // Declared last, so that it stops before the names it fills go.
     std::unique_ptr<PostScriptNameReader> mNameReader;
 };

@@ -44,6 +44,16 @@ GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
     // Another set (or the same one read again) is measured afresh, so a
     // tall face once shown does not keep every later list spread out.
     connect(mModel, &QAbstractItemModel::modelReset, this, &GNFontListTable::resetFaceMetrics);
+    // The names a search may need are read once the rows have been drawn.
+    mModel->setReadNamesAfterPaint([this] { return isVisible(); });
+}
+
+void GNFontListTable::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    // Posted, so that the drawing reaches the screen before the read starts.
+    if (mModel->namesAwaitPaint())
+        QMetaObject::invokeMethod(mModel, &GNFontListModel::listPainted, Qt::QueuedConnection);
 }
 
 void GNFontListTable::setUndoManager(UndoManager *manager)

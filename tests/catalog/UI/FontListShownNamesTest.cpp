@@ -1,0 +1,114 @@
+#include "MainWindowTestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTest>
+
+namespace {
+// The font list in a window on screen: the PostScript names its searches
+// use are read in the background once its rows have been drawn.
+class FontListShownNames : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        start();
+        const QString folder = temp(QStringLiteral("many"));
+        for (int i = 0; i < 120; ++i)
+            mFiles.append(copyFixture(i % 2 ? QStringLiteral("GnfixSans.ttf") : QStringLiteral("GnfixSerif.otf"), folder,
+                                      QStringLiteral("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 2 ? "ttf" : "otf")));
+        makeSet(QStringLiteral("Many"), mFiles);
+        ASSERT_TRUE(mController->saveSetsToFile());
+        restart();
+        showWindow();
+    }
+
+    void showWindow()
+    {
+        mController->mainWindow()->resize(1000, 700);
+        mController->mainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mController->mainWindow()));
+    }
+
+    std::shared_ptr<GNSetEntry> many()
+    {
+        for (const auto &set : category(QStringLiteral("User Sets"))->setEntries())
+            if (set->setEntryData()->name() == QLatin1String("Many"))
+                return set;
+        return nullptr;
+    }
+
+    void search(const QString &text)
+    {
+        QLineEdit *field = mController->searchField();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    // Until the list's names have been read, or a ceiling only a hang reaches.
+    bool namesReadInTime()
+    {
+        const QDeadlineTimer ceiling(60000);
+        while (list().fontListModel()->isReadingPostScriptNames() && !ceiling.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return !list().fontListModel()->isReadingPostScriptNames();
+    }
+
+    QStringList mFiles;
+};
+
+TEST_F(FontListShownNames, ASearchTypedBeforeTheListIsDrawnIsAnsweredAndTheNamesAreReadOnceItIs)
+{
+    const auto set = many();
+    ASSERT_TRUE(set);
+    selectInTree(set);
+    GNFontListModel *model = list().fontListModel();
+    // Not drawn yet: the background read waits for the drawing, and says
+    // it is under way.
+    EXPECT_TRUE(model->namesAwaitPaint());
+    EXPECT_TRUE(model->isReadingPostScriptNames());
+    // A search by the PostScript name alone ("GnfixSans-Regular") still
+    // finds every Sans, before anything was drawn.
+    search(QStringLiteral("sans-regular"));
+    EXPECT_EQ(list().model()->rowCount(), 60);
+    search(QString());
+    EXPECT_EQ(list().model()->rowCount(), 120);
+    ASSERT_TRUE(namesReadInTime());
+    EXPECT_FALSE(model->namesAwaitPaint());
+    search(QStringLiteral("serif-regular"));
+    EXPECT_EQ(list().model()->rowCount(), 60);
+}
+
+TEST_F(FontListShownNames, QuittingBeforeOrWhileTheNamesAreReadLeavesTheCatalogAsItWas)
+{
+    const QByteArray catalog = readFile(catalogPath());
+    ASSERT_FALSE(catalog.isEmpty());
+    // Quitting before the list is drawn, with its read waiting...
+    selectInTree(many());
+    ASSERT_TRUE(list().fontListModel()->namesAwaitPaint());
+    restart();
+    EXPECT_EQ(readFile(catalogPath()), catalog);
+    // ...and once it is drawn, with the read under way.
+    showWindow();
+    selectInTree(many());
+    mController->mainWindow()->repaint();
+    QCoreApplication::processEvents();
+    restart();
+    EXPECT_EQ(readFile(catalogPath()), catalog);
+    ASSERT_TRUE(many());
+    EXPECT_EQ(many()->numberOfSetEntries(), 120);
+}
+
+TEST_F(FontListShownNames, AListInAHiddenWindowReadsItsNamesAsASearchAsksForThem)
+{
+    mController->mainWindow()->hide();
+    selectInTree(many());
+    // Never drawn, so nothing is under way that a caller could wait for.
+    EXPECT_FALSE(list().fontListModel()->isReadingPostScriptNames());
+    search(QStringLiteral("sans-regular"));
+    EXPECT_EQ(list().model()->rowCount(), 60);
+}
+} // namespace
