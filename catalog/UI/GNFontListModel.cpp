@@ -95,6 +95,10 @@ void GNFontListModel::readUnreadNames()
 
 void GNFontListModel::readPostScriptNamesForSearch(const QString &text)
 {
+    // A search typed before the list's first paint wants the names now: the
+    // read that waits for that paint starts here, so the rows have their
+    // places in it and the names read before are theirs.
+    listPainted();
     std::vector<size_t> rows;
     QList<qsizetype> places;
     for (size_t i = 0; i < mRows.size(); ++i) {
