@@ -6,8 +6,8 @@
 // machine. scripts/benchmark-print.sh runs it and prints the ratios.
 //
 // The fonts are the TrueType and OpenType files of this computer (and the
-// test fixtures), taken in turn until there are GN_BENCH_PRINT_FONTS
-// (default 1000) in the set.
+// test fixtures), or those under GN_BENCH_PRINT_TREE when it is set, taken in
+// turn until there are GN_BENCH_PRINT_FONTS (default 1000) in the set.
 
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFont.h"
@@ -48,10 +48,13 @@ int gPages = 0;
 
 QStringList fontFiles(int count)
 {
-    QStringList sources{QStringLiteral(GN_FIXTURES_DIR "/fonts/GnfixSans.ttf"),
-                        QStringLiteral(GN_FIXTURES_DIR "/fonts/GnfixSerif.otf")};
-    QDirIterator it(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    const QString tree = qEnvironmentVariable("GN_BENCH_PRINT_TREE");
+    QStringList sources;
+    if (tree.isEmpty())
+        sources = {QStringLiteral(GN_FIXTURES_DIR "/fonts/GnfixSans.ttf"),
+                   QStringLiteral(GN_FIXTURES_DIR "/fonts/GnfixSerif.otf")};
+    QDirIterator it(tree.isEmpty() ? QStringLiteral("/usr/share/fonts") : tree,
+                    {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         sources.append(it.next());
     sources.sort();

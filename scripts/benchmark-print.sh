@@ -6,7 +6,9 @@
 #
 #   scripts/benchmark-print.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 #
-# Environment: GN_BENCH_PRINT_FONTS (default 1000), GN_BENCH_PRINT_ROUNDS (default 3).
+# Environment: GN_BENCH_PRINT_FONTS (default 1000), GN_BENCH_PRINT_ROUNDS (default 3),
+# GN_BENCH_PRINT_TREE (a folder whose .ttf and .otf files are printed instead of
+# the system's, for sets larger than the fonts installed).
 set -euo pipefail
 
 BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}
