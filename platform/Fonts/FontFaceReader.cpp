@@ -156,10 +156,13 @@ QList<FontFaceReader::Face> FontFaceReader::read(const QByteArray &bytes, QStrin
 }
 
 namespace {
-QList<FontFaceReader::Face> readFile(const OpenFile &file, QString *reason, bool firstNamedOnly)
+QList<FontFaceReader::Face> readFile(OpenFileWindows &file, QString *reason, bool firstNamedOnly)
 {
-    // One stream for each face opened, as each keeps its place in it.
-    std::list<FileStream<const OpenFile>> streams;
+    // One stream for each face opened, as each keeps its place in it; all
+    // of them read through the same windows, so the table directory and
+    // the tables' headers, asked for again by every face opened, are read
+    // from the file once.
+    std::list<FileStream<OpenFileWindows>> streams;
     return readFaces(
         [&](FT_Library lib, FT_Long index, FT_Face *face) -> FT_Error {
             if (file.size() <= 0)
@@ -175,7 +178,8 @@ QList<FontFaceReader::Face> readFile(const OpenFile &file, QString *reason, bool
 
 QList<FontFaceReader::Face> FontFaceReader::read(const OpenFile &file, QString *reason)
 {
-    return readFile(file, reason, false);
+    const auto windows = std::make_unique<OpenFileWindows>(file);
+    return readFile(*windows, reason, false);
 }
 
 std::optional<QString> FontFaceReader::firstPostScriptName(OpenFileWindows &file)
@@ -198,7 +202,7 @@ std::optional<QString> FontFaceReader::firstPostScriptName(OpenFileWindows &file
                 return QString::fromLatin1(name);
         }
     }
-    const QList<Face> faces = readFile(file.file(), nullptr, true);
+    const QList<Face> faces = readFile(file, nullptr, true);
     if (faces.isEmpty() || faces.last().postscriptName.isEmpty())
         return std::nullopt;
     return faces.last().postscriptName;
