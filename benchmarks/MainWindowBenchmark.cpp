@@ -334,8 +334,13 @@ int main(int argc, char **argv)
     }
     const double scrollMs = msSince(clock);
     const int rendered = names->renderCount();
+    const int filesHeld = SharedFileBytes::filesHeld();
+    const double megabytesHeld = SharedFileBytes::bytesHeld() / 1e6;
     const double floorMs = bareDrawing(list, 0, fonts - 1) * rendered / std::max(1, fonts);
     const double slowestFloorMs = pageFloorMs.at(size_t(slowestPage));
+    double pagesFloorMs = 0;
+    for (int i = 0; i < pages; ++i)
+        pagesFloorMs += pageFloorMs.at(size_t(i));
 
     const double readMs = median(reads), startMs = median(starts);
     std::printf("fonts in the set                 %d\n", fonts);
@@ -355,7 +360,9 @@ int main(int argc, char **argv)
     std::printf("slowest page (page %d)            %.1f ms; its faces loaded, drawn bare %.1f ms\n", slowestPage + 1,
                 slowestMs, slowestFloorMs);
     std::printf("names rendered while scrolling   %d\n", rendered);
+    std::printf("font files held after scrolling  %d (%.1f MB)\n", filesHeld, megabytesHeld);
     std::printf("floor: same faces loaded, drawn  %.0f ms (%.1f ms a page)\n", floorMs, floorMs / pages);
+    std::printf("  the pages' own rows, bare      %.0f ms (%.1f ms a page)\n", pagesFloorMs, pagesFloorMs / pages);
     std::printf("\n");
     std::printf("first painted list / catalog read = %6.2f   (target <= 1.2)\n", startMs / readMs);
     for (size_t i = 0; i < typed.size(); ++i) {
@@ -363,6 +370,7 @@ int main(int argc, char **argv)
         std::printf("search \"%s\" with the names read    = %6.1f ms (target <= 50)\n", kSearches[i].text, typed[i].warmMs);
     }
     std::printf("scrolling / bare drawing          = %6.2f   (target <= 1.5)\n", scrollMs / std::max(floorMs, 1e-3));
+    std::printf("scrolling / its pages bare        = %6.2f\n", scrollMs / std::max(pagesFloorMs, 1e-3));
     std::printf("slowest page / its bare drawing   = %6.2f\n", slowestMs / std::max(slowestFloorMs, 1e-3));
     controller->applicationWillTerminate();
     return 0;
