@@ -7,7 +7,9 @@
 //     background, beside a loop over the shown names;
 //   - scrolling the list from top to bottom a page at a time with every row
 //     painted once, beside loading each row's face from its file and
-//     drawing its name with QPainter into an image.
+//     drawing its name with QPainter into an image (over the whole set, and
+//     over each page's own rows, so that the slowest page is set beside its
+//     own faces); then how many font files are still held.
 // The start and the catalog read are measured in turns, after a warm-up,
 // and the median of the runs is given.
 //
