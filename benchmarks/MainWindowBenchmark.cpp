@@ -7,7 +7,9 @@
 //     background, beside a loop over the shown names;
 //   - scrolling the list from top to bottom a page at a time with every row
 //     painted once, beside loading each row's face from its file and
-//     drawing its name with QPainter into an image.
+//     drawing its name with QPainter into an image (over the whole set, and
+//     over each page's own rows, so that the slowest page is set beside its
+//     own faces); then how many font files are still held.
 // The start and the catalog read are measured in turns, after a warm-up,
 // and the median of the runs is given.
 //
@@ -32,6 +34,7 @@
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/Files/SharedFileBytes.h"
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Foundation/UserDefaults.h"
 
@@ -181,16 +184,17 @@ double bareSearch(GNFontListModel *model, const QString &text, int *kept)
 
 // The least drawing the rows could cost: each row's face loaded from its
 // file and its name drawn with QPainter into an image of the row's size.
-double bareDrawing(GNFontListTable *list)
+// The rows are the list's as it shows them, from first to last.
+double bareDrawing(GNFontListTable *list, int first, int last)
 {
-    GNFontListModel *model = list->fontListModel();
+    const QAbstractItemModel *model = list->model();
     const QSize size(list->columnWidth(GNFontListModel::NameColumn), list->rowHeight(0));
     const qreal pixels = list->fontSize();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     FaceRenderer::releaseRecent();
     QElapsedTimer clock;
     clock.start();
-    for (int row = 0; row < model->rowCount(); ++row) {
+    for (int row = first; row <= last; ++row) {
         const QModelIndex index = model->index(row, 0);
         const auto face = FaceRenderer::fromFile(index.data(GNFontListModel::FaceFileRole).toString(), 0);
         image.fill(Qt::transparent);
@@ -203,6 +207,8 @@ double bareDrawing(GNFontListTable *list)
     }
     const double ms = msSince(clock);
     FaceRenderer::releaseRecent();
+    // Nor are the files read here kept for the list to find.
+    SharedFileBytes::releaseUnused();
     return ms;
 }
 } // namespace
@@ -292,14 +298,26 @@ int main(int argc, char **argv)
     GNFontListTable *list = controller->fontListTable();
     const int fonts = list->fontListModel()->rowCount();
 
-    // Scrolling: a page at a time, each page painted before the next.
+    // Scrolling: a page at a time, each page painted before the next. The
+    // rows each page shows are drawn bare first, so that the slowest page
+    // can be set beside its own faces loaded and drawn.
     auto *names = static_cast<GNFontListNameDelegate *>(list->itemDelegateForColumn(0));
-    names->clearCache();
-    FaceRenderer::releaseRecent();
     QScrollBar *bar = list->verticalScrollBar();
     const int page = std::max(1, list->viewport()->height());
     const int pageLimit = qEnvironmentVariableIsEmpty("GN_BENCH_PAGES") ? -1 : qEnvironmentVariableIntValue("GN_BENCH_PAGES");
+    std::vector<double> pageFloorMs;
+    for (int position = 0;; position += page) {
+        bar->setValue(std::min(position, bar->maximum()));
+        const int last = list->rowAt(list->viewport()->height() - 1);
+        pageFloorMs.push_back(bareDrawing(list, list->rowAt(0), last < 0 ? fonts - 1 : last));
+        if (position >= bar->maximum() || int(pageFloorMs.size()) == pageLimit)
+            break;
+    }
+    bar->setValue(0);
+    names->clearCache();
+    FaceRenderer::releaseRecent();
     int pages = 0;
+    int slowestPage = 0;
     double slowestMs = 0;
     QElapsedTimer clock;
     clock.start();
@@ -308,14 +326,23 @@ int main(int argc, char **argv)
         step.start();
         bar->setValue(std::min(position, bar->maximum()));
         list->viewport()->repaint();
-        slowestMs = std::max(slowestMs, msSince(step));
+        if (msSince(step) > slowestMs) {
+            slowestMs = msSince(step);
+            slowestPage = pages;
+        }
         ++pages;
         if (position >= bar->maximum() || pages == pageLimit)
             break;
     }
     const double scrollMs = msSince(clock);
     const int rendered = names->renderCount();
-    const double floorMs = bareDrawing(list) * rendered / std::max(1, fonts);
+    const int filesHeld = SharedFileBytes::filesHeld();
+    const double megabytesHeld = SharedFileBytes::bytesHeld() / 1e6;
+    const double floorMs = bareDrawing(list, 0, fonts - 1) * rendered / std::max(1, fonts);
+    const double slowestFloorMs = pageFloorMs.at(size_t(slowestPage));
+    double pagesFloorMs = 0;
+    for (int i = 0; i < pages; ++i)
+        pagesFloorMs += pageFloorMs.at(size_t(i));
 
     const double readMs = median(reads), startMs = median(starts);
     std::printf("fonts in the set                 %d\n", fonts);
@@ -332,8 +359,12 @@ int main(int argc, char **argv)
     }
     std::printf("scroll top to bottom             %.0f ms in %d pages (%.1f ms a page, slowest %.1f ms)\n", scrollMs,
                 pages, scrollMs / pages, slowestMs);
+    std::printf("slowest page (page %d)            %.1f ms; its faces loaded, drawn bare %.1f ms\n", slowestPage + 1,
+                slowestMs, slowestFloorMs);
     std::printf("names rendered while scrolling   %d\n", rendered);
+    std::printf("font files held after scrolling  %d (%.1f MB)\n", filesHeld, megabytesHeld);
     std::printf("floor: same faces loaded, drawn  %.0f ms (%.1f ms a page)\n", floorMs, floorMs / pages);
+    std::printf("  the pages' own rows, bare      %.0f ms (%.1f ms a page)\n", pagesFloorMs, pagesFloorMs / pages);
     std::printf("\n");
     std::printf("first painted list / catalog read = %6.2f   (target <= 1.2)\n", startMs / readMs);
     for (size_t i = 0; i < typed.size(); ++i) {
@@ -341,6 +372,8 @@ int main(int argc, char **argv)
         std::printf("search \"%s\" with the names read    = %6.1f ms (target <= 50)\n", kSearches[i].text, typed[i].warmMs);
     }
     std::printf("scrolling / bare drawing          = %6.2f   (target <= 1.5)\n", scrollMs / std::max(floorMs, 1e-3));
+    std::printf("scrolling / its pages bare        = %6.2f\n", scrollMs / std::max(pagesFloorMs, 1e-3));
+    std::printf("slowest page / its bare drawing   = %6.2f\n", slowestMs / std::max(slowestFloorMs, 1e-3));
     controller->applicationWillTerminate();
     return 0;
 }

@@ -18,12 +18,15 @@
 #include <utility>
 
 namespace {
-std::shared_ptr<GNFont> fontOfEntry(const std::shared_ptr<GNSetEntry> &entry)
+// The font of a font entry; none for another entry. Nothing is copied: a
+// set of thousands of fonts is listed through it.
+const std::shared_ptr<GNFont> &fontOfEntry(const std::shared_ptr<GNSetEntry> &entry)
 {
+    static const std::shared_ptr<GNFont> none;
     if (!entry || entry->setEntryDataType() != GNSetEntryData::FontType)
-        return nullptr;
-    const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(entry->setEntryData());
-    return data ? data->font() : nullptr;
+        return none;
+    const auto *data = dynamic_cast<const GNSetEntryData_Font *>(entry->setEntryData().get());
+    return data ? data->font() : none;
 }
 } // namespace
 
@@ -50,10 +53,8 @@ void GNFontListModel::fill()
     const QList<std::shared_ptr<GNSetEntry>> children = set ? set->setEntries() : QList<std::shared_ptr<GNSetEntry>>();
     mRows.reserve(size_t(children.size()));
     for (const auto &child : children)
-        if (const auto font = fontOfEntry(child)) {
-            const auto &file = font->fontFile();
-            mRows.push_back(Row{child, font, file && file->fileRef() ? file->fileRef()->fullFilePath() : QString()});
-        }
+        if (const auto &font = fontOfEntry(child))
+            mRows.push_back(Row{child, font});
     if (mListIsShown)
         mNamesAwaitPaint = true;
     else
@@ -74,19 +75,22 @@ void GNFontListModel::readUnreadNames()
     for (Row &row : mRows) {
         row.readerPlace = -1;
         const auto font = row.font.lock();
-        if (!font || row.hasPostscriptName || row.path.isEmpty() || font->isActive())
+        if (!font || row.hasPostscriptName || font->isActive())
+            continue;
+        const QString &path = pathOf(row);
+        if (path.isEmpty())
             continue;
         // A name read before is the row's at once, as postscriptNameOf
         // would answer it, so a search does not look it up row by row.
-        if (const auto read = mReadNames.constFind(row.path); read != mReadNames.constEnd()) {
+        if (const auto read = mReadNames.constFind(path); read != mReadNames.constEnd()) {
             row.postscriptName = *read;
             row.hasPostscriptName = true;
             continue;
         }
-        auto place = places.constFind(row.path);
+        auto place = places.constFind(path);
         if (place == places.constEnd()) {
-            place = places.insert(row.path, unread.size());
-            unread.append(row.path);
+            place = places.insert(path, unread.size());
+            unread.append(path);
         }
         row.readerPlace = *place;
     }
@@ -125,7 +129,7 @@ void GNFontListModel::readPostScriptNamesForSearch(const QString &text)
         } else {
             row.postscriptName = names.at(i);
             row.hasPostscriptName = true;
-            namedPaths.append(row.path);
+            namedPaths.append(pathOf(row));
             named.append(names.at(i));
         }
     }
@@ -144,14 +148,26 @@ QString GNFontListModel::postscriptNameOf(const Row &row, GNFont &font) const
 {
     // An active font knows its names; an inactive one is named from its
     // file without activating it where that tells the same name.
-    if (!font.isActive() && !row.path.isEmpty()) {
-        if (const auto read = mReadNames.constFind(row.path); read != mReadNames.constEnd())
-            return *read;
-        if (!row.unreadable)
-            if (const auto read = FontActivation::readFirstPostScriptName(row.path))
+    if (!font.isActive())
+        if (const QString &path = pathOf(row); !path.isEmpty()) {
+            if (const auto read = mReadNames.constFind(path); read != mReadNames.constEnd())
                 return *read;
-    }
+            if (!row.unreadable)
+                if (const auto read = FontActivation::readFirstPostScriptName(path))
+                    return *read;
+        }
     return font.postscriptName(0);
+}
+
+const QString &GNFontListModel::pathOf(const Row &row) const
+{
+    if (!row.hasPath) {
+        const auto font = row.font.lock();
+        const auto &file = font ? font->fontFile() : nullptr;
+        row.path = file && file->fileRef() ? file->fileRef()->fullFilePath() : QString();
+        row.hasPath = true;
+    }
+    return row.path;
 }
 
 const QString &GNFontListModel::cachedPostscriptNameOf(const Row &row, GNFont &font) const

@@ -110,7 +110,10 @@ private:
     {
         std::weak_ptr<GNSetEntry> entry;
         std::weak_ptr<GNFont> font;
-        QString path; // the font file's
+        // The font file's, looked up when first asked for: a fill touches
+        // no more of each font than it has to.
+        mutable QString path;
+        mutable bool hasPath = false;
         mutable QString searchName;
         mutable bool hasSearchName = false;
         mutable QString postscriptName;
@@ -121,6 +124,7 @@ private:
         // The reader could not name the file: only activation names it.
         mutable bool unreadable = false;
     };
+    const QString &pathOf(const Row &row) const;
     const QString &searchNameOf(const Row &row) const;
     const QString &cachedPostscriptNameOf(const Row &row, GNFont &font) const;
     bool shownNameHolds(const Row &row, const QString &text) const;

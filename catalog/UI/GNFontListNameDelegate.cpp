@@ -84,6 +84,11 @@ QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize
     } catch (const PlatformException &) {
         // The name stays blank; the list goes on.
     }
+    // The name is kept drawn, so the row needs the file no longer: a list
+    // scrolled through thousands of fonts does not keep every file it has
+    // shown. The faces made last keep theirs a while, so a row drawn again
+    // soon (selected, say) does not read its file again.
+    font->releaseFaceData();
     return pixmap;
 }
 

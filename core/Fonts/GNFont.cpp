@@ -115,6 +115,12 @@ std::optional<FaceDesignMetrics> GNFont::faceDesignMetrics(int faceIndex)
     return mFontFile->designMetrics(faceIndex);
 }
 
+void GNFont::releaseFaceData()
+{
+    if (mFontFile)
+        mFontFile->releaseFaceData();
+}
+
 QString GNFont::description()
 {
     if (isActive())

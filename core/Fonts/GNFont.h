@@ -54,6 +54,9 @@ public:
     // for an index outside the faces, a faulty face or an inactive file.
     std::shared_ptr<FaceRenderer> faceRenderer(int faceIndex) override;
     std::optional<FaceDesignMetrics> faceDesignMetrics(int faceIndex) override;
+    // Lets go of the file's bytes its faces keep once read (for a view done
+    // with drawing it); the font stays active.
+    void releaseFaceData();
     QString description();
 
     QString copyright();

@@ -46,6 +46,12 @@ public:
     // The bytes are read when first asked for, then kept.
     QByteArray faceData() const { return mFaceBytes ? mFaceBytes->bytes() : QByteArray(); }
     bool hasFaceData() const { return mFaceBytes != nullptr; }
+    // Until they are next asked for.
+    void releaseFaceData()
+    {
+        if (mFaceBytes)
+            mFaceBytes->release();
+    }
     int faceIndexInData() const { return mFaceIndexInData; }
     bool isSymbolEncoded() const { return mSymbolEncoded; }
     bool isType1() const { return mIsType1; }

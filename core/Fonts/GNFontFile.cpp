@@ -200,6 +200,12 @@ std::optional<FaceDesignMetrics> GNFontFile::designMetrics(int faceIndex) const
     return f && f->hasFaceData() ? std::optional(f->designMetrics()) : std::nullopt;
 }
 
+void GNFontFile::releaseFaceData()
+{
+    for (const auto &face : std::as_const(mFaceRefs))
+        face->releaseFaceData();
+}
+
 int GNFontFile::faceIndexInData(int faceIndex) const
 {
     const auto f = face(faceIndex);

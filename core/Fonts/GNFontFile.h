@@ -91,6 +91,10 @@ public:
     // face that is not there or has no outlines.
     QByteArray faceData(int faceIndex) const;
     int faceIndexInData(int faceIndex) const;
+    // Lets go of the file's bytes that its faces keep once read: they are
+    // read again (or taken from whoever still holds them) when next asked
+    // for. The file stays active.
+    void releaseFaceData();
     // The face's line metrics as activation read them; none for a face
     // without font bytes.
     std::optional<FaceDesignMetrics> designMetrics(int faceIndex) const;

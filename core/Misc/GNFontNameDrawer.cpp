@@ -47,13 +47,17 @@ QString GNFontNameDrawer::composedLine()
     if (font && showsStatusForFaultyFace() && font->faceStatus(mFaceIndex) != 0) {
         line = font->faceStatusDescription(mFaceIndex);
     } else {
+        // Only what the line shows is looked up: the style comes from the
+        // font's information, which reads the whole file.
         QString style = QStringLiteral("Style");
         QString type = QStringLiteral("Type");
-        if (font) {
+        if (font && mShowStyle) {
             style = font->fontStyle(mFaceIndex);
-            type = font->fontKind();
             if (style.isEmpty())
                 style = QStringLiteral("   ");
+        }
+        if (font && mShowType) {
+            type = font->fontKind();
             if (type.isEmpty())
                 type = QStringLiteral("   ");
         }

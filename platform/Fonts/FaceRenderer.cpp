@@ -104,6 +104,30 @@ size_t qHash(const CacheKey &key, size_t seed = 0)
     return qHashMulti(seed, key.hash, key.faceIndex);
 }
 
+// What a face's bytes are looked up by among the faces made: all of a
+// small font's bytes; of a larger one its size, its start (the table
+// directory, whose checksums and offsets tell fonts apart) and end, and a
+// few samples between. Bytes found so are compared whole before their face
+// is taken, so fonts that differ only where this did not look are still
+// told apart; but a face new to the list is not hashed all through before
+// it is made (a collection may hold many megabytes).
+size_t contentHash(const QByteArray &bytes)
+{
+    constexpr qsizetype kWhole = 16 * 1024;
+    constexpr qsizetype kEnd = 4 * 1024;
+    constexpr qsizetype kSample = 128;
+    constexpr int kSamples = 32;
+    const qsizetype size = bytes.size();
+    if (size <= kWhole)
+        return qHash(bytes);
+    const char *data = bytes.constData();
+    size_t hash = qHashBits(data, kEnd, size_t(size));
+    const qsizetype step = (size - 2 * kEnd - kSample) / kSamples;
+    for (int i = 0; i < kSamples; ++i)
+        hash = qHashBits(data + kEnd + i * step, kSample, hash);
+    return qHashBits(data + size - kEnd, kEnd, hash);
+}
+
 
 // While a document is being printed (and scopes are open): the faces
 // registered for it, by the digest of the face's bytes, and the
@@ -252,7 +276,7 @@ std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data,
             return found;
     }
 
-    const CacheKey key{qHash(data), faceIndex};
+    const CacheKey key{contentHash(data), faceIndex};
     if (const auto found = made.value(key).lock()) {
         if (found->d->originalData == data) {
             madeFromBuffer.insert(buffer, found);

@@ -1,6 +1,11 @@
 #include "MainWindowTestSupport.h"
 
+#include "catalog/UI/GNFontListNameDelegate.h"
+#include "platform/Files/SharedFileBytes.h"
+#include "platform/Fonts/FaceRenderer.h"
+
 #include <QDeadlineTimer>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -100,6 +105,40 @@ TEST_F(FontListShownNames, QuittingBeforeOrWhileTheNamesAreReadLeavesTheCatalogA
     EXPECT_EQ(readFile(catalogPath()), catalog);
     ASSERT_TRUE(many());
     EXPECT_EQ(many()->numberOfSetEntries(), 120);
+}
+
+TEST_F(FontListShownNames, ScrollingThroughKeepsNoFileOfTheRowsDrawnAndTheyAreDrawnAgainTheSame)
+{
+    // The files held once the faces made last are let go (as after a
+    // printed page) and the unused ones kept for the next read are dropped.
+    const auto filesHeld = [] {
+        FaceRenderer::releaseRecent();
+        SharedFileBytes::releaseUnused();
+        return SharedFileBytes::filesHeld();
+    };
+    selectInTree(many());
+    QWidget *rows = list().viewport();
+    // Drawn once, and again with the rows' height fitted to their faces.
+    rows->repaint();
+    QCoreApplication::processEvents();
+    const QImage top = rows->grab().toImage();
+    // What the views beside the list hold (the selected font's faces).
+    const int heldBeside = filesHeld();
+    auto *names = static_cast<GNFontListNameDelegate *>(list().itemDelegateForColumn(GNFontListModel::NameColumn));
+    names->clearCache();
+    QScrollBar *bar = list().verticalScrollBar();
+    for (int position = 0;; position += rows->height()) {
+        bar->setValue(position);
+        rows->repaint();
+        if (position >= bar->maximum())
+            break;
+    }
+    ASSERT_EQ(names->renderCount(), 120);
+    EXPECT_LE(filesHeld(), heldBeside);
+    // Drawn again from their files, the rows are the same.
+    bar->setValue(0);
+    names->clearCache();
+    EXPECT_EQ(rows->grab().toImage(), top);
 }
 
 TEST_F(FontListShownNames, AListInAHiddenWindowReadsItsNamesAsASearchAsksForThem)
