@@ -53,8 +53,11 @@ void GNFontListModel::fill()
     const QList<std::shared_ptr<GNSetEntry>> children = set ? set->setEntries() : QList<std::shared_ptr<GNSetEntry>>();
     mRows.reserve(size_t(children.size()));
     for (const auto &child : children)
-        if (const auto &font = fontOfEntry(child))
-            mRows.push_back(Row{child, font});
+        if (const auto &font = fontOfEntry(child)) {
+            Row &row = mRows.emplace_back();
+            row.entry = child;
+            row.font = font;
+        }
     if (mListIsShown)
         mNamesAwaitPaint = true;
     else
