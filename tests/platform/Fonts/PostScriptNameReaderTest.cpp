@@ -8,13 +8,14 @@
 #include "TestSupport.h"
 
 #include <QSet>
-#include <QSignalSpy>
 #include <QtTest/QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iterator>
+#include <mutex>
 
 TEST(PostScriptNameReader, NamesWantedAtOnceWhileTheWorkersReadAreReadOnceAndAreTheOnesActivationReads)
 {
@@ -48,14 +49,22 @@ TEST(PostScriptNameReader, NamesWantedAtOnceWhileTheWorkersReadAreReadOnceAndAre
     for (qsizetype i = 0; i < paths.size(); ++i)
         all.append(i);
     PostScriptNameReader reader;
-    QSignalSpy handed(&reader, &PostScriptNameReader::namesRead);
-    QSignalSpy finished(&reader, &PostScriptNameReader::finished);
+    // The signals come from the workers, several at once: what they hand
+    // over is gathered under a lock (a QSignalSpy is not made for that).
+    std::mutex handedLock;
+    QList<std::pair<QStringList, QStringList>> handed;
+    std::atomic<int> finished = 0;
+    QObject::connect(&reader, &PostScriptNameReader::namesRead, &reader,
+                     [&](const QStringList &chunkPaths, const QStringList &chunkNames) {
+                         const std::lock_guard lock(handedLock);
+                         handed.append({chunkPaths, chunkNames});
+                     }, Qt::DirectConnection);
+    QObject::connect(&reader, &PostScriptNameReader::finished, &reader, [&] { ++finished; }, Qt::DirectConnection);
     const quint64 before = FileBytes::bytesRead();
     reader.start(paths);
     const QStringList someNames = reader.readNow(some);
     const QStringList allNames = reader.readNow(all);
-    // Emitted on a worker: the spy counts it there.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, TestSupport::kHangMsecs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 1; }, TestSupport::kHangMsecs));
     EXPECT_EQ(FileBytes::bytesRead() - before, readAlone);
 
     ASSERT_EQ(someNames.size(), some.size());
@@ -64,8 +73,8 @@ TEST(PostScriptNameReader, NamesWantedAtOnceWhileTheWorkersReadAreReadOnceAndAre
     EXPECT_EQ(allNames, expected);
     // What the workers hand over is what they read: named files, each once.
     QSet<QString> handedPaths;
-    for (const QList<QVariant> &chunk : std::as_const(handed)) {
-        const QStringList chunkPaths = chunk.at(0).toStringList(), chunkNames = chunk.at(1).toStringList();
+    const std::lock_guard lock(handedLock);
+    for (const auto &[chunkPaths, chunkNames] : std::as_const(handed)) {
         ASSERT_EQ(chunkPaths.size(), chunkNames.size());
         for (qsizetype i = 0; i < chunkPaths.size(); ++i) {
             EXPECT_FALSE(handedPaths.contains(chunkPaths.at(i)));
