@@ -326,8 +326,8 @@ int main(int argc, char **argv)
         step.start();
         bar->setValue(std::min(position, bar->maximum()));
         list->viewport()->repaint();
-        if (msSince(step) > slowestMs) {
-            slowestMs = msSince(step);
+        if (const double ms = msSince(step); ms > slowestMs) {
+            slowestMs = ms;
             slowestPage = pages;
         }
         ++pages;

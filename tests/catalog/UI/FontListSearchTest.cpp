@@ -4,7 +4,6 @@
 #include "core/Files/GNFileRef.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QSet>
 #include <QTest>
@@ -100,9 +99,7 @@ protected:
 
     void waitForNames()
     {
-        const QDeadlineTimer ceiling(60000);
-        while (list().fontListModel()->isReadingPostScriptNames() && !ceiling.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        namesReadInTime();
         QCoreApplication::processEvents();
         ASSERT_FALSE(list().fontListModel()->isReadingPostScriptNames());
     }

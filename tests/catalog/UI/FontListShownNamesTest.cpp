@@ -4,7 +4,6 @@
 #include "platform/Files/SharedFileBytes.h"
 #include "platform/Fonts/FaceRenderer.h"
 
-#include <QDeadlineTimer>
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -51,15 +50,6 @@ protected:
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, text);
-    }
-
-    // Until the list's names have been read, or a ceiling only a hang reaches.
-    bool namesReadInTime()
-    {
-        const QDeadlineTimer ceiling(60000);
-        while (list().fontListModel()->isReadingPostScriptNames() && !ceiling.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return !list().fontListModel()->isReadingPostScriptNames();
     }
 
     QStringList mFiles;

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
 
@@ -42,6 +43,13 @@ protected:
     GNSourceListView &tree() { return *mController->setsTable(); }
     GNSetTreeModel &treeModel() { return *mController->setTreeModel(); }
     GNFontListTable &list() { return *mController->fontListTable(); }
+    // Until the list's PostScript names have been read in the background,
+    // or a ceiling only a hang reaches: whether they were.
+    bool namesReadInTime()
+    {
+        return QTest::qWaitFor([this] { return !list().fontListModel()->isReadingPostScriptNames(); },
+                               TestSupport::kHangMsecs);
+    }
 
     // The names of the fonts the list shows, top to bottom.
     QStringList listedNames()
