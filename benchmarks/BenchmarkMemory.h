@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 // The peak resident size is counted from now on (Linux: writing 5 to
@@ -36,6 +37,9 @@ struct PeakMemory
 {
     explicit PeakMemory(benchmark::State &state) : state(state)
     {
+        // What the run before freed is given back first, so that the
+        // allocator's leftovers from it are not counted in this one.
+        malloc_trim(0);
         resetPeakMemory();
         start = statusMegabytes("VmRSS:");
     }

@@ -6,12 +6,15 @@
 #include "platform/Fonts/SfntTables.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -152,12 +155,52 @@ QByteArray digestOf(const QByteArray &bytes)
     return QByteArray(reinterpret_cast<const char *>(key), sizeof key);
 }
 
+// A face registered for printing is written to a file of its own in a
+// private scratch folder and registered by path: the font database and the
+// PDF writer then map it as they map installed fonts, and only the parts of
+// it they read take memory, rather than every face printed being held whole
+// until the document is written. The file lives as long as its registration.
+//
+// The files by registration; never destroyed, as faces held by other static
+// caches are let go at exit, after this file's statics may be gone.
+QHash<int, QString> &printFaceFiles()
+{
+    static auto *files = new QHash<int, QString>;
+    return *files;
+}
+
+int addPrintFace(const QByteArray &bytes)
+{
+    static int written = 0;
+    if (const QString folder = FaceRenderer::printFaceFolder(); !folder.isEmpty()) {
+        const QString path = QStringLiteral("%1/%2.font").arg(folder).arg(++written);
+        QFile file(path);
+        const bool saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size()
+            && file.flush();
+        file.close();
+        if (saved) {
+            const int id = QFontDatabase::addApplicationFont(path);
+            if (id >= 0) {
+                printFaceFiles().insert(id, path);
+                return id;
+            }
+        }
+        QFile::remove(path);
+    }
+    // No scratch folder (or no room in it): the face is registered from memory.
+    return QFontDatabase::addApplicationFontFromData(bytes);
+}
+
 void removeApplicationFont(int id)
 {
-    if (gPrintScopes > 0)
+    if (gPrintScopes > 0) {
         gRemovedWhilePrinting.append(id);
-    else if (QCoreApplication::instance())
+        return;
+    }
+    if (QCoreApplication::instance())
         QFontDatabase::removeApplicationFont(id);
+    if (const QString path = printFaceFiles().take(id); !path.isEmpty())
+        QFile::remove(path);
 }
 } // namespace
 
@@ -231,6 +274,12 @@ std::shared_ptr<FaceRenderer> FaceRenderer::fromFile(const QString &path, int fa
     return fromData(*bytes, faceIndex, error);
 }
 
+
+QString FaceRenderer::printFaceFolder()
+{
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/glyphnest-print-XXXXXX"));
+    return folder.isValid() ? folder.path() : QString();
+}
 
 FaceRenderer::PrintScope::PrintScope()
 {
@@ -585,7 +634,7 @@ void FaceRenderer::registerForPrinting() const
     const std::optional<QByteArray> renamed = d->isSfnt ? SfntTables::withFamilyName(d->faceData, family)
                                                         : type1WithFamilyName(d->faceData, family);
     if (renamed) {
-        d->applicationFontId = QFontDatabase::addApplicationFontFromData(*renamed);
+        d->applicationFontId = addPrintFace(*renamed);
         if (QFontDatabase::applicationFontFamilies(d->applicationFontId).contains(family)) {
             QFont font(family);
             font.setStyleStrategy(QFont::NoFontMerging);

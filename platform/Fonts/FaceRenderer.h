@@ -79,6 +79,11 @@ public:
         PrintScope(const PrintScope &) = delete;
         PrintScope &operator=(const PrintScope &) = delete;
     };
+    // The private folder a face registered for printing is written to, as a
+    // file of its own that the font database maps and that is removed with
+    // the registration; empty when no such folder could be made (the faces
+    // are then registered from memory).
+    static QString printFaceFolder();
 
     ~FaceRenderer();
     FaceRenderer(const FaceRenderer &) = delete;

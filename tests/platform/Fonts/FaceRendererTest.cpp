@@ -5,6 +5,7 @@
 #include "TextTestSupport.h"
 #include "platform/Files/FileBytes.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,36 @@ TEST(FaceRenderer, PdfEmbedsCffAndType1Faces)
         EXPECT_EQ(pdfFontNames(pdf), QStringList{QString::fromLatin1(name)});
         EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Serif sample"))) << name;
     }
+}
+
+// A face given to the font database for a PDF is written to a file of its
+// own, which the database maps instead of holding the face's bytes until
+// the document is written. The file stays while the document is printed,
+// even when the face is let go meanwhile, and goes with the registration.
+TEST(FaceRenderer, AFacePrintedIsWrittenToAFileOfItsOwnThatGoesWithItsRegistration)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
+    FaceRenderer::releaseRecent();
+    const QDir folder(FaceRenderer::printFaceFolder());
+    ASSERT_TRUE(!folder.path().isEmpty() && folder.exists());
+    const auto files = [&] { return folder.entryList(QDir::Files).size(); };
+    const qsizetype before = files();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("mapped.pdf"));
+    {
+        auto face = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
+        ASSERT_TRUE(face);
+        const FaceRenderer::PrintScope printing;
+        writePdf(pdf, [&](QPainter &p) { face->drawText(&p, QPointF(72, 100), QStringLiteral("Mapped words"), 24); });
+        EXPECT_EQ(files(), before + 1);
+        face.reset();
+        FaceRenderer::releaseRecent();
+        EXPECT_EQ(files(), before + 1);
+    }
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("GnfixSans-Regular")});
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Mapped words")));
 }
 
 TEST(SfntTables, FamilyNameIsReplacedAndPostScriptNameKept)
