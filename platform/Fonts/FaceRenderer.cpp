@@ -15,6 +15,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <atomic>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -275,10 +276,23 @@ std::shared_ptr<FaceRenderer> FaceRenderer::fromFile(const QString &path, int fa
 }
 
 
+namespace {
+std::atomic<bool> gPrintFaceFolderMade = false;
+}
+
 QString FaceRenderer::printFaceFolder()
 {
     static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/glyphnest-print-XXXXXX"));
+    gPrintFaceFolderMade = true;
     return folder.isValid() ? folder.path() : QString();
+}
+
+bool FaceRenderer::isPrintFaceFile(const QString &path)
+{
+    if (!gPrintFaceFolderMade)
+        return false;
+    const QString folder = printFaceFolder();
+    return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
 }
 
 FaceRenderer::PrintScope::PrintScope()

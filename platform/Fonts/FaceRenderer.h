@@ -84,6 +84,9 @@ public:
     // the registration; empty when no such folder could be made (the faces
     // are then registered from memory).
     static QString printFaceFolder();
+    // Whether a path is one of those files: a face of a document being
+    // printed, not a font installed or catalogued.
+    static bool isPrintFaceFile(const QString &path);
 
     ~FaceRenderer();
     FaceRenderer(const FaceRenderer &) = delete;

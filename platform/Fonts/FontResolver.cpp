@@ -184,10 +184,10 @@ std::optional<FontResolver::Resolution> FontResolver::findInstalled(const QStrin
         FcPattern *font = fonts->fonts[i];
         if (patternString(font, FC_POSTSCRIPT_NAME) != postScriptName)
             continue;
-        // Faces this program gave the font database from memory (":qmemoryfonts/…")
-        // are not installed fonts.
+        // Faces this program gave the font database, from memory
+        // (":qmemoryfonts/…") or as files to print from, are not installed fonts.
         const QString file = patternString(font, FC_FILE);
-        if (!file.startsWith(QLatin1Char('/')))
+        if (!file.startsWith(QLatin1Char('/')) || FaceRenderer::isPrintFaceFile(file))
             continue;
         int index = 0;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);

@@ -186,6 +186,35 @@ TEST(FaceRenderer, AFacePrintedIsWrittenToAFileOfItsOwnThatGoesWithItsRegistrati
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Mapped words")));
 }
 
+// Two faces can share a PostScript name and still differ (two packagings
+// of one design, a face and its revision): each is embedded for itself, so
+// neither is drawn with the other's glyphs.
+TEST(FaceRenderer, TwoDifferentFacesUnderOnePostScriptNameAreEachEmbeddedInADocument)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
+    const QByteArray bytes = fixture(QStringLiteral("GnfixSans.ttf"));
+    const std::optional<QByteArray> other = SfntTables::withFamilyName(bytes, QStringLiteral("Gnfix Other"));
+    ASSERT_TRUE(other);
+    QString error;
+    const auto first = FaceRenderer::fromData(bytes, 0, &error);
+    const auto second = FaceRenderer::fromData(*other, 0, &error);
+    ASSERT_TRUE(first && second) << error.toStdString();
+    ASSERT_EQ(first->postScriptName(), second->postScriptName());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("both.pdf"));
+    {
+        const FaceRenderer::PrintScope printing;
+        writePdf(pdf, [&](QPainter &p) {
+            first->drawText(&p, QPointF(72, 100), QStringLiteral("First face"), 24);
+            second->drawText(&p, QPointF(72, 200), QStringLiteral("Second face"), 24);
+        });
+    }
+    EXPECT_EQ(pdfFontNames(pdf), (QStringList{QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSans-Regular")}));
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("First face")) && text.contains(QStringLiteral("Second face"))) << text.toStdString();
+}
+
 TEST(SfntTables, FamilyNameIsReplacedAndPostScriptNameKept)
 {
     const auto renamed = SfntTables::withFamilyName(fixture(QStringLiteral("GnfixSans.ttf")), QStringLiteral("Other Family"));

@@ -2,7 +2,11 @@
 
 #include "TestSupport.h"
 #include "platform/Files/FileBytes.h"
+#include "platform/Fonts/FaceRenderer.h"
 
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +66,26 @@ TEST_F(FontResolverTest, InstalledFontByItsOwnName)
     const auto urw = FontResolver::sharedInstance().resolve(QStringLiteral("NimbusRoman-Regular"));
     ASSERT_TRUE(urw);
     EXPECT_TRUE(urw->filePath.endsWith(QStringLiteral(".otf"))) << urw->filePath.toStdString();
+}
+
+// A face given to the font database to print a document from is a file of
+// its own while the document is printed; it is not an installed font.
+TEST_F(FontResolverTest, AFaceBeingPrintedIsNotTakenForAnInstalledFont)
+{
+    FontResolver &resolver = FontResolver::sharedInstance();
+    resolver.clearCache();
+    ASSERT_FALSE(resolver.resolve(QStringLiteral("GnfixSans-Regular")));
+    const auto face = FaceRenderer::fromData(resolverFixture(QStringLiteral("GnfixSans.ttf")), 0);
+    ASSERT_TRUE(face);
+    QTemporaryDir dir;
+    const FaceRenderer::PrintScope printing;
+    QPdfWriter writer(dir.filePath(QStringLiteral("printing.pdf")));
+    QPainter painter(&writer);
+    face->drawText(&painter, QPointF(72, 100), QStringLiteral("Printing"), 24);
+    resolver.clearCache();
+    const auto found = resolver.resolve(QStringLiteral("GnfixSans-Regular"));
+    EXPECT_FALSE(found) << found->filePath.toStdString();
+    painter.end();
 }
 
 TEST_F(FontResolverTest, ActivatedFacesComeFirstAndGoWhenUnregistered)
