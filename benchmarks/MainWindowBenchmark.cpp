@@ -17,6 +17,10 @@
 //   GN_BENCH_TREE   the tree of font files; made there when missing or empty
 //   GN_BENCH_FONTS  how many font files to make (default 10000)
 //   GN_BENCH_PAGES  how many pages to scroll (default: all of them)
+//   GN_BENCH_STARTS how many starts (each beside a catalog read) are timed
+//                   after the warm-up (default 3); more give a steadier median
+//   GN_BENCH_START_ONLY  set: each start and read is printed, and the
+//                   searches and the scrolling are left out
 //
 // Run: QT_QPA_PLATFORM=offscreen build/benchmarks/MainWindowBenchmark
 // (or under xvfb-run with QT_QPA_PLATFORM=xcb). Figures are in the notes of
@@ -234,7 +238,10 @@ int main(int argc, char **argv)
     // The catalog read and the start in turns, the first of each a warm-up.
     std::vector<double> reads, starts, namesRead;
     std::unique_ptr<GNAppController> controller;
-    for (int run = 0; run < 4; ++run) {
+    const int timedStarts =
+        qEnvironmentVariableIsEmpty("GN_BENCH_STARTS") ? 3 : std::max(1, qEnvironmentVariableIntValue("GN_BENCH_STARTS"));
+    const bool startOnly = !qEnvironmentVariableIsEmpty("GN_BENCH_START_ONLY");
+    for (int run = 0; run <= timedStarts; ++run) {
         if (controller) {
             controller->applicationWillTerminate();
             controller.reset();
@@ -252,13 +259,22 @@ int main(int argc, char **argv)
         }
         // How long the names take to come in once the list shows, all but
         // in the last run, whose window is searched right away.
-        if (run < 3) {
+        if (run < timedStarts) {
             QElapsedTimer clock;
             clock.start();
             waitForNames(controller->fontListTable()->fontListModel());
             if (run > 0)
                 namesRead.push_back(msSince(clock));
         }
+    }
+    if (startOnly) {
+        for (size_t i = 0; i < starts.size(); ++i)
+            std::printf("start %zu: catalog read %.1f ms, first painted list %.1f ms (%.3f)\n", i + 1, reads[i],
+                        starts[i], starts[i] / reads[i]);
+        std::printf("first painted list / catalog read = %6.3f   (target <= 1.2; medians %.1f / %.1f ms)\n",
+                    median(starts) / median(reads), median(starts), median(reads));
+        controller->applicationWillTerminate();
+        return 0;
     }
     // Each search typed right after the list showed, in a window of its
     // own (the names not yet read in the background are read as the filter

@@ -50,9 +50,10 @@ void GNAppController::beginFontLoading(QTimer *timer)
         return;
     timer->stop();
     const QString path = timer->property(kLoadingPathValueKey.toUtf8().constData()).toString();
-    mProgressDialog->updateStatusField(QString());
-    mProgressDialog->setProgressTypeLabelField(QStringLiteral("Loading Fonts"));
-    mProgressDialog->beginSheet(mMainWindow);
+    GNProgressDialog *dialog = progressDialog();
+    dialog->updateStatusField(QString());
+    dialog->setProgressTypeLabelField(QStringLiteral("Loading Fonts"));
+    dialog->beginSheet(mMainWindow);
     const auto dropped = mDroppedOnSetEntry.lock();
     try {
         if (const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets)) {
@@ -61,12 +62,12 @@ void GNAppController::beginFontLoading(QTimer *timer)
                 target = createParentSetEntryForPath(path, userSets);
                 userSets->addSetEntry(target);
             }
-            addFontsInDirectoryToSetEntry(target, GNFileRef::initWithPath(path), true, mProgressDialog);
+            addFontsInDirectoryToSetEntry(target, GNFileRef::initWithPath(path), true, dialog);
         }
     } catch (const PlatformException &e) {
         qWarning().noquote() << "Loading fonts from" << path << "stopped:" << e.reason();
     }
-    mProgressDialog->cancelClick();
+    dialog->cancelClick();
     if (dropped)
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("UpdateViewsForEntry"), dropped);
     else

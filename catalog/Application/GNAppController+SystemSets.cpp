@@ -82,7 +82,7 @@ void GNAppController::addSystemFolder(const QString &folder, const std::shared_p
     const auto set = createParentSetEntryForPath(folder, parentEntry);
     set->setEntryData()->setName(folder);
     parentEntry->addSetEntry(set);
-    addFontsInDirectoryToSetEntry(set, GNFileRef::initWithPath(folder), true, mProgressDialog);
+    addFontsInDirectoryToSetEntry(set, GNFileRef::initWithPath(folder), true, progressDialog());
 }
 
 void GNAppController::addSystemSets(const std::shared_ptr<GNSetEntry> &systemSets)
@@ -101,16 +101,17 @@ void GNAppController::beginSystemFontLoading()
 {
     if (mSystemFontLoadingStartTimer)
         mSystemFontLoadingStartTimer->stop();
-    mProgressDialog->updateStatusField(QString());
-    mProgressDialog->setProgressTypeLabelField(QStringLiteral("Loading Fonts"));
-    mProgressDialog->beginSheet(mMainWindow);
+    GNProgressDialog *dialog = progressDialog();
+    dialog->updateStatusField(QString());
+    dialog->setProgressTypeLabelField(QStringLiteral("Loading Fonts"));
+    dialog->beginSheet(mMainWindow);
     try {
         if (const auto systemSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::SystemSets))
             addSystemSets(systemSets);
     } catch (const PlatformException &e) {
         qWarning().noquote() << "Loading the system fonts stopped:" << e.reason();
     }
-    mProgressDialog->cancelClick();
+    dialog->cancelClick();
     if (const auto dropped = mDroppedOnSetEntry.lock())
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("UpdateViewsForEntry"), dropped);
     else

@@ -133,6 +133,13 @@ GNAppController::~GNAppController()
 
 GNAppController *GNAppController::sharedController() { return gSharedController; }
 
+GNProgressDialog *GNAppController::progressDialog()
+{
+    if (!mProgressDialog)
+        mProgressDialog = new GNProgressDialog(this);
+    return mProgressDialog;
+}
+
 bool GNAppController::lockCatalog()
 {
     if (mCatalogLock)
@@ -202,7 +209,6 @@ void GNAppController::awakeFromNib()
         mIsAutoscrolling = false;
         mAutoscrollPosition = 0;
         mAutoscrollNumberRows = GNPreferences::integerForKey(QStringLiteral("Autoscroll_NumberRows"));
-        mProgressDialog = new GNProgressDialog(this);
         mDroppedOnSetEntry.reset();
 
         mObservers.push_back(NotificationCenter::defaultCenter().addObserver(

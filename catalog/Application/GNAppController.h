@@ -93,7 +93,9 @@ public:
     static GNAppController *sharedController();
 
     QMainWindow *mainWindow() const { return mMainWindow; }
-    GNProgressDialog *progressDialog() const { return mProgressDialog; }
+    // The import's progress panel, made when first asked for: a start that
+    // imports nothing does not build a panel it never shows.
+    GNProgressDialog *progressDialog();
     QTimer *timedSaving() const { return mTimedSaving; }
     QTimer *fontLoadingStartTimer() const { return mFontLoadingStartTimer; }
     QTimer *systemFontLoadingStartTimer() const { return mSystemFontLoadingStartTimer; }

@@ -15,6 +15,7 @@
 
 #include <QMimeData>
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -27,6 +28,18 @@ const std::shared_ptr<GNFont> &fontOfEntry(const std::shared_ptr<GNSetEntry> &en
         return none;
     const auto *data = dynamic_cast<const GNSetEntryData_Font *>(entry->setEntryData().get());
     return data ? data->font() : none;
+}
+
+// How many entries ahead a fill asks for the memory it reads next.
+constexpr qsizetype kReadAhead = 8;
+
+// Asks for the memory holding the use and weak counts of an object made by
+// std::make_shared, which sit just before it, so that a weak reference made
+// to it a little later does not wait. Only a hint: a wrong guess costs
+// nothing but the hint.
+void prefetchReferenceCounts(const void *object)
+{
+    __builtin_prefetch(reinterpret_cast<const void *>(reinterpret_cast<std::uintptr_t>(object) - 2 * sizeof(int)), 1);
 }
 } // namespace
 
@@ -51,13 +64,35 @@ void GNFontListModel::fill()
     mRows.clear();
     const auto set = mSet.lock();
     const QList<std::shared_ptr<GNSetEntry>> children = set ? set->setEntries() : QList<std::shared_ptr<GNSetEntry>>();
-    mRows.reserve(size_t(children.size()));
-    for (const auto &child : children)
-        if (const auto &font = fontOfEntry(child)) {
+    // Each entry, its data and its font's reference counts lie apart in
+    // memory, seldom cached after a catalog read: taken one entry at a time,
+    // a list of 10,000 fonts waits on memory tens of thousands of times in
+    // turn. So the fonts are found first and the rows made after, each pass
+    // asking for what it reads some entries ahead, so that the waits overlap.
+    const qsizetype count = children.size();
+    std::vector<const std::shared_ptr<GNFont> *> fonts(size_t(count), nullptr);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + 2 * kReadAhead < count)
+            __builtin_prefetch(children.at(i + 2 * kReadAhead).get());
+        if (i + kReadAhead < count)
+            if (const GNSetEntry *ahead = children.at(i + kReadAhead).get())
+                __builtin_prefetch(ahead->setEntryData().get());
+        if (const auto &font = fontOfEntry(children.at(i)))
+            fonts[size_t(i)] = &font;
+    }
+    mRows.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + kReadAhead < count)
+            if (const auto *ahead = fonts[size_t(i + kReadAhead)]) {
+                prefetchReferenceCounts(ahead->get());
+                prefetchReferenceCounts(children.at(i + kReadAhead).get());
+            }
+        if (const auto *font = fonts[size_t(i)]) {
             Row &row = mRows.emplace_back();
-            row.entry = child;
-            row.font = font;
+            row.entry = children.at(i);
+            row.font = *font;
         }
+    }
     if (mListIsShown)
         mNamesAwaitPaint = true;
     else

@@ -181,6 +181,36 @@ TEST_F(FontList, DeletingFromASmartSetsListingLeavesTheSourceSetAlone)
     EXPECT_EQ(first->nodeParent(), mSet);
 }
 
+TEST_F(FontList, ASetHoldingEntriesThatAreNoFontsListsItsFontsAloneInTheirOrder)
+{
+    // Forty entries, so that the fill's look-ahead runs past both ends: the
+    // fonts between sets and an entry that says it is a font but holds none.
+    const auto smartSets = category(QStringLiteral("Smart Sets"));
+    const auto mixed = GNSetEntry::initWithData(
+        std::make_shared<GNSetEntryData>(QStringLiteral("Mixed"), false, GNSetEntryData::SmartSets), smartSets);
+    smartSets->addSetEntry(mixed);
+    QList<std::shared_ptr<GNSetEntry>> fonts;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 3 == 1 || i == 39) {
+            const int type = i == 7 ? GNSetEntryData::FontType : GNSetEntryData::UserSets;
+            mixed->addSetEntry(GNSetEntry::initWithData(
+                std::make_shared<GNSetEntryData>(QStringLiteral("Not a font %1").arg(i), false, type), mixed));
+        } else {
+            fonts.append(mSet->setEntryAtIndex(int(fonts.size() % 3)));
+            mixed->addSetEntry(fonts.constLast());
+        }
+    }
+    mController->reloadTablesData();
+    selectInTree(mixed);
+    const GNFontListModel *model = list().fontListModel();
+    ASSERT_EQ(model->rowCount(), fonts.size());
+    for (int row = 0; row < int(fonts.size()); ++row) {
+        EXPECT_EQ(model->entryAt(row).get(), fonts[row].get()) << "row " << row;
+        const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(fonts[row]->setEntryData());
+        EXPECT_EQ(model->fontAt(row).get(), data->font().get()) << "row " << row;
+    }
+}
+
 TEST_F(FontList, DeletingSeveralFontsUndoesInOneStep)
 {
     list().selectAll();
