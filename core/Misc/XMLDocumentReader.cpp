@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -27,9 +28,26 @@ struct Build
     std::unique_ptr<XMLTree> tree;
     int maxDepth = 0;
     bool refused = false;
-    // The bytes parsed, which the parser reads from a copy of its own.
+    // The bytes parsed, which the parser reads a piece at a time.
     QByteArray source;
 };
+
+// Hands the parser the bytes a piece at a time: it keeps only the piece it
+// is reading, where a document given whole would first be copied whole.
+struct Pieces
+{
+    const char *at;
+    const char *end;
+};
+
+int readPiece(void *context, char *buffer, int length)
+{
+    auto &pieces = *static_cast<Pieces *>(context);
+    const auto count = std::min<qsizetype>(std::max(length, 0), pieces.end - pieces.at);
+    std::memcpy(buffer, pieces.at, size_t(count));
+    pieces.at += count;
+    return int(count);
+}
 
 Build &buildOf(void *context)
 {
@@ -72,7 +90,7 @@ void characters(void *context, const xmlChar *text, int length)
     Build &build = buildOf(context);
     if (build.refused)
         return;
-    // Text that stands as it is in the parser's copy of the bytes (no
+    // Text that stands as it is in the parser's piece of the bytes (no
     // reference or line end in it was replaced) is handed on where it
     // stands in the bytes themselves, which the tree keeps.
     const xmlParserInput *input = static_cast<xmlParserCtxt *>(context)->input;
@@ -161,8 +179,9 @@ bool XMLDocumentReader::read(const QByteArray &bytes, int maxDepth, XMLDocument 
     // No network, no DTD loaded or defaulted, no entity substituted, no
     // lifting of the parser's own limits; faults are not printed.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    Pieces pieces{bytes.constData(), bytes.constData() + bytes.size()};
     const std::unique_ptr<xmlDoc, DocumentDeleter> parsed(
-        xmlCtxtReadMemory(context.get(), bytes.constData(), int(bytes.size()), nullptr, nullptr, options));
+        xmlCtxtReadIO(context.get(), readPiece, nullptr, &pieces, nullptr, nullptr, options));
     if (build.refused || !parsed || !context->wellFormed || !context->nsWellFormed || parsed->intSubset ||
         parsed->extSubset)
         return false;

@@ -195,6 +195,38 @@ TEST(XMLDocumentReader, KeepsWhatItsTextStandsIn)
     EXPECT_EQ(kept.documentElement().firstChildElement("c").text(), QStringLiteral("x&y"));
 }
 
+// A document of many pieces, as the parser reads a large file: every text
+// is read right, and the text throughout it, the last included, still
+// stands in the kept bytes.
+TEST(XMLDocumentReader, KeepsTheTextOfALargeDocumentWhereItStands)
+{
+    auto owned = std::make_shared<std::string>("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n");
+    const int count = 20000;
+    for (int i = 0; i < count; ++i)
+        *owned += "\t<font><name>Face " + std::to_string(i) + "</name><data>" + std::string(size_t(i % 97), 'A') +
+                  "&amp;" + std::string(size_t(i % 89), 'z') + "</data></font>\n";
+    *owned += "</list>\n";
+    ASSERT_GT(owned->size(), 1000000u);
+    XMLDocument document;
+    ASSERT_TRUE(XMLDocumentReader::read(QByteArray::fromRawData(owned->data(), qsizetype(owned->size())), 64, document,
+                                        owned));
+    int i = 0;
+    for (XMLElement font = document.documentElement().firstChildElement("font"); !font.isNull();
+         font = font.nextSiblingElement("font"), ++i) {
+        ASSERT_EQ(font.firstChildElement("name").text(), QStringLiteral("Face %1").arg(i));
+        ASSERT_EQ(font.firstChildElement("data").text(),
+                  QString(i % 97, QLatin1Char('A')) + QLatin1Char('&') + QString(i % 89, QLatin1Char('z')));
+    }
+    EXPECT_EQ(i, count);
+    // Changing the kept bytes shows through the last name read.
+    const std::string last = "Face " + std::to_string(count - 1);
+    (*owned)[owned->rfind(last)] = 'L';
+    XMLElement font = document.documentElement().firstChildElement("font");
+    for (int k = 1; k < count; ++k)
+        font = font.nextSiblingElement("font");
+    EXPECT_EQ(font.firstChildElement("name").text(), QStringLiteral("Lace %1").arg(count - 1));
+}
+
 // A copy of one element of a document tree is a document of its own.
 TEST(XMLDocumentReader, CopiesAnElementOfADocumentTree)
 {
