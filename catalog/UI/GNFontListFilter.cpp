@@ -29,11 +29,10 @@ bool GNFontListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &source
     // The shown name is at hand; the PostScript name is asked for only
     // where the shown name does not decide.
     if (const auto *list = qobject_cast<const GNFontListModel *>(sourceModel()); list && !sourceParent.isValid()) {
-        const QString shown = list->searchNameAt(sourceRow);
-        return matches(shown, QString(), mSearchText) || matches(shown, list->postscriptNameAt(sourceRow), mSearchText);
+        return matches(list->searchNameAt(sourceRow), QString(), mSearchText)
+            || matches(QString(), list->postscriptNameAt(sourceRow), mSearchText);
     }
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    const QString shown = index.data(GNFontListModel::SearchNameRole).toString();
-    return matches(shown, QString(), mSearchText)
-        || matches(shown, index.data(GNFontListModel::PostScriptNameRole).toString(), mSearchText);
+    return matches(index.data(GNFontListModel::SearchNameRole).toString(), QString(), mSearchText)
+        || matches(QString(), index.data(GNFontListModel::PostScriptNameRole).toString(), mSearchText);
 }

@@ -47,14 +47,22 @@ GNFontListModel::GNFontListModel(QObject *parent)
     : QAbstractTableModel(parent), mNameReader(std::make_unique<PostScriptNameReader>())
 {
     connect(mNameReader.get(), &PostScriptNameReader::namesRead, this, &GNFontListModel::keepReadNames);
-    connect(mNameReader.get(), &PostScriptNameReader::finished, this, &GNFontListModel::postscriptNamesRead);
+    connect(mNameReader.get(), &PostScriptNameReader::finished, this, [this] {
+        // The end of a read that a later one replaced, told before it was:
+        // the later read's own end is still to come.
+        if (mNameReader->isReading())
+            return;
+        takeReadNames();
+        mReadingNames = false;
+        Q_EMIT postscriptNamesRead();
+    });
 }
 
 GNFontListModel::~GNFontListModel() { mNameReader->stop(); }
 
 bool GNFontListModel::isReadingPostScriptNames() const
 {
-    return mNameReader->isReading() || (mNamesAwaitPaint && mListIsShown && mListIsShown());
+    return mReadingNames || (mNamesAwaitPaint && mListIsShown && mListIsShown());
 }
 
 void GNFontListModel::setUndoManager(UndoManager *manager) { mUndoManager = manager; }
@@ -133,6 +141,7 @@ void GNFontListModel::readUnreadNames()
         row.readerPlace = *place;
     }
     mNameReader->start(unread);
+    mReadingNames = !unread.isEmpty();
 }
 
 void GNFontListModel::readPostScriptNamesForSearch(const QString &text)
@@ -180,6 +189,22 @@ void GNFontListModel::keepReadNames(const QStringList &paths, const QStringList 
 {
     for (qsizetype i = 0; i < paths.size(); ++i)
         mReadNames.insert(paths.at(i), names.at(i));
+}
+
+void GNFontListModel::takeReadNames()
+{
+    for (const Row &row : mRows) {
+        if (row.readerPlace < 0 || row.hasPostscriptName || row.unreadable)
+            continue;
+        // An active font is named by the font itself (postscriptNameOf).
+        const auto font = row.font.lock();
+        if (!font || font->isActive())
+            continue;
+        if (const auto read = mReadNames.constFind(pathOf(row)); read != mReadNames.constEnd()) {
+            row.postscriptName = *read;
+            row.hasPostscriptName = true;
+        }
+    }
 }
 
 QString GNFontListModel::postscriptNameOf(const Row &row, GNFont &font) const

@@ -83,7 +83,8 @@ public:
     QString postscriptNameAt(int row) const;
 
     // Whether the PostScript names of the listed fonts are still being read
-    // in the background, or are to be once the list shown has been drawn.
+    // in the background (until the rows have taken them), or are to be once
+    // the list shown has been drawn.
     bool isReadingPostScriptNames() const;
     // With a view that answers whether it shows the list, a fill leaves the
     // background read of the names until listPainted() says the list has
@@ -134,6 +135,9 @@ private:
     void readUnreadNames();
     QString postscriptNameOf(const Row &row, GNFont &font) const;
     void keepReadNames(const QStringList &paths, const QStringList &names);
+    // The background read has ended: each row it named takes its name now,
+    // so the next search does not look the names up row by row.
+    void takeReadNames();
     void recordUndo(std::function<void()> inverse, const QString &name);
     // Runs change on the set's fonts, refills the list when it shows the
     // set, and tells the views, which then show shownFont (none: no font).
@@ -148,6 +152,8 @@ private:
     QHash<QString, QString> mReadNames;
     std::function<bool()> mListIsShown;
     bool mNamesAwaitPaint = false;
+    // A background read was started and its names are not all taken yet.
+    bool mReadingNames = false;
     // Declared last, so that it stops before the names it fills go.
     std::unique_ptr<PostScriptNameReader> mNameReader;
 };

@@ -131,11 +131,19 @@ const struct
 TEST_F(FontListSearch, TypedSearchesKeepTheFontsWhoseNamesHoldTheTextActivatingNoTrueTypeOrOpenTypeFont)
 {
     ASSERT_EQ(sfntFilesActivated(), "");
-    // Right after the set shows, with the names still being read or not,
-    // and again once every name has been read and the list filled anew.
-    for (const bool namesRead : {false, true}) {
-        SCOPED_TRACE(namesRead ? "names read" : "right after showing");
-        if (namesRead) {
+    // Right after the set shows, with the names still being read or not;
+    // after a new start, once the names have been read in the background
+    // (which the list's first paint starts); and once the list has been
+    // filled anew.
+    const char *const states[] = {"right after showing", "names read in the background", "list filled anew"};
+    for (const char *state : states) {
+        SCOPED_TRACE(state);
+        if (state == states[1]) {
+            restartShowing(QStringLiteral("Fonts"));
+            list().fontListModel()->listPainted();
+            ASSERT_TRUE(list().fontListModel()->isReadingPostScriptNames());
+            waitForNames();
+        } else if (state == states[2]) {
             search(QString());
             waitForNames();
             list().fontListModel()->reload();
