@@ -2,10 +2,12 @@
 
 #include "platform/Files/FileBytes.h"
 #include "platform/Files/OpenFileWindows.h"
+#include "platform/Coding/ByteReader.h"
 #include "platform/Coding/MacRoman.h"
 
 #include <QStringDecoder>
 
+#include <cstring>
 #include <functional>
 #include <type_traits>
 #include <list>
@@ -182,8 +184,153 @@ QList<FontFaceReader::Face> FontFaceReader::read(const OpenFile &file, QString *
     return readFile(*windows, reason, false);
 }
 
+namespace {
+constexpr quint32 tagOf(const char (&code)[5])
+{
+    return quint32(quint8(code[0])) << 24 | quint32(quint8(code[1])) << 16 | quint32(quint8(code[2])) << 8
+        | quint32(quint8(code[3]));
+}
+
+// length bytes of the file at offset, all of them or nothing.
+std::optional<QByteArray> readWhole(OpenFileWindows &file, qint64 offset, qint64 length)
+{
+    if (offset < 0 || length < 0 || offset > file.size() || length > file.size() - offset)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    if (file.readAt(offset, bytes.data(), length) != length)
+        return std::nullopt;
+    return bytes;
+}
+
+// The characters FreeType keeps in a PostScript name taken from a name
+// table: printable ASCII but for % ( ) / < > [ ] { }.
+bool isPostScriptCharacter(quint8 c)
+{
+    return c > 32 && c < 127 && !std::strchr("%()/<>[]{}", c);
+}
+
+} // namespace
+
+// FreeType's rules (FT_Get_Postscript_Name) for such a face: name ID 6, the
+// last US English Windows record (else the first Windows one) before the
+// last Roman Macintosh record of language 0 (else the first Macintosh one),
+// each taken only when every character is one a PostScript name may hold.
+// Nothing wherever the file is anything else (a table past its end, a table
+// FreeType needs missing, a variable font, a name table of format 1).
+std::optional<QString> FontFaceReader::nameTablePostScriptName(OpenFileWindows &file)
+{
+    // The font's own header: the file's, or that of a collection's first.
+    std::optional<QByteArray> header = readWhole(file, 0, 16);
+    if (!header)
+        return std::nullopt;
+    qint64 directory = 0;
+    if (ByteReader(*header).u32At(0) == tagOf("ttcf")) {
+        const ByteReader collection(*header);
+        const quint32 faces = collection.u32At(8).value_or(0);
+        if (faces == 0 || faces > quint32(MaxFaces))
+            return std::nullopt;
+        directory = collection.u32At(12).value_or(0);
+        header = readWhole(file, directory, 12);
+        if (!header)
+            return std::nullopt;
+    }
+    const ByteReader reader(*header);
+    const quint32 version = reader.u32At(0).value_or(0);
+    if (version != 0x00010000 && version != tagOf("true") && version != tagOf("OTTO"))
+        return std::nullopt;
+    const quint16 tableCount = reader.u16At(4).value_or(0);
+    const auto records = readWhole(file, directory + 12, qint64(tableCount) * 16);
+    if (tableCount == 0 || !records)
+        return std::nullopt;
+    struct Table
+    {
+        qint64 offset = -1;
+        qint64 length = 0;
+    } head, maxp, hhea, hmtx, name, glyf, loca, cff;
+    const ByteReader directoryReader(*records);
+    for (quint16 t = 0; t < tableCount; ++t) {
+        const quint32 tag = directoryReader.u32At(t * 16u).value_or(0);
+        const qint64 offset = directoryReader.u32At(t * 16u + 8).value_or(0);
+        const qint64 length = directoryReader.u32At(t * 16u + 12).value_or(0);
+        if (offset > file.size() || length > file.size() - offset)
+            return std::nullopt;
+        if (tag == tagOf("fvar") || tag == tagOf("CFF2"))
+            return std::nullopt;
+        for (auto [wanted, table] : {std::pair{tagOf("head"), &head}, {tagOf("maxp"), &maxp}, {tagOf("hhea"), &hhea},
+                                     {tagOf("hmtx"), &hmtx}, {tagOf("name"), &name}, {tagOf("glyf"), &glyf},
+                                     {tagOf("loca"), &loca}, {tagOf("CFF "), &cff}})
+            // The first of a kind that is not empty, as FreeType looks it up.
+            if (tag == wanted && table->offset < 0 && length > 0)
+                *table = {offset, length};
+    }
+    // A name table larger than its records and strings can reach is left
+    // to FreeType too.
+    constexpr qint64 kLargestNameTable = 1024 * 1024;
+    if (head.length < 54 || maxp.length < 6 || hhea.length < 36 || hmtx.offset < 0 || name.length < 6
+        || name.length > kLargestNameTable || (glyf.offset >= 0 && loca.offset < 0)
+        || (version == tagOf("OTTO") && cff.offset < 0))
+        return std::nullopt;
+    const auto names = readWhole(file, name.offset, name.length);
+    if (!names)
+        return std::nullopt;
+    const ByteReader table(*names);
+    const quint16 format = table.u16At(0).value_or(1);
+    const quint16 count = table.u16At(2).value_or(0);
+    const quint16 storage = table.u16At(4).value_or(0);
+    const qint64 storageStart = 6 + 12 * qint64(count);
+    if (format != 0 || storageStart > name.length)
+        return std::nullopt;
+    // The records FreeType keeps (not empty, their string inside the
+    // table's storage), and among them the name's.
+    std::optional<QByteArrayView> windowsName, macintoshName;
+    for (quint16 n = 0; n < count; ++n) {
+        const quint64 record = 6 + 12 * quint64(n);
+        const quint16 platform = table.u16At(record).value_or(0);
+        const quint16 encoding = table.u16At(record + 2).value_or(0);
+        const quint16 language = table.u16At(record + 4).value_or(0);
+        const quint16 nameId = table.u16At(record + 6).value_or(0);
+        const quint16 length = table.u16At(record + 8).value_or(0);
+        const qint64 at = qint64(storage) + table.u16At(record + 10).value_or(0);
+        if (length == 0 || at < storageStart || at + length > name.length || nameId != 6)
+            continue;
+        const auto string = table.bytesAt(quint64(at), length);
+        if (platform == 3 && (encoding == 1 || encoding == 0) && (language == 0x409 || !windowsName))
+            windowsName = string;
+        if (platform == 1 && encoding == 0 && (language == 0 || !macintoshName))
+            macintoshName = string;
+    }
+    // The Windows name is UTF-16: each character must be one byte wide.
+    QString result;
+    if (windowsName) {
+        for (qsizetype i = 0; i + 1 < windowsName->size(); i += 2) {
+            if (windowsName->at(i) != 0 || !isPostScriptCharacter(quint8(windowsName->at(i + 1)))) {
+                result.clear();
+                windowsName.reset();
+                break;
+            }
+            result.append(QLatin1Char(windowsName->at(i + 1)));
+        }
+    }
+    if (!windowsName && macintoshName) {
+        for (const char c : *macintoshName) {
+            if (!isPostScriptCharacter(quint8(c))) {
+                result.clear();
+                break;
+            }
+            result.append(QLatin1Char(c));
+        }
+    }
+    if (result.isEmpty())
+        return std::nullopt;
+    return result;
+}
+
 std::optional<QString> FontFaceReader::firstPostScriptName(OpenFileWindows &file)
 {
+    // A plain file or collection is named from its name table alone, as
+    // FreeType would name it: most files, and a fraction of the reading.
+    if (auto name = nameTablePostScriptName(file))
+        return name;
     // Face 0 opened straight away answers for nearly every file: read()
     // would count the faces first and then open this same face.
     FT_Library lib = library();

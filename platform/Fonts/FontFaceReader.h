@@ -44,6 +44,11 @@ public:
     // on to the faces after it; nothing when no face has one. Face 0 is
     // read through the windows, which it mostly reads from a few preads.
     static std::optional<QString> firstPostScriptName(OpenFileWindows &file);
+    // Face 0's PostScript name read from the name table alone, where the
+    // file is a whole, plain TrueType or OpenType file or collection: the
+    // name FreeType gives the face, by its rules. Nothing wherever FreeType
+    // must decide (anything else, a variable font, no name so read).
+    static std::optional<QString> nameTablePostScriptName(OpenFileWindows &file);
 
     // A collection may hold many faces; more than this is taken as damage.
     static constexpr long MaxFaces = 1024;

@@ -8,6 +8,7 @@
 #include "platform/Fonts/FontActivation.h"
 #include "platform/Fonts/FontFaceReader.h"
 #include "platform/Files/FileBytes.h"
+#include "platform/Files/OpenFileWindows.h"
 #include "platform/Foundation/PlatformException.h"
 
 #include "GNProgressDialog.h"
@@ -457,6 +458,18 @@ TEST(GNProgressDialog, StatusChangesShowAtOnceWithoutTheEventLoop)
     EXPECT_FALSE(dialog.progressPanel()->isVisible());
 }
 
+namespace {
+// Face 0's PostScript name as the name table alone gives it, where it does.
+std::optional<QString> nameTablePostScriptName(const QString &path)
+{
+    const auto file = OpenFile::open(path);
+    if (!file)
+        return std::nullopt;
+    OpenFileWindows windows(*file);
+    return FontFaceReader::nameTablePostScriptName(windows);
+}
+} // namespace
+
 TEST(GNFontFile, FaceZerosPostScriptNameReadUnactivatedIsTheOneActivationGives)
 {
     // Every file the fixtures and this computer hold: where the name can be
@@ -477,7 +490,7 @@ TEST(GNFontFile, FaceZerosPostScriptNameReadUnactivatedIsTheOneActivationGives)
         while (it.hasNext())
             paths.append(it.next());
     }
-    int named = 0, left = 0;
+    int named = 0, left = 0, fromNameTable = 0;
     for (const QString &path : std::as_const(paths)) {
         SCOPED_TRACE(path.toStdString());
         const auto read = FontActivation::readFirstPostScriptName(path);
@@ -491,16 +504,87 @@ TEST(GNFontFile, FaceZerosPostScriptNameReadUnactivatedIsTheOneActivationGives)
         } else {
             ++left;
         }
+        // Where the name table alone names the face, it is that name.
+        if (const auto fromTable = nameTablePostScriptName(path)) {
+            EXPECT_EQ(fromTable, read);
+            ++fromNameTable;
+        }
         font->deactivate();
     }
     EXPECT_GT(named, 0);
     EXPECT_GT(left, 0);
+    // Most files are named from their name table alone.
+    EXPECT_GT(fromNameTable, named / 2);
     for (const char *unread : {"GnfixSans.dfont", "GnfixSansSuit", "linux/GnfixTimes-Roman.pfb", "linux/GnfixBook-Light.pfa",
                                "broken/notafont.ttf"})
         EXPECT_FALSE(FontActivation::readFirstPostScriptName(fixture(QString::fromLatin1(unread)))) << unread;
     for (const char *read : {"GnfixSans.ttf", "GnfixSerif.otf", "linux/GnfixSans.ttc", "linux/GnfixSerif.otc"})
         EXPECT_TRUE(FontActivation::readFirstPostScriptName(fixture(QString::fromLatin1(read)))) << read;
 }
+
+namespace {
+// Copies of a font whose name table (at offset, length bytes long) is
+// changed in each of the ways that decide which record names the face: the
+// PostScript name records' characters, encodings, platforms, languages,
+// lengths and offsets.
+QList<QByteArray> nameRecordsChanged(const QByteArray &whole, qsizetype offset, qsizetype length)
+{
+    const auto u16 = [&whole](qsizetype at) { return quint16(quint8(whole[at]) << 8 | quint8(whole[at + 1])); };
+    const auto set16 = [](QByteArray &bytes, qsizetype at, quint16 value) {
+        bytes[at] = char(value >> 8);
+        bytes[at + 1] = char(value & 0xff);
+    };
+    QList<QByteArray> changed;
+    const int count = u16(offset + 2);
+    const qsizetype storage = offset + u16(offset + 4);
+    for (int n = 0; n < count && 6 + 12 * (n + 1) <= length; ++n) {
+        const qsizetype record = offset + 6 + 12 * n;
+        if (u16(record + 6) != 6)
+            continue;
+        const bool windows = u16(record) == 3;
+        const qsizetype string = storage + u16(record + 10);
+        // A character no PostScript name holds, a space, one beyond ASCII.
+        for (const char *put : {"(", " ", "\xe9"}) {
+            QByteArray bytes = whole;
+            if (windows)
+                bytes[string] = put[0] == '\xe9' ? '\x01' : '\0';
+            bytes[string + (windows ? 1 : 0)] = put[0];
+            changed.append(bytes);
+        }
+        for (const auto &[field, value] : {std::pair{0, 0}, {0, 1}, {2, 10}, {4, 0x40c}, {4, 0x409}, {4, 0},
+                                           {8, 0}, {8, 1}, {8, 0xfff0}, {10, 0xfff0}}) {
+            QByteArray bytes = whole;
+            set16(bytes, record + field, quint16(value));
+            changed.append(bytes);
+        }
+    }
+    // A second US English Windows record named 6 (the subfamily's, before
+    // the PostScript name's), with the PostScript name's language US English
+    // or not: the last US English one names the face.
+    qsizetype subfamily = -1, postscript = -1;
+    for (int n = 0; n < count && 6 + 12 * (n + 1) <= length; ++n) {
+        const qsizetype record = offset + 6 + 12 * n;
+        if (u16(record) == 3 && u16(record + 6) == 2)
+            subfamily = record;
+        if (u16(record) == 3 && u16(record + 6) == 6)
+            postscript = record;
+    }
+    if (subfamily >= 0 && postscript > subfamily) {
+        for (const quint16 language : {0x409, 0x40c}) {
+            QByteArray bytes = whole;
+            set16(bytes, subfamily + 4, 0x409);
+            set16(bytes, subfamily + 6, 6);
+            set16(bytes, postscript + 4, language);
+            changed.append(bytes);
+        }
+    }
+    // The name table in format 1.
+    QByteArray format1 = whole;
+    set16(format1, offset, 1);
+    changed.append(format1);
+    return changed;
+}
+} // namespace
 
 TEST(GNFontFile, FaceZerosPostScriptNameOfADamagedFileIsReadOnlyWhereActivationReadsIt)
 {
@@ -514,7 +598,7 @@ TEST(GNFontFile, FaceZerosPostScriptNameOfADamagedFileIsReadOnlyWhereActivationR
         return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 | quint32(quint8(bytes[at + 2])) << 8
             | quint32(quint8(bytes[at + 3]));
     };
-    int variants = 0, named = 0;
+    int variants = 0, named = 0, fromNameTable = 0;
     for (const char *source : {"GnfixSans.ttf", "GnfixSerif.otf", "linux/GnfixSans.ttc", "linux/GnfixSerif.otc"}) {
         const QByteArray whole = TestSupport::readFile(fixture(QString::fromLatin1(source)));
         ASSERT_GT(whole.size(), 8200);
@@ -534,6 +618,7 @@ TEST(GNFontFile, FaceZerosPostScriptNameOfADamagedFileIsReadOnlyWhereActivationR
                 QByteArray outside = whole;
                 outside.replace(record + 8, 4, QByteArray("\x7f\0\0\0", 4));
                 damaged.append(outside);
+                damaged.append(nameRecordsChanged(whole, offset, length));
             }
         }
         for (const QByteArray &bytes : std::as_const(damaged)) {
@@ -548,6 +633,10 @@ TEST(GNFontFile, FaceZerosPostScriptNameOfADamagedFileIsReadOnlyWhereActivationR
                 }
             const auto read = FontActivation::readFirstPostScriptName(path);
             EXPECT_EQ(read, bytes.size() >= 16 ? expected : std::nullopt);
+            if (const auto fromTable = nameTablePostScriptName(path)) {
+                EXPECT_EQ(fromTable, expected);
+                ++fromNameTable;
+            }
             if (read) {
                 ++named;
                 auto font = GNFont::initWithFontFile(fontFile(path));
@@ -558,4 +647,6 @@ TEST(GNFontFile, FaceZerosPostScriptNameOfADamagedFileIsReadOnlyWhereActivationR
     }
     EXPECT_GT(named, 0);
     EXPECT_LT(named, variants);
+    EXPECT_GT(fromNameTable, 0);
+    EXPECT_LT(fromNameTable, named);
 }
