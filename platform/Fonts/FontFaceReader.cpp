@@ -2,6 +2,7 @@
 
 #include "platform/Files/FileBytes.h"
 #include "platform/Files/OpenFileWindows.h"
+#include "platform/Files/ResourceFile.h"
 #include "platform/Coding/ByteReader.h"
 #include "platform/Coding/MacRoman.h"
 
@@ -185,12 +186,6 @@ QList<FontFaceReader::Face> FontFaceReader::read(const OpenFile &file, QString *
 }
 
 namespace {
-constexpr quint32 tagOf(const char (&code)[5])
-{
-    return quint32(quint8(code[0])) << 24 | quint32(quint8(code[1])) << 16 | quint32(quint8(code[2])) << 8
-        | quint32(quint8(code[3]));
-}
-
 // length bytes of the file at offset, all of them or nothing.
 std::optional<QByteArray> readWhole(OpenFileWindows &file, qint64 offset, qint64 length)
 {
@@ -224,7 +219,7 @@ std::optional<QString> FontFaceReader::nameTablePostScriptName(OpenFileWindows &
     if (!header)
         return std::nullopt;
     qint64 directory = 0;
-    if (ByteReader(*header).u32At(0) == tagOf("ttcf")) {
+    if (ByteReader(*header).u32At(0) == ResourceFile::fourCharCode("ttcf")) {
         const ByteReader collection(*header);
         const quint32 faces = collection.u32At(8).value_or(0);
         if (faces == 0 || faces > quint32(MaxFaces))
@@ -236,7 +231,8 @@ std::optional<QString> FontFaceReader::nameTablePostScriptName(OpenFileWindows &
     }
     const ByteReader reader(*header);
     const quint32 version = reader.u32At(0).value_or(0);
-    if (version != 0x00010000 && version != tagOf("true") && version != tagOf("OTTO"))
+    const bool openType = version == ResourceFile::fourCharCode("OTTO");
+    if (version != 0x00010000 && version != ResourceFile::fourCharCode("true") && !openType)
         return std::nullopt;
     const quint16 tableCount = reader.u16At(4).value_or(0);
     const auto records = readWhole(file, directory + 12, qint64(tableCount) * 16);
@@ -247,6 +243,13 @@ std::optional<QString> FontFaceReader::nameTablePostScriptName(OpenFileWindows &
         qint64 offset = -1;
         qint64 length = 0;
     } head, maxp, hhea, hmtx, name, glyf, loca, cff;
+    // The tables looked for, each the first of its kind that is not empty,
+    // as FreeType looks a table up.
+    const std::pair<quint32, Table *> wanted[] = {
+        {ResourceFile::fourCharCode("head"), &head}, {ResourceFile::fourCharCode("maxp"), &maxp},
+        {ResourceFile::fourCharCode("hhea"), &hhea}, {ResourceFile::fourCharCode("hmtx"), &hmtx},
+        {ResourceFile::fourCharCode("name"), &name}, {ResourceFile::fourCharCode("glyf"), &glyf},
+        {ResourceFile::fourCharCode("loca"), &loca}, {ResourceFile::fourCharCode("CFF "), &cff}};
     const ByteReader directoryReader(*records);
     for (quint16 t = 0; t < tableCount; ++t) {
         const quint32 tag = directoryReader.u32At(t * 16u).value_or(0);
@@ -254,13 +257,10 @@ std::optional<QString> FontFaceReader::nameTablePostScriptName(OpenFileWindows &
         const qint64 length = directoryReader.u32At(t * 16u + 12).value_or(0);
         if (offset > file.size() || length > file.size() - offset)
             return std::nullopt;
-        if (tag == tagOf("fvar") || tag == tagOf("CFF2"))
+        if (tag == ResourceFile::fourCharCode("fvar") || tag == ResourceFile::fourCharCode("CFF2"))
             return std::nullopt;
-        for (auto [wanted, table] : {std::pair{tagOf("head"), &head}, {tagOf("maxp"), &maxp}, {tagOf("hhea"), &hhea},
-                                     {tagOf("hmtx"), &hmtx}, {tagOf("name"), &name}, {tagOf("glyf"), &glyf},
-                                     {tagOf("loca"), &loca}, {tagOf("CFF "), &cff}})
-            // The first of a kind that is not empty, as FreeType looks it up.
-            if (tag == wanted && table->offset < 0 && length > 0)
+        for (const auto &[kind, table] : wanted)
+            if (tag == kind && table->offset < 0 && length > 0)
                 *table = {offset, length};
     }
     // A name table larger than its records and strings can reach is left
@@ -268,7 +268,7 @@ std::optional<QString> FontFaceReader::nameTablePostScriptName(OpenFileWindows &
     constexpr qint64 kLargestNameTable = 1024 * 1024;
     if (head.length < 54 || maxp.length < 6 || hhea.length < 36 || hmtx.offset < 0 || name.length < 6
         || name.length > kLargestNameTable || (glyf.offset >= 0 && loca.offset < 0)
-        || (version == tagOf("OTTO") && cff.offset < 0))
+        || (openType && cff.offset < 0))
         return std::nullopt;
     const auto names = readWhole(file, name.offset, name.length);
     if (!names)
