@@ -126,13 +126,10 @@ void GNFontListModel::readUnreadNames()
         const QString &path = pathOf(row);
         if (path.isEmpty())
             continue;
-        // A name read before is the row's at once, as postscriptNameOf
-        // would answer it, so a search does not look it up row by row.
-        if (const auto read = mReadNames.constFind(path); read != mReadNames.constEnd()) {
-            row.postscriptName = *read;
-            row.hasPostscriptName = true;
+        // A name read before is the row's at once, so a search does not
+        // look it up row by row.
+        if (takeReadName(row, path))
             continue;
-        }
         auto place = places.constFind(path);
         if (place == places.constEnd()) {
             place = places.insert(path, unread.size());
@@ -198,13 +195,20 @@ void GNFontListModel::takeReadNames()
             continue;
         // An active font is named by the font itself (postscriptNameOf).
         const auto font = row.font.lock();
-        if (!font || font->isActive())
-            continue;
-        if (const auto read = mReadNames.constFind(pathOf(row)); read != mReadNames.constEnd()) {
-            row.postscriptName = *read;
-            row.hasPostscriptName = true;
-        }
+        if (font && !font->isActive())
+            takeReadName(row, pathOf(row));
     }
+}
+
+bool GNFontListModel::takeReadName(const Row &row, const QString &path) const
+{
+    // As postscriptNameOf answers for an inactive font whose file was read.
+    const auto read = mReadNames.constFind(path);
+    if (read == mReadNames.constEnd())
+        return false;
+    row.postscriptName = *read;
+    row.hasPostscriptName = true;
+    return true;
 }
 
 QString GNFontListModel::postscriptNameOf(const Row &row, GNFont &font) const

@@ -138,6 +138,9 @@ private:
     // The background read has ended: each row it named takes its name now,
     // so the next search does not look the names up row by row.
     void takeReadNames();
+    // Gives an inactive font's row the name read from its file at path, if
+    // one was: whether it did.
+    bool takeReadName(const Row &row, const QString &path) const;
     void recordUndo(std::function<void()> inverse, const QString &name);
     // Runs change on the set's fonts, refills the list when it shows the
     // set, and tells the views, which then show shownFont (none: no font).
