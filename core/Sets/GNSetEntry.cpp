@@ -8,7 +8,56 @@
 #include "platform/Foundation/PlatformException.h"
 
 #include <QDomDocument>
+#include <QThread>
 #include <algorithm>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+// A thread is started for a set's fonts only when it has at least this many
+// to look up: for fewer, starting it costs about what it saves.
+constexpr size_t kFontsPerFindingThread = 512;
+constexpr int kMostFindingThreads = 4;
+
+// The files of a large set's fonts, found before the fonts are read. Each
+// is a stat, which costs the same on any core: the set's fonts are shared
+// out in runs (mostly in the same few folders) among a few threads, each
+// with a lookup of its own. A font left empty (a smaller set, a thread that
+// could not be started or failed) is looked up where it is read.
+std::vector<std::optional<GNSetEntryData_Font::FoundFile>> findFilesAhead(const std::vector<XMLElement> &fonts)
+{
+    std::vector<std::optional<GNSetEntryData_Font::FoundFile>> found(fonts.size());
+    const int threads = int(std::min<size_t>(fonts.size() / kFontsPerFindingThread,
+                                             size_t(std::clamp(QThread::idealThreadCount(), 1, kMostFindingThreads))));
+    if (threads < 2)
+        return found;
+    auto findRun = [&fonts, &found](size_t begin, size_t end) {
+        IdentityLookup lookup;
+        for (size_t i = begin; i < end; ++i) {
+            try {
+                found[i] = GNSetEntryData_Font::findFile(fonts[i], &lookup);
+            } catch (...) {
+                // Left to the read, which reports it as it always has.
+            }
+        }
+    };
+    const auto runStart = [&fonts, threads](int run) { return fonts.size() * size_t(run) / size_t(threads); };
+    std::vector<std::thread> workers;
+    for (int run = 1; run < threads; ++run) {
+        try {
+            workers.emplace_back(findRun, runStart(run), runStart(run + 1));
+        } catch (const std::system_error &) {
+            findRun(runStart(run), runStart(run + 1));
+        }
+    }
+    findRun(0, runStart(1));
+    for (std::thread &worker : workers)
+        worker.join();
+    return found;
+}
+} // namespace
 
 GNSetEntry::GNSetEntry() { GNSetsManager::sharedInstance().setIsDirty(true); }
 
@@ -126,12 +175,17 @@ void GNSetEntry::readXMLData(const XMLElement &element)
 {
     if (mSetEntryData)
         mSetEntryData->readXMLData(element);
-    // A set's fonts are mostly in a few folders: their files are looked up
-    // folder by folder.
-    IdentityLookup lookup;
+    std::vector<XMLElement> fonts;
     for (XMLElement fontElement = element.firstChildElement("GNSetEntrySetFont"); !fontElement.isNull();
-         fontElement = fontElement.nextSiblingElement("GNSetEntrySetFont")) {
-        auto data = GNSetEntryData_Font::initWithXML(fontElement, &lookup);
+         fontElement = fontElement.nextSiblingElement("GNSetEntrySetFont"))
+        fonts.push_back(fontElement);
+    const auto found = findFilesAhead(fonts);
+    // A set's fonts are mostly in a few folders: the files not found ahead
+    // are looked up folder by folder.
+    IdentityLookup lookup;
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        auto data = found[i] ? GNSetEntryData_Font::initWithXML(fonts[i], *found[i])
+                             : GNSetEntryData_Font::initWithXML(fonts[i], &lookup);
         addSetEntry(GNSetEntrySetFont::initWithData(data, shared_from_this()));
     }
 }

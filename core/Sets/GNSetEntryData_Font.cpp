@@ -69,7 +69,25 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithFont(const std
     return data;
 }
 
+GNSetEntryData_Font::FoundFile GNSetEntryData_Font::findFile(const XMLElement &element, IdentityLookup *lookup)
+{
+    FoundFile found;
+    const XMLElement aliasNode = element.childNamed("GNFontAlias");
+    if (aliasNode.isNull())
+        return found;
+    QByteArray storage;
+    const auto alias = AliasRecord::fromData(Base64::decodeBase64Utf8(aliasNode.textUtf8View(storage)));
+    if (alias && (found.current = alias->resolveToRecord(lookup)))
+        found.path = alias->path();
+    return found;
+}
+
 std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLElement &element, IdentityLookup *lookup)
+{
+    return initWithXML(element, findFile(element, lookup));
+}
+
+std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLElement &element, const FoundFile &found)
 {
     GN_ASSERT_DESCRIPTION(!element.isNull(), QStringLiteral("Invalid parameter not satisfying: inXMLNode != nil"));
     auto data = std::make_shared<GNSetEntryData_Font>();
@@ -77,20 +95,13 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLE
     const XMLElement systemNode = element.childNamed("GNIsSystemFont");
     const bool isSystemFont = !systemNode.isNull() && systemNode.textUtf8() == "YES";
 
-    std::optional<QString> path;
     // The record of the file found there now, which the font file keeps.
-    std::optional<AliasRecord> current;
-    if (!aliasNode.isNull()) {
-        QByteArray storage;
-        const auto alias = AliasRecord::fromData(Base64::decodeBase64Utf8(aliasNode.textUtf8View(storage)));
-        if (alias && (current = alias->resolveToRecord(lookup)))
-            path = alias->path();
-    }
-    if (path) {
+    if (const std::optional<AliasRecord> &current = found.current) {
+        const QString &path = found.path;
         // Where the alias holds a clean path, resolving it has just found the
         // file there: the reference does not look again.
-        auto fileRef = current->path() == *path ? std::make_shared<GNFileRef>(FileReference::fromFoundPath(*path))
-                                                : GNFileRef::initWithPath(*path);
+        auto fileRef = current->path() == path ? std::make_shared<GNFileRef>(FileReference::fromFoundPath(path))
+                                               : GNFileRef::initWithPath(path);
         auto fontFile = GNFontFile::initWithFile(std::move(fileRef), isSystemFont, *current);
         GNFontFilesManager::sharedInstance().addFont(fontFile);
         data->mFont = GNFont::initWithFontFile(fontFile);

@@ -5,6 +5,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/QBSearchQuery.h"
+#include "platform/Files/AliasRecord.h"
 #include "platform/Interface/ColorWell.h"
 
 #include <QCheckBox>
@@ -213,6 +214,53 @@ TEST_F(CatalogFile, RoundTripKeepsTheTreeTheHeaderAndFontsWhoseFileIsGone)
     restart();
     ASSERT_TRUE(mController->saveSetsToFile());
     EXPECT_EQ(readFile(catalogPath()), second);
+}
+
+TEST_F(CatalogFile, EveryFontOfALargeSetIsReadInItsPlace)
+{
+    // Enough fonts for their files to be looked up on several threads, in
+    // runs across three folders, with files gone, a damaged alias and a font
+    // without one among them.
+    constexpr int kFonts = 2100;
+    const QStringList folders{temp(QStringLiteral("A")), temp(QStringLiteral("B")), temp(QStringLiteral("C"))};
+    QByteArray set = "<GNSetEntry><GNNodeName>Large</GNNodeName><GNNodeIdentifier>3</GNNodeIdentifier>"
+                     "<Directory></Directory>";
+    QStringList expected;
+    for (int i = 0; i < kFonts; ++i) {
+        const QString name = QStringLiteral("Font %1").arg(i);
+        const QString folder = folders.at((i / 250) % folders.size());
+        const QString path = QDir(folder).filePath(QStringLiteral("font%1.ttf").arg(i));
+        QByteArray alias = Base64::encodeBase64(AliasRecord::fromPath(path).data()).toUtf8();
+        if (i % 97 == 5) {
+            expected.append(QStringLiteral("gone ") + name);
+        } else if (i == 1200) {
+            alias = "not an alias";
+            expected.append(QStringLiteral("gone ") + name);
+        } else {
+            copyFixture(QStringLiteral("GnfixSans.ttf"), folder, QFileInfo(path).fileName());
+            expected.append(name + QLatin1Char(' ') + path);
+        }
+        set += "<GNSetEntrySetFont><GNNodeName>" + name.toUtf8() + "</GNNodeName><GNNodeIdentifier>4</GNNodeIdentifier>";
+        if (i != 1700)
+            set += "<GNFontAlias>" + alias + "</GNFontAlias>";
+        else
+            expected.last() = QStringLiteral("nothing");
+        set += "<GNFontClassification>0</GNFontClassification></GNSetEntrySetFont>\n";
+    }
+    writeFile(catalogPath(), catalogXML(categoryXML("User Sets", 3, set + "</GNSetEntry>")));
+    start();
+
+    const auto large = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);
+    const QStringList paths = fontPaths(large);
+    QStringList read;
+    for (int i = 0; i < large->numberOfSetEntries(); ++i) {
+        const auto data = fontData(large, i);
+        if (data->font())
+            read.append(data->name() + QLatin1Char(' ') + paths.at(i));
+        else
+            read.append(data->hasUnresolvedRecord() ? QStringLiteral("gone ") + data->name() : QStringLiteral("nothing"));
+    }
+    EXPECT_EQ(read, expected);
 }
 
 TEST_F(CatalogFile, CategoryNamesComeFromTheIdentifiers)
