@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Misc/HugePageAllocator.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <memory>
@@ -89,7 +91,8 @@ private:
 
     _xmlDict *mDictionary = nullptr;
     bool mNamesAreKept = false;
-    std::vector<Node> mNodes;
+    // A large document's nodes fill many pages in one go.
+    std::vector<Node, HugePageAllocator<Node>> mNodes;
     std::shared_ptr<const void> mSourceOwner;
     QByteArray mSource;
     QByteArray mText;
