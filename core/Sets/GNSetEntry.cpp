@@ -11,7 +11,6 @@
 #include <QThread>
 #include <algorithm>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -44,11 +43,13 @@ std::vector<std::optional<GNSetEntryData_Font::FoundFile>> findFilesAhead(const 
         }
     };
     const auto runStart = [&fonts, threads](int run) { return fonts.size() * size_t(run) / size_t(threads); };
+    // Room for every worker first, so no thread started is left unjoined.
     std::vector<std::thread> workers;
+    workers.reserve(size_t(threads - 1));
     for (int run = 1; run < threads; ++run) {
         try {
             workers.emplace_back(findRun, runStart(run), runStart(run + 1));
-        } catch (const std::system_error &) {
+        } catch (...) {
             findRun(runStart(run), runStart(run + 1));
         }
     }
