@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include <sys/mman.h>
@@ -34,7 +35,7 @@ public:
             throw std::bad_array_new_length();
         const size_t bytes = count * sizeof(T);
         if (bytes < HugePageSize)
-            return static_cast<T *>(::operator new(bytes, std::align_val_t(alignof(T))));
+            return std::allocator<T>().allocate(count);
         // Mapped with a huge page to spare, so a run on a boundary can be
         // cut out of it.
         const size_t kept = roundUp(bytes);
@@ -58,7 +59,7 @@ public:
     {
         const size_t bytes = count * sizeof(T);
         if (bytes < HugePageSize)
-            ::operator delete(array, std::align_val_t(alignof(T)));
+            std::allocator<T>().deallocate(array, count);
         else
             ::munmap(array, roundUp(bytes));
     }

@@ -167,7 +167,7 @@ bool XMLDocumentReader::read(const QByteArray &bytes, int maxDepth, XMLDocument 
     sax->reference = entityReference;
     sax->internalSubset = internalSubset;
     // A catalog file comes to about one node for every forty bytes.
-    Build build{std::make_unique<XMLTree>(context->dict, bytes.size() / 40), maxDepth, false, bytes};
+    Build build{.tree = std::make_unique<XMLTree>(context->dict, bytes.size() / 40), .maxDepth = maxDepth, .source = bytes};
     context->_private = &build;
     // The tree keeps the bytes, so its text need not be copied: bytes that
     // only refer to memory (a mapped file) are copied once first, unless
