@@ -13,6 +13,8 @@ public:
     static constexpr qsizetype kMaxNameLength = 1024;
     // An object specifier of a script.
     static constexpr qsizetype kMaxSpecifierLength = 4096;
+    // A property, relation or command name a script gives.
+    static constexpr qsizetype kMaxKeyLength = 256;
     // The search field's text.
     static constexpr qsizetype kMaxSearchLength = 1024;
 

@@ -1,5 +1,6 @@
 #include "platform/Scripting/ScriptCommand.h"
 
+#include "platform/Foundation/PlatformException.h"
 #include "platform/Scripting/ScriptCoercion.h"
 #include "platform/Scripting/ScriptErrorNumbers.h"
 #include "platform/Scripting/ScriptException.h"
@@ -12,9 +13,17 @@ constexpr int MaxListDepth = 32;
 }
 
 ScriptCommand::ScriptCommand(const ScriptingEngine &engine, QString name, QVariantMap arguments,
-                             ScriptableObjectPtr receiver)
-    : mEngine(engine), mName(std::move(name)), mArguments(std::move(arguments)), mReceiver(std::move(receiver))
+                             ScriptableObjectPtr receiver, Resumption resumption)
+    : mEngine(engine), mName(std::move(name)), mArguments(std::move(arguments)), mReceiver(std::move(receiver)),
+      mResumption(std::move(resumption))
 {
+}
+
+ScriptCommand::Resumption ScriptCommand::suspendExecution()
+{
+    GN_PARAMETER_ASSERT(canSuspend() && !mSuspended);
+    mSuspended = true;
+    return mResumption;
 }
 
 QList<ScriptableObjectPtr> ScriptCommand::objectsForArgument(const QString &key) const

@@ -2,8 +2,11 @@
 
 #include "platform/Scripting/ScriptableObject.h"
 
+#include "platform/Scripting/ScriptReply.h"
+
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class ScriptingEngine;
 
@@ -13,11 +16,19 @@ class ScriptingEngine;
 // sets an error number still returns normally; the engine then answers the
 // error and drops the result, so the handler decides what it has changed
 // (nothing, as a rule).
+//
+// A handler whose work outlasts the request (a long print) may answer
+// later: it suspends the command, returns, and calls the resumption it got
+// once the work is done, however long that takes. Only a command whose
+// sender can wait for a late answer (a D-Bus call) can be suspended.
 class ScriptCommand
 {
 public:
+    // Answers a suspended command; called once.
+    using Resumption = std::function<void(const ScriptReply &)>;
+
     ScriptCommand(const ScriptingEngine &engine, QString name, QVariantMap arguments,
-                  ScriptableObjectPtr receiver);
+                  ScriptableObjectPtr receiver, Resumption resumption = {});
 
     const QString &name() const { return mName; }
     const QVariantMap &arguments() const { return mArguments; }
@@ -38,6 +49,13 @@ public:
     void setScriptErrorNumber(int number) { mErrorNumber = number; }
     void setScriptErrorString(const QString &text) { mErrorString = text; }
 
+    // Whether the sender can take a late answer.
+    bool canSuspend() const { return bool(mResumption); }
+    // Suspends the command: the request is answered when the function
+    // returned is called. Only when canSuspend().
+    Resumption suspendExecution();
+    bool isSuspended() const { return mSuspended; }
+
 private:
     void collectObjects(const QVariant &value, QList<ScriptableObjectPtr> &into, int depth) const;
 
@@ -47,4 +65,6 @@ private:
     ScriptableObjectPtr mReceiver;
     int mErrorNumber = 0;
     QString mErrorString;
+    Resumption mResumption;
+    bool mSuspended = false;
 };

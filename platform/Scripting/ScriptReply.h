@@ -11,6 +11,9 @@ struct ScriptReply
     QVariant result;
     int errorNumber = 0;
     QString errorMessage;
+    // The command was suspended: its answer comes later, through the
+    // resumption its sender gave (ScriptCommand::suspendExecution).
+    bool suspended = false;
 
     bool ok() const { return errorNumber == 0; }
     // "-1728: Can't get ..." (the form D-Bus errors carry), empty when ok.

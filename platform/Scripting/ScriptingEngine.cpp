@@ -1,6 +1,7 @@
 #include "platform/Scripting/ScriptingEngine.h"
 
 #include "platform/Foundation/PlatformException.h"
+#include "platform/Foundation/TextLimits.h"
 #include "platform/Scripting/ScriptCommand.h"
 #include "platform/Scripting/ScriptErrorNumbers.h"
 #include "platform/Scripting/ScriptException.h"
@@ -12,6 +13,15 @@ namespace {
 
 // Containers deeper than this are taken for a loop in the model.
 constexpr int MaxContainerDepth = 256;
+
+// A property, relation or command name past its bound is refused before
+// it is looked up or quoted in a message.
+void checkKeyLength(const QString &what, const QString &key)
+{
+    if (key.size() > TextLimits::kMaxKeyLength)
+        throw ScriptException(ScriptErrorNumber::CantCoerce,
+                              TextLimits::tooLongMessage(what, key.size(), TextLimits::kMaxKeyLength));
+}
 
 } // namespace
 
@@ -46,15 +56,27 @@ ScriptReply ScriptingEngine::perform(const std::function<QVariant()> &body)
     return reply;
 }
 
+void ScriptingEngine::refuseWhileBusy(const QString &command) const
+{
+    if (!mBusyReason.isEmpty() && (command.isEmpty() || !mAllowedWhileBusy.contains(command)))
+        throw ScriptException(ScriptErrorNumber::HandlerFailed, mBusyReason);
+}
+
 ScriptReply ScriptingEngine::get(const QString &specifier, const QString &property) const
 {
-    return perform([&] { return propertyValue(resolve(ScriptObjectPath::fromString(specifier)), property); });
+    return perform([&] {
+        checkKeyLength(QStringLiteral("property name"), property);
+        return propertyValue(resolve(ScriptObjectPath::fromString(specifier)), property);
+    });
 }
 
 ScriptReply ScriptingEngine::set(const QString &specifier, const QString &property, const QVariant &value) const
 {
     return perform([&] {
-        const ScriptableObjectPtr object = resolve(ScriptObjectPath::fromString(specifier));
+        checkKeyLength(QStringLiteral("property name"), property);
+        const ScriptObjectPath path = ScriptObjectPath::fromString(specifier);
+        refuseWhileBusy();
+        const ScriptableObjectPtr object = resolve(path);
         if (property == ClassKey || property == ScriptObjectPathKey)
             throw ScriptException(ScriptErrorNumber::NotModifiable,
                                   QStringLiteral("Can't set the %1 of a %2.").arg(property, object->className()));
@@ -70,6 +92,7 @@ ScriptReply ScriptingEngine::set(const QString &specifier, const QString &proper
 ScriptReply ScriptingEngine::count(const QString &specifier, const QString &key) const
 {
     return perform([&] {
+        checkKeyLength(QStringLiteral("relation name"), key);
         const ScriptableObjectPtr object = resolve(ScriptObjectPath::fromString(specifier));
         return QVariant(int(elementsOf(object, key).size()));
     });
@@ -78,6 +101,7 @@ ScriptReply ScriptingEngine::count(const QString &specifier, const QString &key)
 ScriptReply ScriptingEngine::elements(const QString &specifier, const QString &key) const
 {
     return perform([&] {
+        checkKeyLength(QStringLiteral("relation name"), key);
         const ScriptObjectPath container = ScriptObjectPath::fromString(specifier);
         const qsizetype n = elementsOf(resolve(container), key).size();
         QStringList texts;
@@ -87,13 +111,21 @@ ScriptReply ScriptingEngine::elements(const QString &specifier, const QString &k
     });
 }
 
-ScriptReply ScriptingEngine::command(const QString &specifier, const QString &name,
-                                     const QVariantMap &arguments) const
+ScriptReply ScriptingEngine::command(const QString &specifier, const QString &name, const QVariantMap &arguments,
+                                     const ScriptCommand::Resumption &resumption) const
 {
-    return perform([&] {
-        const ScriptableObjectPtr receiver = resolve(ScriptObjectPath::fromString(specifier));
-        ScriptCommand command(*this, name, arguments, receiver);
+    bool suspended = false;
+    ScriptReply reply = perform([&] {
+        checkKeyLength(QStringLiteral("command name"), name);
+        const ScriptObjectPath path = ScriptObjectPath::fromString(specifier);
+        refuseWhileBusy(name);
+        const ScriptableObjectPtr receiver = resolve(path);
+        ScriptCommand command(*this, name, arguments, receiver, resumption);
         QVariant result = receiver->handleCommand(command);
+        if (command.isSuspended()) {
+            suspended = true;
+            return QVariant();
+        }
         if (command.scriptErrorNumber() != 0) {
             QString message = command.scriptErrorString();
             if (message.isEmpty())
@@ -102,6 +134,8 @@ ScriptReply ScriptingEngine::command(const QString &specifier, const QString &na
         }
         return result;
     });
+    reply.suspended = suspended && reply.ok();
+    return reply;
 }
 
 ScriptableObjectPtr ScriptingEngine::resolve(const ScriptObjectPath &specifier) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Scripting/ScriptCommand.h"
 #include "platform/Scripting/ScriptObjectPath.h"
 #include "platform/Scripting/ScriptReply.h"
 #include "platform/Scripting/ScriptableObject.h"
@@ -19,7 +20,10 @@
 //
 // Requests run on the calling thread (the main thread, where the model
 // lives). Nothing thrown leaves the request functions: a ScriptException
-// becomes its error number, anything else -10000.
+// becomes its error number, anything else -10000. Texts are bounded before
+// anything is made of them: a specifier past TextLimits::kMaxSpecifierLength
+// and a property, relation or command name past TextLimits::kMaxKeyLength
+// are refused with -1700.
 class ScriptingEngine
 {
 public:
@@ -37,7 +41,19 @@ public:
     ScriptReply count(const QString &specifier, const QString &key) const;
     // The specifier texts of the elements under key, in order.
     ScriptReply elements(const QString &specifier, const QString &key) const;
-    ScriptReply command(const QString &specifier, const QString &name, const QVariantMap &arguments) const;
+    // With a resumption, the command's handler may suspend it and answer
+    // later through it (the reply then says suspended and holds nothing).
+    ScriptReply command(const QString &specifier, const QString &name, const QVariantMap &arguments,
+                        const ScriptCommand::Resumption &resumption = {}) const;
+
+    // While the program does work that a change would upset (a print reads
+    // the selected set page after page), a request that changes something
+    // or sends a command is refused at once with -10000 and this reason;
+    // reading goes on. An empty reason ends it. Commands allowed here (one
+    // that only brings the window forward) run all the same.
+    void setBusyReason(const QString &reason) { mBusyReason = reason; }
+    const QString &busyReason() const { return mBusyReason; }
+    void allowWhileBusy(const QString &command) { mAllowedWhileBusy.append(command); }
 
     // The object a specifier names. Throws ScriptException: -1708 for a key
     // an object on the way does not have, -1728 for an index out of range or
@@ -60,6 +76,10 @@ private:
     QVariant propertyValue(const ScriptableObjectPtr &object, const QString &property) const;
     QList<ScriptableObjectPtr> elementsOf(const ScriptableObjectPtr &object, const QString &key) const;
     bool isApplication(const ScriptableObjectPtr &object) const;
+    // Throws -10000 while busy, unless the command is allowed then.
+    void refuseWhileBusy(const QString &command = {}) const;
 
     ScriptableObjectPtr mApplication;
+    QString mBusyReason;
+    QStringList mAllowedWhileBusy;
 };

@@ -244,5 +244,28 @@ QDBusVariant ScriptingService::Command(const QString &specifier, const QString &
     const ScriptReply unwrapped = ScriptingEngine::perform([&] { return fromDBusValue(arguments); });
     if (answerError(unwrapped))
         return QDBusVariant(QVariantList());
-    return answerValue(mEngine->command(specifier, command, unwrapped.result.toMap()));
+    // A command may answer later (a long print): its answer is then sent as
+    // a reply of its own when it comes, and the event loop turns meanwhile.
+    ScriptCommand::Resumption later;
+    if (calledFromDBus()) {
+        later = [bus = connection(), call = message(), engine = mEngine](const ScriptReply &reply) {
+            QDBusConnection(bus).send(lateAnswer(call, reply, *engine));
+        };
+    }
+    const ScriptReply reply = mEngine->command(specifier, command, unwrapped.result.toMap(), later);
+    if (reply.suspended) {
+        setDelayedReply(true);
+        return QDBusVariant(QVariantList());
+    }
+    return answerValue(reply);
+}
+
+QDBusMessage ScriptingService::lateAnswer(const QDBusMessage &call, const ScriptReply &reply,
+                                          const ScriptingEngine &engine)
+{
+    const ScriptReply converted =
+        reply.ok() ? ScriptingEngine::perform([&] { return toDBusValue(reply.result, engine); }) : reply;
+    if (!converted.ok())
+        return call.createErrorReply(ErrorName, converted.errorText());
+    return call.createReply(QVariant::fromValue(QDBusVariant(converted.result)));
 }

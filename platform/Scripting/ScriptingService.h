@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 #include <QStringList>
@@ -40,6 +41,12 @@
 // A failed request is a D-Bus error named org.glyphnest.Scripting.Error whose
 // message starts with the script error number ("-1728: Can't get
 // orderedSetCatagories[9]: there are 3 elements.").
+//
+// A command whose handler suspends it (a long print) is answered when the
+// work ends, however long after: the call's reply is sent then, and the
+// program's event loop turns meanwhile. The caller waits as long as its own
+// timeout lets it (gdbus call --timeout SECONDS; D-Bus clients wait 25
+// seconds unless told otherwise).
 class ScriptingService : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -73,6 +80,8 @@ public:
     // A value as it came off the bus, with D-Bus wrappers taken off: nested
     // variants unwrapped, arrays made lists, dictionaries records.
     static QVariant fromDBusValue(const QVariant &value);
+    // The reply to a call whose command was suspended, once it is resumed.
+    static QDBusMessage lateAnswer(const QDBusMessage &call, const ScriptReply &reply, const ScriptingEngine &engine);
 
 public Q_SLOTS:
     Q_SCRIPTABLE QDBusVariant Get(const QString &specifier, const QString &property);

@@ -45,13 +45,13 @@ void DBusTestSupport::rerunUnderPrivateBus(const char *childVariable, const QStr
 }
 
 QDBusMessage DBusTestSupport::callAndWait(const QDBusConnection &client, const QString &method,
-                                          const QVariantList &arguments)
+                                          const QVariantList &arguments, int timeoutMsecs)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(ScriptingService::CatalogServiceName, ScriptingService::ObjectPath,
                                                        ScriptingService::InterfaceName, method);
     call.setArguments(arguments);
     // D-Bus's own limit (25 seconds) is no hang guard on a busy machine.
-    QDBusPendingCallWatcher watcher(client.asyncCall(call, TestSupport::kHangMsecs));
+    QDBusPendingCallWatcher watcher(client.asyncCall(call, timeoutMsecs > 0 ? timeoutMsecs : TestSupport::kHangMsecs));
     if (!watcher.isFinished()) {
         QEventLoop loop;
         QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);

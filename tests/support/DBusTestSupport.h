@@ -22,8 +22,10 @@ public:
     // loop until the answer comes, since the service answering it lives on
     // this very thread. (A QDBusInterface would ask for the introspection
     // data with a blocking call, which this thread could not answer.)
+    // The client waits timeoutMsecs at most (the tests' hang limit unless
+    // given).
     static QDBusMessage callAndWait(const QDBusConnection &client, const QString &method,
-                                    const QVariantList &arguments);
+                                    const QVariantList &arguments, int timeoutMsecs = -1);
     // Runs a program while this thread keeps serving the bus. A "gdbus call"
     // waits for its reply up to the tests' hang limit, not D-Bus's 25 seconds.
     static QString runServing(const QString &program, const QStringList &arguments, int *exitCode);

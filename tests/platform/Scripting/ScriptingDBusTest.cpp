@@ -5,6 +5,8 @@
 
 #include "ScriptingTestModel.h"
 
+#include "platform/Foundation/TextLimits.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
 #include "platform/Scripting/ScriptingEngine.h"
 #include "platform/Scripting/ScriptingService.h"
 
@@ -18,12 +20,16 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include "DBusTestSupport.h"
+#include "TestSupport.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const char *const ChildVariable = "GN_SCRIPTING_DBUS_CHILD";
+const QString ThirdFontSpecifier = QStringLiteral("orderedSetCatagories[2]/orderedSets[\"My Set\"]/orderedFonts[2]");
 
 
 
@@ -132,7 +138,109 @@ void serveAndCall()
     EXPECT_TRUE(error.contains(QStringLiteral("org.glyphnest.Scripting.Error: -1728: "))) << error.toStdString();
 }
 
+// A command that answers later: it is suspended, the call's slot returns,
+// and the answer goes out when the command is resumed. Meanwhile the event
+// loop turns and other calls are answered; changes are refused while the
+// program says it is busy.
+void answerLater()
+{
+    FakeCatalog catalog;
+    ScriptCommand::Resumption resume;
+    catalog.application->addCommand(QStringLiteral("later"), [&resume](ScriptCommand &command) {
+        resume = command.suspendExecution();
+        return QVariant();
+    });
+    auto engine = std::make_shared<ScriptingEngine>(catalog.application);
+    ScriptingService service(engine);
+    ASSERT_TRUE(service.start(ScriptingService::CatalogServiceName));
+    const QDBusConnection client =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("gn-later-client"));
+    ASSERT_TRUE(client.isConnected());
+
+    QDBusMessage call = QDBusMessage::createMethodCall(ScriptingService::CatalogServiceName, ScriptingService::ObjectPath,
+                                                       ScriptingService::InterfaceName, QStringLiteral("Command"));
+    call.setArguments({QString(), QStringLiteral("later"), QVariant::fromValue(QVariantMap())});
+    QDBusPendingCallWatcher pending(client.asyncCall(call, TestSupport::kHangMsecs));
+    // The service has taken the call and returned from it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(resume); }, TestSupport::kHangMsecs));
+    EXPECT_FALSE(pending.isFinished());
+
+    // While the command waits, the bus is served: reading is answered,
+    // changes are refused at once while the program is busy.
+    engine->setBusyReason(QStringLiteral("Busy printing."));
+    QDBusMessage reply = DBusTestSupport::callAndWait(client, QStringLiteral("Get"),
+                                                      {QStringLiteral("orderedSetCatagories[2]"), QStringLiteral("name")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(ScriptingService::fromDBusValue(reply.arguments().value(0)), QVariant(QStringLiteral("User Sets")));
+    reply = DBusTestSupport::callAndWait(client, QStringLiteral("Command"),
+                                         {ThirdFontSpecifier, QStringLiteral("select"), QVariant::fromValue(QVariantMap())});
+    EXPECT_EQ(reply.errorMessage(), QStringLiteral("-10000: Busy printing."));
+    EXPECT_FALSE(catalog.selection->selectedSet.lock());
+    EXPECT_FALSE(pending.isFinished());
+    engine->setBusyReason(QString());
+
+    // Resumed: the caller gets the answer then.
+    ScriptReply answer;
+    answer.result = QVariantMap{{QStringLiteral("pages"), 12}};
+    resume(answer);
+    if (!pending.isFinished()) {
+        QEventLoop loop;
+        QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    reply = pending.reply();
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(ScriptingService::fromDBusValue(reply.arguments().value(0)).toMap().value(QStringLiteral("pages")), 12);
+
+    // A late failure is the scripting error, as an early one is.
+    resume = {};
+    QDBusPendingCallWatcher failing(client.asyncCall(call, TestSupport::kHangMsecs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(resume); }, TestSupport::kHangMsecs));
+    ScriptReply failure;
+    failure.errorNumber = ScriptErrorNumber::HandlerFailed;
+    failure.errorMessage = QStringLiteral("The print was cancelled.");
+    resume(failure);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failing.isFinished(); }, TestSupport::kHangMsecs));
+    EXPECT_EQ(failing.reply().errorName(), ScriptingService::ErrorName);
+    EXPECT_EQ(failing.reply().errorMessage(), QStringLiteral("-10000: The print was cancelled."));
+
+    // Texts past their bounds are refused before anything is made of them.
+    const QString huge(TextLimits::kMaxSpecifierLength + 1, QLatin1Char('x'));
+    const QString longKey(TextLimits::kMaxKeyLength + 1, QLatin1Char('k'));
+    const struct
+    {
+        QString method;
+        QVariantList arguments;
+        const char *what;
+    } bounded[] = {
+        {QStringLiteral("Get"), {huge, QStringLiteral("name")}, "specifier"},
+        {QStringLiteral("Get"), {QStringLiteral("orderedSetCatagories[2]"), longKey}, "property name"},
+        {QStringLiteral("Set"), {QStringLiteral("orderedSetCatagories[2]"), longKey, QVariant::fromValue(QDBusVariant(1))},
+         "property name"},
+        {QStringLiteral("Count"), {QString(), longKey}, "relation name"},
+        {QStringLiteral("Elements"), {QString(), longKey}, "relation name"},
+        {QStringLiteral("Command"), {QString(), longKey, QVariant::fromValue(QVariantMap())}, "command name"},
+    };
+    for (const auto &b : bounded) {
+        SCOPED_TRACE(b.method.toStdString() + " " + b.what);
+        reply = DBusTestSupport::callAndWait(client, b.method, b.arguments);
+        EXPECT_TRUE(reply.errorMessage().startsWith(QStringLiteral("-1700: The %1 is ").arg(QLatin1String(b.what))))
+            << reply.errorMessage().left(200).toStdString();
+        // The answer does not carry the text back.
+        EXPECT_LT(reply.errorMessage().size(), 200);
+    }
+}
+
 } // namespace
+
+TEST(ScriptingDBus, ACommandCanAnswerLaterWhileTheBusIsServed)
+{
+    if (DBusTestSupport::isPrivateBusRun(ChildVariable)) {
+        answerLater();
+        return;
+    }
+    DBusTestSupport::rerunUnderPrivateBus(ChildVariable, QStringLiteral("ScriptingDBus.ACommandCanAnswerLaterWhileTheBusIsServed"));
+}
 
 TEST(ScriptingDBus, SelectsAFontThroughThePrivateSessionBus)
 {
