@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <utility>
 
 void GNAppController::setupFontList()
 {
@@ -171,10 +172,15 @@ void GNAppController::updateViewsForSelectedSet(const std::shared_ptr<GNSetEntry
         center.postNotification(QStringLiteral("FontChanged"), first);
     else
         center.postNotification(QStringLiteral("FontChanged"));
-    if (first)
-        center.postNotification(QStringLiteral("FontInSetSelected"), first);
-    else
-        center.postNotification(QStringLiteral("FontInSetSelected"));
+    {
+        // The first row is the program's pick, not the user's choice.
+        const RowSelection old = std::exchange(mRowSelection, RowSelection::FirstRowItself);
+        if (first)
+            center.postNotification(QStringLiteral("FontInSetSelected"), first);
+        else
+            center.postNotification(QStringLiteral("FontInSetSelected"));
+        mRowSelection = old;
+    }
     validateUserInterfaceItems();
 }
 
@@ -203,7 +209,10 @@ void GNAppController::fontListSelectionDidChange()
         if (index >= 0)
             indexes.insert(index);
     }
-    GNSetsManager::sharedInstance().setSelectedEntryFonts(indexes);
+    GNSetsManager &sets = GNSetsManager::sharedInstance();
+    const bool chosen = mRowSelection == RowSelection::ByUser
+        || (mRowSelection == RowSelection::KeptItself && sets.selectedFontsChosen());
+    sets.setSelectedEntryFonts(indexes, chosen);
     validateUserInterfaceItems();
 }
 
@@ -230,16 +239,21 @@ void GNAppController::searchUsingToolbarSearchField()
         return;
     const auto selected = mFontListTable->selectedEntries();
     mFontListTable->filter()->setSearchText(mSearchFieldOutlet->text());
-    // The first font that is still listed stays selected; else the first row.
+    // The first font that is still listed stays selected, chosen as it was;
+    // else the first row, the program's own pick.
     for (const auto &entry : selected)
         if (mFontListTable->viewRow(mFontListTable->fontListModel()->rowForEntry(entry)) >= 0) {
+            const RowSelection old = std::exchange(mRowSelection, RowSelection::KeptItself);
             mFontListTable->selectEntry(entry);
+            mRowSelection = old;
             return;
         }
+    const RowSelection old = std::exchange(mRowSelection, RowSelection::FirstRowItself);
     if (mFontListTable->model()->rowCount() > 0)
         mFontListTable->selectRow(0);
     else
         fontListSelectionDidChange();
+    mRowSelection = old;
 }
 
 void GNAppController::foreColorWellAction()

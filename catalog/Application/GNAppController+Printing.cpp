@@ -12,18 +12,25 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "platform/Files/AliasRecord.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/PlatformException.h"
 #include "platform/Printing/PrintInfo.h"
 #include "platform/Scripting/ScriptCommand.h"
 #include "platform/Scripting/ScriptErrorNumbers.h"
 #include "platform/Scripting/ScriptException.h"
 #include "platform/Scripting/ScriptableApplication.h"
+#include "platform/Scripting/ScriptingEngine.h"
+#include "platform/Scripting/ScriptingService.h"
 #include "platform/Interface/UnattendedUserInteraction.h"
 #include "platform/Interface/UserInteraction.h"
 #include "ui_GN_MainWindow.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -42,7 +49,9 @@ struct PrintJob
     bool accessoryLoaded = false;
 };
 
-PrintJob setUpPrintJob()
+// Loads the layout given, or else the chooser's first one, into a new job.
+// The chooser's tab names the layout the view holds.
+PrintJob setUpPrintJob(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout = nullptr)
 {
     PrintJob job;
     const QPageLayout printInfo = PrintInfo::sharedPrintInfo();
@@ -57,10 +66,40 @@ PrintJob setUpPrintJob()
         job.operation->setAccessoryView(accessory);
         chooser.setPrintingLayoutView(job.view);
         chooser.setupPopUp(chooser.layoutsPopup());
-        chooser.layoutListSelected(0);
+        // The first layout is loaded only when no other replaces it at once.
+        if (layout)
+            chooser.showLayout(layout);
+        else
+            chooser.layoutListSelected(0);
+    } else if (layout) {
+        job.view->setPrinterLayout(*layout);
     }
     return job;
 }
+
+// Keeps the windows repainting while a print reads its layout and counts
+// its pages: the event loop turns now and then; the user's input waits.
+class WindowsKeptAlive
+{
+public:
+    static constexpr int kEventsEveryMilliseconds = 40;
+
+    WindowsKeptAlive()
+        : mScope([this] {
+              if (mSince.elapsed() >= kEventsEveryMilliseconds) {
+                  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                  mSince.start();
+              }
+              return true;
+          })
+    {
+        mSince.start();
+    }
+
+private:
+    QElapsedTimer mSince;
+    LongWork::Scope mScope;
+};
 
 // The fonts a job printed that could not be shown in their own face: a
 // font whose file is gone, or a face the file does not hold any more. A
@@ -108,28 +147,6 @@ QString unreadableLayoutText(const GNPrinterLayoutPrintingView::LoadError &error
     return QStringLiteral("The layout \"%1\" could not be read: %2").arg(error.path, error.failureReason);
 }
 
-// Prints the job's pages without panels; says what came of it.
-GNAppController::PrintResult runPanelLess(PrintJob &job, const QString &pdfPath)
-{
-    GNAppController::PrintResult result;
-    if (const auto &error = job.view->lastLoadError()) {
-        result.problem = unreadableLayoutText(*error);
-        return result;
-    }
-    if (pdfPath.isEmpty() && !PrintInfo::printerAvailable()) {
-        result.problem = QStringLiteral("No printer is available; give a PDF file to print to.");
-        return result;
-    }
-    if (!pdfPath.isEmpty())
-        job.operation->setOutputFileName(pdfPath);
-    job.operation->setShowsPrintPanel(false);
-    result.printed = job.operation->runOperation();
-    result.pages = job.operation->pagesPrinted();
-    if (!result.printed && !job.operation->errorString().isEmpty())
-        result.problem = job.operation->errorString();
-    result.skippedFonts = unprintableFonts(*job.view);
-    return result;
-}
 } // namespace
 
 void GNAppController::initPrinting()
@@ -162,7 +179,10 @@ void GNAppController::printDocument() { handlePrintDocument(); }
 std::shared_ptr<GNSetsPrinterLayoutRef> GNAppController::chooseDefaultLayout()
 {
     try {
-        const bool rowsSelected = !GNSetsManager::sharedInstance().selectedEntryFonts().empty();
+        // Only fonts the user (or a script) chose print through the
+        // single-face layout: the row the program selects by itself when a
+        // set is shown leaves the whole set to print.
+        const bool rowsSelected = GNSetsManager::sharedInstance().selectedFontsChosen();
         // With rows selected the single-face layout is the one, when one is
         // chosen: the preference's built-in value, the empty text, means
         // none is, and the list layout is used.
@@ -199,11 +219,13 @@ QString GNAppController::proposedPdfFileName(const QString &jobTitle)
 
 void GNAppController::handlePrintDocument()
 {
-    if (mPrintOperation)
+    if (mPrintOperation || isPrinting())
         return;
-    PrintJob job = setUpPrintJob();
-    if (const auto layout = chooseDefaultLayout())
-        job.view->setPrinterLayout(*layout);
+    setPrinting(true);
+    PrintJob job = [&] {
+        const WindowsKeptAlive alive;
+        return setUpPrintJob(chooseDefaultLayout());
+    }();
     // Without a printer the panel offers only a PDF file: it is named after
     // the set, in the home folder, unless the user names another.
     if (!PrintInfo::printerAvailable())
@@ -218,6 +240,7 @@ void GNAppController::printOperationDidRun(bool success)
 {
     GNPrinterLayoutPrintOperation *operation = mPrintOperation;
     mPrintOperation.clear();
+    setPrinting(false);
     if (!operation)
         return;
     operation->deleteLater();
@@ -228,9 +251,12 @@ void GNAppController::printOperationDidRun(bool success)
         return;
     }
     if (!success) {
+        // A print that made no page says why, as a failure does.
         if (!operation->errorString().isEmpty())
             UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Warning,
-                                    QStringLiteral("The pages could not be printed."), operation->errorString());
+                                    operation->hadNoPages() ? QStringLiteral("Nothing was printed.")
+                                                            : QStringLiteral("The pages could not be printed."),
+                                    operation->errorString());
         return;
     }
     const QStringList skipped = unprintableFonts(*view);
@@ -244,15 +270,12 @@ void GNAppController::printOperationDidRun(bool success)
 GNAppController::PrintResult GNAppController::printDocumentWithLayout(const GNSetsPrinterLayoutRef &layout,
                                                                       const QString &pdfPath)
 {
-    PrintJob job = setUpPrintJob();
     // The given layout is loaded even without the chooser's tab.
-    job.view->setPrinterLayout(layout);
-    return runPanelLess(job, pdfPath);
+    return runPanelLessJob(std::make_shared<GNSetsPrinterLayoutRef>(layout), pdfPath);
 }
 
 GNAppController::PrintResult GNAppController::printDocumentWithDefaultLayout(const QString &pdfPath)
 {
-    PrintJob job = setUpPrintJob();
     const auto layout = chooseDefaultLayout();
     if (!layout) {
         // Only scripts print this way: the problem is their answer, and no
@@ -262,8 +285,93 @@ GNAppController::PrintResult GNAppController::printDocumentWithDefaultLayout(con
             QStringLiteral("One of the default layouts could not be found. Please set the layouts in the preferences.");
         return result;
     }
-    job.view->setPrinterLayout(*layout);
-    return runPanelLess(job, pdfPath);
+    return runPanelLessJob(layout, pdfPath);
+}
+
+GNAppController::PrintResult GNAppController::runPanelLessJob(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout,
+                                                              const QString &pdfPath)
+{
+    PrintResult result;
+    if (isPrinting()) {
+        result.problem = kPrintingBusyText;
+        return result;
+    }
+    setPrinting(true);
+    const auto done = qScopeGuard([this] {
+        mPanelLessOperation.clear();
+        mStopPanelLessJob = false;
+        setPrinting(false);
+    });
+    PrintJob job = [&] {
+        const WindowsKeptAlive alive;
+        return setUpPrintJob(layout);
+    }();
+    mPanelLessOperation = job.operation.get();
+    if (const auto &error = job.view->lastLoadError()) {
+        result.problem = unreadableLayoutText(*error);
+        return result;
+    }
+    if (pdfPath.isEmpty() && !PrintInfo::printerAvailable()) {
+        result.problem = QStringLiteral("No printer is available; give a PDF file to print to.");
+        return result;
+    }
+    // A job that would print no page says why, never that it printed.
+    if (job.view->numberOfPages() == 0) {
+        result.problem = GNPrinterLayoutPrintOperation::nothingPrintedText(*job.view);
+        return result;
+    }
+    if (!pdfPath.isEmpty())
+        job.operation->setOutputFileName(pdfPath);
+    job.operation->setShowsPrintPanel(false);
+    // A long print shows its pages going by over the window, which keeps
+    // repainting, and can be stopped there.
+    job.operation->setShowsProgressPanel(true);
+    if (mStopPanelLessJob)
+        job.operation->cancel();
+    result.printed = job.operation->runOperation(mMainWindow && mMainWindow->isVisible() ? mMainWindow.data() : nullptr);
+    result.pages = job.operation->pagesPrinted();
+    if (job.operation->wasCancelled())
+        result.problem = GNPrinterLayoutPrintOperation::kCancelledText;
+    else if (!result.printed)
+        result.problem = job.operation->errorString().isEmpty()
+            ? GNPrinterLayoutPrintOperation::nothingPrintedText(*job.view)
+            : job.operation->errorString();
+    result.skippedFonts = unprintableFonts(*job.view);
+    return result;
+}
+
+bool GNAppController::isPrinting() const { return mPrinting; }
+
+void GNAppController::setPrinting(bool printing)
+{
+    mPrinting = printing;
+    if (mScriptingService)
+        mScriptingService->engine()->setBusyReason(printing ? kPrintingBusyText : QString());
+    validateUserInterfaceItems();
+    // A quit asked for while pages were printed comes now that they are not.
+    if (!printing && mQuitAfterPrinting) {
+        mQuitAfterPrinting = false;
+        QTimer::singleShot(0, this, &GNAppController::terminate);
+    }
+}
+
+bool GNAppController::deferQuitWhilePrinting()
+{
+    GNPrinterLayoutPrintOperation *running = nullptr;
+    if (isPrinting() && !mPrintOperation) {
+        // A job without the print panel, reading its layout or printing:
+        // it stops at once.
+        mStopPanelLessJob = true;
+        running = mPanelLessOperation;
+    } else if (mPrintOperation && mPrintOperation->isPrintingPages()) {
+        running = mPrintOperation;
+    } else {
+        return false;
+    }
+    if (running)
+        running->cancel();
+    mQuitAfterPrinting = true;
+    return true;
 }
 
 // --- Scripting ------------------------------------------------------------
@@ -313,8 +421,7 @@ QVariant scriptAnswer(const GNAppController::PrintResult &result)
 
 // Runs a print command's job with no person to answer: whatever the job
 // would have asked becomes the script's error.
-template<class Job>
-QVariant unattended(Job job)
+QVariant unattended(const std::function<GNAppController::PrintResult()> &job)
 {
     UnattendedUserInteraction nobody;
     GNAppController::PrintResult result = job();
@@ -322,6 +429,26 @@ QVariant unattended(Job job)
     return scriptAnswer(result);
 }
 } // namespace
+
+QVariant GNAppController::runScriptedPrint(ScriptCommand &command, std::function<PrintResult()> job)
+{
+    // One print at a time: another is refused at once, not queued.
+    if (isPrinting())
+        throw ScriptException(ScriptErrorNumber::HandlerFailed, kPrintingBusyText);
+    if (!command.canSuspend())
+        return unattended(job);
+    // Over D-Bus the call is answered when the print ends, however long it
+    // takes: the command is suspended and the print starts from the event
+    // loop, which keeps turning while it runs. Until it has started, the
+    // catalog counts as printing, so nothing changes what it prints.
+    const ScriptCommand::Resumption resume = command.suspendExecution();
+    setPrinting(true);
+    QTimer::singleShot(0, this, [this, job = std::move(job), resume] {
+        setPrinting(false);
+        resume(ScriptingEngine::perform([&] { return unattended(job); }));
+    });
+    return QVariant();
+}
 
 void GNAppController::installPrintScriptCommands(ScriptableApplication &application)
 {
@@ -331,12 +458,12 @@ void GNAppController::installPrintScriptCommands(ScriptableApplication &applicat
         const QString pdfPath = pdfPathArgument(command);
         GNSetsPrinterLayoutRef layout;
         layout.setPath(firstLayoutFileArgument(command));
-        return unattended([&] { return printDocumentWithLayout(layout, pdfPath); });
+        return runScriptedPrint(command, [this, layout, pdfPath] { return printDocumentWithLayout(layout, pdfPath); });
     });
     // printWithDefaultLayout {toFile: path}: the same through the default
     // layout of the preferences.
     application.addCommand(QStringLiteral("printWithDefaultLayout"), [this](ScriptCommand &command) {
         const QString pdfPath = pdfPathArgument(command);
-        return unattended([&] { return printDocumentWithDefaultLayout(pdfPath); });
+        return runScriptedPrint(command, [this, pdfPath] { return printDocumentWithDefaultLayout(pdfPath); });
     });
 }

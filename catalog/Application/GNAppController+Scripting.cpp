@@ -31,6 +31,10 @@ bool GNAppController::startScripting()
         return QVariant();
     });
     auto engine = std::make_shared<ScriptingEngine>(application);
+    // Bringing the window forward changes nothing a print reads.
+    engine->allowWhileBusy(QStringLiteral("activate"));
+    if (isPrinting())
+        engine->setBusyReason(kPrintingBusyText);
     GNSetEntrySetCatagory::setScriptingEngine(engine);
     delete mScriptingService.data();
     mScriptingService = new ScriptingService(engine, this);

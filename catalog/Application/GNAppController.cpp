@@ -368,6 +368,8 @@ void GNAppController::applicationWillTerminate()
 
 void GNAppController::terminate()
 {
+    if (deferQuitWhilePrinting())
+        return;
     applicationWillTerminate();
     QCoreApplication::quit();
 }
@@ -451,7 +453,7 @@ bool GNAppController::validateMenuItem(QAction *item) const
     if (item == menuItem(QStringLiteral("showWindow")))
         return !mMainWindow || !mMainWindow->isVisible();
     if (item == menuItem(QStringLiteral("printDocument")))
-        return manager.selectedSetEntry() != nullptr;
+        return manager.selectedSetEntry() != nullptr && !isPrinting();
     return validateWindowMenuItem(item);
 }
 

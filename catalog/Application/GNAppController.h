@@ -40,6 +40,7 @@ class GNFont;
 class QBSearchEditor;
 class GNSetEntry;
 class GNSetsPrinterLayoutRef;
+class ScriptCommand;
 class ScriptableApplication;
 class ProgressReporter;
 class ScriptingService;
@@ -267,8 +268,12 @@ public:
     void handlePrintDocument();
     // The PDF file the print panel proposes for a job without a printer.
     static QString proposedPdfFileName(const QString &jobTitle);
-    // The interactive job's print operation while its panel is up.
-    GNPrinterLayoutPrintOperation *runningPrintOperation() const { return mPrintOperation.data(); }
+    // The print operation of the job under way: the interactive one while
+    // its panel is up or its pages print, else one without the panel.
+    GNPrinterLayoutPrintOperation *runningPrintOperation() const
+    {
+        return mPrintOperation ? mPrintOperation.data() : mPanelLessOperation.data();
+    }
     void printOperationDidRun(bool success);
     // Prints through the layout without panels, to the PDF file when one
     // is given, else to the printer.
@@ -279,8 +284,15 @@ public:
     // The default layout for the selection: the single-face layout when
     // rows are selected, else the list layout; null when not found.
     static std::shared_ptr<GNSetsPrinterLayoutRef> chooseDefaultLayout();
-    // The two print commands of the scripting service.
+    // The two print commands of the scripting service. A command sent over
+    // D-Bus answers when its print ends, the event loop turning meanwhile.
     void installPrintScriptCommands(ScriptableApplication &application);
+    // Whether a print job is under way (its panel up, its layout read or
+    // its pages printed). Scripts' changes and commands are refused
+    // meanwhile, with this text.
+    bool isPrinting() const;
+    static inline const QString kPrintingBusyText =
+        QStringLiteral("Glyphnest is printing; try again when the print has ended.");
 
     // --- The set tree (GNAppController+SetTable.cpp) --------------------
     GNSourceListView *setsTable() const { return mSetsTable; }
@@ -467,7 +479,18 @@ private:
 
     // Printing.
     void initPrinting();
+    PrintResult runPanelLessJob(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout, const QString &pdfPath);
+    // A print command's answer: the job's result, now or, over D-Bus, when
+    // the print ends.
+    QVariant runScriptedPrint(ScriptCommand &command, std::function<PrintResult()> job);
+    void setPrinting(bool printing);
+    // A quit while pages are printed stops the print and comes after it.
+    bool deferQuitWhilePrinting();
     QPointer<GNPrinterLayoutPrintOperation> mPrintOperation;
+    QPointer<GNPrinterLayoutPrintOperation> mPanelLessOperation;
+    bool mPrinting = false;
+    bool mStopPanelLessJob = false;
+    bool mQuitAfterPrinting = false;
 
     // The main window's views and what drives them.
     QPointer<GNSourceListView> mSetsTable;
@@ -489,4 +512,10 @@ private:
     bool mSyncingSelection = false;
     // Set while a set is being shown (updateViewsForSelectedSet).
     bool mShowingSet = false;
+    // Who selects the font list's rows at the moment: the user (or a
+    // script), or the program itself, which picks the first row of a set
+    // it shows and keeps what stays listed after a search. Only the user's
+    // rows are a choice of fonts to print.
+    enum class RowSelection { ByUser, FirstRowItself, KeptItself };
+    RowSelection mRowSelection = RowSelection::ByUser;
 };

@@ -63,6 +63,7 @@ void GNSetsManager::setSelectedSetEntry(const std::shared_ptr<GNSetEntry> &entry
         return;
     mSelectedSetEntry = entry;
     mSelectedEntryFonts = IndexSet{0};
+    mSelectedFontsChosen = false;
     NotificationCenter::defaultCenter().postNotification(QStringLiteral("ReloadTablesData"));
 }
 

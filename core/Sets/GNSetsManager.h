@@ -35,9 +35,19 @@ public:
 
     std::shared_ptr<GNSetEntry> selectedSetEntry() const { return mSelectedSetEntry.lock(); }
     // Selecting another set selects its first row and posts "ReloadTablesData".
+    // That row is the program's own pick, not a choice of fonts.
     void setSelectedSetEntry(const std::shared_ptr<GNSetEntry> &entry);
     const IndexSet &selectedEntryFonts() const { return mSelectedEntryFonts; }
-    void setSelectedEntryFonts(const IndexSet &rows) { mSelectedEntryFonts = rows; }
+    // Rows the user or a script selected (chosen), or rows the program
+    // selected by itself while showing a set (not chosen).
+    void setSelectedEntryFonts(const IndexSet &rows, bool chosen = true)
+    {
+        mSelectedEntryFonts = rows;
+        mSelectedFontsChosen = chosen;
+    }
+    // Whether the selected rows are a choice of fonts: a set prints as a
+    // whole unless fonts of it were chosen.
+    bool selectedFontsChosen() const { return mSelectedFontsChosen && !mSelectedEntryFonts.empty(); }
 
     // Appends each top-level node, with its children, to element.
     void writeToXML(QDomElement element) const;
@@ -48,6 +58,7 @@ private:
     QList<std::shared_ptr<GNSetEntry>> mSets;
     std::weak_ptr<GNSetEntry> mSelectedSetEntry;
     IndexSet mSelectedEntryFonts;
+    bool mSelectedFontsChosen = false;
     bool mIsInited = false;
     bool mIsDirty = true;
 };

@@ -4,6 +4,7 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "layout/Layers/GNLayoutLimits.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
@@ -122,6 +123,8 @@ int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &s
         // A face that cannot be measured takes the height the settings give.
     }
     cache.heights.insert(key, height);
+    // Measuring reads the face: a step of the print's work as well.
+    LongWork::itemDone();
     return height;
 }
 
@@ -132,6 +135,8 @@ int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &s
 // rest). Items step down by their height and, unless `noSpace`, the space
 // between items. Calls place(child, face, rect) for each item placed, with
 // the column clipped when a painter is given; answers whether any was.
+// Long work is told of each item drawn (LongWork), and when it is to stop
+// the page ends there and answers false.
 template<class Place>
 bool GNPrinterLayoutField::layOutListPage(QPainter *painter, const QRectF &inner, const std::shared_ptr<GNSetEntry> &set,
                                           ListItems &items, bool noSpace, Place place) const
@@ -152,6 +157,11 @@ bool GNPrinterLayoutField::layOutListPage(QPainter *painter, const QRectF &inner
         qreal y = std::trunc(inner.y());
         qreal used = 0;
         for (bool first = true; !items.atEnd(); first = false) {
+            if (LongWork::stopped()) {
+                if (painter)
+                    painter->restore();
+                return false;
+            }
             const int height = printedItemHeight(set, items.child(), items.face());
             if (!first && used + height + mSpaceBetweenItems > inner.height())
                 break;
@@ -160,6 +170,12 @@ bool GNPrinterLayoutField::layOutListPage(QPainter *painter, const QRectF &inner
             used += height + mSpaceBetweenItems;
             y += noSpace ? height : height + mSpaceBetweenItems;
             items.next();
+            // Each item drawn is a step of the print; once it is to stop,
+            // the page ends here.
+            if (painter && !LongWork::itemDone()) {
+                painter->restore();
+                return false;
+            }
         }
         if (painter)
             painter->restore();

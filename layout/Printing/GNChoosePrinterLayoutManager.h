@@ -75,6 +75,9 @@ public:
     void handleSelection();
     // Items 0 to 2 choose the first layout, item k > 2 layout k − 2.
     void layoutListSelected(int index);
+    // Loads layout into the printing view and names it in the accessory
+    // view, so the panel names the layout that prints.
+    void showLayout(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout);
     // Prints once through a layout file the user picks; the list is left
     // as it is.
     void handleUseTempLayout();
@@ -99,7 +102,6 @@ private:
     GNChoosePrinterLayoutManager();
     ~GNChoosePrinterLayoutManager() override;
 
-    void showLayout(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout);
     void reloadLayoutsTable();
     QStringList openTypesFilters();
 

@@ -1,5 +1,6 @@
 #include "layout/Printing/GNPrintProgressPanel.h"
 
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 GNPrintProgressPanel::GNPrintProgressPanel(QWidget *window) : mPanel(new QProgressDialog(window))
@@ -11,6 +12,10 @@ GNPrintProgressPanel::GNPrintProgressPanel(QWidget *window) : mPanel(new QProgre
     mPanel->setMinimumDuration(kShowAfterMilliseconds);
     mPanel->setAutoClose(false);
     mPanel->setAutoReset(false);
+    // Escape (or closing the panel) stops the print as Cancel does.
+    QObject::connect(mPanel.data(), &QDialog::rejected, mPanel.data(), &QProgressDialog::cancel);
+    mRunning.start();
+    mSinceEvents.start();
 }
 
 GNPrintProgressPanel::~GNPrintProgressPanel() { delete mPanel.data(); }
@@ -30,6 +35,27 @@ void GNPrintProgressPanel::printingPage(int page, int pages)
     // panel appears once the print has run long enough and a click on
     // Cancel is seen between pages.
     mPanel->setValue(page - 1);
+    mSinceEvents.start();
+}
+
+bool GNPrintProgressPanel::itemDone()
+{
+    keepAlive();
+    return !cancelRequested();
+}
+
+void GNPrintProgressPanel::keepAlive()
+{
+    if (!mPanel || mSinceEvents.elapsed() < kEventsEveryMilliseconds)
+        return;
+    if (!mPanel->isVisible() && mRunning.elapsed() >= kShowAfterMilliseconds)
+        QMetaObject::invokeMethod(mPanel.data(), "forceShow", Qt::DirectConnection);
+    // Once the panel shows it is modal: what reaches the program is
+    // repainting, the panel's own Cancel and what comes from no window (a
+    // script's call, a timer). Before, the user's input waits.
+    QCoreApplication::processEvents(mPanel->isVisible() ? QEventLoop::AllEvents
+                                                        : QEventLoop::ExcludeUserInputEvents);
+    mSinceEvents.start();
 }
 
 bool GNPrintProgressPanel::cancelRequested() { return mPanel && mPanel->wasCanceled(); }

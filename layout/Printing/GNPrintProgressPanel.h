@@ -2,26 +2,33 @@
 
 #include "layout/Printing/GNPrintProgress.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QString>
 
 class QWidget;
 
-// The progress panel of a print from the print panel: "Page N of M" with a
-// bar and a Cancel button. It shows only when the print takes more than a
-// moment, window-modal over the window it is given; Cancel stops the job
-// after the page being drawn.
+// The progress panel of a long print: "Page N of M" with a bar and a Cancel
+// button. It shows only when the print takes more than a moment,
+// window-modal over the window it is given (application-modal without
+// one), so nothing else changes the fonts being printed meanwhile. Between
+// the items drawn the event loop turns now and then, so the windows repaint
+// and Cancel (the button or Escape) stops the job after the item being
+// drawn.
 class GNPrintProgressPanel : public GNPrintProgress
 {
 public:
     // How long a print runs before the panel shows, in milliseconds.
     static constexpr int kShowAfterMilliseconds = 700;
+    // How often, at most, the event loop turns between items.
+    static constexpr int kEventsEveryMilliseconds = 40;
 
     explicit GNPrintProgressPanel(QWidget *window);
     ~GNPrintProgressPanel() override;
 
     void printingPage(int page, int pages) override;
+    bool itemDone() override;
     bool cancelRequested() override;
     void finished() override;
 
@@ -29,5 +36,11 @@ public:
     static QString pageText(int page, int pages);
 
 private:
+    // Turns the event loop when it has not for a while; shows the panel
+    // once the print has run long enough.
+    void keepAlive();
+
     QPointer<QProgressDialog> mPanel;
+    QElapsedTimer mRunning;
+    QElapsedTimer mSinceEvents;
 };

@@ -2,6 +2,7 @@
 
 #include "layout/Printing/GNPrintProgressPanel.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Printing/PdfFileOutput.h"
 
@@ -10,8 +11,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QWidget>
+#include <optional>
 
 GNPrinterLayoutPrintOperation::GNPrinterLayoutPrintOperation(std::shared_ptr<GNPrinterLayoutPrintingView> view,
                                                              const QPageLayout &printInfo)
@@ -87,15 +90,15 @@ void GNPrinterLayoutPrintOperation::showPanelOptions(QPrintDialog *panel) const
     }
 }
 
-bool GNPrinterLayoutPrintOperation::runOperation()
+bool GNPrinterLayoutPrintOperation::runOperation(QWidget *window)
 {
     if (mShowsPrintPanel) {
-        QPrintDialog *panel = makePrintPanel(nullptr);
+        QPrintDialog *panel = makePrintPanel(window);
         showPanelOptions(panel);
         if (panel->exec() != QDialog::Accepted)
             return false;
     }
-    return printPages(nullptr);
+    return printPages(window);
 }
 
 void GNPrinterLayoutPrintOperation::runOperationModalForWindow(QWidget *window, std::function<void(bool)> didRun)
@@ -111,13 +114,53 @@ void GNPrinterLayoutPrintOperation::runOperationModalForWindow(QWidget *window, 
     panel->open();
 }
 
+namespace {
+// The progress of a job that can also be stopped from outside (a quit).
+class StoppableProgress : public GNPrintProgress
+{
+public:
+    StoppableProgress(GNPrintProgress *inner, const bool &stop) : mInner(inner), mStop(stop) {}
+    void printingPage(int page, int pages) override
+    {
+        if (mInner)
+            mInner->printingPage(page, pages);
+    }
+    bool itemDone() override { return (!mInner || mInner->itemDone()) && !mStop; }
+    bool cancelRequested() override { return mStop || (mInner && mInner->cancelRequested()); }
+    void finished() override
+    {
+        if (mInner)
+            mInner->finished();
+    }
+
+private:
+    GNPrintProgress *mInner;
+    const bool &mStop;
+};
+} // namespace
+
+QString GNPrinterLayoutPrintOperation::nothingPrintedText(const GNPrinterLayoutPrintingView &view)
+{
+    QString why = view.noPagesReason();
+    if (why.isEmpty())
+        why = QStringLiteral("the pages asked for are past the last page");
+    return QStringLiteral("Nothing was printed: %1.").arg(why);
+}
+
 bool GNPrinterLayoutPrintOperation::printPages(QWidget *window)
 {
     mPagesPrinted = 0;
     mErrorString.clear();
     mCancelled = false;
+    mHadNoPages = false;
     if (!mView)
         return false;
+    if (mStopRequested) {
+        mCancelled = true;
+        return false;
+    }
+    mPrintingPages = true;
+    const auto done = qScopeGuard([this] { mPrintingPages = false; });
     int first = 1;
     int last = 0;
     if (mPrinter->printRange() == QPrinter::PageRange) {
@@ -125,16 +168,22 @@ bool GNPrinterLayoutPrintOperation::printPages(QWidget *window)
         last = mPrinter->toPage();
     }
     // A print the user started from the print panel shows its pages going
-    // by and can be stopped; one run without panels (a script) shows none.
-    std::unique_ptr<GNPrintProgressPanel> progress;
-    if (mShowsPrintPanel)
-        progress = std::make_unique<GNPrintProgressPanel>(window);
-    const int drawn = drawPages(*mView, *mPrinter, first, last, &mErrorString, progress.get());
+    // by and can be stopped; one run without panels shows them when asked.
+    std::unique_ptr<GNPrintProgressPanel> panel;
+    if (mShowsPrintPanel || mShowsProgressPanel)
+        panel = std::make_unique<GNPrintProgressPanel>(window);
+    StoppableProgress progress(panel.get(), mStopRequested);
+    const int drawn = drawPages(*mView, *mPrinter, first, last, &mErrorString, &progress);
     mPagesPrinted = qMax(0, drawn);
     // Stopping is the user's choice, not a failure to report.
     mCancelled = mErrorString == kCancelledText;
     if (mCancelled)
         mErrorString.clear();
+    // No page is no success: the user or script hears why.
+    if (drawn == 0 && !mCancelled && mErrorString.isEmpty()) {
+        mHadNoPages = true;
+        mErrorString = nothingPrintedText(*mView);
+    }
     return drawn > 0;
 }
 
@@ -176,6 +225,11 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     }
     // The view works in points; the printer in its own device pixels.
     const qreal scale = printer.resolution() / 72.0;
+    // The fields tell the progress of each item they draw, so a stop is
+    // seen within a page.
+    std::optional<LongWork::Scope> pacing;
+    if (progress)
+        pacing.emplace([progress] { return progress->itemDone(); });
     int drawn = 0;
     for (int page = first; page <= last; ++page) {
         if (progress)
@@ -192,7 +246,8 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
         painter.restore();
         view.pageDrawn();
         ++drawn;
-        if (progress && progress->cancelRequested() && page < last)
+        // A page stopped part way is no page either.
+        if (progress && progress->cancelRequested())
             return cancelPrint(painter, printer, progress, error);
     }
     painter.end();

@@ -38,10 +38,14 @@ public:
     QWidget *accessoryView() const { return mAccessoryView; }
     void setShowsPrintPanel(bool flag) { mShowsPrintPanel = flag; }
     bool showsPrintPanel() const { return mShowsPrintPanel; }
+    // A job run without the print panel shows its progress (and can be
+    // stopped) only when asked to; one from the panel always does.
+    void setShowsProgressPanel(bool flag) { mShowsProgressPanel = flag; }
 
     // Runs the job before returning: the panel first when it is shown.
-    // True when pages were printed.
-    bool runOperation();
+    // The progress panel, if any, is modal over window. True when pages
+    // were printed.
+    bool runOperation(QWidget *window = nullptr);
     // Opens the print panel window-modal on window and returns; when the
     // panel ends, prints (unless cancelled) and calls didRun with whether
     // pages were printed. The operation must live until then.
@@ -52,16 +56,27 @@ public:
     int pagesPrinted() const { return mPagesPrinted; }
     // Why the last run printed nothing, when it failed.
     const QString &errorString() const { return mErrorString; }
-    // Whether the user stopped the last run in its progress panel.
+    // Whether the user stopped the last run in its progress panel (or
+    // cancel() stopped it).
     bool wasCancelled() const { return mCancelled; }
+    // Whether the last run had no page to print (errorString says why).
+    bool hadNoPages() const { return mHadNoPages; }
+    // Stops the job after the item being drawn, as the progress panel's
+    // Cancel does; a job not yet printing stops as soon as it starts.
+    void cancel() { mStopRequested = true; }
+    // Whether the pages are being drawn now.
+    bool isPrintingPages() const { return mPrintingPages; }
+    // "Nothing was printed: <why the view has no page>."
+    static QString nothingPrintedText(const GNPrinterLayoutPrintingView &view);
 
     // Draws pages first to last (from 1; 0 for the view's last page) of
     // the view onto the printer; answers the number drawn, or −1 when the
     // printer could not be started or a PDF file could not be written whole.
-    // With a progress, it is told each page, and when it asks to stop the
-    // job ends after the page drawn: nothing is printed and a PDF file being
-    // written is removed, the file at its place left as it was (the answer
-    // is 0, the error "The print was cancelled.").
+    // With a progress, it is told each page and each item the fields draw,
+    // and when it asks to stop the job ends after the item being drawn:
+    // nothing is printed and a PDF file being written is removed, the file
+    // at its place left as it was (the answer is 0, the error "The print
+    // was cancelled.").
     static int drawPages(GNPrinterLayoutPrintingView &view, QPrinter &printer, int first, int last,
                          QString *error = nullptr, GNPrintProgress *progress = nullptr);
     static inline const QString kCancelledText = QStringLiteral("The print was cancelled.");
@@ -76,7 +91,11 @@ private:
     QPointer<QWidget> mAccessoryView;
     QPointer<QPrintDialog> mPrintPanel;
     bool mShowsPrintPanel = true;
+    bool mShowsProgressPanel = false;
     int mPagesPrinted = 0;
     QString mErrorString;
     bool mCancelled = false;
+    bool mHadNoPages = false;
+    bool mStopRequested = false;
+    bool mPrintingPages = false;
 };

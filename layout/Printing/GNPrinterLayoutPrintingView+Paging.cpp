@@ -4,6 +4,7 @@
 #include "core/Sets/GNSetsManager.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/PlatformException.h"
 
 #include <QDebug>
@@ -72,6 +73,9 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
         GNSetsManager &sets = GNSetsManager::sharedInstance();
         const IndexSet rows = sets.selectedEntryFonts();
         for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
+            // A print being stopped draws no more of the page.
+            if (LongWork::stopped())
+                break;
             const auto &field = *it;
             const QRectF moved = field->bounds().translated(rect.topLeft());
             if (!moved.intersects(rect))
@@ -83,6 +87,9 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
                 qWarning().noquote() << "A field could not be printed:" << e.reason();
             }
             painter->restore();
+            // A field drawn is a step of the print (a list field has told of
+            // each of its items as well).
+            LongWork::itemDone();
         }
     } catch (const PlatformException &e) {
         qWarning().noquote() << "A page could not be printed:" << e.reason();

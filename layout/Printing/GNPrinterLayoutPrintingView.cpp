@@ -1,6 +1,7 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 
 #include "layout/Layers/GNLayoutLimits.h"
+#include "core/Sets/GNSetsManager.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Files/FileBytes.h"
@@ -51,6 +52,8 @@ void GNPrinterLayoutPrintingView::setPrinterLayout(const GNSetsPrinterLayoutRef 
     QString path = layout.getPath();
     if (path.isNull())
         path = layout.requestedPath();
+    mLeftOutFields = 0;
+    mLeftOutProblem.clear();
     const std::optional<FieldList> fields = loadLayout(path);
     mLayoutFields = fields.value_or(FieldList());
     mHasLayout = true;
@@ -89,7 +92,50 @@ std::optional<GNPrinterLayoutPrintingView::FieldList> GNPrinterLayoutPrintingVie
     const std::optional<LayerList> made = layoutFieldsFromDrawDocumentDictionary(*dictionary);
     if (!made || made->isEmpty())
         return std::nullopt;
-    return firstLayerFields(*made);
+    const FieldList fields = firstLayerFields(*made);
+    noteLeftOutFields(*dictionary, int(fields.size()));
+    return fields;
+}
+
+void GNPrinterLayoutPrintingView::noteLeftOutFields(const QVariantMap &dictionary, int made)
+{
+    // Only the first layer prints, so only its fields count.
+    QVariantList firstLayer;
+    for (const QVariant &layer : dictionary.value(kLayersListKey).toList()) {
+        if (layer.typeId() == QMetaType::QVariantMap) {
+            firstLayer.append(layer);
+            break;
+        }
+    }
+    const QVariant entries = firstLayer.value(0).toMap().value(QStringLiteral("LayoutFieldsList"));
+    const int listed = entries.typeId() == QMetaType::QVariantList ? int(entries.toList().size()) : 0;
+    mLeftOutFields = std::max(0, listed - made);
+    mLeftOutProblem = mLeftOutFields > 0
+        ? GNLayoutLimits::firstFieldProblem(QVariantMap{{kLayersListKey, firstLayer}})
+        : QString();
+}
+
+QString GNPrinterLayoutPrintingView::noPagesReason() const
+{
+    if (mNumPages > 0)
+        return {};
+    if (mLastLoadError)
+        return mLastLoadError->failureReason;
+    if (mLayoutFields.isEmpty()) {
+        if (mLeftOutFields > 0) {
+            if (mLeftOutProblem.isEmpty())
+                return QStringLiteral("none of the layout's fields could be read");
+            QString problem = mLeftOutProblem;
+            if (problem.endsWith(QLatin1Char('.')))
+                problem.chop(1);
+            return QStringLiteral("every field of the layout was left out for passing a limit (%1)").arg(problem);
+        }
+        return QStringLiteral("the layout holds no field to print");
+    }
+    GNSetsManager &sets = GNSetsManager::sharedInstance();
+    if (!sets.selectedSetEntry())
+        return QStringLiteral("no set is selected");
+    return QStringLiteral("no font is selected, and the layout prints a page for each selected font");
 }
 
 std::optional<QVariantMap> GNPrinterLayoutPrintingView::drawDocumentDictionaryFromData(const QByteArray &data,

@@ -74,6 +74,11 @@ public:
 
     void calcPageCount();
     uint32_t numberOfPages() const { return mNumPages; }
+    // Why the view has no page to print, told to whoever asked for the
+    // print: every field of the layout left out for passing a limit, a
+    // layout without fields, no set, or no font selected for fields that
+    // print one font a page. Empty when there are pages.
+    QString noPagesReason() const;
     void setNumberOfPages(uint32_t count);
     // Told the new count whenever it changes (the print panel's page range).
     void setPageCountObserver(std::function<void(uint32_t)> observer) { mPageCountObserver = std::move(observer); }
@@ -105,12 +110,18 @@ public:
 
 private:
     static FieldList firstLayerFields(const LayerList &layers);
+    // Counts the first layer's field entries that made no field.
+    void noteLeftOutFields(const QVariantMap &dictionary, int made);
 
     FieldList mLayoutFields;
     std::optional<QPageLayout> mPrintInfo;
     uint32_t mNumPages = 0;
     QRectF mFrame;
     std::optional<LoadError> mLastLoadError;
+    // Fields of the loaded layer that were left out for passing a limit,
+    // and what the first of them passed.
+    int mLeftOutFields = 0;
+    QString mLeftOutProblem;
     std::function<void(uint32_t)> mPageCountObserver;
     bool mHasLayout = false;
 };

@@ -11,10 +11,15 @@
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "layout/Printing/GNShippedLayouts.h"
 #include "platform/Files/AliasRecord.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Printing/PrintInfo.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -257,6 +262,73 @@ TEST_F(PrintCommands, TheProposedPdfIsNamedAfterTheSetInTheHomeFolder)
     };
     for (const auto &[title, file] : cases)
         EXPECT_EQ(GNAppController::proposedPdfFileName(QString::fromUtf8(title)), QString::fromUtf8(file)) << title;
+}
+
+} // namespace
+
+namespace {
+
+// Cancel in the progress panel of a long print stops it between two items
+// of a page: nothing more is drawn, and no PDF is left.
+TEST_F(PrintCommands, CancelStopsALongPrintBetweenItemsAndLeavesNoPdf)
+{
+    GNAppController &controller = start();
+    ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+    const QStringList fonts(150, QStringLiteral("fonts/GnfixSans.ttf"));
+    selectSet(fonts, {});
+    GNSetsPrinterLayoutRef layout;
+    layout.setPath(temp(QStringLiteral("Resources/Font List.gnly")));
+    const QString pdf = temp(QStringLiteral("stopped.pdf"));
+    writeFile(pdf, QByteArray("%PDF an earlier print"));
+
+    // The button, or Escape, as the user stops it.
+    const std::pair<const char *, std::function<void(QProgressDialog &)>> stops[] = {
+        {"the button",
+         [](QProgressDialog &panel) {
+             for (QPushButton *button : panel.findChildren<QPushButton *>())
+                 if (button->text() == QStringLiteral("Cancel"))
+                     button->click();
+         }},
+        {"Escape", [](QProgressDialog &panel) { QTest::keyClick(&panel, Qt::Key_Escape); }},
+    };
+    for (const auto &[how, stop] : stops) {
+        SCOPED_TRACE(how);
+        // Counts the items drawn; stops the print after the seventh, in the
+        // middle of its first page.
+        int drawn = 0;
+        int drawnWhenStopped = -1;
+        const LongWork::Scope counting([&] {
+            GNPrinterLayoutPrintOperation *operation = controller.runningPrintOperation();
+            if (!operation || !operation->isPrintingPages())
+                return true;
+            if (++drawn == 7) {
+                QProgressDialog *panel = nullptr;
+                for (QWidget *window : QApplication::topLevelWidgets())
+                    if (auto *progress = qobject_cast<QProgressDialog *>(window))
+                        panel = progress;
+                EXPECT_TRUE(panel);
+                if (panel)
+                    stop(*panel);
+                drawnWhenStopped = drawn;
+            }
+            return true;
+        });
+        const auto result = controller.printDocumentWithLayout(layout, pdf);
+        EXPECT_EQ(drawnWhenStopped, 7);
+        EXPECT_EQ(drawn, drawnWhenStopped) << "no item is drawn after Cancel";
+        EXPECT_FALSE(result.printed);
+        EXPECT_EQ(result.pages, 0);
+        EXPECT_EQ(result.problem, GNPrinterLayoutPrintOperation::kCancelledText);
+        // The file that was there is left as it was, and nothing else.
+        EXPECT_EQ(readFile(pdf), QByteArray("%PDF an earlier print"));
+        EXPECT_EQ(QDir(temp()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
+                  QStringList{QStringLiteral("stopped.pdf")});
+        EXPECT_FALSE(controller.isPrinting());
+    }
+    // Uninterrupted, the same print writes its pages.
+    const auto result = controller.printDocumentWithLayout(layout, pdf);
+    EXPECT_TRUE(result.printed) << result.problem.toStdString();
+    EXPECT_GE(result.pages, 2);
 }
 
 } // namespace

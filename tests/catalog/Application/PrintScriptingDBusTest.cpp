@@ -8,11 +8,13 @@
 
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNShippedLayouts.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Printing/PrintInfo.h"
 #include "platform/Scripting/ScriptingService.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -36,19 +38,29 @@ protected:
                                             {QString(), name, QVariant::fromValue(arguments)});
     }
 
-    void printThroughTheBus()
+    // The catalog started with the shipped layouts, no printer, and a set
+    // of the files under "User Sets" selected; null when scripting is off.
+    GNAppController *startWithSelectedSet(const QStringList &files, const QString &name)
     {
-        ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+        if (!GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))))
+            return nullptr;
         GNChoosePrinterLayoutManager::setResourceFolder(temp(QStringLiteral("Resources")));
         PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
         PrintInfo::setPrinterAvailableOverride(false);
         GNAppController &controller = start();
-        ASSERT_TRUE(controller.scriptingService() && controller.scriptingService()->isRunning());
-        auto set = PrintTestFonts::setOfFiles({TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")),
-                                               TestSupport::fixturePath(QStringLiteral("fonts/GnfixSerif.otf"))},
-                                              QStringLiteral("Specimens"));
+        if (!controller.scriptingService() || !controller.scriptingService()->isRunning())
+            return nullptr;
+        auto set = PrintTestFonts::setOfFiles(files, name);
         category(GNAppController::kUserSetsName)->addSetEntry(set);
         GNSetsManager::sharedInstance().setSelectedSetEntry(set);
+        return &controller;
+    }
+
+    void printThroughTheBus()
+    {
+        ASSERT_TRUE(startWithSelectedSet({TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")),
+                                          TestSupport::fixturePath(QStringLiteral("fonts/GnfixSerif.otf"))},
+                                         QStringLiteral("Specimens")));
 
         const QDBusConnection client =
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("gn-print-client"));
@@ -124,7 +136,69 @@ protected:
         EXPECT_TRUE(out.contains(QStringLiteral("'pages': <1>"))) << out.toStdString();
         EXPECT_TRUE(QFileInfo::exists(readme));
     }
+
+    // A print of many pages over the bus: while it runs the bus is served
+    // (a reading call with a short timeout of its own is answered, a change
+    // or a second print is refused at once), and the call is answered with
+    // the pages when the print ends.
+    void printLongThroughTheBus()
+    {
+        GNAppController *started = startWithSelectedSet(
+            QStringList(150, TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))), QStringLiteral("Many"));
+        ASSERT_TRUE(started);
+        GNAppController &controller = *started;
+        const QDBusConnection client =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("gn-long-print-client"));
+        ASSERT_TRUE(client.isConnected());
+        const QString layout = temp(QStringLiteral("Resources/Font List.gnly"));
+        const QString pdf = temp(QStringLiteral("long.pdf"));
+        const QVariantMap printing{{QStringLiteral("layoutFiles"), QStringList{layout}}, {QStringLiteral("toFile"), pdf}};
+
+        // Watches every step of the print; at the first one on a page, other
+        // calls come in.
+        bool watched = false;
+        QDBusMessage reading, changing, printingAgain;
+        const LongWork::Scope watching([&] {
+            GNPrinterLayoutPrintOperation *operation = controller.runningPrintOperation();
+            if (watched || !operation || !operation->isPrintingPages())
+                return true;
+            watched = true;
+            reading = DBusTestSupport::callAndWait(
+                client, QStringLiteral("Get"),
+                {QStringLiteral("orderedSetCatagories[2]/orderedSets[-1]"), QStringLiteral("name")}, 5000);
+            changing = command(client, QStringLiteral("select"), {});
+            printingAgain = command(client, QStringLiteral("printWithLayout"), printing);
+            return true;
+        });
+        const QDBusMessage reply = command(client, QStringLiteral("printWithLayout"), printing);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        const int pages = ScriptingService::fromDBusValue(reply.arguments().value(0)).toMap().value(QStringLiteral("pages")).toInt();
+        EXPECT_GE(pages, 2);
+        const QString info = TestSupport::runTool(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages)))) << info.toStdString();
+
+        ASSERT_TRUE(watched);
+        ASSERT_EQ(reading.type(), QDBusMessage::ReplyMessage) << reading.errorMessage().toStdString();
+        EXPECT_EQ(ScriptingService::fromDBusValue(reading.arguments().value(0)), QVariant(QStringLiteral("Many")));
+        for (const QDBusMessage &refused : {changing, printingAgain}) {
+            EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+            EXPECT_EQ(refused.errorMessage(), QStringLiteral("-10000: ") + GNAppController::kPrintingBusyText);
+        }
+        // Once the print has ended, changes are taken again.
+        EXPECT_EQ(command(client, QStringLiteral("activate"), {}).type(), QDBusMessage::ReplyMessage);
+        EXPECT_FALSE(controller.isPrinting());
+    }
 };
+
+TEST_F(PrintScriptingDBus, ALongPrintIsAnsweredWhenItEndsWhileTheBusIsServed)
+{
+    if (DBusTestSupport::isPrivateBusRun(PrintChildVariable)) {
+        printLongThroughTheBus();
+        return;
+    }
+    DBusTestSupport::rerunUnderPrivateBus(
+        PrintChildVariable, QStringLiteral("PrintScriptingDBus.ALongPrintIsAnsweredWhenItEndsWhileTheBusIsServed"));
+}
 
 TEST_F(PrintScriptingDBus, PrintsTheSelectedSetThroughALayoutToAPdf)
 {

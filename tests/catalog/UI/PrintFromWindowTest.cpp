@@ -1,0 +1,243 @@
+// Printing from the main window and by script with both default layouts
+// chosen: a set clicked in the tree prints whole through the list layout,
+// fonts the user picks print through the single-face layout, and the print
+// panel names the layout that prints. A print that would make no page says
+// why instead.
+
+#include "MainWindowTestSupport.h"
+
+#include "core/Misc/Base64.h"
+#include "layout/Printing/GNChoosePrinterLayoutManager.h"
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "layout/Printing/GNShippedLayouts.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Files/AliasRecord.h"
+#include "platform/Printing/PrintInfo.h"
+#include "platform/Scripting/ScriptingEngine.h"
+#include "platform/Scripting/ScriptingService.h"
+
+#include <QLabel>
+#include <QPrintDialog>
+
+namespace {
+
+class PrintFromWindow : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        mHome = qgetenv("HOME");
+        qputenv("HOME", temp().toLocal8Bit());
+        ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+        GNChoosePrinterLayoutManager::resetSharedInstance();
+        GNChoosePrinterLayoutManager::setResourceFolder(temp(QStringLiteral("Resources")));
+        PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        // Without a printer the panel prints to a PDF named after the set,
+        // in the home folder.
+        PrintInfo::setPrinterAvailableOverride(false);
+        start();
+        setDefaultLayout(GNAppController::kDefaultSingleFaceLayoutKey, layoutPath(kSingleFace));
+        setDefaultLayout(GNAppController::kDefaultListLayoutKey, layoutPath(kList));
+        // Three fonts of one face each.
+        const QString folder = temp(QStringLiteral("fonts"));
+        mSet = makeSet(QStringLiteral("Specimens"),
+                       {copyFixture(QStringLiteral("GnfixSans.ttf"), folder),
+                        copyFixture(QStringLiteral("GnfixSerif.otf"), folder),
+                        copyFixture(QStringLiteral("GnfixSans.ttf"), folder, QStringLiteral("GnfixSansCopy.ttf"))});
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", mHome);
+        GNChoosePrinterLayoutManager::resetSharedInstance();
+        GNChoosePrinterLayoutManager::setResourceFolder(QString());
+        PrintInfo::setPrinterAvailableOverride(std::nullopt);
+        MainWindowTest::TearDown();
+    }
+
+    static inline const QString kSingleFace = QStringLiteral("Specimen Sheet.gnly");
+    static inline const QString kList = QStringLiteral("Font List.gnly");
+
+    QString layoutPath(const QString &name) const { return temp(QStringLiteral("Resources/") + name); }
+
+    static void setDefaultLayout(const QString &key, const QString &path)
+    {
+        GNPreferences *preferences = GNPreferences::sharedInstance();
+        preferences->displayedValues().insert(key, Base64::encodeBase64(AliasRecord::fromPath(path).data()));
+        preferences->commitDisplayedValues();
+    }
+
+    // Selects rows of the font list as the user does.
+    void pickRows(const QList<int> &rows)
+    {
+        list().clearSelection();
+        for (int row : rows)
+            list().selectionModel()->select(list().model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    // File > Print: the name the panel's layout tab shows, and the pages
+    // the accepted panel printed into the set's PDF.
+    std::pair<QString, int> printFromPanel()
+    {
+        QFile::remove(pdf());
+        mController->printAction()->trigger();
+        GNPrinterLayoutPrintOperation *operation = mController->runningPrintOperation();
+        EXPECT_TRUE(operation);
+        if (!operation)
+            return {};
+        QPrintDialog *panel = operation->printPanel();
+        auto *label = panel->findChild<QLabel *>(QStringLiteral("mLayoutNameLabel"));
+        const QString named = label ? label->text() : QString();
+        panel->accept();
+        EXPECT_EQ(mController->runningPrintOperation(), nullptr);
+        return {named, pdfPages(pdf())};
+    }
+
+    QString pdf() const { return temp(QStringLiteral("Specimens.pdf")); }
+
+    static int pdfPages(const QString &path)
+    {
+        if (!QFileInfo::exists(path))
+            return 0;
+        const QString info = TestSupport::runTool(QStringLiteral("pdfinfo"), {path});
+        const qsizetype at = info.indexOf(QStringLiteral("Pages:"));
+        return at < 0 ? -1 : info.mid(at + 6).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    }
+
+    // The fonts a PDF embeds.
+    static QString pdfFonts(const QString &path) { return TestSupport::runTool(QStringLiteral("pdffonts"), {path}); }
+
+    QVariant script(const QString &specifier, const QString &command, const QVariantMap &arguments = {})
+    {
+        const ScriptReply reply = mController->scriptingService()->engine()->command(specifier, command, arguments);
+        EXPECT_TRUE(reply.ok()) << reply.errorText().toStdString();
+        return reply.result;
+    }
+
+    QByteArray mHome;
+    std::shared_ptr<GNSetEntry> mSet;
+};
+
+TEST_F(PrintFromWindow, AClickedSetPrintsWholeAndChosenFontsPrintAlone)
+{
+    ASSERT_TRUE(mController->scriptingService());
+    selectInTree(mSet);
+    ASSERT_EQ(GNSetsManager::sharedInstance().selectedSetEntry(), mSet);
+    // The list shows the set with its first row selected, the program's
+    // own pick.
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedEntryFonts(), IndexSet{0});
+    EXPECT_FALSE(GNSetsManager::sharedInstance().selectedFontsChosen());
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> select;
+        QString layout;
+        int pages;
+    };
+    const Case cases[] = {
+        {"a set clicked", [] {}, kList, 1},
+        // Fonts picked in the list: a sheet for each.
+        {"two fonts picked", [this] { pickRows({0, 2}); }, kSingleFace, 2},
+        {"the first font picked", [this] { pickRows({0}); }, kSingleFace, 1},
+        // Another set clicked, then this one again: the set prints whole.
+        {"the set clicked again",
+         [this] {
+             selectInTree(mController->createEmptySet(QStringLiteral("Other")));
+             selectInTree(mSet);
+         },
+         kList, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.select();
+        const auto [named, pages] = printFromPanel();
+        EXPECT_EQ(named, c.layout) << "the panel names the layout that prints";
+        EXPECT_EQ(pages, c.pages);
+        // The whole set: every font is printed in its own face.
+        if (c.layout == kList) {
+            const QString fonts = pdfFonts(pdf());
+            EXPECT_TRUE(fonts.contains(QStringLiteral("GnfixSans"))) << fonts.toStdString();
+            EXPECT_TRUE(fonts.contains(QStringLiteral("GnfixSerif"))) << fonts.toStdString();
+        }
+    }
+    EXPECT_TRUE(mResponder->asked().isEmpty());
+
+    // A script's select of the set, then the default layout: the whole set.
+    const QString scripted = temp(QStringLiteral("scripted.pdf"));
+    script(QStringLiteral("orderedSetCatagories[\"User Sets\"]/orderedSets[\"Specimens\"]"), QStringLiteral("select"));
+    QVariantMap answer = script({}, QStringLiteral("printWithDefaultLayout"), {{QStringLiteral("toFile"), scripted}}).toMap();
+    EXPECT_EQ(answer.value(QStringLiteral("pages")).toInt(), 1);
+    EXPECT_TRUE(pdfFonts(scripted).contains(QStringLiteral("GnfixSerif")));
+    // A script's select of a font: that font's sheet alone.
+    const int serif = int(fontPaths(mSet).indexOf(temp(QStringLiteral("fonts/GnfixSerif.otf"))));
+    ASSERT_GE(serif, 0);
+    script(QStringLiteral("orderedSetCatagories[\"User Sets\"]/orderedSets[\"Specimens\"]/orderedFonts[%1]").arg(serif),
+           QStringLiteral("select"));
+    answer = script({}, QStringLiteral("printWithDefaultLayout"), {{QStringLiteral("toFile"), scripted}}).toMap();
+    EXPECT_EQ(answer.value(QStringLiteral("pages")).toInt(), 1);
+    EXPECT_EQ(pdfPages(scripted), 1);
+    EXPECT_TRUE(pdfFonts(scripted).contains(QStringLiteral("GnfixSerif")));
+    EXPECT_FALSE(pdfFonts(scripted).contains(QStringLiteral("GnfixSans")));
+}
+
+TEST_F(PrintFromWindow, APrintThatMakesNoPageSaysWhyToTheUserAndToScripts)
+{
+    // A layout whose only field is larger than any page: it is left out.
+    QVariantMap document = GNShippedLayouts::specimenLayout();
+    QVariantList layers = document.value(GNPrinterLayoutPrintingView::kLayersListKey).toList();
+    QVariantMap layer = layers.first().toMap();
+    QVariantList fields = layer.value(QStringLiteral("LayoutFieldsList")).toList();
+    ASSERT_FALSE(fields.isEmpty());
+    QVariantMap field = fields.first().toMap();
+    field.insert(QStringLiteral("Bounds"), QStringLiteral("{{0, 0}, {90000, 40}}"));
+    layer.insert(QStringLiteral("LayoutFieldsList"), QVariantList{field});
+    layers[0] = layer;
+    document.insert(GNPrinterLayoutPrintingView::kLayersListKey, layers);
+    const QString leftOut = temp(QStringLiteral("Left Out.gnly"));
+    writeFile(leftOut, PropertyList::writeOpenStep(document));
+    const QString empty = temp(QStringLiteral("Empty.gnly"));
+    writeFile(empty, QByteArray("{ LayoutLayersList = ( { LayoutFieldsList = (); } ); }"));
+
+    selectInTree(mSet);
+    struct Case
+    {
+        const char *what;
+        QString layout;
+        IndexSet rows;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"every field left out", leftOut, {}, "every field of the layout was left out"},
+        {"a layout without fields", empty, {}, "holds no field"},
+        // The sheet prints a page for each selected font, and none is.
+        {"no font selected", layoutPath(kSingleFace), {}, "no font is selected"},
+    };
+    const QString never = temp(QStringLiteral("never.pdf"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GNSetsManager::sharedInstance().setSelectedEntryFonts(c.rows);
+        // By script: an error naming why, never pages.
+        const ScriptReply reply = mController->scriptingService()->engine()->command(
+            {}, QStringLiteral("printWithLayout"),
+            {{QStringLiteral("layoutFiles"), QStringList{c.layout}}, {QStringLiteral("toFile"), never}});
+        ASSERT_FALSE(reply.ok());
+        EXPECT_EQ(reply.errorNumber, -10000);
+        EXPECT_TRUE(reply.errorMessage.contains(QLatin1String(c.why))) << reply.errorMessage.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(never));
+
+        // From the panel, with the layout chosen there: an alert names why.
+        mController->printAction()->trigger();
+        GNPrinterLayoutPrintOperation *operation = mController->runningPrintOperation();
+        ASSERT_TRUE(operation);
+        GNChoosePrinterLayoutManager::sharedInstance().openTempLayoutDidEnd({c.layout});
+        mResponder->answerAlert(QStringLiteral("OK"), QString::fromLatin1(c.why));
+        operation->printPanel()->accept();
+        EXPECT_EQ(mController->runningPrintOperation(), nullptr);
+        EXPECT_EQ(mResponder->pendingAnswers(), 0);
+        EXPECT_FALSE(QFileInfo::exists(pdf()));
+    }
+}
+
+} // namespace
