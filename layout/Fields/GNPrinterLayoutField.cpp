@@ -1,6 +1,7 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Foundation/NotificationCenter.h"
@@ -262,8 +263,11 @@ static bool sameRect(const QRectF &a, const QRectF &b)
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
 }
 
-void GNPrinterLayoutField::setBounds(const QRectF &bounds)
+void GNPrinterLayoutField::setBounds(const QRectF &requested)
 {
+    // However the bounds come (a gesture, an inspector, a script), they stay
+    // what a reader of the saved layout takes back.
+    const QRectF bounds = GNLayoutLimits::boundedFieldBounds(requested);
     if (sameRect(bounds, mBounds))
         return;
     const bool recording = !mManipulatingBounds;
@@ -286,8 +290,17 @@ void GNPrinterLayoutField::setBounds(const QRectF &bounds)
 
 QRectF GNPrinterLayoutField::imageableBounds() const
 {
-    return QRectF(mBounds.x() + mLeftMargin, mBounds.y() + mTopMargin, mBounds.width() - (mLeftMargin + mRightMargin),
-                  mBounds.height() - (mTopMargin + mBottomMargin));
+    return insetByMargins(mBounds);
+}
+
+QRectF GNPrinterLayoutField::insetByMargins(const QRectF &rect) const
+{
+    // In floating point: two margins of the largest int add up to more
+    // than an int holds.
+    const double left = mLeftMargin;
+    const double top = mTopMargin;
+    return QRectF(rect.x() + left, rect.y() + top, rect.width() - (left + double(mRightMargin)),
+                  rect.height() - (top + double(mBottomMargin)));
 }
 
 void GNPrinterLayoutField::moveBy(const QPointF &offset)
@@ -330,6 +343,7 @@ void GNPrinterLayoutField::setBoundsComponent(int which, float value, const char
             return mBounds.height();
         }
     };
+    value = float(which < 2 ? GNLayoutLimits::boundedFieldPosition(value) : GNLayoutLimits::boundedFieldSide(value));
     if (component() == qreal(value))
         return;
     {
@@ -631,7 +645,7 @@ void GNPrinterLayoutField::setFontNameInAllCaps(bool flag)
 
 void GNPrinterLayoutField::setFontNameFont(const QString &font)
 {
-    if (changeSetting(mFontNameFont, font, "Set Font Name Font", &GNPrinterLayoutField::setFontNameFont)) {
+    if (changeSetting(mFontNameFont, GNLayoutLimits::boundedText(font), "Set Font Name Font", &GNPrinterLayoutField::setFontNameFont)) {
         calculateSingleItemHeight();
         didChange();
     }
@@ -699,8 +713,9 @@ void GNPrinterLayoutField::setMultiLineLeading(int value)
         calculateSingleItemHeight();
 }
 
-void GNPrinterLayoutField::setTextText(const QString &text)
+void GNPrinterLayoutField::setTextText(const QString &given)
 {
+    const QString text = GNLayoutLimits::boundedText(given);
     if (text == mTextText)
         return;
     mTextText = text;
