@@ -45,6 +45,8 @@
 
 namespace {
 QTemporaryDir *gScratch = nullptr;
+// The set printed; the sets manager does not keep it.
+std::shared_ptr<GNSetEntry> gSet;
 
 QVariantMap field(const QString &kind, const QString &bounds, QVariantMap extra = {})
 {
@@ -135,7 +137,8 @@ void makeSet()
 {
     GNSetsManager::resetSharedInstance();
     GNFontFilesManager::resetSharedInstance();
-    auto set = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(QStringLiteral("Benchmark")), nullptr);
+    gSet = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(QStringLiteral("Benchmark")), nullptr);
+    const auto &set = gSet;
     for (const char *name : {"GnfixSans.ttf", "GnfixSerif.otf"}) {
         auto file = GNFontFile::initWithFile(
             GNFileRef::initWithPath(QStringLiteral(GN_FIXTURES_DIR "/fonts/") + QLatin1String(name)), false);
@@ -144,6 +147,7 @@ void makeSet()
             GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithFont(GNFont::initWithFontFile(file)), set));
     }
     GNSetsManager::sharedInstance().setSelectedSetEntry(set);
+    GNSetsManager::sharedInstance().setSelectedEntryFonts(IndexSet{0, 1});
 }
 
 QPrinter *pdfPrinter(QPrinter &printer, const QString &pdf)
@@ -185,7 +189,7 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
 }
 
 // Glyphnest: the layout read as its print reads it and printed for a set
-// of two fonts.
+// of two fonts, both selected.
 void BM_Glyphnest(benchmark::State &state, const QString &name)
 {
     const QString pdf = gScratch->filePath(name + QStringLiteral(".glyphnest.pdf"));
@@ -221,6 +225,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/gn-bench-costly-XXXXXX"));
     gScratch = &scratch;
+    // GN_BENCH_KEEP=1 keeps the layouts and PDFs to look at.
+    if (qEnvironmentVariableIsSet("GN_BENCH_KEEP")) {
+        scratch.setAutoRemove(false);
+        std::fprintf(stderr, "Layouts and PDFs in %s\n", qPrintable(scratch.path()));
+    }
     qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
     QApplication app(argc, argv);

@@ -148,7 +148,7 @@ int GNPrinterLayoutField::resizeByMovingKnob(int knob, const QPointF &point)
         flipHorizontally();
     if (r.flippedVertically)
         flipVertically();
-    setBounds(r.bounds);
+    setBoundsWithinLimits(r.bounds);
     return r.knob;
 }
 

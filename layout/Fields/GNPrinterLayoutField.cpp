@@ -263,11 +263,13 @@ static bool sameRect(const QRectF &a, const QRectF &b)
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
 }
 
-void GNPrinterLayoutField::setBounds(const QRectF &requested)
+void GNPrinterLayoutField::setBoundsWithinLimits(const QRectF &bounds)
 {
-    // However the bounds come (a gesture, an inspector, a script), they stay
-    // what a reader of the saved layout takes back.
-    const QRectF bounds = GNLayoutLimits::boundedFieldBounds(requested);
+    setBounds(GNLayoutLimits::boundedFieldBounds(bounds));
+}
+
+void GNPrinterLayoutField::setBounds(const QRectF &bounds)
+{
     if (sameRect(bounds, mBounds))
         return;
     const bool recording = !mManipulatingBounds;
@@ -305,7 +307,7 @@ QRectF GNPrinterLayoutField::insetByMargins(const QRectF &rect) const
 
 void GNPrinterLayoutField::moveBy(const QPointF &offset)
 {
-    setBounds(mBounds.translated(offset));
+    setBoundsWithinLimits(mBounds.translated(offset));
 }
 
 void GNPrinterLayoutField::startBoundsManipulation()
@@ -395,28 +397,28 @@ void GNPrinterLayoutField::setXPosition(float x)
 {
     QRectF r = mBounds;
     r.moveLeft(x);
-    setBounds(r);
+    setBoundsWithinLimits(r);
 }
 
 void GNPrinterLayoutField::setYPosition(float y)
 {
     QRectF r = mBounds;
     r.moveTop(y);
-    setBounds(r);
+    setBoundsWithinLimits(r);
 }
 
 void GNPrinterLayoutField::setWidth(float width)
 {
     QRectF r = mBounds;
     r.setWidth(width);
-    setBounds(r);
+    setBoundsWithinLimits(r);
 }
 
 void GNPrinterLayoutField::setHeight(float height)
 {
     QRectF r = mBounds;
     r.setHeight(height);
-    setBounds(r);
+    setBoundsWithinLimits(r);
 }
 
 // ---- Fill and stroke ----

@@ -179,11 +179,18 @@ public:
 
     // ---- Bounds ----
     QRectF bounds() const { return mBounds; }
+    // Takes the bounds as they come (the print moves a field down its
+    // pages this way, far past where a layout may put it).
     virtual void setBounds(const QRectF &bounds);
+    // The bounds a person or a script gives (a gesture, an inspector, a
+    // command, a script): held to what a reader of the saved layout takes
+    // back (GNLayoutLimits::boundedFieldBounds), then setBounds().
+    void setBoundsWithinLimits(const QRectF &bounds);
     // The bounds inset by the four margins.
     QRectF imageableBounds() const;
     // rect inset by the four margins.
     QRectF insetByMargins(const QRectF &rect) const;
+    // Moves the field, within the limits.
     void moveBy(const QPointF &offset);
     void startBoundsManipulation();
     void stopBoundsManipulation();

@@ -54,7 +54,7 @@ public:
     // take to draw before the fields still to come are drawn as framed
     // placeholders with their kind's name (and a print stops with an error).
     static constexpr int kPaintMilliseconds = 2000;
-    static constexpr int kPageMilliseconds = 10000;
+    static constexpr int kPageMilliseconds = 8000;
 
     // What a print stopped on a page that took too long says: the page
     // and the kind's name of the first field not drawn.

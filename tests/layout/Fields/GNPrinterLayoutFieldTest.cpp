@@ -284,13 +284,13 @@ TEST_F(FieldInDocumentTest, SizesPositionsAndTextsAreHeldToWhatAReaderTakesBack)
         std::function<void(Field &)> enter;
         QRectF bounds;
     } table[] = {
-        {"set whole", [](Field &f) { f.setBounds(QRectF(-1e9, 5e5, 1e7, -1e7)); }, QRectF(-far, far, side, -side)},
+        {"set whole", [](Field &f) { f.setBoundsWithinLimits(QRectF(-1e9, 5e5, 1e7, -1e7)); }, QRectF(-far, far, side, -side)},
         {"moved far", [](Field &f) { f.moveBy(QPointF(1e6, -1e6)); }, QRectF(far, -far, 100, 50)},
         {"a knob dragged far", [](Field &f) { f.resizeByMovingKnob(8, QPointF(1e6, 1e6)); }, QRectF(10, 20, side, side)},
         {"by the bounds inspector", [](Field &f) { f.setHorPosition(1e5); f.setWidthPosition(-1e5); },
          QRectF(far, 20, -side, 50)},
         {"by a script", [](Field &f) { f.setYPosition(-1e5); f.setHeight(1e5); }, QRectF(10, -far, 100, side)},
-        {"not a number", [](Field &f) { f.setBounds(QRectF(qQNaN(), 20, qInf(), 50)); }, QRectF(0, 20, 1, 50)},
+        {"not a number", [](Field &f) { f.setBoundsWithinLimits(QRectF(qQNaN(), 20, qInf(), 50)); }, QRectF(0, 20, 1, 50)},
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.how);
@@ -299,6 +299,12 @@ TEST_F(FieldInDocumentTest, SizesPositionsAndTextsAreHeldToWhatAReaderTakesBack)
         EXPECT_EQ(field->bounds(), row.bounds);
         EXPECT_TRUE(GNLayoutLimits::fieldProblem(field->propertyListRepresentation()).isEmpty());
     }
+
+    // The print moves a field down its pages, far past where a layout may
+    // put it: the bounds are taken as they come there.
+    field->setBounds(QRectF(10, 99 * 792 + 20, 100, 50));
+    EXPECT_EQ(field->bounds(), QRectF(10, 99 * 792 + 20, 100, 50));
+    field->setBounds(QRectF(10, 20, 100, 50));
 
     // A pasted or scripted text is cut at the longest a reader takes, not
     // between the halves of a character.
