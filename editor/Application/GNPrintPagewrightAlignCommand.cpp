@@ -68,7 +68,7 @@ QVariant GNPrintPagewrightAlignCommand::performDefaultImplementation(ScriptComma
         case kVerticalCenters: to.setY(r.y() + r.height() * 0.5 - b.height() * 0.5); break;
         }
         if (to != b.topLeft())
-            field->setBounds(QRectF(to, b.size()));
+            field->setBoundsWithinLimits(QRectF(to, b.size()));
     }
     return answer;
 }

@@ -3,6 +3,7 @@
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 
+#include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "layout/Layers/GNLayoutLimits.h"
@@ -12,6 +13,7 @@
 #include "platform/Coding/StringTable.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -123,6 +125,9 @@ GNPrintPagewrightDocument::layoutFieldsFromDrawDocumentDictionary(const QVariant
 {
     FieldList fields;
     int missed = 0;
+    // Pasted pictures named by path are read from this layout's own folder
+    // only (from nowhere while it has none).
+    const GNLayoutPictureReader::FolderScope pictures(mFilePath.isEmpty() ? QString() : QFileInfo(mFilePath).absolutePath());
     const auto self = std::const_pointer_cast<GNPrintPagewrightDocument>(shared_from_this());
     for (const QVariant &layerEntry : dict.value(kLayersKey).toList()) {
         const QVariant list = layerEntry.toMap().value(QStringLiteral("LayoutFieldsList"));
@@ -193,6 +198,8 @@ bool GNPrintPagewrightDocument::readFromFile(const QString &path, QString *error
     if (const int removed = AtomicFileWriter::removeLeftovers(path))
         qInfo().noquote() << QStringLiteral("Removed %1 unfinished save(s) of %2").arg(removed).arg(path);
     const auto data = GNLayoutLimits::readLayoutFile(path, errorString);
+    // Pictures named by path are read from the layout's own folder only.
+    const GNLayoutPictureReader::FolderScope pictures(QFileInfo(path).absolutePath());
     if (!data || !readFromData(*data, errorString, report))
         return false;
     setFilePath(path);
@@ -205,6 +212,16 @@ bool GNPrintPagewrightDocument::writeToFile(const QString &path, QString *errorS
     if (data.isEmpty()) {
         if (errorString)
             *errorString = QStringLiteral("the layout could not be written as a property list");
+        return false;
+    }
+    // What is saved opens again, here and in Glyphnest.
+    if (data.size() > GNLayoutLimits::kMaxFileBytes) {
+        if (errorString)
+            *errorString = QStringLiteral("the layout would take %1 MB, more than the %2 MB a layout may have; "
+                                          "let some pictures be kept as references to their files rather than "
+                                          "embedded, or use smaller ones")
+                               .arg((data.size() + (1 << 20) - 1) >> 20)
+                               .arg(GNLayoutLimits::kMaxFileBytes >> 20);
         return false;
     }
     // Every step of the write is checked; a failure leaves the old file as

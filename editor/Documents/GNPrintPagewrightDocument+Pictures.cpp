@@ -5,6 +5,7 @@
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "platform/Files/AtomicFileWriter.h"
 #include "platform/Printing/PdfFileOutput.h"
 #include "platform/Coding/StringTable.h"
@@ -119,7 +120,15 @@ bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *er
     const double scale = printer.resolution() / 72.0;
     painter.scale(scale, scale);
     const QRectF page(QPointF(0, 0), mLayoutSize);
-    GNPrintPagewrightRenderingView(page, currentLayerFields()).drawRect(painter, page);
+    const QString overBudget = GNPrintPagewrightRenderingView(page, currentLayerFields()).drawRect(painter, page);
+    if (!overBudget.isEmpty()) {
+        // Too costly to print: nothing is left of the attempt.
+        printer.abort();
+        painter.end();
+        if (errorString)
+            *errorString = GNLayoutLimits::tooCostlyToPrintText(1, overBudget);
+        return false;
+    }
     painter.end();
     return output.finish(errorString);
 }

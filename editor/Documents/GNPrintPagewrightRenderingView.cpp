@@ -1,6 +1,7 @@
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNLayoutLimits.h"
 
 #include <QPainter>
 
@@ -10,8 +11,10 @@ GNPrintPagewrightRenderingView::GNPrintPagewrightRenderingView(const QRectF &fra
 {
 }
 
-void GNPrintPagewrightRenderingView::drawRect(QPainter &painter, const QRectF &rect) const
+QString GNPrintPagewrightRenderingView::drawRect(QPainter &painter, const QRectF &rect) const
 {
+    const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::kPageMilliseconds);
+    QString overBudget;
     painter.fillRect(rect, Qt::white);
     for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
         const auto &field = *it;
@@ -20,7 +23,14 @@ void GNPrintPagewrightRenderingView::drawRect(QPainter &painter, const QRectF &r
             continue;
         painter.save();
         painter.setClipRect(area, Qt::IntersectClip);
-        field->drawInView(painter, nullptr, false, nullptr);
+        if (!budget.spent()) {
+            field->drawInView(painter, nullptr, false, nullptr);
+        } else {
+            if (overBudget.isEmpty())
+                overBudget = field->kindName();
+            field->drawPlaceholder(painter);
+        }
         painter.restore();
     }
+    return overBudget;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QString>
 #include <memory>
 
 class GNPrinterLayoutField;
@@ -20,8 +21,11 @@ public:
 
     QRectF frame() const { return mFrame; }
     // Draws the part rect of the page; the painter's coordinates are page
-    // coordinates.
-    void drawRect(QPainter &painter, const QRectF &rect) const;
+    // coordinates. Fields still to come once a page's time is spent
+    // (GNLayoutLimits::kPageMilliseconds) are drawn as placeholders; the
+    // kind's name of the first of them is the answer, empty when every
+    // field was drawn.
+    QString drawRect(QPainter &painter, const QRectF &rect) const;
 
     static constexpr bool isOpaque() { return true; }
     static constexpr bool isFlipped() { return true; }

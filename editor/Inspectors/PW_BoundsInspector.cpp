@@ -2,6 +2,7 @@
 
 #include "editor/Inspectors/PW_InspectorControls.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
 #include "ui_PW_BoundsInspector.h"
 
@@ -18,6 +19,11 @@ QWidget *PW_BoundsInspector::loadInterface()
     const auto connect = [this](QLineEdit *field, QDoubleSpinBox *stepper, Setter setter) {
         PW_InspectorControls::connectFloatPair(field, stepper, fieldSetter(setter));
     };
+    // The steppers go as far as a reader of the saved layout takes a field.
+    for (QDoubleSpinBox *stepper : {mUi->mHorPositionStepper, mUi->mVerPositionStepper})
+        stepper->setRange(-GNLayoutLimits::kMaxFieldPosition, GNLayoutLimits::kMaxFieldPosition);
+    for (QDoubleSpinBox *stepper : {mUi->mWidthStepper, mUi->mHeightStepper})
+        stepper->setRange(-GNLayoutLimits::kMaxFieldSide, GNLayoutLimits::kMaxFieldSide);
     connect(mUi->mHorPositionTextField, mUi->mHorPositionStepper, &GNPrinterLayoutField::setHorPosition);
     connect(mUi->mVerPositionTextField, mUi->mVerPositionStepper, &GNPrinterLayoutField::setVerPosition);
     connect(mUi->mWidthTextField, mUi->mWidthStepper, &GNPrinterLayoutField::setWidthPosition);

@@ -340,7 +340,7 @@ void GNPrinterLayoutFieldView::alignSelection(int which)
             case 7: b.setHeight(ref.height()); break;
             }
             if (b != old)
-                field->setBounds(b);
+                field->setBoundsWithinLimits(b);
         }
     });
 }
@@ -380,7 +380,7 @@ void GNPrinterLayoutFieldView::gridSelectedLayoutFields()
             const QRectF b = field->bounds();
             const float x = snap(b.x());
             const float y = snap(b.y());
-            field->setBounds(QRectF(x, y, snap(b.x() + b.width()) - x, snap(b.y() + b.height()) - y));
+            field->setBoundsWithinLimits(QRectF(x, y, snap(b.x() + b.width()) - x, snap(b.y() + b.height()) - y));
         }
     });
 }
@@ -595,7 +595,7 @@ bool GNPrinterLayoutFieldView::insertNewImage(const GNLayoutPictureReader::Pictu
                       std::max(page.height() - 2 * kPastedPictureOrigin, 1.0));
     if (size.width() > room.width() || size.height() > room.height())
         size = size.scaled(room, Qt::KeepAspectRatio);
-    field->setBounds(QRectF(topLeft, size));
+    field->setBoundsWithinLimits(QRectF(topLeft, size));
     field->setPicture(picture);
     UndoGroup group(own->undoManager());
     layer->insertLayoutField(field, 0);

@@ -14,7 +14,7 @@ GNLayoutFieldCreationGesture::GNLayoutFieldCreationGesture(
 {
     readPageSettings();
     mField->startBoundsManipulation();
-    mField->setBounds(QRectF(snapToGridAndGuides(press.location), QSizeF(0, 0)));
+    mField->setBoundsWithinLimits(QRectF(snapToGridAndGuides(press.location), QSizeF(0, 0)));
     beginEchoing(mField->bounds());
 }
 

@@ -1,13 +1,19 @@
 #include "layout/Fields/GNLayoutPictureReader.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRectF>
 #include <poppler-qt6.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -32,6 +38,48 @@ constexpr qreal kMaxPdfPreviewPixels = 4.0 * 1024 * 1024;
 // A PDF page drawn on paper is made at the device's resolution, up to this
 // many pixels (a letter page at about 500 pixels an inch).
 constexpr qreal kMaxPdfDrawnPixels = 24.0 * 1024 * 1024;
+
+// The decoded pictures, by their bytes' digest and the size asked for.
+struct SharedPicture
+{
+    GNLayoutPictureReader::Picture picture;
+    qint64 bytes = 0;
+    quint64 lastUse = 0;
+};
+std::mutex gSharedMutex;
+QHash<QByteArray, SharedPicture> gShared;
+qint64 gSharedBytes = 0;
+quint64 gSharedUses = 0;
+std::atomic<quint64> gDecodes{0};
+
+thread_local std::optional<QString> tLayoutFolder;
+
+QByteArray sharedKey(const QByteArray &data, const QSize &largestUseful)
+{
+    QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    if (largestUseful.isValid())
+        key += QByteArray::number(largestUseful.width()) + 'x' + QByteArray::number(largestUseful.height());
+    return key;
+}
+
+// Leaves the pictures least lately used until what stays fits.
+void evictShared()
+{
+    while (gSharedBytes > GNLayoutPictureReader::kMaxSharedBytes && !gShared.isEmpty()) {
+        auto oldest = gShared.begin();
+        for (auto it = gShared.begin(); it != gShared.end(); ++it) {
+            if (it->lastUse < oldest->lastUse)
+                oldest = it;
+        }
+        gSharedBytes -= oldest->bytes;
+        gShared.erase(oldest);
+    }
+}
+
+bool pastDeadline(const QVariant &deadline)
+{
+    return QDeadlineTimer::current().deadline() >= deadline.toLongLong();
+}
 } // namespace
 
 class GNLayoutPictureReader::PdfPage
@@ -45,14 +93,72 @@ public:
     QSizeF size;
     // One document is not drawn by two threads at once.
     mutable std::mutex drawing;
+    // Found to take longer to draw than it may: never drawn again.
+    mutable std::atomic<bool> tooCostly{false};
+
+    // The page at the resolution, or a null picture when drawing it took
+    // longer than it may.
+    QImage render(qreal xres, qreal yres) const
+    {
+        if (tooCostly)
+            return {};
+        const std::lock_guard lock(drawing);
+        const QDeadlineTimer deadline(GNLayoutPictureReader::kPdfDrawMilliseconds);
+        QImage image = page->renderToImage(xres, yres, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                                           &pastDeadline, QVariant(qlonglong(deadline.deadline())));
+        if (deadline.hasExpired()) {
+            tooCostly = true;
+            return {};
+        }
+        return image;
+    }
 };
+
+GNLayoutPictureReader::FolderScope::FolderScope(const QString &folder)
+    : mPrevious(tLayoutFolder)
+{
+    tLayoutFolder = folder;
+}
+
+GNLayoutPictureReader::FolderScope::~FolderScope()
+{
+    tLayoutFolder = mPrevious;
+}
+
+QString GNLayoutPictureReader::namedPictureProblem(const QString &path)
+{
+    const QString again = QStringLiteral(" Choose it again in the image pane to show it.");
+    if (!tLayoutFolder || tLayoutFolder->isEmpty())
+        return QStringLiteral("The picture \"%1\" is named by a path, and the layout has no folder of its own.").arg(path) + again;
+    if (path.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return QStringLiteral("The picture \"%1\" is named by a path that climbs up (\"..\"), outside the layout's folder.").arg(path) + again;
+    const QString folder = QFileInfo(*tLayoutFolder).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (file.isEmpty())
+        return QStringLiteral("The picture file \"%1\" is not there.").arg(path);
+    if (folder.isEmpty() || !(file.startsWith(folder + QLatin1Char('/')) || (folder == QLatin1String("/") && file != folder)))
+        return QStringLiteral("The picture \"%1\" lies outside the layout's folder.").arg(path) + again;
+    return {};
+}
+
+quint64 GNLayoutPictureReader::decodeCount()
+{
+    return gDecodes;
+}
+
+void GNLayoutPictureReader::clearShared()
+{
+    const std::lock_guard lock(gSharedMutex);
+    gShared.clear();
+    gSharedBytes = 0;
+}
 
 QList<QByteArray> GNLayoutPictureReader::acceptedFormats()
 {
     return {"png", "jpeg", "tiff", "gif", "bmp"};
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &path)
+GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &path, const QSize &largestUseful)
 {
     // Opened without waiting (a pipe put in the file's place must not block
     // us), then checked on the open file itself: what is read is what was
@@ -79,15 +185,53 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &pa
     const QByteArray data = file.read(kMaxFileBytes + 1);
     if (data.size() > kMaxFileBytes)
         return refusal(tooLarge);
-    return readData(data);
+    return readData(data, largestUseful);
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray &data)
+GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray &data, const QSize &largestUseful)
 {
     if (data.isEmpty())
         return refusal(QStringLiteral("The picture is empty."));
     if (data.size() > kMaxFileBytes)
         return refusal(QStringLiteral("The picture is larger than %1 MB.").arg(kMaxFileBytes >> 20));
+    // A PDF page is drawn at each device's resolution, whatever the size;
+    // another picture is shared at the size it is decoded at, whatever size
+    // was asked for.
+    QSize useful;
+    if (!data.startsWith("%PDF-") && largestUseful.isValid()) {
+        QBuffer buffer;
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        const QSize declared = QImageReader(&buffer).size();
+        if (declared.isValid() && (declared.width() > largestUseful.width() || declared.height() > largestUseful.height()))
+            useful = declared.scaled(largestUseful, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    }
+    const QByteArray key = sharedKey(data, useful);
+    {
+        const std::lock_guard lock(gSharedMutex);
+        if (auto it = gShared.find(key); it != gShared.end()) {
+            it->lastUse = ++gSharedUses;
+            return it->picture;
+        }
+    }
+    // Two threads may decode the same picture at once; the later keeps its
+    // own.
+    Picture picture = decode(data, useful);
+    ++gDecodes;
+    const qint64 bytes = picture.image.sizeInBytes() + picture.data.size();
+    if (bytes <= kMaxSharedBytes) {
+        const std::lock_guard lock(gSharedMutex);
+        if (!gShared.contains(key)) {
+            gShared.insert(key, SharedPicture{picture, bytes, ++gSharedUses});
+            gSharedBytes += bytes;
+            evictShared();
+        }
+    }
+    return picture;
+}
+
+GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &data, const QSize &largestUseful)
+{
     if (data.startsWith("%PDF-"))
         return readPdf(data);
     QBuffer buffer;
@@ -105,13 +249,17 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
         && (declared.width() > kMaxSide || declared.height() > kMaxSide
             || qint64(declared.width()) * declared.height() > kMaxPixels))
         return refusal(QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(declared.width()).arg(declared.height()));
+    // No more pixels than the picture is drawn at.
+    if (declared.isValid() && largestUseful.isValid()
+        && (declared.width() > largestUseful.width() || declared.height() > largestUseful.height()))
+        reader.setScaledSize(largestUseful);
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return refusal(QStringLiteral("The picture is damaged: %1").arg(reader.errorString()));
     Picture picture;
     picture.image = image;
     picture.data = data;
-    picture.size = QSizeF(image.size());
+    picture.size = declared.isValid() ? QSizeF(declared) : QSizeF(image.size());
     return picture;
 }
 
@@ -144,7 +292,10 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     page->document->setPaperColor(Qt::transparent);
     const qreal pixels = size.width() * size.height() * kPdfPreviewScale * kPdfPreviewScale;
     const qreal scale = kPdfPreviewScale * std::min<qreal>(1, std::sqrt(kMaxPdfPreviewPixels / pixels));
-    const QImage preview = page->page->renderToImage(72 * scale, 72 * scale);
+    const QImage preview = page->render(72 * scale, 72 * scale);
+    if (page->tooCostly)
+        return refusal(QStringLiteral("The PDF picture's page takes too long to draw (more than %1 seconds).")
+                           .arg(kPdfDrawMilliseconds / 1000));
     if (preview.isNull())
         return refusal(QStringLiteral("The PDF picture is damaged: its page cannot be drawn."));
     Picture picture;
@@ -160,10 +311,12 @@ QSizeF GNLayoutPictureReader::pdfPageSize(const PdfPage &page)
     return page.size;
 }
 
-void GNLayoutPictureReader::drawPdfPage(QPainter &painter, const PdfPage &page, const QRectF &target)
+bool GNLayoutPictureReader::drawPdfPage(QPainter &painter, const PdfPage &page, const QRectF &target)
 {
+    if (page.tooCostly)
+        return false;
     if (target.isEmpty())
-        return;
+        return true;
     // As many pixels as the device has under the target, so paper gets the
     // printer's resolution and a screen its own.
     const QTransform device = painter.deviceTransform();
@@ -172,19 +325,16 @@ void GNLayoutPictureReader::drawPdfPage(QPainter &painter, const PdfPage &page, 
     qreal yres = 72 * deviceScale * target.height() / page.size.height();
     const qreal pixels = (page.size.width() * xres / 72) * (page.size.height() * yres / 72);
     if (!std::isfinite(pixels) || pixels <= 0)
-        return;
+        return true;
     if (pixels > kMaxPdfDrawnPixels) {
         const qreal reduce = std::sqrt(kMaxPdfDrawnPixels / pixels);
         xres *= reduce;
         yres *= reduce;
     }
-    QImage image;
-    {
-        const std::lock_guard lock(page.drawing);
-        image = page.page->renderToImage(xres, yres);
-    }
+    const QImage image = page.render(xres, yres);
     if (!image.isNull())
         painter.drawImage(target, image);
+    return !page.tooCostly;
 }
 
 QByteArray GNLayoutPictureReader::encodedData(const QImage &image)

@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QRectF;
@@ -20,8 +21,16 @@ class QRectF;
 //   - a PDF picture is its first page, read through poppler, whose declared
 //     size must be within kMaxPdfSide points before anything is drawn; a
 //     damaged PDF is refused, not drawn in part;
-//   - embedded bytes are held to kMaxFileBytes as files are.
-// Every refusal carries a short reason for the user.
+//   - embedded bytes are held to kMaxFileBytes as files are;
+//   - a picture is decoded no larger than it is drawn (largestUseful), and
+//     the same bytes asked for at the same size are decoded once, however
+//     many fields show them: the decoded pictures are shared;
+//   - a PDF page is drawn within kPdfDrawMilliseconds; a page that takes
+//     longer is refused as too costly (and, once found so, never drawn
+//     again), so a page of millions of strokes cannot hold a program up.
+// A picture named by path in a layout is read only from inside the
+// layout's own folder (see FolderScope). Every refusal carries a short
+// reason for the user.
 class GNLayoutPictureReader
 {
 public:
@@ -30,6 +39,10 @@ public:
     static constexpr qint64 kMaxPixels = 40LL * 1000 * 1000;
     // 200 inches, the largest page PDF itself allows.
     static constexpr qreal kMaxPdfSide = 14400;
+    static constexpr int kPdfDrawMilliseconds = 3000;
+    // The decoded pictures kept for sharing, at most (those in use stay in
+    // use when they leave).
+    static constexpr qint64 kMaxSharedBytes = 256LL * 1024 * 1024;
 
     // A PDF picture's page, kept to draw it anew at each device's resolution.
     class PdfPage;
@@ -49,19 +62,48 @@ public:
         bool isNull() const { return image.isNull(); }
     };
 
-    static Picture readFile(const QString &path);
-    static Picture readData(const QByteArray &data);
+    // largestUseful: the most pixels a side the picture is drawn at; a
+    // larger picture is decoded down to fit it (keeping its proportions).
+    // Empty: the picture's own size.
+    static Picture readFile(const QString &path, const QSize &largestUseful = {});
+    static Picture readData(const QByteArray &data, const QSize &largestUseful = {});
+    // How many pictures were decoded (not taken from those shared) so far.
+    static quint64 decodeCount();
+    // Forgets the shared pictures (those in use stay with their users).
+    static void clearShared();
+
+    // While one lives on a thread, a picture that a layout read there names
+    // by path is read only when it lies inside folder (after links are
+    // followed, and named with no ".." on the way). With none alive, no
+    // picture is read by path at all: a layout read from bytes has no
+    // folder of its own.
+    class FolderScope
+    {
+    public:
+        explicit FolderScope(const QString &folder);
+        ~FolderScope();
+        FolderScope(const FolderScope &) = delete;
+        FolderScope &operator=(const FolderScope &) = delete;
+
+    private:
+        std::optional<QString> mPrevious;
+    };
+    // Why a picture a layout names by path may not be read from there, or
+    // an empty text when it may.
+    static QString namedPictureProblem(const QString &path);
     // The bytes to embed for a picture that came with no file (pasted):
     // the picture as PNG.
     static QByteArray encodedData(const QImage &image);
     // The formats read, as QImageReader names them (and PDF besides).
     static QList<QByteArray> acceptedFormats();
     // Draws the PDF page into target, stretched to it, made at the resolution
-    // the painter's device has there (a printer's on paper).
-    static void drawPdfPage(QPainter &painter, const PdfPage &page, const QRectF &target);
+    // the painter's device has there (a printer's on paper). False, drawing
+    // nothing, for a page found too costly to draw.
+    static bool drawPdfPage(QPainter &painter, const PdfPage &page, const QRectF &target);
     // The page's size in points.
     static QSizeF pdfPageSize(const PdfPage &page);
 
 private:
+    static Picture decode(const QByteArray &data, const QSize &largestUseful);
     static Picture readPdf(const QByteArray &data);
 };

@@ -11,7 +11,8 @@ void GNPrintPagewrightFontName::init()
     mHasFaceSection = true;
     mHasTextSection = false;
     // Set once: the name line's height does not follow later settings.
-    setSingleItemHeight(mFontNameFontSize + mMultiLineLeading + mTopMargin + mBottomMargin);
+    setSingleItemHeight(GNFieldTextDrawers::clampedHeight(qint64(mFontNameFontSize) + mMultiLineLeading + mTopMargin
+                                                          + mBottomMargin));
 }
 
 void GNPrintPagewrightFontName::drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect)

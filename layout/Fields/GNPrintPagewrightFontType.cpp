@@ -1,5 +1,7 @@
 #include "layout/Fields/GNPrintPagewrightFontType.h"
 
+#include "layout/Fields/GNFieldTextDrawers.h"
+
 #include "core/Fonts/GNFont.h"
 
 void GNPrintPagewrightFontType::init()
@@ -10,7 +12,7 @@ void GNPrintPagewrightFontType::init()
 
 void GNPrintPagewrightFontType::calculateSingleItemHeight()
 {
-    setSingleItemHeight(mTopMargin + mSpaceBetweenItems + mBottomMargin);
+    setSingleItemHeight(GNFieldTextDrawers::clampedHeight(qint64(mTopMargin) + mSpaceBetweenItems + mBottomMargin));
     didChange();
 }
 

@@ -7,13 +7,12 @@
 #include "platform/Coding/GeometryStrings.h"
 #include "platform/Foundation/PlatformException.h"
 #include "platform/Coding/StringTable.h"
-#include "platform/Foundation/TextLimits.h"
 
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QtDebug>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using namespace LayoutPropertyListValues;
@@ -23,6 +22,15 @@ namespace {
 // high-resolution screens, unless that would take more than this.
 constexpr qint64 kMaxCachedPixels = 16LL * 1024 * 1024;
 constexpr qreal kCacheScale = 2;
+// All image fields' copies together take at most this; a field whose copy
+// would pass it draws from its picture each time.
+constexpr qint64 kMaxAllCachedBytes = 256LL * 1024 * 1024;
+std::atomic<qint64> gAllCachedBytes{0};
+// A picture read for a frame is decoded for paper at 300 pixels an inch
+// (and made again from its bytes should it be drawn larger).
+constexpr qreal kReadPixelsPerPoint = 300.0 / 72;
+// Decoded again only when it is drawn this much larger than it is.
+constexpr qreal kRedecodeAbove = 1.25;
 
 // A percentage as a factor; a damaged document's values stay within reason.
 qreal factor(int percent)
@@ -31,13 +39,54 @@ qreal factor(int percent)
 }
 } // namespace
 
+GNPrintPagewrightImage::~GNPrintPagewrightImage()
+{
+    clearCachedImage();
+}
+
+void GNPrintPagewrightImage::clearCachedImage()
+{
+    mCachedImage = QImage();
+    gAllCachedBytes -= mCachedBytes;
+    mCachedBytes = 0;
+}
+
+QSize GNPrintPagewrightImage::drawnPixels(qreal pixelsPerPoint) const
+{
+    const auto side = [pixelsPerPoint](qreal points) {
+        const qreal pixels = std::ceil(std::abs(points) * pixelsPerPoint);
+        return std::isfinite(pixels) ? int(std::clamp<qreal>(pixels, 1, GNLayoutPictureReader::kMaxSide)) : 1;
+    };
+    return QSize(side(mBounds.width()), side(mBounds.height()));
+}
+
+QImage GNPrintPagewrightImage::imageWithPixels(const QSize &needed, bool keep)
+{
+    if (mImage.isNull() || mPdfPage || mImageData.isEmpty())
+        return mImage;
+    const QSize own = mPicturePixels;
+    const bool reduced = mImage.width() < own.width() || mImage.height() < own.height();
+    if (!reduced || (mImage.width() * kRedecodeAbove >= needed.width() && mImage.height() * kRedecodeAbove >= needed.height()))
+        return mImage;
+    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(mImageData, needed);
+    if (picture.isNull())
+        return mImage;
+    if (keep) {
+        // The same picture at more pixels: no edit of the document.
+        mImage = picture.image;
+        clearCachedImage();
+    }
+    return picture.image;
+}
+
 void GNPrintPagewrightImage::init()
 {
     GNPrinterLayoutField::init();
     mImage = QImage();
     mImageData.clear();
     mPdfPage.reset();
-    mCachedImage = QImage();
+    mPicturePixels = QSize();
+    clearCachedImage();
     mFlippedHorizontally = false;
     mFlippedVertically = false;
     mStoreFileReference = true;
@@ -54,7 +103,7 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
 {
     auto field = GNPrinterLayoutField::copy();
     if (auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field)) {
-        image->setImageAndData(mImage, mImageData, mPdfPage);
+        image->setImageAndData(mImage, mImageData, mPdfPage, QSizeF(mPicturePixels));
         image->mOriginalImageSize = mOriginalImageSize;
         image->mFlippedHorizontally = mFlippedHorizontally;
         image->mFlippedVertically = mFlippedVertically;
@@ -74,29 +123,36 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
 // ---- The picture ----
 
 void GNPrintPagewrightImage::setImageAndData(const QImage &image, const QByteArray &data,
-                                             const std::shared_ptr<const GNLayoutPictureReader::PdfPage> &pdfPage)
+                                             const std::shared_ptr<const GNLayoutPictureReader::PdfPage> &pdfPage,
+                                             const QSizeF &ownSize)
 {
     if (UndoManager *manager = undoManager()) {
         if (auto self = weak_from_this().lock()) {
             // Named by the command that gives the picture.
             UndoGroup group(manager);
-            manager->registerUndo(self, [old = mImage, oldData = mImageData, oldPage = mPdfPage](GNPrinterLayoutField &f) {
-                static_cast<GNPrintPagewrightImage &>(f).setImageAndData(old, oldData, oldPage);
+            manager->registerUndo(self, [old = mImage, oldData = mImageData, oldPage = mPdfPage,
+                                         oldSize = QSizeF(mPicturePixels)](GNPrinterLayoutField &f) {
+                static_cast<GNPrintPagewrightImage &>(f).setImageAndData(old, oldData, oldPage, oldSize);
             });
         }
     }
     mImage = image;
     mImageData = data;
     mPdfPage = pdfPage;
-    // A PDF page's own size is in points, not in the pixels of its copy.
-    mOriginalImageSize = pdfPage ? GNLayoutPictureReader::pdfPageSize(*pdfPage) : QSizeF(image.size());
+    // A PDF page's own size is in points, not in the pixels of its copy; a
+    // picture decoded smaller than it is keeps its own size.
+    if (pdfPage)
+        mOriginalImageSize = GNLayoutPictureReader::pdfPageSize(*pdfPage);
+    else
+        mOriginalImageSize = ownSize.isEmpty() ? QSizeF(image.size()) : ownSize;
+    mPicturePixels = pdfPage ? QSize() : mOriginalImageSize.toSize();
     clearCachedImage();
     didChange();
 }
 
 void GNPrintPagewrightImage::setPicture(const GNLayoutPictureReader::Picture &picture)
 {
-    setImageAndData(picture.image, picture.data, picture.pdfPage);
+    setImageAndData(picture.image, picture.data, picture.pdfPage, picture.size);
 }
 
 void GNPrintPagewrightImage::setImage(const QImage &image)
@@ -112,7 +168,7 @@ void GNPrintPagewrightImage::setImagePath(const QString &path)
         return;
     mImagePath = path;
     mFileAlias = AliasRecord::fromPath(path);
-    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readFile(path);
+    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readFile(path, drawnPixels(kReadPixelsPerPoint));
     if (picture.isNull()) {
         mImageError = picture.error;
         qWarning().noquote() << "Image field:" << picture.error;
@@ -244,7 +300,7 @@ GNPrintPagewrightImage::CacheKey GNPrintPagewrightImage::cacheKey() const
             mVerticalScale};
 }
 
-void GNPrintPagewrightImage::paintCanvas(QPainter &painter) const
+bool GNPrintPagewrightImage::paintCanvas(QPainter &painter, const QImage &image) const
 {
     const qreal w = std::abs(mBounds.width());
     const qreal h = std::abs(mBounds.height());
@@ -256,7 +312,7 @@ void GNPrintPagewrightImage::paintCanvas(QPainter &painter) const
     // Smoothed only when made smaller: enlarged, its pixels stay sharp
     // squares in the editor as on paper.
     painter.setRenderHint(QPainter::SmoothPixmapTransform,
-                          target.width() < mImage.width() || target.height() < mImage.height());
+                          target.width() < image.width() || target.height() < image.height());
     // A PDF would otherwise store the picture as JPEG, blurring the colours
     // of drawings and screenshots; a JPEG picture may stay one.
     painter.setRenderHint(QPainter::LosslessImageRendering, !mImageData.startsWith("\xFF\xD8"));
@@ -265,11 +321,13 @@ void GNPrintPagewrightImage::paintCanvas(QPainter &painter) const
         painter.scale(mFlippedHorizontally ? -1 : 1, mFlippedVertically ? -1 : 1);
         painter.translate(-target.center());
     }
+    bool drawn = true;
     if (mPdfPage)
-        GNLayoutPictureReader::drawPdfPage(painter, *mPdfPage, target);
+        drawn = GNLayoutPictureReader::drawPdfPage(painter, *mPdfPage, target);
     else
-        painter.drawImage(target, mImage);
+        painter.drawImage(target, image);
     painter.restore();
+    return drawn;
 }
 
 QImage GNPrintPagewrightImage::transformedImage()
@@ -278,19 +336,35 @@ QImage GNPrintPagewrightImage::transformedImage()
     // bounds inspector's part setters), makes the copy out of date.
     if (!mCachedImage.isNull() && mCachedFor == cacheKey())
         return mCachedImage;
-    mCachedImage = QImage();
+    clearCachedImage();
     if (mImage.isNull())
         return {};
     const qint64 width = qint64(std::ceil(std::abs(mBounds.width()) * kCacheScale));
     const qint64 height = qint64(std::ceil(std::abs(mBounds.height()) * kCacheScale));
     if (width < 1 || height < 1 || width * height > kMaxCachedPixels)
         return {};
+    const qint64 bytes = width * height * 4;
+    if (gAllCachedBytes.fetch_add(bytes) + bytes > kMaxAllCachedBytes) {
+        gAllCachedBytes -= bytes;
+        return {};
+    }
+    mCachedBytes = bytes;
     QImage canvas(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     canvas.setDevicePixelRatio(kCacheScale);
+    bool drawn;
     {
         QPainter painter(&canvas);
-        paintCanvas(painter);
+        drawn = paintCanvas(painter, imageWithPixels(drawnPixels(kCacheScale), true));
+    }
+    if (!drawn) {
+        clearCachedImage();
+        return {};
+    }
+    // imageWithPixels() may have dropped the count of a copy: this one's.
+    if (mCachedBytes == 0) {
+        mCachedBytes = bytes;
+        gAllCachedBytes += bytes;
     }
     mCachedImage = canvas;
     mCachedFor = cacheKey();
@@ -318,19 +392,7 @@ QRectF GNPrintPagewrightImage::drawingBounds() const
 
 void GNPrintPagewrightImage::drawMissingPicture(QPainter &painter) const
 {
-    const QRectF frame = imageableBounds().normalized();
-    painter.save();
-    painter.setPen(QPen(QColor(128, 128, 128), 0.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(frame);
-    QFont font = painter.font();
-    font.setPointSizeF(std::clamp(frame.height() / 4, 4.0, 12.0));
-    painter.setFont(font);
-    const QRectF inside = frame.adjusted(3, 3, -3, -3);
-    const QString name = TextLimits::lineWorth(pictureName(), inside.width(), font.pointSizeF());
-    painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine,
-                     QFontMetricsF(font).elidedText(name, Qt::ElideMiddle, inside.width()));
-    painter.restore();
+    drawFramedName(painter, imageableBounds().normalized(), pictureName());
 }
 
 void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
@@ -357,11 +419,17 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
     }
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
     const QImage cached = useCache ? transformedImage() : QImage();
-    if (!cached.isNull())
+    bool drawn = true;
+    if (!cached.isNull()) {
         painter.drawImage(QRectF(0, 0, w, h), cached);
-    else
-        paintCanvas(painter);
+    } else {
+        // As many pixels as the device has under the frame.
+        const qreal deviceScale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+        drawn = paintCanvas(painter, imageWithPixels(drawnPixels(std::max<qreal>(deviceScale, 1)), useCache));
+    }
     painter.restore();
+    if (!drawn)
+        drawMissingPicture(painter);
 }
 
 void GNPrintPagewrightImage::drawInViewSinglePage(QPainter &painter)
@@ -426,7 +494,8 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
         setStoreFileReference(*flag);
     const QVariant embedded = plist.value(QStringLiteral("Image"));
     if (embedded.typeId() == QMetaType::QByteArray) {
-        const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(embedded.toByteArray());
+        const GNLayoutPictureReader::Picture picture
+            = GNLayoutPictureReader::readData(embedded.toByteArray(), drawnPixels(kReadPixelsPerPoint));
         if (picture.isNull()) {
             // Kept as they came, so saving the document loses nothing.
             mImageError = picture.error;
@@ -441,9 +510,20 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
         if (const auto alias = AliasRecord::fromData(Base64::decodeBase64(*text), &error)) {
             setImageFileAlias(alias);
             // The file is read only as a regular picture file of bounded
-            // size; a file no longer there leaves the embedded picture.
-            if (const auto path = alias->resolve())
-                setImagePath(*path);
+            // size, and only from inside the layout's own folder: a layout
+            // from someone else must not show (and a later save embed)
+            // whatever else the user may read. A file no longer there
+            // leaves the embedded picture.
+            if (const auto path = alias->resolve()) {
+                if (const QString problem = GNLayoutPictureReader::namedPictureProblem(*path); problem.isEmpty()) {
+                    setImagePath(*path);
+                } else {
+                    mImagePath = *path;
+                    if (mImage.isNull())
+                        mImageError = problem;
+                    qWarning().noquote() << "Image field:" << problem;
+                }
+            }
         } else {
             qWarning().noquote() << "Image field: picture file reference refused:" << error;
         }

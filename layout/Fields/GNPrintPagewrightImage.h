@@ -28,6 +28,7 @@ class GNPrintPagewrightImage : public GNPrinterLayoutField
     GN_LAYOUT_FIELD_KIND(GNPrintPagewrightImage)
 
 public:
+    ~GNPrintPagewrightImage() override;
     void init() override;
     std::shared_ptr<GNPrinterLayoutField> copy() const override;
 
@@ -110,7 +111,7 @@ public:
     // mirrored, not turned); made when missing or out of date. Null without
     // a picture or for a frame too large to copy.
     QImage transformedImage();
-    void clearCachedImage() { mCachedImage = QImage(); }
+    void clearCachedImage();
     bool hasCachedImage() const { return !mCachedImage.isNull(); }
 
     QVariantMap propertyListRepresentation() const override;
@@ -132,10 +133,19 @@ private:
     // The turned picture's rectangle on the page.
     QRectF turnedPictureRect() const;
     void setImageAndData(const QImage &image, const QByteArray &data,
-                         const std::shared_ptr<const GNLayoutPictureReader::PdfPage> &pdfPage = {});
+                         const std::shared_ptr<const GNLayoutPictureReader::PdfPage> &pdfPage = {},
+                         const QSizeF &ownSize = {});
+    // The most pixels a side the picture is drawn at in a frame the size of
+    // the bounds, at the given pixels a point.
+    QSize drawnPixels(qreal pixelsPerPoint) const;
+    // The picture with at least the pixels needed (as far as it has them):
+    // decoded anew from its bytes when it was decoded smaller; kept for
+    // later drawing when keep is set.
+    QImage imageWithPixels(const QSize &needed, bool keep);
     // Draws the picture (scaled and mirrored) into a canvas of the frame's
-    // size whose origin is the painter's.
-    void paintCanvas(QPainter &painter) const;
+    // size whose origin is the painter's. False when the picture is found
+    // too costly to draw.
+    bool paintCanvas(QPainter &painter, const QImage &image) const;
     // Draws the whole field's picture, turned, standing on the imageable
     // bounds' lower-left corner. canvas paints the unturned frame.
     void drawPicture(QPainter &painter, bool useCache);
@@ -150,6 +160,11 @@ private:
     std::shared_ptr<const GNLayoutPictureReader::PdfPage> mPdfPage;
     QImage mCachedImage;
     CacheKey mCachedFor;
+    // The pixels the picture has in its bytes (mImage may be decoded
+    // smaller); empty for a PDF page.
+    QSize mPicturePixels;
+    // What mCachedImage counts against the budget of all editor copies.
+    qint64 mCachedBytes = 0;
     bool mFlippedHorizontally = false;
     bool mFlippedVertically = false;
     bool mStoreFileReference = true;

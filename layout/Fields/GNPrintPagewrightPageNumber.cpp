@@ -1,6 +1,7 @@
 #include "layout/Fields/GNPrintPagewrightPageNumber.h"
 
 #include "layout/Fields/GNFieldTextDrawers.h"
+#include "layout/Layers/GNLayoutLimits.h"
 
 void GNPrintPagewrightPageNumber::init()
 {
@@ -10,13 +11,13 @@ void GNPrintPagewrightPageNumber::init()
 
 void GNPrintPagewrightPageNumber::setLeftPageNumberText(const QString &text)
 {
-    changeSettingAndRedraw(mLeftPageNumberText, text, "Set Left Page Number Text",
+    changeSettingAndRedraw(mLeftPageNumberText, GNLayoutLimits::boundedText(text), "Set Left Page Number Text",
                            &GNPrintPagewrightPageNumber::setLeftPageNumberText);
 }
 
 void GNPrintPagewrightPageNumber::setRightPageNumberText(const QString &text)
 {
-    changeSettingAndRedraw(mRightPageNumberText, text, "Set Right Page Number Text",
+    changeSettingAndRedraw(mRightPageNumberText, GNLayoutLimits::boundedText(text), "Set Right Page Number Text",
                            &GNPrintPagewrightPageNumber::setRightPageNumberText);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Fonts/GNFont.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 
 using namespace LayoutPropertyListValues;
@@ -50,7 +51,7 @@ void GNPrintPagewrightTextBlock::setTextInActualFace(bool flag)
 
 void GNPrintPagewrightTextBlock::setTextFieldFont(const QString &fontName)
 {
-    changeSetting(mTextFieldFont, fontName, "Set Text Font", &GNPrintPagewrightTextBlock::setTextFieldFont);
+    changeSetting(mTextFieldFont, GNLayoutLimits::boundedText(fontName), "Set Text Font", &GNPrintPagewrightTextBlock::setTextFieldFont);
     calculateSingleItemHeight();
 }
 

@@ -8,10 +8,14 @@
 #include "layout/Layers/GNLayoutGeometry.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 
+#include "platform/Foundation/TextLimits.h"
+
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 
 QRectF GNPrinterLayoutField::drawingBounds() const
@@ -39,6 +43,34 @@ void GNPrinterLayoutField::drawInView(QPainter &painter, GNPrinterLayoutFieldVie
         drawInViewSinglePage(painter);
     if (isSelected)
         drawHandlesInView(painter);
+}
+
+QString GNPrinterLayoutField::kindName() const
+{
+    const QString type = layoutFieldType();
+    const QLatin1String prefix("GNPrintPagewright");
+    return type.startsWith(prefix) ? type.mid(prefix.size()) : type;
+}
+
+void GNPrinterLayoutField::drawPlaceholder(QPainter &painter) const
+{
+    drawFramedName(painter, mBounds.normalized(), kindName());
+}
+
+void GNPrinterLayoutField::drawFramedName(QPainter &painter, const QRectF &frame, const QString &name)
+{
+    painter.save();
+    painter.setPen(QPen(QColor(128, 128, 128), 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+    QFont font = painter.font();
+    font.setPointSizeF(std::clamp(frame.height() / 4, 4.0, 12.0));
+    painter.setFont(font);
+    const QRectF inside = frame.adjusted(3, 3, -3, -3);
+    const QString line = TextLimits::lineWorth(name, inside.width(), font.pointSizeF());
+    painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine,
+                     QFontMetricsF(font).elidedText(line, Qt::ElideMiddle, inside.width()));
+    painter.restore();
 }
 
 void GNPrinterLayoutField::drawColumnPreview(QPainter &painter)
@@ -116,7 +148,7 @@ int GNPrinterLayoutField::resizeByMovingKnob(int knob, const QPointF &point)
         flipHorizontally();
     if (r.flippedVertically)
         flipVertically();
-    setBounds(r.bounds);
+    setBoundsWithinLimits(r.bounds);
     return r.knob;
 }
 

@@ -266,8 +266,7 @@ GNPrinterLayoutField::SingleItemPage GNPrinterLayoutField::singleItemForPage(int
 void GNPrinterLayoutField::drawInViewPrint(QPainter &painter, const QRectF &pageRect, int pageNumber,
                                            const std::shared_ptr<GNSetEntry> &set, const IndexSet &selectedRows)
 {
-    const QRectF inner(pageRect.x() + mLeftMargin, pageRect.y() + mTopMargin,
-                       pageRect.width() - (mLeftMargin + mRightMargin), pageRect.height() - (mTopMargin + mBottomMargin));
+    const QRectF inner = insetByMargins(pageRect);
     if (mControlsPaging) {
         if (mListAllFaces)
             drawInViewPrintMultiPageAllFaces(painter, inner, pageNumber, set);

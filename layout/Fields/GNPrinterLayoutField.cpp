@@ -1,6 +1,7 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Foundation/NotificationCenter.h"
@@ -262,6 +263,11 @@ static bool sameRect(const QRectF &a, const QRectF &b)
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
 }
 
+void GNPrinterLayoutField::setBoundsWithinLimits(const QRectF &bounds)
+{
+    setBounds(GNLayoutLimits::boundedFieldBounds(bounds));
+}
+
 void GNPrinterLayoutField::setBounds(const QRectF &bounds)
 {
     if (sameRect(bounds, mBounds))
@@ -286,13 +292,22 @@ void GNPrinterLayoutField::setBounds(const QRectF &bounds)
 
 QRectF GNPrinterLayoutField::imageableBounds() const
 {
-    return QRectF(mBounds.x() + mLeftMargin, mBounds.y() + mTopMargin, mBounds.width() - (mLeftMargin + mRightMargin),
-                  mBounds.height() - (mTopMargin + mBottomMargin));
+    return insetByMargins(mBounds);
+}
+
+QRectF GNPrinterLayoutField::insetByMargins(const QRectF &rect) const
+{
+    // In floating point: two margins of the largest int add up to more
+    // than an int holds.
+    const double left = mLeftMargin;
+    const double top = mTopMargin;
+    return QRectF(rect.x() + left, rect.y() + top, rect.width() - (left + double(mRightMargin)),
+                  rect.height() - (top + double(mBottomMargin)));
 }
 
 void GNPrinterLayoutField::moveBy(const QPointF &offset)
 {
-    setBounds(mBounds.translated(offset));
+    setBoundsWithinLimits(mBounds.translated(offset));
 }
 
 void GNPrinterLayoutField::startBoundsManipulation()
@@ -330,6 +345,7 @@ void GNPrinterLayoutField::setBoundsComponent(int which, float value, const char
             return mBounds.height();
         }
     };
+    value = float(which < 2 ? GNLayoutLimits::boundedFieldPosition(value) : GNLayoutLimits::boundedFieldSide(value));
     if (component() == qreal(value))
         return;
     {
@@ -381,28 +397,28 @@ void GNPrinterLayoutField::setXPosition(float x)
 {
     QRectF r = mBounds;
     r.moveLeft(x);
-    setBounds(r);
+    setBoundsWithinLimits(r);
 }
 
 void GNPrinterLayoutField::setYPosition(float y)
 {
     QRectF r = mBounds;
     r.moveTop(y);
-    setBounds(r);
+    setBoundsWithinLimits(r);
 }
 
 void GNPrinterLayoutField::setWidth(float width)
 {
     QRectF r = mBounds;
     r.setWidth(width);
-    setBounds(r);
+    setBoundsWithinLimits(r);
 }
 
 void GNPrinterLayoutField::setHeight(float height)
 {
     QRectF r = mBounds;
     r.setHeight(height);
-    setBounds(r);
+    setBoundsWithinLimits(r);
 }
 
 // ---- Fill and stroke ----
@@ -631,7 +647,7 @@ void GNPrinterLayoutField::setFontNameInAllCaps(bool flag)
 
 void GNPrinterLayoutField::setFontNameFont(const QString &font)
 {
-    if (changeSetting(mFontNameFont, font, "Set Font Name Font", &GNPrinterLayoutField::setFontNameFont)) {
+    if (changeSetting(mFontNameFont, GNLayoutLimits::boundedText(font), "Set Font Name Font", &GNPrinterLayoutField::setFontNameFont)) {
         calculateSingleItemHeight();
         didChange();
     }
@@ -699,8 +715,9 @@ void GNPrinterLayoutField::setMultiLineLeading(int value)
         calculateSingleItemHeight();
 }
 
-void GNPrinterLayoutField::setTextText(const QString &text)
+void GNPrinterLayoutField::setTextText(const QString &given)
 {
+    const QString text = GNLayoutLimits::boundedText(given);
     if (text == mTextText)
         return;
     mTextText = text;

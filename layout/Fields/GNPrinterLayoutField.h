@@ -112,6 +112,14 @@ public:
     // Editor drawing of the field; the base draws the single-page look.
     virtual void drawInView(QPainter &painter, GNPrinterLayoutFieldViewServices *view, bool isSelected,
                             const std::shared_ptr<GNSetEntry> &selectedFontList);
+    // The kind's name as a person reads it: "TextBlock" for
+    // GNPrintPagewrightTextBlock.
+    QString kindName() const;
+    // What is drawn in place of a field when drawing it would take longer
+    // than a paint or a page may: its frame and its kind's name.
+    void drawPlaceholder(QPainter &painter) const;
+    // A thin frame with a name in its middle, cut to fit.
+    static void drawFramedName(QPainter &painter, const QRectF &frame, const QString &name);
     // Editor drawing of a single-item field: fills and strokes bezierPath()
     // and frames the bounds in the fields colour preference.
     virtual void drawInViewSinglePage(QPainter &painter);
@@ -171,9 +179,18 @@ public:
 
     // ---- Bounds ----
     QRectF bounds() const { return mBounds; }
+    // Takes the bounds as they come (the print moves a field down its
+    // pages this way, far past where a layout may put it).
     virtual void setBounds(const QRectF &bounds);
+    // The bounds a person or a script gives (a gesture, an inspector, a
+    // command, a script): held to what a reader of the saved layout takes
+    // back (GNLayoutLimits::boundedFieldBounds), then setBounds().
+    void setBoundsWithinLimits(const QRectF &bounds);
     // The bounds inset by the four margins.
     QRectF imageableBounds() const;
+    // rect inset by the four margins.
+    QRectF insetByMargins(const QRectF &rect) const;
+    // Moves the field, within the limits.
     void moveBy(const QPointF &offset);
     void startBoundsManipulation();
     void stopBoundsManipulation();

@@ -61,6 +61,10 @@ std::optional<QByteArray> GNLayoutLimits::readLayoutFile(const QString &path, QS
 QString GNLayoutLimits::documentProblem(const QVariantMap &document)
 {
     const QVariant layers = document.value(kLayersKey);
+    // A list of another shape (a dictionary, a text) is a damaged layout,
+    // not an empty one.
+    if (layers.isValid() && layers.typeId() != QMetaType::QVariantList)
+        return QStringLiteral("its %1 is not a list").arg(kLayersKey);
     const qsizetype layerCount = listLength(layers);
     if (layerCount > kMaxLayers)
         return tooMany(layerCount, "layers", kMaxLayers);
@@ -103,6 +107,49 @@ QString GNLayoutLimits::firstFieldProblem(const QVariantMap &document)
         }
     }
     return {};
+}
+
+namespace {
+double boundedValue(double value, double limit)
+{
+    return std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0;
+}
+} // namespace
+
+double GNLayoutLimits::boundedFieldPosition(double value)
+{
+    return boundedValue(value, kMaxFieldPosition);
+}
+
+double GNLayoutLimits::boundedFieldSide(double value)
+{
+    return boundedValue(value, kMaxFieldSide);
+}
+
+QRectF GNLayoutLimits::boundedFieldBounds(const QRectF &bounds)
+{
+    return QRectF(boundedFieldPosition(bounds.x()), boundedFieldPosition(bounds.y()), boundedFieldSide(bounds.width()),
+                  boundedFieldSide(bounds.height()));
+}
+
+QString GNLayoutLimits::boundedText(const QString &text)
+{
+    if (text.size() <= kMaxTextLength)
+        return text;
+    // Not between the two halves of a character outside the BMP.
+    qsizetype end = kMaxTextLength;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}
+
+QString GNLayoutLimits::tooCostlyToPrintText(int page, const QString &kindName)
+{
+    return QStringLiteral("The layout takes too long to print: page %1 took more than %2 seconds to draw, and its "
+                          "fields from a %3 field on were not drawn. Print it with fewer or simpler fields.")
+        .arg(page)
+        .arg(kPageMilliseconds / 1000)
+        .arg(kindName);
 }
 
 int GNLayoutLimits::drawableColumns(int requested, double innerWidth)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QRectF>
 #include <QString>
 #include <QVariantMap>
 #include <optional>
@@ -9,7 +11,13 @@
 // may come from anyone, so everything a file can make large is bounded
 // here, in one place, far above any real layout:
 //
-//   the file            a regular file of at most kMaxFileBytes
+//   the file            a regular file of at most kMaxFileBytes: room for
+//                       kMaxEmbeddedPictureBytes of pictures as a save
+//                       writes them (two hexadecimal digits a byte and a
+//                       space after every four, 2.25 bytes a byte) and
+//                       kMaxOtherBytes for all the rest. A save that would
+//                       write more is refused, so every layout saved opens
+//                       again in both programs.
 //   the document        at most kMaxLayers layers, kMaxFields fields and
 //                       kMaxGuides guides (all layers together)
 //   a field             sides of at most kMaxFieldSide points, texts of
@@ -29,23 +37,50 @@
 class GNLayoutLimits
 {
 public:
-    static constexpr qint64 kMaxFileBytes = qint64(64) * 1024 * 1024;
+    static constexpr qint64 kMaxEmbeddedPictureBytes = qint64(96) * 1024 * 1024;
+    static constexpr qint64 kMaxOtherBytes = qint64(64) * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = kMaxOtherBytes + kMaxEmbeddedPictureBytes * 9 / 4;
     static constexpr int kMaxLayers = 1000;
     static constexpr int kMaxFields = 10000;
     static constexpr int kMaxGuides = 10000;
     static constexpr int kMaxColumns = 1000;
     static constexpr double kMaxFieldSide = 14400.0;
+    // How far from the page's origin a field's origin may lie.
+    static constexpr double kMaxFieldPosition = 2 * kMaxFieldSide;
     static constexpr int kMaxTextLength = 100000;
     static constexpr double kSmallestDrawableSize = 2.0;
     static constexpr int kMaxItemsPerPage = 10000;
+    // How long one paint of the editor's page, and one printed page, may
+    // take to draw before the fields still to come are drawn as framed
+    // placeholders with their kind's name (and a print stops with an error).
+    static constexpr int kPaintMilliseconds = 2000;
+    static constexpr int kPageMilliseconds = 8000;
+
+    // What a print stopped on a page that took too long says: the page
+    // and the kind's name of the first field not drawn.
+    static QString tooCostlyToPrintText(int page, const QString &kindName);
+
+    // The time left to draw one paint or one page.
+    class DrawBudget
+    {
+    public:
+        explicit DrawBudget(int milliseconds)
+            : mDeadline(milliseconds)
+        {
+        }
+        bool spent() const { return mDeadline.hasExpired(); }
+
+    private:
+        QDeadlineTimer mDeadline;
+    };
 
     // The bytes of the layout file at path, or nothing with the reason in
     // *error (not a regular file, larger than the limit, not readable).
     static std::optional<QByteArray> readLayoutFile(const QString &path, QString *error);
 
-    // What makes a document's top-level dictionary too large to read (too
-    // many layers, fields or guides), or an empty text when it is within
-    // the limits. Only counts: nothing is made.
+    // What makes a document's top-level dictionary unreadable (a list of
+    // layers that is no list; too many layers, fields or guides), or an
+    // empty text when it is within the limits. Only counts: nothing is made.
     static QString documentProblem(const QVariantMap &document);
 
     // What makes a field's property list unreadable (a side out of bounds,
@@ -55,6 +90,15 @@ public:
     // The first problem of any field of the document's layers, or an empty
     // text: what the user is told of skipped fields.
     static QString firstFieldProblem(const QVariantMap &document);
+
+    // Values held to what a reader takes back, wherever they come in (an
+    // inspector, a gesture, a script, a paste): the origin within
+    // kMaxFieldPosition and the sides within kMaxFieldSide either way (what
+    // is not a number counts as 0), a text cut at kMaxTextLength.
+    static QRectF boundedFieldBounds(const QRectF &bounds);
+    static double boundedFieldPosition(double value);
+    static double boundedFieldSide(double value);
+    static QString boundedText(const QString &text);
 
     // The columns a field of the given inner width lays out of the ones it
     // asks for: none for fewer than one, else at most what fits at the

@@ -1,6 +1,7 @@
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
@@ -58,8 +59,9 @@ GNPrinterLayoutFieldViewServices *GNPrinterLayoutLayoutLayer::layoutView() const
     return doc ? doc->layoutView() : nullptr;
 }
 
-void GNPrinterLayoutLayoutLayer::setLayerName(const QString &name)
+void GNPrinterLayoutLayoutLayer::setLayerName(const QString &given)
 {
+    const QString name = GNLayoutLimits::boundedText(given);
     if (name == mName && !mName.isNull())
         return;
     mName = name;
@@ -219,6 +221,9 @@ void GNPrinterLayoutLayoutLayer::draw(QPainter &painter, const QRectF &rect, GNP
     const bool guidesInFront = view && view->guidesInFront();
     if (guidesVisible && !guidesInFront)
         drawGuides(painter, rect, view);
+    // Fields past what one paint may take show as placeholders; those drawn
+    // before are kept by the view, so the next paint gets further.
+    const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::kPaintMilliseconds);
     for (qsizetype i = mLayoutFields.size() - 1; i >= 0; --i) {
         const FieldPtr &field = mLayoutFields.at(i);
         const QRectF area = field->drawingBounds();
@@ -234,8 +239,13 @@ void GNPrinterLayoutLayoutLayer::draw(QPainter &painter, const QRectF &rect, GNP
         }
         painter.save();
         painter.setClipRect(area);
-        if (!view || !view->drawLayoutField(painter, *field, selected))
+        if (budget.spent()) {
+            field->drawPlaceholder(painter);
+            if (selected)
+                field->drawHandlesInView(painter);
+        } else if (!view || !view->drawLayoutField(painter, *field, selected)) {
             field->drawInView(painter, view, selected, nullptr);
+        }
         painter.restore();
     }
     if (mCreatingLayoutField && mCreatingLayoutField->drawingBounds().intersects(rect)) {

@@ -1,5 +1,6 @@
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNPrintProgressPanel.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "platform/Foundation/LongWork.h"
@@ -195,7 +196,8 @@ int cancelPrint(QPainter &painter, QPrinter &printer, GNPrintProgress *progress,
     painter.end();
     if (!printer.outputFileName().isEmpty())
         QFile::remove(printer.outputFileName());
-    progress->finished();
+    if (progress)
+        progress->finished();
     if (error)
         *error = GNPrinterLayoutPrintOperation::kCancelledText;
     return 0;
@@ -245,6 +247,14 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
         view.drawRect(&painter, rect);
         painter.restore();
         view.pageDrawn();
+        if (!view.fieldOverBudget().isEmpty()) {
+            // A layout too costly to print stops here rather than run on
+            // for minutes.
+            cancelPrint(painter, printer, progress, nullptr);
+            if (error)
+                *error = GNLayoutLimits::tooCostlyToPrintText(page, view.fieldOverBudget());
+            return -1;
+        }
         ++drawn;
         // A page stopped part way is no page either.
         if (progress && progress->cancelRequested())

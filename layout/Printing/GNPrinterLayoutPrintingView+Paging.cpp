@@ -3,6 +3,7 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/PlatformException.h"
@@ -72,6 +73,8 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
         const int pageNumber = int(rect.y() / rect.height() + 1.0);
         GNSetsManager &sets = GNSetsManager::sharedInstance();
         const IndexSet rows = sets.selectedEntryFonts();
+        mFieldOverBudget.clear();
+        const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::kPageMilliseconds);
         for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
             // A print being stopped draws no more of the page.
             if (LongWork::stopped())
@@ -80,6 +83,12 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
             const QRectF moved = field->bounds().translated(rect.topLeft());
             if (!moved.intersects(rect))
                 continue;
+            if (budget.spent()) {
+                // The print stops at this page: what is left is not drawn.
+                if (mFieldOverBudget.isEmpty())
+                    mFieldOverBudget = field->kindName();
+                continue;
+            }
             painter->save();
             try {
                 field->drawInViewPrint(*painter, moved, pageNumber, sets.selectedSetEntry(), rows);

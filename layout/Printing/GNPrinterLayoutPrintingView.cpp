@@ -1,5 +1,6 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 
+#include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "core/Sets/GNSetsManager.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
@@ -11,6 +12,7 @@
 #include "platform/Coding/StringTable.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -89,6 +91,8 @@ std::optional<GNPrinterLayoutPrintingView::FieldList> GNPrinterLayoutPrintingVie
         mLastLoadError = unreadableDocumentError(path, QStringLiteral("Its list of layers is damaged."));
         return std::nullopt;
     }
+    // Pictures named by path are read from the layout's own folder only.
+    const GNLayoutPictureReader::FolderScope pictures(QFileInfo(path).absolutePath());
     const std::optional<LayerList> made = layoutFieldsFromDrawDocumentDictionary(*dictionary);
     if (!made || made->isEmpty())
         return std::nullopt;

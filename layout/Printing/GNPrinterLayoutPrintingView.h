@@ -102,8 +102,12 @@ public:
     static constexpr bool isFlipped() { return true; }
 
     // Draws the page whose rectangle is rect: every field whose bounds,
-    // moved onto the page, meet it, back to front.
+    // moved onto the page, meet it, back to front, as far as a page may
+    // take (GNLayoutLimits::kPageMilliseconds).
     void drawRect(QPainter *painter, const QRectF &rect);
+    // The kind's name (GNPrinterLayoutField::kindName()) of the first field the last drawRect() left undrawn because
+    // the page took too long; empty when every field was drawn.
+    const QString &fieldOverBudget() const { return mFieldOverBudget; }
     // Told once a page is drawn: lets go of the font bytes its faces read,
     // so printing many fonts takes the memory of a page's fonts, not of all.
     void pageDrawn();
@@ -122,6 +126,7 @@ private:
     // and what the first of them passed.
     int mLeftOutFields = 0;
     QString mLeftOutProblem;
+    QString mFieldOverBudget;
     std::function<void(uint32_t)> mPageCountObserver;
     bool mHasLayout = false;
 };

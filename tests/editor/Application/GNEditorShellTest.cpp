@@ -15,6 +15,7 @@
 #include "MenuAndIconSupport.h"
 #include "platform/Interface/HelpWindow.h"
 #include "platform/Files/AtomicFileWriter.h"
+#include "TestSupport.h"
 #include "WriteFaults.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Foundation/PlatformException.h"
@@ -208,13 +209,25 @@ TEST_F(DocumentWindows, TheTitleMarksChangesAndClosingAsksAboutThem)
 
 TEST_F(DocumentWindows, DamagedFilesSayWhatWentWrong)
 {
-    QFile broken(path("broken.gnly"));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("{ LayoutLayersList = ( ");
-    broken.close();
-    mResponder.answerAlert(QStringLiteral("OK"), path("broken.gnly"));
-    EXPECT_EQ(mApp.openDocument(path("broken.gnly")), nullptr);
-    EXPECT_TRUE(mApp.windows().isEmpty());
+    const struct
+    {
+        const char *name;
+        const char *bytes;
+    } damaged[] = {
+        {"broken.gnly", "{ LayoutLayersList = ( "},
+        // A list of layers of another shape is as damaged, not an empty layout.
+        {"shaped.gnly", "{ LayoutLayersList = { Layer = { LayoutFieldsList = (); }; }; }"},
+    };
+    for (const auto &file : damaged) {
+        SCOPED_TRACE(file.name);
+        TestSupport::writeFile(path(file.name), file.bytes);
+        mResponder.answerAlert(QStringLiteral("OK"), path(file.name));
+        EXPECT_EQ(mApp.openDocument(path(file.name)), nullptr);
+        EXPECT_TRUE(mApp.windows().isEmpty());
+    }
+    ASSERT_FALSE(mResponder.asked().isEmpty());
+    EXPECT_TRUE(mResponder.asked().last().text.contains(QStringLiteral("not a list")))
+        << mResponder.asked().last().text.toStdString();
 
     auto document = GNPrintPagewrightDocument::make();
     addField(*document, QRectF(1, 1, 10, 10));

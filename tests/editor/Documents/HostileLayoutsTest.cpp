@@ -6,6 +6,7 @@
 // memory that takes is the fuzz target's and the benchmarks' business.)
 
 #include "EditorTestSupport.h"
+#include "TestSupport.h"
 
 #include "layout/Layers/GNLayoutDocumentReader.h"
 #include "layout/Layers/GNLayoutLimits.h"
@@ -13,6 +14,7 @@
 #include "platform/Coding/PropertyList.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -216,7 +218,10 @@ TEST_F(HostileLayouts, AreRefusedWithAMessageOrReadWithinTheLimits)
              return file.open(QIODevice::WriteOnly) && file.write(document({layer({})})) > 0
                  && file.resize(GNLayoutLimits::kMaxFileBytes + 1);
          },
-         {true, QStringLiteral("64 MB"), 0}},
+         {true, QStringLiteral("%1 MB").arg(GNLayoutLimits::kMaxFileBytes >> 20), 0}},
+        {"a list of layers that is a dictionary",
+         bytes(PropertyList::writeOpenStep(QVariantMap{{QStringLiteral("LayoutLayersList"), QVariantMap{{QStringLiteral("a"), layer({rectangle})}}}})),
+         {true, QStringLiteral("not a list"), 0}},
         {"a FIFO", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
          {true, QStringLiteral("not a regular file"), 0}},
         {"a link to /dev/zero", [](const QString &path) { return QFile::link(QStringLiteral("/dev/zero"), path); },
@@ -282,6 +287,28 @@ TEST_F(HostileLayouts, ColumnsAndItemsGivenLaterAreDrawnOnlyAsFarAsTheyFit)
     EXPECT_EQ(GNLayoutLimits::drawableItemsPerColumn(100, 1, 1), 50);
     EXPECT_EQ(GNLayoutLimits::drawableItemsPerColumn(100, 10, 4), 10);
     EXPECT_EQ(GNLayoutLimits::drawableItemsPerColumn(100, 0, 4), 0);
+}
+
+TEST_F(HostileLayouts, TheInputsThatOnceStoppedThePaintFuzzerNowRunClean)
+{
+    const QDir seeds(TestSupport::fixturePath(QStringLiteral("fuzz/fuzz_layout_paint")));
+    const QStringList names = seeds.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const auto read = GNLayoutDocumentReader::readLayers(TestSupport::readFile(seeds.filePath(name)));
+        ASSERT_EQ(read.errorCode, 0) << read.errorString.toStdString();
+        ASSERT_FALSE(read.layers.isEmpty());
+        const auto fields = read.layers.first()->layoutFields();
+        for (const auto &f : fields) {
+            // Margins are inset in floating point: two of the largest int
+            // leave a frame that much narrower, not one that wrapped round.
+            const QRectF inner = f->imageableBounds();
+            const double margins = double(f->leftMargin()) + double(f->rightMargin());
+            EXPECT_EQ(inner.width(), f->bounds().width() - margins) << f->kindName().toStdString();
+        }
+        expectDrawableWithinLimits(fields);
+    }
 }
 
 } // namespace

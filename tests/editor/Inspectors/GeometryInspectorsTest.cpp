@@ -4,7 +4,15 @@
 #include "editor/Inspectors/PW_ColumnsInspector.h"
 #include "editor/Inspectors/PW_MarginsInspector.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
+#include "editor/Documents/GNPrintPagewrightDocument.h"
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "platform/Coding/PropertyList.h"
+#include "TestSupport.h"
+
+#include <QDoubleSpinBox>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -50,6 +58,41 @@ TEST_F(GeometryInspectorsTest, BoundsFollowTheSelectionAndEditThroughTheSetters)
     EXPECT_FALSE(spin("mHeightStepper")->isEnabled());
     enter(edit("mHorPositionTextField"), "99"); // no field: nothing changes
     EXPECT_DOUBLE_EQ(field->bounds().x(), 40.5);
+}
+
+TEST_F(GeometryInspectorsTest, TheLargestBoundsTheInspectorTakesSurviveASaveAndOpeningAgain)
+{
+    PW_BoundsInspector inspector;
+    view = inspector.inspectorView();
+    auto field = addField();
+    select(field);
+    auto *width = static_cast<QDoubleSpinBox *>(spin("mWidthStepper"));
+    auto *x = static_cast<QDoubleSpinBox *>(spin("mHorPositionStepper"));
+    width->setValue(width->maximum());
+    x->setValue(x->minimum());
+    // Typed past the ends, a value stops at them.
+    enter(edit("mHeightTextField"), "100000");
+    enter(edit("mVerPositionTextField"), "100000");
+    const QRectF largest = field->bounds();
+    EXPECT_EQ(largest, QRectF(-GNLayoutLimits::kMaxFieldPosition, GNLayoutLimits::kMaxFieldPosition,
+                              GNLayoutLimits::kMaxFieldSide, GNLayoutLimits::kMaxFieldSide));
+
+    // Saved, the layout opens again in both programs with the field whole.
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("largest.gnly"));
+    TestSupport::writeFile(path, PropertyList::writeOpenStep(QVariantMap{
+                                     {QStringLiteral("LayoutLayersList"), QVariantList{layer->propertyListRepresentation(false)}}}));
+    auto document = GNPrintPagewrightDocument::make();
+    GNPrintPagewrightDocument::ReadReport report;
+    QString error;
+    ASSERT_TRUE(document->readFromFile(path, &error, &report)) << error.toStdString();
+    EXPECT_EQ(report.skippedFields, 0);
+    ASSERT_EQ(document->currentLayerFields().size(), 1);
+    EXPECT_EQ(document->currentLayerFields().first()->bounds(), largest);
+    GNPrinterLayoutPrintingView printing(QRectF(0, 0, 612, 792));
+    const auto printed = printing.loadLayout(path);
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_EQ(printed->size(), 1);
 }
 
 TEST_F(GeometryInspectorsTest, BoundsShowAGuideBeingDraggedUntilTheDragEnds)

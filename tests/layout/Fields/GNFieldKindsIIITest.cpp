@@ -503,11 +503,15 @@ TEST(ImageField, APictureFromAFileIsStoredByReferenceOrEmbeddedAndAPastedOneIsAl
     ASSERT_TRUE(read);
     EXPECT_EQ(read->image().size(), QSize(2, 2));
     EXPECT_TRUE(read->imageFileAlias());
-    // With the file there again (another picture now), the file wins.
+    // With the file there again (another picture now), the file wins when
+    // it lies in the layout's folder.
     QImage bigger(3, 5, QImage::Format_RGB32);
     bigger.fill(Qt::black);
     ASSERT_TRUE(bigger.save(path, "PNG"));
-    read = throughFileAs<GNPrintPagewrightImage>(*image);
+    {
+        const GNLayoutPictureReader::FolderScope layoutFolder(temp.path());
+        read = throughFileAs<GNPrintPagewrightImage>(*image);
+    }
     EXPECT_EQ(read->image().size(), QSize(3, 5));
     EXPECT_EQ(read->originalImageSize(), QSizeF(2, 2)) << "the stored original size is read last";
 
@@ -677,7 +681,9 @@ TEST(ImageField, CraftedPicturesAndPathsAreRefusedWithAReason)
     }
     EXPECT_FALSE(empty->isPictureMissing());
     EXPECT_FALSE(empty->propertyListRepresentation().contains(QStringLiteral("Image")));
-    // A document naming a device through its alias does not read it.
+    // A document naming a device through its alias does not read it, even
+    // from the layout's own folder.
+    const GNLayoutPictureReader::FolderScope layoutFolder(QStringLiteral("/dev"));
     auto device = std::dynamic_pointer_cast<GNPrintPagewrightImage>(Field::layoutFieldWithPropertyListRepresentation(
         {{QStringLiteral("Class"), QStringLiteral("Image")},
          {QStringLiteral("ImagePath"), Base64::encodeBase64(AliasRecord::fromPath(QStringLiteral("/dev/zero")).data())}}));

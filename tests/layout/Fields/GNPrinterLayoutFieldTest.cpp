@@ -1,4 +1,5 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "platform/Foundation/NotificationCenter.h"
 
@@ -271,6 +272,49 @@ TEST_F(FieldInDocumentTest, BoundsMinimumSizeAndOneStepPerManipulation)
     field->setBounds(QRectF(10, 10, 1, -5));
     field->stopBoundsManipulation();
     EXPECT_FALSE(doc->undo.canUndo());
+}
+
+TEST_F(FieldInDocumentTest, SizesPositionsAndTextsAreHeldToWhatAReaderTakesBack)
+{
+    const double side = GNLayoutLimits::kMaxFieldSide;
+    const double far = GNLayoutLimits::kMaxFieldPosition;
+    const struct
+    {
+        const char *how;
+        std::function<void(Field &)> enter;
+        QRectF bounds;
+    } table[] = {
+        {"set whole", [](Field &f) { f.setBoundsWithinLimits(QRectF(-1e9, 5e5, 1e7, -1e7)); }, QRectF(-far, far, side, -side)},
+        {"moved far", [](Field &f) { f.moveBy(QPointF(1e6, -1e6)); }, QRectF(far, -far, 100, 50)},
+        {"a knob dragged far", [](Field &f) { f.resizeByMovingKnob(8, QPointF(1e6, 1e6)); }, QRectF(10, 20, side, side)},
+        {"by the bounds inspector", [](Field &f) { f.setHorPosition(1e5); f.setWidthPosition(-1e5); },
+         QRectF(far, 20, -side, 50)},
+        {"by a script", [](Field &f) { f.setYPosition(-1e5); f.setHeight(1e5); }, QRectF(10, -far, 100, side)},
+        {"not a number", [](Field &f) { f.setBoundsWithinLimits(QRectF(qQNaN(), 20, qInf(), 50)); }, QRectF(0, 20, 1, 50)},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.how);
+        field->setBounds(QRectF(10, 20, 100, 50));
+        row.enter(*field);
+        EXPECT_EQ(field->bounds(), row.bounds);
+        EXPECT_TRUE(GNLayoutLimits::fieldProblem(field->propertyListRepresentation()).isEmpty());
+    }
+
+    // The print moves a field down its pages, far past where a layout may
+    // put it: the bounds are taken as they come there.
+    field->setBounds(QRectF(10, 99 * 792 + 20, 100, 50));
+    EXPECT_EQ(field->bounds(), QRectF(10, 99 * 792 + 20, 100, 50));
+    field->setBounds(QRectF(10, 20, 100, 50));
+
+    // A pasted or scripted text is cut at the longest a reader takes, not
+    // between the halves of a character.
+    QString text(GNLayoutLimits::kMaxTextLength - 1, QLatin1Char('x'));
+    text += QString::fromUcs4(U"\U0001F600") + QStringLiteral("more");
+    field->setTextText(text);
+    EXPECT_EQ(field->textText(), text.left(GNLayoutLimits::kMaxTextLength - 1));
+    EXPECT_TRUE(GNLayoutLimits::fieldProblem(field->propertyListRepresentation()).isEmpty());
+    layer->setLayerName(QString(GNLayoutLimits::kMaxTextLength + 50, QLatin1Char('n')));
+    EXPECT_EQ(layer->layerName().size(), GNLayoutLimits::kMaxTextLength);
 }
 
 TEST_F(FieldInDocumentTest, MarginsSetWithoutUndoRegisterNothing)

@@ -1,0 +1,252 @@
+// Small layouts that cost much to draw, each opened and drawn as Pagewright
+// does, printed by Pagewright and printed through by Glyphnest: how long
+// each takes and the peak resident size while it runs, and whether the
+// print was made or refused. Every layout is within the layout limits:
+//
+//   stroke-pdf        one PDF picture whose page strokes three million lines
+//   sixty-pngs        sixty fields embedding one 6000 x 6000 PNG
+//   six-hundred-texts 600 text blocks of 100,000 characters each
+//   ten-thousand-grids 10,000 character grids
+//
+// Each is to open and print, or be refused, within 20 s and 1.5 GB.
+// scripts/benchmark-costly-layouts.sh runs it.
+
+#include "core/Files/GNFileRef.h"
+#include "core/Fonts/GNFont.h"
+#include "core/Fonts/GNFontFile.h"
+#include "core/Fonts/GNFontFilesManager.h"
+#include "core/Sets/GNSetEntry.h"
+#include "core/Sets/GNSetEntryData_Font.h"
+#include "core/Sets/GNSetEntryData_Set.h"
+#include "core/Sets/GNSetEntrySetFont.h"
+#include "core/Sets/GNSetsManager.h"
+#include "editor/Documents/GNPrintPagewrightDocument.h"
+#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Layers/GNLayoutLimits.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Printing/GNPrinterLayoutPrintOperation.h"
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "platform/Coding/PropertyList.h"
+#include "platform/Printing/PrintInfo.h"
+
+#include "BenchmarkMemory.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+QTemporaryDir *gScratch = nullptr;
+// The set printed; the sets manager does not keep it.
+std::shared_ptr<GNSetEntry> gSet;
+
+QVariantMap field(const QString &kind, const QString &bounds, QVariantMap extra = {})
+{
+    extra.insert(QStringLiteral("Class"), kind);
+    extra.insert(QStringLiteral("Bounds"), bounds);
+    return extra;
+}
+
+void writeLayout(const QString &name, const QVariantList &fields)
+{
+    const QVariantMap layer{{QStringLiteral("LayoutLayerName"), QStringLiteral("Layer 1")},
+                            {QStringLiteral("LayoutFieldsList"), fields}};
+    QFile file(gScratch->filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(PropertyList::writeOpenStep(QVariantMap{{QStringLiteral("LayoutLayersList"), QVariantList{layer}}}));
+    std::fprintf(stderr, "%s: %.1f KB\n", qPrintable(name), file.size() / 1024.0);
+}
+
+// A one-page PDF whose content strokes count lines across the page, the
+// content compressed (a few kilobytes for millions of strokes).
+QByteArray strokesPdf(int count)
+{
+    QByteArray content = "0.2 w\n";
+    content.reserve(qsizetype(count) * 24);
+    for (int i = 0; i < count; ++i)
+        content += QByteArray::number(i % 600) + " 0 m " + QByteArray::number(600 - i % 600) + " 800 l S\n";
+    const QByteArray packed = qCompress(content, 9).mid(4); // a zlib stream
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    auto object = [&](const QByteArray &body) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Contents 4 0 R >>");
+    object("<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed
+           + "\nendstream");
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QByteArray largePng()
+{
+    QImage image(6000, 6000, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return data;
+}
+
+void makeLayouts()
+{
+    const QString frame = QStringLiteral("{{36, 36}, {540, 720}}");
+    writeLayout(QStringLiteral("stroke-pdf.gnly"),
+                {field(QStringLiteral("Image"), frame,
+                       {{QStringLiteral("StoreFileReference"), QStringLiteral("NO")},
+                        {QStringLiteral("Image"), strokesPdf(3000000)}})});
+
+    const QByteArray png = largePng();
+    QVariantList pictures;
+    for (int i = 0; i < 60; ++i)
+        pictures.append(field(QStringLiteral("Image"),
+                              QStringLiteral("{{%1, %2}, {90, 90}}").arg(36 + 90 * (i % 6)).arg(36 + 72 * (i / 6)),
+                              {{QStringLiteral("StoreFileReference"), QStringLiteral("NO")}, {QStringLiteral("Image"), png}}));
+    writeLayout(QStringLiteral("sixty-pngs.gnly"), pictures);
+
+    const QString text = QString(GNLayoutLimits::kMaxTextLength, QLatin1Char('x')).replace(8, 1, QLatin1Char(' '));
+    QVariantList texts;
+    for (int i = 0; i < 600; ++i)
+        texts.append(field(QStringLiteral("TextBlock"), frame, {{QStringLiteral("TextText"), text}}));
+    writeLayout(QStringLiteral("six-hundred-texts.gnly"), texts);
+
+    QVariantList grids;
+    for (int i = 0; i < GNLayoutLimits::kMaxFields; ++i)
+        grids.append(field(QStringLiteral("CharGrid"), frame));
+    writeLayout(QStringLiteral("ten-thousand-grids.gnly"), grids);
+}
+
+void makeSet()
+{
+    GNSetsManager::resetSharedInstance();
+    GNFontFilesManager::resetSharedInstance();
+    gSet = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(QStringLiteral("Benchmark")), nullptr);
+    const auto &set = gSet;
+    for (const char *name : {"GnfixSans.ttf", "GnfixSerif.otf"}) {
+        auto file = GNFontFile::initWithFile(
+            GNFileRef::initWithPath(QStringLiteral(GN_FIXTURES_DIR "/fonts/") + QLatin1String(name)), false);
+        GNFontFilesManager::sharedInstance().addFont(file);
+        set->addSetEntry(
+            GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithFont(GNFont::initWithFontFile(file)), set));
+    }
+    GNSetsManager::sharedInstance().setSelectedSetEntry(set);
+    GNSetsManager::sharedInstance().setSelectedEntryFonts(IndexSet{0, 1});
+}
+
+QPrinter *pdfPrinter(QPrinter &printer, const QString &pdf)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return &printer;
+}
+
+// Pagewright: opened, its page drawn once as the page view draws it at
+// twice the size, and printed.
+void BM_Pagewright(benchmark::State &state, const QString &name)
+{
+    const QString pdf = gScratch->filePath(name + QStringLiteral(".pagewright.pdf"));
+    QFile::remove(pdf);
+    GNLayoutPictureReader::clearShared();
+    bool opened = false;
+    bool printed = false;
+    PeakMemory peak(state);
+    for (auto _ : state) {
+        auto document = GNPrintPagewrightDocument::make();
+        QString error;
+        opened = document->readFromFile(gScratch->filePath(name), &error);
+        if (opened) {
+            QImage page(1224, 1584, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&page);
+            painter.scale(2, 2);
+            document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
+            painter.end();
+            QPrinter printer(QPrinter::HighResolution);
+            printed = document->printCurrentLayer(*pdfPrinter(printer, pdf), &error);
+        }
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s in Pagewright: %s\n", qPrintable(name), qPrintable(error.left(300)));
+    }
+    state.counters["opened"] = opened;
+    state.counters["printed"] = printed;
+    state.counters["pdf_mb"] = QFileInfo(pdf).size() / 1048576.0;
+}
+
+// Glyphnest: the layout read as its print reads it and printed for a set
+// of two fonts, both selected.
+void BM_Glyphnest(benchmark::State &state, const QString &name)
+{
+    const QString pdf = gScratch->filePath(name + QStringLiteral(".glyphnest.pdf"));
+    QFile::remove(pdf);
+    GNLayoutPictureReader::clearShared();
+    makeSet();
+    int pages = 0;
+    PeakMemory peak(state);
+    for (auto _ : state) {
+        GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
+        const auto fields = loader.loadLayout(gScratch->filePath(name));
+        if (!fields) {
+            pages = -1;
+            continue;
+        }
+        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), *fields);
+        view.calcPageCount();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(PrintInfo::sharedPrintInfo());
+        QString error;
+        pages = GNPrinterLayoutPrintOperation::drawPages(view, *pdfPrinter(printer, pdf), 1, 0, &error);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s in Glyphnest: %s\n", qPrintable(name), qPrintable(error.left(300)));
+    }
+    state.counters["pages"] = pages;
+    state.counters["pdf_mb"] = QFileInfo(pdf).size() / 1048576.0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/gn-bench-costly-XXXXXX"));
+    gScratch = &scratch;
+    // GN_BENCH_KEEP=1 keeps the layouts and PDFs to look at.
+    if (qEnvironmentVariableIsSet("GN_BENCH_KEEP")) {
+        scratch.setAutoRemove(false);
+        std::fprintf(stderr, "Layouts and PDFs in %s\n", qPrintable(scratch.path()));
+    }
+    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
+    PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+    makeLayouts();
+
+    for (const char *name : {"stroke-pdf.gnly", "sixty-pngs.gnly", "six-hundred-texts.gnly", "ten-thousand-grids.gnly"}) {
+        const QString layout = QString::fromLatin1(name);
+        benchmark::RegisterBenchmark((std::string("BM_Pagewright/") + name).c_str(),
+                                     [layout](benchmark::State &state) { BM_Pagewright(state, layout); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        benchmark::RegisterBenchmark((std::string("BM_Glyphnest/") + name).c_str(),
+                                     [layout](benchmark::State &state) { BM_Glyphnest(state, layout); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

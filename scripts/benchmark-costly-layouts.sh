@@ -1,0 +1,14 @@
+#!/bin/bash
+# Opens, draws and prints layouts that cost much to draw (a PDF picture of
+# millions of strokes, sixty copies of a large picture, 600 long texts,
+# 10,000 character grids) in Pagewright and through Glyphnest, and prints
+# for each the time, the peak resident size and whether it printed or was
+# refused. Each is to take at most 20 s and 1.5 GB.
+#
+#   scripts/benchmark-costly-layouts.sh [build-dir]   (default: $GN_BUILD_DIR or build)
+set -euo pipefail
+
+BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}
+cmake --build "$BUILD" --target PagewrightCostlyLayoutsBenchmark >/dev/null
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD/benchmarks/PagewrightCostlyLayoutsBenchmark" \
+  2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" >&2)

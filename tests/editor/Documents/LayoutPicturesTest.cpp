@@ -1,0 +1,258 @@
+// Pictures in layouts as they are saved, opened again and printed: a large
+// embedded picture comes back whole, a picture named by path is read only
+// from the layout's own folder, and the same picture in many fields is
+// decoded once.
+
+#include "EditorTestSupport.h"
+#include "TestSupport.h"
+
+#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Layers/GNLayoutLimits.h"
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "platform/Coding/PropertyList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace EditorTestSupport;
+
+namespace {
+
+std::shared_ptr<GNPrintPagewrightImage> imageField(const QRectF &bounds)
+{
+    auto field = std::dynamic_pointer_cast<GNPrintPagewrightImage>(
+        GNPrinterLayoutFieldRegistry::shared().makeField(GNPrintPagewrightImage::staticClassName()));
+    field->setBounds(bounds);
+    return field;
+}
+
+// A layout file of one layer holding the fields' property lists.
+void writeLayout(const QString &path, const QVariantList &fields)
+{
+    const QVariantMap layer{{QStringLiteral("LayoutLayerName"), QStringLiteral("Layer 1")},
+                            {QStringLiteral("LayoutFieldsList"), fields}};
+    TestSupport::writeFile(path, PropertyList::writeOpenStep(QVariantMap{
+                                     {QStringLiteral("LayoutLayersList"), QVariantList{layer}}}));
+}
+
+// The property lists of the fields of the first layer of a layout file.
+QVariantList storedFields(const QString &path)
+{
+    const QVariantMap top = PropertyList::read(TestSupport::readFile(path)).toMap();
+    return top.value(QStringLiteral("LayoutLayersList")).toList().value(0).toMap().value(QStringLiteral("LayoutFieldsList")).toList();
+}
+
+std::shared_ptr<GNPrintPagewrightImage> firstImage(const GNPrintPagewrightDocument &document)
+{
+    const auto fields = document.currentLayerFields();
+    return fields.isEmpty() ? nullptr : std::dynamic_pointer_cast<GNPrintPagewrightImage>(fields.first());
+}
+
+QString pdfTool(const char *tool, const QString &pdf, const QStringList &before = {})
+{
+    return TestSupport::runTool(QString::fromLatin1(tool), before + QStringList{pdf});
+}
+
+class PicturesInLayouts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.isValid());
+        GNSelectedLayoutFieldManager::defaultManager().reset();
+        ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("layout/pictures")));
+        ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("elsewhere")));
+    }
+    QString path(const QString &relative) const { return mTemp.filePath(relative); }
+    QTemporaryDir mTemp;
+};
+
+TEST_F(PicturesInLayouts, ALayoutWithA40MBPictureSavesOpensAgainWholeAndPrints)
+{
+    // An uncompressed picture of 40 MB: written as text, 2.25 bytes a byte,
+    // it makes a layout of 90 MB.
+    const QString bmp = path(QStringLiteral("layout/large.bmp"));
+    {
+        QImage picture(3750, 3750, QImage::Format_RGB888);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); x += 50)
+                picture.setPixelColor(x, y, QColor::fromHsv((x + y) % 360, 200, 200));
+        ASSERT_TRUE(picture.save(bmp, "bmp"));
+    }
+    const QByteArray bytes = TestSupport::readFile(bmp);
+    ASSERT_GE(bytes.size(), 40LL << 20);
+
+    auto document = GNPrintPagewrightDocument::make();
+    auto field = imageField(QRectF(36, 36, 300, 300));
+    field->setImagePath(bmp);
+    ASSERT_TRUE(field->imageError().isEmpty()) << field->imageError().toStdString();
+    field->setStoreFileReference(false);
+    document->currentLayoutLayer()->insertLayoutField(field, 0);
+    const QString saved = path(QStringLiteral("elsewhere/large.gnly"));
+    QString error;
+    ASSERT_TRUE(document->writeToFile(saved, &error)) << error.toStdString();
+    EXPECT_GT(QFileInfo(saved).size(), 2 * bytes.size());
+
+    // Pagewright opens it again, with the picture's own bytes and size.
+    auto again = GNPrintPagewrightDocument::make();
+    GNPrintPagewrightDocument::ReadReport report;
+    ASSERT_TRUE(again->readFromFile(saved, &error, &report)) << error.toStdString();
+    EXPECT_EQ(report.skippedFields, 0);
+    const auto read = firstImage(*again);
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->image().isNull()) << read->imageError().toStdString();
+    EXPECT_EQ(read->originalImageSize(), QSizeF(3750, 3750));
+    EXPECT_TRUE(read->imageData() == bytes);
+
+    // Glyphnest opens it too.
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+    const auto fields = view.loadLayout(saved);
+    EXPECT_FALSE(view.lastLoadError().has_value());
+    ASSERT_TRUE(fields.has_value());
+    EXPECT_EQ(fields->size(), 1);
+
+    // Printed, the page holds the picture.
+    const QString pdf = path(QStringLiteral("elsewhere/large.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(again->printCurrentLayer(printer, &error)) << error.toStdString();
+    EXPECT_TRUE(pdfTool("pdfinfo", pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    const QStringList images = pdfTool("pdfimages", pdf, {QStringLiteral("-list")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 3) << images.join(QLatin1Char('\n')).toStdString(); // two heading lines, one picture
+}
+
+TEST_F(PicturesInLayouts, APictureNamedByPathIsReadOnlyFromInsideTheLayoutsFolder)
+{
+    const QString source = TestSupport::fixturePath(QStringLiteral("pictures/four-colours.png"));
+    const QByteArray sourceBytes = TestSupport::readFile(source);
+    TestSupport::writeFile(path(QStringLiteral("layout/pictures/inside.png")), sourceBytes);
+    TestSupport::writeFile(path(QStringLiteral("elsewhere/outside.png")), sourceBytes);
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere/outside.png")), path(QStringLiteral("layout/link.png"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("layout/pipe.png"))).constData(), 0600), 0);
+
+    const struct
+    {
+        const char *what;
+        QString named;
+        bool read;
+        const char *said;
+    } cases[] = {
+        {"a picture in a folder of the layout's folder", path(QStringLiteral("layout/pictures/inside.png")), true, ""},
+        {"a picture in another folder", path(QStringLiteral("elsewhere/outside.png")), false, "outside the layout's folder"},
+        {"a path that climbs out", path(QStringLiteral("layout/../elsewhere/outside.png")), false, "outside"},
+        {"a link out of the folder", path(QStringLiteral("layout/link.png")), false, "outside the layout's folder"},
+        {"a pipe in the folder", path(QStringLiteral("layout/pipe.png")), false, "not a picture file"},
+        {"a device", QStringLiteral("/dev/zero"), false, "outside the layout's folder"},
+    };
+    const QString layout = path(QStringLiteral("layout/received.gnly"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A layout from someone else names the file and asks for its bytes
+        // to be embedded at the next save, but brings none.
+        auto named = imageField(QRectF(36, 36, 200, 100));
+        named->setImageFileAlias(AliasRecord::fromPath(c.named));
+        named->setStoreFileReference(false);
+        QVariantMap plist = named->propertyListRepresentation();
+        ASSERT_FALSE(plist.contains(QStringLiteral("Image")));
+        writeLayout(layout, {plist});
+
+        auto document = GNPrintPagewrightDocument::make();
+        QString error;
+        ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
+        const auto field = firstImage(*document);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(!field->image().isNull(), c.read);
+        EXPECT_EQ(field->isPictureMissing(), !c.read);
+        EXPECT_TRUE(field->imageError().contains(QLatin1String(c.said))) << field->imageError().toStdString();
+
+        // Glyphnest reads it the same way.
+        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+        const auto printed = view.loadLayout(layout);
+        ASSERT_TRUE(printed.has_value() && printed->size() == 1);
+        EXPECT_EQ(!std::static_pointer_cast<GNPrintPagewrightImage>(printed->first())->image().isNull(), c.read);
+
+        // Saved, only a picture read is embedded; the name of the other is
+        // kept for when the user chooses it again.
+        const QString saved = path(QStringLiteral("layout/saved.gnly"));
+        ASSERT_TRUE(document->writeToFile(saved, &error)) << error.toStdString();
+        const QVariantMap stored = storedFields(saved).value(0).toMap();
+        EXPECT_EQ(stored.contains(QStringLiteral("Image")), c.read);
+        if (c.read)
+            EXPECT_TRUE(stored.value(QStringLiteral("Image")).toByteArray() == sourceBytes);
+        EXPECT_TRUE(stored.contains(QStringLiteral("ImagePath")));
+    }
+
+    // Chosen again in the image pane, the picture outside is the user's
+    // choice and is read.
+    auto document = GNPrintPagewrightDocument::make();
+    QString error;
+    ASSERT_TRUE(document->readFromFile(layout, &error));
+    const auto field = firstImage(*document);
+    field->setImagePath(path(QStringLiteral("elsewhere/outside.png")));
+    EXPECT_FALSE(field->image().isNull());
+    EXPECT_FALSE(field->isPictureMissing());
+
+    // A layout read from bytes alone has no folder: no picture is read by
+    // path.
+    auto fromBytes = GNPrintPagewrightDocument::make();
+    ASSERT_TRUE(fromBytes->readFromData(TestSupport::readFile(layout), &error));
+    EXPECT_TRUE(firstImage(*fromBytes)->isPictureMissing());
+}
+
+TEST_F(PicturesInLayouts, TheSamePictureInSixtyFieldsIsDecodedOnce)
+{
+    // A picture much larger than its frames.
+    QImage large(3000, 2000, QImage::Format_RGB32);
+    large.fill(Qt::darkCyan);
+    const QString png = path(QStringLiteral("layout/large.png"));
+    ASSERT_TRUE(large.save(png, "png"));
+    auto pasted = imageField(QRectF(0, 0, 60, 40));
+    pasted->setPicture(GNLayoutPictureReader::readFile(png));
+    QVariantList fields;
+    for (int i = 0; i < 60; ++i) {
+        pasted->setBounds(QRectF(10 * (i % 6), 10 * (i / 6), 60, 40));
+        fields.append(pasted->propertyListRepresentation());
+    }
+    const QString layout = path(QStringLiteral("layout/sixty.gnly"));
+    writeLayout(layout, fields);
+
+    GNLayoutPictureReader::clearShared();
+    const quint64 before = GNLayoutPictureReader::decodeCount();
+    auto document = GNPrintPagewrightDocument::make();
+    QString error;
+    ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - before, 1u);
+    const auto read = document->currentLayerFields();
+    ASSERT_EQ(read.size(), 60);
+    const auto first = std::static_pointer_cast<GNPrintPagewrightImage>(read.first());
+    // Decoded at the size it is drawn, not at its own; its own size is kept.
+    EXPECT_LE(first->image().width(), 300);
+    EXPECT_EQ(first->originalImageSize(), QSizeF(3000, 2000));
+    for (const auto &f : read)
+        EXPECT_EQ(std::static_pointer_cast<GNPrintPagewrightImage>(f)->image().cacheKey(), first->image().cacheKey());
+
+    // Drawn as the editor draws them, they take nothing more.
+    QImage page(612, 792, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&page);
+    document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
+    painter.end();
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - before, 1u);
+
+    // Saved again, every field still embeds the picture's own bytes.
+    const QString saved = path(QStringLiteral("layout/sixty-saved.gnly"));
+    ASSERT_TRUE(document->writeToFile(saved, &error));
+    for (const QVariant &stored : storedFields(saved))
+        EXPECT_TRUE(stored.toMap().value(QStringLiteral("Image")).toByteArray() == TestSupport::readFile(png));
+}
+
+} // namespace
