@@ -282,7 +282,8 @@ public:
     // when the default layout cannot be found.
     PrintResult printDocumentWithDefaultLayout(const QString &pdfPath = {});
     // The default layout for the selection: the single-face layout when
-    // rows are selected, else the list layout; null when not found.
+    // fonts were chosen (not the row the list selects by itself when it
+    // shows a set), else the list layout; null when not found.
     static std::shared_ptr<GNSetsPrinterLayoutRef> chooseDefaultLayout();
     // The two print commands of the scripting service. A command sent over
     // D-Bus answers when its print ends, the event loop turning meanwhile.
