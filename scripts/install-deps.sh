@@ -8,10 +8,12 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libglx-dev
   qt6-svg-dev desktop-file-utils shared-mime-info dpkg-dev
   qt6-image-formats-plugins
-  libfreetype-dev libfontconfig-dev libharfbuzz-dev libssl-dev libpoppler-qt6-dev libxml2-dev
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev libssl-dev libpoppler-qt6-dev libxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   fonts-dejavu-core fonts-urw-base35 fontconfig
+  fonts-noto-core fonts-noto-cjk fonts-thai-tlwg fonts-lohit-deva fonts-stix fonts-kacst fonts-sil-padauk
+  fonts-tibetan-machine
   poppler-utils libxml2-utils t1utils unicode-data python3 python3-fonttools openssl binutils
   dbus dbus-x11 libglib2.0-bin xvfb xauth x11-apps imagemagick
   qt6-image-formats-plugins libtiff-tools gnustep-base-runtime

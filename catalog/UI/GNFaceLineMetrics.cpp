@@ -17,8 +17,9 @@ GNFaceLineMetrics GNFaceLineMetrics::of(const GNSizedFont &font)
     if (!font || font.size <= 0)
         return {};
     const FaceRenderer &face = *font.face;
-    return GNFaceLineMetrics(face.ascent(font.size) / font.size, face.descent(font.size) / font.size,
-                             face.lineGap(font.size) / font.size);
+    // A line's baseline stands lineAbove below its top, as the drawers draw it.
+    return GNFaceLineMetrics(face.lineAbove(font.size) / font.size, face.lineBelow(font.size) / font.size,
+                             face.designMetrics().lineGapBelow(font.size) / font.size);
 }
 
 int GNFaceLineMetrics::ascentAt(qreal size) const { return int(std::ceil(mAscent * size)); }

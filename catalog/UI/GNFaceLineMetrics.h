@@ -2,8 +2,10 @@
 
 #include "core/Misc/GNTextDrawing.h"
 
-// The room a line of text in a face needs on screen, from the face's own
-// ascent, descent and line gap, as fractions of the size. Each is bounded,
+// The room a line of text in a face needs on screen, from how high above
+// and how low below the baseline the face's lines reach (where the drawers
+// put a line's baseline, FaceDesignMetrics::lineAbove) and its line gap, as
+// fractions of the size. Each is bounded,
 // so that a face with absurd metrics (a line gap of several lines, an
 // ascent far above its glyphs) cannot open huge rows or blank lines.
 class GNFaceLineMetrics

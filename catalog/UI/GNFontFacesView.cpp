@@ -1,7 +1,5 @@
 #include "GNFontFacesView.h"
 
-#include "GNFaceLineMetrics.h"
-
 #include "core/Misc/GNFaceCoverage.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawFontNameUser.h"
@@ -71,19 +69,31 @@ void GNFontFacesView::setUpSampleDrawer(GNDrawMultiLineUser &drawer, const std::
     // tall opens no blank lines between the sample's lines.
     drawer.setLeading(GNPreferences::integerForKey(kFaceSize) + 2);
     drawer.calcLeading();
+    // The bounds are the face's line box and line spacing, the metric the
+    // drawers place their lines by, so a tall face (a maths face) is never
+    // cut at a line's top or bottom.
     const qreal size = GNTextDrawing::pointSize(sampleSize());
-    const GNFaceLineMetrics metrics = GNFaceLineMetrics::of(GNTextDrawing::faceFont(font, face, size));
-    if (!metrics.isEmpty())
-        drawer.setLeading(qBound(metrics.lineHeightAt(size), drawer.leading(), metrics.leadingAt(size)));
+    const GNSizedFont sized = GNTextDrawing::faceFont(font, face, size);
+    if (sized)
+        drawer.setLeading(
+            qBound(GNTextDrawing::lineBoxHeight(sized), drawer.leading(), GNTextDrawing::lineSpacing(sized)));
 }
 
 int GNFontFacesView::nameLineHeight(const std::shared_ptr<GNFont> &font, int face) const
 {
     const int name = nameSize();
+    // The line box of the face the name is drawn in: the face itself, or
+    // Helvetica for a face that cannot spell its name.
     GNSizedFont sized;
-    if (font && font->faceStatus(face) == 0)
-        sized = GNTextDrawing::faceFont(font, face, GNTextDrawing::pointSize(name));
-    return qMax(name + 3, GNFaceLineMetrics::of(sized).lineHeightAt(GNTextDrawing::pointSize(name)) + 2);
+    if (font && font->faceStatus(face) == 0) {
+        GNDrawFontNameUser drawer;
+        drawer.setGNFont(font, true, face);
+        if (!drawer.drawsInStandardFace())
+            sized = GNTextDrawing::faceFont(font, face, GNTextDrawing::pointSize(name));
+    }
+    if (!sized)
+        sized = GNTextDrawing::namedFont(QStringLiteral("Helvetica"), name);
+    return qMax(name + 3, GNTextDrawing::lineBoxHeight(sized) + 2);
 }
 
 QString GNFontFacesView::sampleText(const std::shared_ptr<GNFont> &font, int face) const

@@ -70,7 +70,7 @@ QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize
             face = GNTextDrawing::faceFont(font, 0, GNTextDrawing::pointSize(mTable->fontSize()));
         if (!face)
             face = GNTextDrawing::namedFont(QStringLiteral("Helvetica"), mTable->fontSize());
-        const qreal ascent = face ? face.face->ascent(face.size) : 0;
+        const qreal ascent = face ? face.face->lineAbove(face.size) : 0;
         mTable->noteFaceMetrics(GNFaceLineMetrics::of(face));
         drawer.setForegroundColor(color);
         drawer.setAllCaps(GNPreferences::boolForKey(QStringLiteral("FontListingTable_FontInCaps")));
@@ -78,7 +78,7 @@ QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        // The line's top lies one ascent above the baseline.
+        // The line's top lies lineAbove above the baseline.
         const qreal top = mTable->baseline() - ascent;
         drawer.draw(&painter, QRectF(6, top, size.width() - 8, size.height() - top));
     } catch (const PlatformException &) {

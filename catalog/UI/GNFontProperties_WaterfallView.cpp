@@ -40,6 +40,15 @@ GNFontProperties_WaterfallView::GNFontProperties_WaterfallView(QWidget *parent) 
 void GNFontProperties_WaterfallView::setSetEntry(const std::shared_ptr<GNSetEntry> &entry)
 {
     mSetEntry = entry;
+    // Long enough for every line: a face whose lines are tall (marks far
+    // above its capitals) makes the view longer rather than cut its
+    // largest lines.
+    if (const QList<int> tops = lineTops(); !tops.isEmpty()) {
+        const auto font = GNFontWindowSupport::fontOfEntry(entry);
+        const int bottom = tops.last() + drawSingleLineItem(nullptr, sizes().last(), sizes().last(), tops.last(), *font);
+        if (bottom > height())
+            resize(width(), bottom);
+    }
     update();
 }
 
@@ -99,9 +108,9 @@ int GNFontProperties_WaterfallView::drawSingleLineItem(QPainter *painter, int la
 
     // The label stands on the sample's baseline.
     const GNSizedFont labelFont = GNTextDrawing::namedFont(LabelFont, LabelSize);
-    const qreal labelAscent = labelFont ? labelFont.face->ascent(LabelSize) : LabelSize;
+    const qreal labelAscent = labelFont ? labelFont.face->lineAbove(LabelSize) : LabelSize;
     const auto face = GNFontWindowSupport::faceOf(font, mFaceIndex);
-    const qreal sampleAscent = face ? face->ascent(sampleSize) : sampleHeight * 0.8;
+    const qreal sampleAscent = face ? face->lineAbove(sampleSize) : sampleHeight * 0.8;
     const QRectF labelRect(5, y + sampleAscent - labelAscent, labelWidth + 6, sampleHeight / 5 + sampleHeight);
     const qreal sampleX = 5 + labelWidth + 11;
     const QRectF sampleRect(sampleX, y, width() - sampleX - 5, sampleHeight / 3 + sampleHeight);

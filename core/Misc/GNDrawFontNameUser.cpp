@@ -80,7 +80,7 @@ void GNDrawFontNameUser::draw(QPainter *painter, const QRectF &rect)
                 mFontNameContentString = mReadName;
             setContents(composedLine());
             mFontNameContentString = shown;
-            font = GNTextDrawing::namedFont(QStringLiteral("Helvetica"), mFontSize);
+            font = GNTextDrawing::standardFont(mFontSize);
         } else {
             setContents(composedLine());
             font = fontToApply();

@@ -126,7 +126,11 @@ bool isSampleCharacter(char32_t c)
 
 bool GNFaceCoverage::coversText(const std::shared_ptr<GNDrawerFont> &font, int face, const QString &text)
 {
-    const auto renderer = rendererOf(font, face);
+    return coversText(rendererOf(font, face), text);
+}
+
+bool GNFaceCoverage::coversText(const std::shared_ptr<FaceRenderer> &renderer, const QString &text)
+{
     if (!renderer)
         return false;
     static QCache<QString, Answer<bool>> answers(kCachedAnswers);

@@ -20,6 +20,8 @@ public:
     // not pictures or Greek letters a dingbat or symbol face puts at their
     // codes. A face that cannot be read covers nothing.
     static bool coversText(const std::shared_ptr<GNDrawerFont> &font, int face, const QString &text);
+    // The same for a face already made.
+    static bool coversText(const std::shared_ptr<FaceRenderer> &renderer, const QString &text);
     // Whether the face's glyph names show that it puts other glyphs at the
     // codes of the Latin letters.
     static bool hasOtherGlyphsAtLatinCodes(const std::shared_ptr<FaceRenderer> &renderer);

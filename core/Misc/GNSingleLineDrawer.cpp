@@ -1,5 +1,6 @@
 #include "core/Misc/GNSingleLineDrawer.h"
 
+#include "core/Misc/GNFaceCoverage.h"
 #include "platform/Foundation/PlatformException.h"
 #include "platform/Fonts/TextLayout.h"
 #include "platform/Foundation/TextLimits.h"
@@ -84,7 +85,14 @@ void GNSingleLineDrawer::applyFont()
 {
     // Without a font from the source the text keeps the font it has; text
     // without one is laid out in the default font.
-    const GNSizedFont font = fontToApply();
+    GNSizedFont font = fontToApply();
+    if (mDrawsUncoveredTextInStandardFace) {
+        const GNSizedFont drawn = font ? font : layoutFont(mContents);
+        if (drawn && !GNFaceCoverage::coversText(drawn.face, mContents.string())) {
+            if (const GNSizedFont standard = GNTextDrawing::standardFont(mFontSize))
+                font = standard;
+        }
+    }
     if (font) {
         mContents.removeFont();
         mContents.setFont(font);

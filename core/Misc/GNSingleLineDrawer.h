@@ -45,6 +45,13 @@ public:
     // Sets the text (a name) without ligatures or other optional shaping,
     // so that the printed text reads as the characters given.
     void setLiteralShaping(bool literal) { mContents.setLiteralShaping(literal); }
+    // Whether a text the drawer's face cannot draw whole (a page number in
+    // a face without digits, a Latin name in a face for another script) is
+    // drawn in the standard face instead (GNTextDrawing::standardFont), the
+    // face the name lines fall back to. Off: the face shows its
+    // missing-glyph box for each character it lacks.
+    void setDrawsUncoveredTextInStandardFace(bool on) { mDrawsUncoveredTextInStandardFace = on; }
+    bool drawsUncoveredTextInStandardFace() const { return mDrawsUncoveredTextInStandardFace; }
     // 0 top, 1 centre, 2 bottom; other values place like 0.
     void setVerticalJustification(qint32 placement) { mVerticalJustification = placement; }
     qint32 verticalJustification() const { return mVerticalJustification; }
@@ -72,6 +79,8 @@ protected:
     virtual GNSizedFont fontToApply() = 0;
 
 private:
+    // Applies the font the source gives, or the standard face where that
+    // cannot draw the text and the drawer is asked to fall back.
     void applyFont();
     // The font a text is laid out in: its font attribute, else the default.
     static GNSizedFont layoutFont(const GNTextStorage &text);
@@ -84,4 +93,5 @@ protected:
     qint32 mVerticalJustification = 0;
     qint32 mLineBreakMode = 0;
     qint32 mFontSize = 0;
+    bool mDrawsUncoveredTextInStandardFace = false;
 };

@@ -71,10 +71,6 @@ GNSizedFont defaultFont()
 }
 
 namespace {
-constexpr qreal kLargestAscent = 1.5;
-constexpr qreal kLargestDescent = 1.0;
-constexpr qreal kLargestLineGap = 0.5;
-
 int roundedUp(qreal height) { return int(std::ceil(std::clamp<qreal>(height, 0, 1 << 24) - 1e-3)); }
 } // namespace
 
@@ -84,9 +80,7 @@ int lineBoxHeight(const FaceDesignMetrics &metrics, qreal size)
 {
     if (size <= 0)
         return 0;
-    const qreal ascent = std::clamp<qreal>(metrics.ascent(size), 0, kLargestAscent * size);
-    const qreal descent = std::clamp<qreal>(metrics.reachBelow(size), 0, kLargestDescent * size);
-    return roundedUp(ascent + descent);
+    return roundedUp(metrics.lineAbove(size) + metrics.lineBelow(size));
 }
 
 int lineSpacing(const GNSizedFont &font) { return font ? lineSpacing(font.face->designMetrics(), font.size) : 0; }
@@ -95,8 +89,7 @@ int lineSpacing(const FaceDesignMetrics &metrics, qreal size)
 {
     if (size <= 0)
         return 0;
-    const qreal gap = std::clamp<qreal>(metrics.lineGap(size), 0, kLargestLineGap * size);
-    return roundedUp(lineBoxHeight(metrics, size) + gap);
+    return roundedUp(lineBoxHeight(metrics, size) + metrics.lineGapBelow(size));
 }
 
 qreal pointSize(qint32 size) { return size > 0 ? qreal(size) : DefaultFontSize; }
@@ -108,6 +101,10 @@ GNSizedFont namedFont(const QString &name, qint32 size)
     auto face = FontResolver::sharedInstance().faceForName(name);
     return face ? GNSizedFont{face, pointSize(size)} : GNSizedFont{};
 }
+
+const QString StandardFaceName = QStringLiteral("Helvetica");
+
+GNSizedFont standardFont(qint32 size) { return namedFont(StandardFaceName, size); }
 
 GNSizedFont faceFont(const std::shared_ptr<GNDrawerFont> &font, int faceIndex, qreal size)
 {

@@ -87,12 +87,13 @@ GNSizedFont defaultFont();
 // default size.
 qreal pointSize(qint32 size);
 
-// The height a line of the font needs so that no glyph is cut: the face's
-// own ascent, where a line's baseline stands, and how far its glyphs reach
-// below the baseline (FaceRenderer::reachBelow) at its size, rounded up to
-// whole points. Faces that
-// claim more than 1.5 em above or 1 em below the baseline are held to that,
-// so a damaged face cannot push everything off the page.
+// The height a line of the font needs so that no glyph is cut: how high
+// the face's glyphs reach above the baseline (the larger of its ascent and
+// the top of its bounding box; the line's baseline stands
+// that far below its top) and how far they reach below it, at its size,
+// rounded up to whole points (FaceDesignMetrics::lineAbove and lineBelow,
+// which hold a damaged face to 1.5 em above and 1 em below). Every line box
+// of the drawers and the fields comes from here.
 int lineBoxHeight(const GNSizedFont &font);
 int lineBoxHeight(const FaceDesignMetrics &metrics, qreal size);
 // The face's own line height (ascent, descent and line gap under the same
@@ -103,6 +104,12 @@ int lineSpacing(const FaceDesignMetrics &metrics, qreal size);
 // The font of that PostScript name at that size; empty when the name is
 // unknown.
 GNSizedFont namedFont(const QString &name, qint32 size);
+
+// The standard face, "Helvetica": text a face cannot draw (a Latin name in a
+// face for another script, a page number in a face without digits) is drawn
+// in it, measured in it and cut in it.
+extern const QString StandardFaceName;
+GNSizedFont standardFont(qint32 size);
 
 // A catalog font's face at that size; empty without a font or when the face
 // gives none.

@@ -48,7 +48,9 @@ void GNPrintPagewrightPageNumber::drawFont(QPainter &painter, const PrintedFont 
     if (!printed.font)
         drawPreviewLine(painter, rect, number, mFontNameFont);
     else
-        drawLine(painter, printed, rect, number, true);
+        // A number is to be read: in a face without digits (a face for
+        // one script) it is drawn in the face the names fall back to.
+        drawLine(painter, printed, rect, number, true, true);
 }
 
 void GNPrintPagewrightPageNumber::drawPreview(QPainter &painter, const QRectF &rect)

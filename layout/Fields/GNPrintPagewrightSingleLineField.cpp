@@ -16,10 +16,12 @@ void GNPrintPagewrightSingleLineField::init()
 }
 
 void GNPrintPagewrightSingleLineField::drawLine(QPainter &painter, const PrintedFont &printed, const QRectF &rect,
-                                                const QString &text, bool mapSymbols) const
+                                                const QString &text, bool mapSymbols,
+                                                bool standardFaceWhereUncovered) const
 {
     const auto drawer = GNFieldTextDrawers::singleLine(text, mFontNameInActualFace, printed.font, printed.faceIndex,
                                                        mFontNameFont, mapSymbols);
+    drawer->setDrawsUncoveredTextInStandardFace(standardFaceWhereUncovered);
     drawInNameStyle(painter, *drawer, rect);
 }
 

@@ -15,9 +15,12 @@ public:
 
 protected:
     // The line for the printed font; mapped for a symbol font only when it
-    // is drawn in that face and mapSymbols asks for it.
+    // is drawn in that face and mapSymbols asks for it. With
+    // standardFaceWhereUncovered, a text the face cannot draw (a page
+    // number in a face without digits) is drawn in the face the names fall
+    // back to.
     void drawLine(QPainter &painter, const PrintedFont &printed, const QRectF &rect, const QString &text,
-                  bool mapSymbols) const;
+                  bool mapSymbols, bool standardFaceWhereUncovered = false) const;
     // A line in the font of that name: the editor's, and a page number on a
     // page without a font.
     void drawPreviewLine(QPainter &painter, const QRectF &rect, const QString &text, const QString &fontName) const;

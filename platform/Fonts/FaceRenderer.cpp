@@ -4,6 +4,7 @@
 #include "platform/Files/SharedFileBytes.h"
 #include "platform/Fonts/FaceCharacterMap.h"
 #include "platform/Fonts/SfntTables.h"
+#include "platform/Fonts/TextRuns.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -438,7 +439,9 @@ qreal FaceRenderer::descent(qreal size) const { return d->metrics.descent(size);
 qreal FaceRenderer::lineGap(qreal size) const { return d->metrics.lineGap(size); }
 qreal FaceRenderer::reachBelow(qreal size) const { return d->metrics.reachBelow(size); }
 
-qreal FaceRenderer::lineHeight(qreal size) const { return ascent(size) + descent(size) + lineGap(size); }
+qreal FaceRenderer::lineAbove(qreal size) const { return d->metrics.lineAbove(size); }
+qreal FaceRenderer::lineBelow(qreal size) const { return d->metrics.lineBelow(size); }
+qreal FaceRenderer::lineHeight(qreal size) const { return d->metrics.lineHeight(size); }
 
 QRectF FaceRenderer::boundingBox(qreal size) const
 {
@@ -486,32 +489,37 @@ const FaceRenderer::Private::ShapedInUnits &FaceRenderer::Private::shapedInUnits
             return *found;
     }
 
-    hb_buffer_t *buffer = hb_buffer_create();
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()), 0,
-                        int(text.size()));
-    hb_buffer_guess_segment_properties(buffer);
-    if (shaping == Shaping::Literal)
-        hb_shape(shaper, buffer, literalFeatures, unsigned(std::size(literalFeatures)));
-    else
-        hb_shape(shaper, buffer, nullptr, 0);
-    unsigned count = 0;
-    const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+    // Each run of one script and one direction is shaped on its own, with
+    // the rest of the text as its context, and the runs' glyphs follow one
+    // another in visual order; clusters stay indexes into the whole text.
+    const TextRuns runs = TextRuns::of(text);
     ShapedInUnits units;
-    units.rightToLeft = hb_buffer_get_direction(buffer) == HB_DIRECTION_RTL;
-    units.glyphs.reserve(count);
-    units.xAdvances.reserve(count);
-    units.xOffsets.reserve(count);
-    units.yOffsets.reserve(count);
-    units.clusters.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-        units.glyphs.append(infos[i].codepoint);
-        units.xAdvances.append(positions[i].x_advance);
-        units.xOffsets.append(positions[i].x_offset);
-        units.yOffsets.append(positions[i].y_offset);
-        units.clusters.append(qsizetype(infos[i].cluster));
+    units.rightToLeft = runs.rightToLeft();
+    hb_buffer_t *buffer = hb_buffer_create();
+    for (const TextRuns::Run &run : runs.visualRuns()) {
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()),
+                            unsigned(run.start), int(run.length));
+        hb_buffer_set_direction(buffer, run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, hb_script_t(run.script));
+        hb_buffer_set_language(buffer, hb_language_get_default());
+        if (shaping == Shaping::Literal)
+            hb_shape(shaper, buffer, literalFeatures, unsigned(std::size(literalFeatures)));
+        else
+            hb_shape(shaper, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+        for (unsigned i = 0; i < count; ++i) {
+            units.glyphs.append(infos[i].codepoint);
+            units.xAdvances.append(positions[i].x_advance);
+            units.xOffsets.append(positions[i].x_offset);
+            units.yOffsets.append(positions[i].y_offset);
+            units.clusters.append(qsizetype(infos[i].cluster));
+        }
     }
     hb_buffer_destroy(buffer);
+    const auto count = unsigned(units.glyphs.size());
 
     // A text not kept (too long, or keeping is off) is answered from one
     // scratch entry; a face holding too much starts again.

@@ -101,13 +101,18 @@ public:
     // or suitcase); the given bytes when they are that already.
     QByteArray faceData() const;
 
-    // Metrics at a size, in the painter's units. The line height is ascent +
-    // descent + line gap; the bounding box is the union of all glyph bounds
-    // (y grows downwards, so its top is negative).
+    // Metrics at a size, in the painter's units. The bounding box is the
+    // union of all glyph bounds (y grows downwards, so its top is negative).
     const FaceDesignMetrics &designMetrics() const;
     qreal ascent(qreal size) const;
     qreal descent(qreal size) const;
     qreal lineGap(qreal size) const;
+    // A line of text in the face (FaceDesignMetrics::lineAbove and
+    // lineBelow): its baseline stands lineAbove below the line's top, so
+    // that the highest mark the face draws is inside the line, and the line
+    // height is lineAbove + lineBelow + the line gap, each bounded.
+    qreal lineAbove(qreal size) const;
+    qreal lineBelow(qreal size) const;
     qreal lineHeight(qreal size) const;
     // How far the face's glyphs may reach below the baseline: the larger of
     // the descent and what the OS/2 table gives as its clipping extent

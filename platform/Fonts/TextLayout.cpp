@@ -215,7 +215,7 @@ void TextLayout::addLine(int paragraph, qsizetype from, qsizetype to, bool lastO
     line.length = (lastOfParagraph ? p.length : to) - from;
     line.height = lineHeight();
     line.top = mLines.isEmpty() ? 0 : mLines.last().top + mLines.last().height;
-    line.baseline = line.top + (mFace ? mFace->ascent(mSize) : 0);
+    line.baseline = line.top + (mFace ? mFace->lineAbove(mSize) : 0);
     line.width = widthOf(p, from, to, true);
     line.fullWidth = widthOf(p, from, to, false);
 

@@ -241,7 +241,8 @@ TEST_F(FontPropertiesWindow, WaterfallLinesFollowTheSampleHeights)
 {
     auto *controller = GNFontPropertiesController::openFontProperties(entry(DejaVuSans));
     auto *waterfall = outlet<GNFontProperties_WaterfallView>(controller, "mWaterfallView");
-    EXPECT_EQ(waterfall->size(), QSize(2000, 1500));
+    EXPECT_EQ(waterfall->width(), 2000);
+    EXPECT_GE(waterfall->height(), 1500);
     const QList<int> tops = waterfall->lineTops();
     ASSERT_EQ(tops.size(), 21);
     EXPECT_EQ(tops.first(), 120);

@@ -167,19 +167,21 @@ TEST_F(RowFit, FacesViewLinesHoldTheirFaceWithBoundedGaps)
             const QList<GNFontFacesView::FaceRow> rows = faces.faceRows();
             ASSERT_EQ(rows.size(), 1);
             const qreal points = GNTextDrawing::pointSize(size);
-            const GNFaceLineMetrics metrics = metricsOf(row, points);
-            // The name line holds the face's ascent and descent.
-            EXPECT_GE(rows[0].nameHeight, metrics.lineHeightAt(points));
+            const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(mSet->setEntryAtIndex(row)->setEntryData());
+            const GNSizedFont face = GNTextDrawing::faceFont(data->font(), 0, points);
+            // The line metric of every drawer: how high and low the face's
+            // glyphs reach, and its own line spacing.
+            const int lineBox = GNTextDrawing::lineBoxHeight(face);
+            const int spacing = GNTextDrawing::lineSpacing(face);
+            // The name line holds the face's glyphs.
+            EXPECT_GE(rows[0].nameHeight, lineBox);
             // Sample lines are a line of the face apart, plus at most a
             // bounded gap: a huge line gap opens no blank lines.
             const int leading = faces.sampleLeading(0);
-            EXPECT_GE(leading, metrics.lineHeightAt(points));
-            EXPECT_LE(leading, metrics.leadingAt(points));
-            // A line never stands closer than the face's glyphs reach (its
-            // ascent and how far its glyphs go below the baseline).
-            const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(mSet->setEntryAtIndex(row)->setEntryData());
-            const int lineBox = GNTextDrawing::lineBoxHeight(GNTextDrawing::faceFont(data->font(), 0, points));
-            EXPECT_LE(rows[0].sampleHeight, lines * std::max(metrics.leadingAt(points), lineBox));
+            EXPECT_GE(leading, lineBox);
+            EXPECT_LE(leading, spacing);
+            EXPECT_LE(leading, lineBox + points / 2 + 1);
+            EXPECT_LE(rows[0].sampleHeight, lines * spacing);
             // The view is tall enough for the row.
             EXPECT_GE(faces.height(), rows[0].sampleTop() + rows[0].sampleHeight);
         }
