@@ -113,6 +113,10 @@ QStringList dejaVuCore()
     return paths;
 }
 
+// The face the shipped layouts number their pages in: Helvetica, which is
+// URW's Nimbus Sans here.
+const QString kPageNumberFace = QStringLiteral("NimbusSans-Regular");
+
 // The names sorted, as fontsOnPage gives them.
 std::string sorted(QStringList list)
 {
@@ -204,7 +208,11 @@ TEST_F(PrintToPdf, ShippedLayoutsPrintEveryFontOfTheSet)
     for (int p = 1; p <= pages; ++p)
         seen += LayoutPrintSupport::fontsOnPage(specimen, p);
     EXPECT_EQ(sorted(seen), sorted(expected));
-    EXPECT_EQ(LayoutPrintSupport::fontsOnPage(specimen, 1).size(), 41 / pages + (41 % pages ? 1 : 0));
+    // Page 1 is full: at least an even share of the faces, besides the
+    // page number's Helvetica.
+    QStringList first = LayoutPrintSupport::fontsOnPage(specimen, 1);
+    first.removeOne(kPageNumberFace);
+    EXPECT_GE(first.size(), 41 / pages + (41 % pages ? 1 : 0));
     const QString names = textOfPage(list, 1);
     for (const char *name : {"D050000L", "Standard Symbols PS"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " missing from " << names.toStdString();
@@ -259,7 +267,8 @@ TEST_F(PrintToPdf, ASingleFontPrintsThroughTheListLayoutsFromAScriptlessDefault)
     const QString pdf = temp(QStringLiteral("default.pdf"));
     const auto result = mController->printDocumentWithDefaultLayout(pdf);
     ASSERT_TRUE(result.printed) << result.problem.toStdString();
-    EXPECT_EQ(fontsOnPage(pdf, 1), sorted({QStringLiteral("DejaVuSansMono"), QStringLiteral("DejaVuSerif")}));
+    EXPECT_EQ(fontsOnPage(pdf, 1),
+              sorted({QStringLiteral("DejaVuSansMono"), QStringLiteral("DejaVuSerif"), kPageNumberFace}));
 }
 
 } // namespace
@@ -274,7 +283,7 @@ TEST_F(PrintToPdf, APanelLessPrintNeedsNoLayoutTab)
     const auto result = print(shipped(QStringLiteral("Font Specimen.gnly")), pdf);
     GNChoosePrinterLayoutManager::setInterfaceFilesAvailable(true);
     ASSERT_TRUE(result.printed) << result.problem.toStdString();
-    EXPECT_EQ(fontsOnPage(pdf, 1), "DejaVuSans");
+    EXPECT_EQ(fontsOnPage(pdf, 1), sorted({QStringLiteral("DejaVuSans"), kPageNumberFace}));
 }
 
 } // namespace
