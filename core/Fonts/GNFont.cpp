@@ -109,7 +109,11 @@ std::shared_ptr<FaceRenderer> GNFont::faceRenderer(int faceIndex)
 
 std::optional<FaceDesignMetrics> GNFont::faceDesignMetrics(int faceIndex)
 {
-    // As faceRenderer, whose face these are, but from what activation read.
+    // As faceRenderer, whose face these are, but from what activation read:
+    // a font not active yet is activated first, as for its names, so a face
+    // measures the same whether or not it was shown before.
+    if (mFontFile && !mFontFile->isActive())
+        mFontFile->activate();
     if (!mFontFile || mFontFile->faceStatus(faceIndex) != 0)
         return std::nullopt;
     return mFontFile->designMetrics(faceIndex);

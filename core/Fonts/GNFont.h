@@ -53,6 +53,8 @@ public:
     // The face drawn from its own bytes, without activating the file; null
     // for an index outside the faces, a faulty face or an inactive file.
     std::shared_ptr<FaceRenderer> faceRenderer(int faceIndex) override;
+    // The face's line metrics as activation read them; an inactive file is
+    // activated first. None for an index outside the faces or a faulty face.
     std::optional<FaceDesignMetrics> faceDesignMetrics(int faceIndex) override;
     // Lets go of the file's bytes its faces keep once read (for a view done
     // with drawing it); the font stays active.

@@ -13,22 +13,32 @@
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // Far beyond any paper, yet summing a few of them stays within an int.
 constexpr qint64 kLargestHeight = 1 << 24;
 
+// The sample's settings at the field's text size, or at a smaller size
+// (fitted to a box) with the leading scaled alike.
 template<class Drawer>
 void applySampleSettings(Drawer &drawer, const GNPrinterLayoutField &field,
-                         const GNFieldTextDrawers::SampleOptions &options)
+                         const GNFieldTextDrawers::SampleOptions &options, int size = 0)
 {
-    drawer.setFontSize(GNFieldTextDrawers::drawableSize(field.textFontSize()));
+    const int fieldSize = field.textFontSize();
+    const bool smaller = size > 0 && size < fieldSize;
+    drawer.setFontSize(GNFieldTextDrawers::drawableSize(smaller ? size : fieldSize));
     drawer.setForegroundColor(field.textColor());
     drawer.setTextJustification(field.textJustification());
     if (options.verticalJustification != 0)
         drawer.setVerticalJustification(options.verticalJustification);
-    if (options.setLeading)
-        drawer.setLeading(GNFieldTextDrawers::clampedHeight(qint64(field.textFontSize()) + field.multiLineLeading()));
+    if (!options.setLeading)
+        return;
+    if (smaller)
+        drawer.setLeading(GNFieldTextDrawers::clampedHeight(
+            size + qint64(std::lround(double(field.multiLineLeading()) * size / fieldSize))));
+    else
+        drawer.setLeading(GNFieldTextDrawers::clampedHeight(qint64(fieldSize) + field.multiLineLeading()));
 }
 } // namespace
 
@@ -107,15 +117,98 @@ QString GNFieldTextDrawers::mappedForFont(const QString &text, const std::shared
     return font ? GNTextDrawing::mappedForEncoding(text, font->fontEncoding()) : text;
 }
 
+namespace {
+void setUpPrintSample(GNDrawMultiLineUser &drawer, const GNPrinterLayoutField &field,
+                      const std::shared_ptr<GNFont> &font, int faceIndex,
+                      const GNFieldTextDrawers::SampleOptions &options, int size = 0)
+{
+    drawer.setContents(options.mapSymbols ? GNFieldTextDrawers::mappedForFont(field.textText(), font)
+                                          : field.textText());
+    drawer.setGNFont(font, true, faceIndex);
+    applySampleSettings(drawer, field, options, size);
+}
+
+// The largest size from `largest` down to the smallest fitted size at which
+// fits(size) holds; the smallest when none does.
+template<class Fits>
+int largestFittingSize(int largest, Fits fits)
+{
+    const int smallest = std::min(largest, GNFieldTextDrawers::kSmallestFittedSize);
+    int low = smallest;
+    int high = largest;
+    if (fits(high))
+        return high;
+    // Lines only grow with the size, so the sizes that fit run up to one
+    // size and no further.
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (fits(mid))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+} // namespace
+
+int GNFieldTextDrawers::drawPrintSampleFitted(QPainter &painter, const GNPrinterLayoutField &field,
+                                              const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
+                                              SampleOptions options)
+{
+    const int fieldSize = drawableSize(field.textFontSize());
+    int size = fieldSize;
+    if (fieldSize > 0 && font) {
+        size = largestFittingSize(fieldSize, [&](int candidate) {
+            GNDrawMultiLineUser drawer;
+            setUpPrintSample(drawer, field, font, faceIndex, options, candidate);
+            return drawer.heightNeededForLines(rect) <= rect.height();
+        });
+    }
+    GNDrawMultiLineUser drawer;
+    setUpPrintSample(drawer, field, font, faceIndex, options, size);
+    drawer.draw(&painter, rect);
+    return size;
+}
+
+int GNFieldTextDrawers::fittedNameSize(const GNPrinterLayoutField &field, const std::shared_ptr<GNFont> &font,
+                                       int faceIndex, bool inActualFace, qreal height)
+{
+    const int fieldSize = drawableSize(field.fontNameFontSize());
+    if (fieldSize <= 0)
+        return fieldSize;
+    const std::optional<FaceDesignMetrics> face = inActualFace && font ? font->faceDesignMetrics(faceIndex)
+                                                                        : std::nullopt;
+    const QString named = inActualFace ? QStringLiteral("Helvetica") : field.fontNameFont();
+    return largestFittingSize(fieldSize, [&](int size) {
+        // A name the face cannot draw is drawn in Helvetica: the line must
+        // hold either.
+        int line = GNTextDrawing::lineBoxHeight(GNTextDrawing::namedFont(named, size));
+        if (face)
+            line = std::max(line, GNTextDrawing::lineBoxHeight(*face, GNTextDrawing::pointSize(size)));
+        return line <= height;
+    });
+}
+
 void GNFieldTextDrawers::drawPrintSample(QPainter &painter, const GNPrinterLayoutField &field,
                                          const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
                                          SampleOptions options)
 {
     GNDrawMultiLineUser drawer;
-    drawer.setContents(options.mapSymbols ? mappedForFont(field.textText(), font) : field.textText());
-    drawer.setGNFont(font, true, faceIndex);
-    applySampleSettings(drawer, field, options);
+    setUpPrintSample(drawer, field, font, faceIndex, options);
     drawer.draw(&painter, rect);
+}
+
+int GNFieldTextDrawers::sampleLinesAt(const GNPrinterLayoutField &field, const std::shared_ptr<GNFont> &font,
+                                      int faceIndex, qreal width, SampleOptions options)
+{
+    const int own = sampleLineCount(field);
+    if (!font || width <= 0)
+        return own;
+    GNDrawMultiLineUser drawer;
+    setUpPrintSample(drawer, field, font, faceIndex, options);
+    // Broken as the drawer breaks it in a rectangle of that width.
+    const qsizetype broken = drawer.lines(drawer.contents(), QRectF(0, 0, width, 0)).size();
+    return int(std::clamp<qsizetype>(broken, own, kLargestHeight));
 }
 
 void GNFieldTextDrawers::drawPreviewSample(QPainter &painter, const GNPrinterLayoutField &field,
@@ -135,8 +228,8 @@ int GNFieldTextDrawers::sampleLineCount(const GNPrinterLayoutField &field)
 
 int GNFieldTextDrawers::sampleBlockHeight(const GNPrinterLayoutField &field, const FaceFit &fit)
 {
-    return clampedHeight(qint64(sampleLineCount(field))
-                         * (qint64(field.textFontSize()) + field.multiLineLeading() + fit.lineExtra));
+    const qint64 lines = std::max(sampleLineCount(field), fit.sampleLines);
+    return clampedHeight(lines * (qint64(field.textFontSize()) + field.multiLineLeading() + fit.lineExtra));
 }
 
 int GNFieldTextDrawers::clampedHeight(qint64 height)

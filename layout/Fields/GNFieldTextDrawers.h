@@ -17,6 +17,10 @@ struct GNFaceFit
 {
     int nameExtra = 0;
     int lineExtra = 0;
+    // The lines the sample breaks into at the width it is printed at, where
+    // measured (GNFieldTextDrawers::sampleLinesAt); 0 counts the text's own
+    // lines.
+    int sampleLines = 0;
 };
 
 // The drawers every field kind that prints names or sample texts sets up
@@ -68,6 +72,27 @@ public:
     static void drawPrintSample(QPainter &painter, const GNPrinterLayoutField &field,
                                 const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
                                 SampleOptions options);
+    // The field's sample text in face faceIndex of font, set so that every
+    // line, as it breaks at the rectangle's width, stands whole in the
+    // rectangle: at the field's text size, or, where the face's lines need
+    // more room than the rectangle has, at the largest smaller size (down to
+    // kSmallestFittedSize) at which they fit, the leading scaled alike.
+    // Answers the size drawn at.
+    static int drawPrintSampleFitted(QPainter &painter, const GNPrinterLayoutField &field,
+                                     const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
+                                     SampleOptions options);
+    // The largest size, at most the field's font-name size, at which the name
+    // line of the face (in the face itself when inActualFace, else in the
+    // font-name font) stands whole in a box that tall.
+    static int fittedNameSize(const GNPrinterLayoutField &field, const std::shared_ptr<GNFont> &font, int faceIndex,
+                              bool inActualFace, qreal height);
+    // No text in a fixed box is set smaller than this to make it fit.
+    static constexpr int kSmallestFittedSize = 4;
+    // How many lines the field's sample text in face faceIndex of font
+    // breaks into at that width, as drawPrintSample draws it there: at least
+    // the text's own lines.
+    static int sampleLinesAt(const GNPrinterLayoutField &field, const std::shared_ptr<GNFont> &font, int faceIndex,
+                             qreal width, SampleOptions options);
     // The field's sample text, never mapped, in the font of that name.
     static void drawPreviewSample(QPainter &painter, const GNPrinterLayoutField &field, const QString &fontName,
                                   const QRectF &rect, SampleOptions options);
@@ -103,8 +128,9 @@ public:
 
     // The lines of the field's sample text.
     static int sampleLineCount(const GNPrinterLayoutField &field);
-    // The lines times (text size + leading, and the face's extra): the
-    // height of the sample block.
+    // The lines (the sample's measured lines where the fit has them) times
+    // (text size + leading, and the face's extra): the height of the sample
+    // block.
     static int sampleBlockHeight(const GNPrinterLayoutField &field, const FaceFit &fit = {});
     // A point size from a layout as a drawer takes it: sizes past what any
     // page can show are drawn at the largest that can; 0 and below keep

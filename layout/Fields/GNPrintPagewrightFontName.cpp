@@ -20,7 +20,14 @@ void GNPrintPagewrightFontName::drawFont(QPainter &painter, const PrintedFont &p
     // A page shows the font under its family name; a face page the face
     // under its PostScript name.
     const bool face = printed.source != PrintedFont::Page;
-    GNFieldTextDrawers::printName(*this, printed.font, face ? printed.faceIndex : 0, face)->draw(&painter, rect);
+    const int faceIndex = face ? printed.faceIndex : 0;
+    auto name = GNFieldTextDrawers::printName(*this, printed.font, faceIndex, face);
+    // The line stands whole in the box: a face whose line is taller than
+    // the box is set smaller, and a name wider than the box ends in "…".
+    name->setFontSize(GNFieldTextDrawers::fittedNameSize(*this, printed.font, faceIndex, mFontNameInActualFace,
+                                                         rect.height()));
+    name->setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
+    name->draw(&painter, rect);
 }
 
 void GNPrintPagewrightFontName::drawPreview(QPainter &painter, const QRectF &rect)

@@ -5,6 +5,8 @@
 #include "core/Misc/GNFontNameDrawer.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 
+#include <algorithm>
+
 void GNPrintPagewrightFontNameWithAlphabet::init()
 {
     GNPrintPagewrightSingleFontField::init();
@@ -24,11 +26,15 @@ void GNPrintPagewrightFontNameWithAlphabet::calculateSingleItemHeight()
 
 void GNPrintPagewrightFontNameWithAlphabet::drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect)
 {
-    const auto rects = GNFieldTextDrawers::stackedRects(*this, rect);
+    // The name line as tall as its face needs; the sample takes the rest of
+    // the box, set smaller where the face's lines would not all fit whole.
+    const auto fit = GNFieldTextDrawers::faceFit(*this, printed.font, printed.faceIndex, mFontNameInActualFace);
+    auto rects = GNFieldTextDrawers::stackedRects(*this, rect, GNFieldTextDrawers::FaceFit{fit.nameExtra, 0, 0});
     auto name = GNFieldTextDrawers::printName(*this, printed.font, printed.faceIndex, true);
-    name->setLineBreakMode(2);
+    name->setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
     name->draw(&painter, rects.name);
-    GNFieldTextDrawers::drawPrintSample(painter, *this, printed.font, printed.faceIndex, rects.text, {});
+    rects.text.setBottom(std::max(rects.text.top(), rect.bottom()));
+    GNFieldTextDrawers::drawPrintSampleFitted(painter, *this, printed.font, printed.faceIndex, rects.text, {});
 }
 
 void GNPrintPagewrightFontNameWithAlphabet::drawPreview(QPainter &painter, const QRectF &rect)

@@ -30,6 +30,9 @@ public:
                                                int pageNumber, int faceIndex,
                                                const std::shared_ptr<GNSetEntry> &selectedFontList) override;
 
+    // It numbers the pages the other fields make and makes none itself.
+    bool showsSelectedFontPerPage() const override { return false; }
+
 protected:
     void drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect) override;
     void drawPreview(QPainter &painter, const QRectF &rect) override;

@@ -33,8 +33,13 @@ GNFieldTextDrawers::FaceFit GNPrintPagewrightSampleFontList::faceFit(const std::
                                                                      int faceIndex) const
 {
     const ItemStyle style = itemStyle();
-    return GNFieldTextDrawers::faceFit(*this, font, faceIndex, style.nameInFaceAlways || mFontNameInActualFace,
-                                       !style.sample.setLeading);
+    GNFieldTextDrawers::FaceFit fit = GNFieldTextDrawers::faceFit(
+        *this, font, faceIndex, style.nameInFaceAlways || mFontNameInActualFace, !style.sample.setLeading);
+    // A sample line too long for the item's width breaks, and the item
+    // grows by the lines it breaks into rather than losing the last ones.
+    const qreal width = itemRects(QRectF(0, 0, printedColumnWidth(), 0), fit).text.width();
+    fit.sampleLines = GNFieldTextDrawers::sampleLinesAt(*this, font, faceIndex, width, style.sample);
+    return fit;
 }
 
 int GNPrintPagewrightSampleFontList::itemHeightForFace(const std::shared_ptr<GNFont> &font, int faceIndex) const

@@ -40,12 +40,21 @@ QRectF GNPrintPagewrightTextBlockList::blockRect(const QRectF &itemBounds, const
     return QRectF(itemBounds.x(), itemBounds.y(), itemBounds.width(), GNFieldTextDrawers::sampleBlockHeight(*this, fit));
 }
 
+GNFieldTextDrawers::FaceFit GNPrintPagewrightTextBlockList::faceFit(const std::shared_ptr<GNFont> &font,
+                                                                     int faceIndex) const
+{
+    auto fit = GNFieldTextDrawers::faceFit(*this, font, faceIndex, true);
+    // A line too long for the column breaks; the item grows by its lines.
+    fit.sampleLines = GNFieldTextDrawers::sampleLinesAt(*this, font, faceIndex, printedColumnWidth(), {});
+    return fit;
+}
+
 int GNPrintPagewrightTextBlockList::printedItemHeightForFace(const std::shared_ptr<GNSetEntry> &set, int childIndex,
                                                              int faceIndex) const
 {
-    const auto fit = GNFieldTextDrawers::faceFit(*this, GNSetEntryData_Font::fontOfChild(set, childIndex), faceIndex, true);
-    return GNFieldTextDrawers::clampedHeight(qint64(mSingleItemHeight) + qint64(GNFieldTextDrawers::sampleLineCount(*this))
-                                             * fit.lineExtra);
+    const auto fit = faceFit(GNSetEntryData_Font::fontOfChild(set, childIndex), faceIndex);
+    return GNFieldTextDrawers::clampedHeight(qint64(mTopMargin) + mSpaceBetweenItems
+                                             + GNFieldTextDrawers::sampleBlockHeight(*this, fit) + mBottomMargin);
 }
 
 void GNPrintPagewrightTextBlockList::drawNextItemPrint(QPainter &painter, int childIndex, const QRectF &itemBounds,
@@ -57,8 +66,7 @@ void GNPrintPagewrightTextBlockList::drawNextItemPrint(QPainter &painter, int ch
         return;
     painter.save();
     try {
-        const auto fit = GNFieldTextDrawers::faceFit(*this, font, faceIndex, true);
-        GNFieldTextDrawers::drawPrintSample(painter, *this, font, faceIndex, blockRect(itemBounds, fit), {});
+        GNFieldTextDrawers::drawPrintSample(painter, *this, font, faceIndex, blockRect(itemBounds, faceFit(font, faceIndex)), {});
     } catch (const PlatformException &) {
         // This item stays blank; the others are drawn.
     }

@@ -21,10 +21,12 @@ public:
                            const std::shared_ptr<GNSetEntry> &selectedFontList, int faceIndex) override;
     void drawNextItemView(QPainter &painter, const QRectF &itemBounds) override;
     // Taller where the face's lines need more room than text size and
-    // leading give them.
+    // leading give them, or where a line breaks at the column's width.
     int printedItemHeightForFace(const std::shared_ptr<GNSetEntry> &set, int childIndex, int faceIndex) const override;
 
 private:
+    // The face's fit for the block, with the lines it breaks into.
+    GNFieldTextDrawers::FaceFit faceFit(const std::shared_ptr<GNFont> &font, int faceIndex) const;
     // The item's rectangle cut to the height of the block's lines.
     QRectF blockRect(const QRectF &itemBounds, const GNFieldTextDrawers::FaceFit &fit = {}) const;
 };

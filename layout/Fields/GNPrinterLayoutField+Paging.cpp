@@ -15,11 +15,29 @@
 // how a page turns into calls of the kind's painters.
 
 namespace {
+// The font of the set's child at index, active; null without payload or
+// font. A font not active yet (one read from the catalog and not shown
+// since) is activated here: its faces and their metrics are known only
+// then, and the pages must not depend on which fonts happened to be shown
+// or printed before.
+std::shared_ptr<GNFont> activeFontOfChild(const std::shared_ptr<GNSetEntry> &set, int index)
+{
+    const std::shared_ptr<GNFont> font = GNSetEntryData_Font::fontOfChild(set, index);
+    if (font && !font->isActive()) {
+        try {
+            font->activate();
+        } catch (const PlatformException &) {
+            // Measured with what it has.
+        }
+    }
+    return font;
+}
+
 // The faces of the set's child at index; 0 without payload or font.
 int facesOfChild(const std::shared_ptr<GNSetEntry> &set, int index)
 {
-    const auto payload = GNSetEntryData_Font::payloadOfChild(set, index);
-    return payload && payload->font() ? std::max(0, payload->font()->numberFaces()) : 0;
+    const std::shared_ptr<GNFont> font = activeFontOfChild(set, index);
+    return font ? std::max(0, font->numberFaces()) : 0;
 }
 
 int childCount(const std::shared_ptr<GNSetEntry> &set) { return set ? set->numberOfSetEntries() : 0; }
@@ -38,6 +56,12 @@ QList<int> rowList(const IndexSet &rows)
 int GNPrinterLayoutField::usableNumberColumns() const
 {
     return GNLayoutLimits::drawableColumns(mNumberColumns, imageableBounds().width());
+}
+
+int GNPrinterLayoutField::printedColumnWidth() const
+{
+    const int columns = usableNumberColumns();
+    return columns > 0 ? int(imageableBounds().width() / columns) : 0;
 }
 
 // The items of a list in print order: every child (face 0) of the set, each
@@ -107,10 +131,13 @@ int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &s
                                             int faceIndex) const
 {
     PrintedHeights &cache = mPrintedHeights;
-    if (cache.set != set.get() || cache.singleItemHeight != mSingleItemHeight) {
+    // Lines break at the column's width, so the heights hold for one.
+    const int columnWidth = printedColumnWidth();
+    if (cache.set != set.get() || cache.singleItemHeight != mSingleItemHeight || cache.columnWidth != columnWidth) {
         cache.heights.clear();
         cache.set = set.get();
         cache.singleItemHeight = mSingleItemHeight;
+        cache.columnWidth = columnWidth;
     }
     const QPair<int, int> key(childIndex, faceIndex);
     const auto found = cache.heights.constFind(key);
@@ -118,6 +145,7 @@ int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &s
         return *found;
     int height = mSingleItemHeight;
     try {
+        activeFontOfChild(set, childIndex);
         height = std::max(mSingleItemHeight, printedItemHeightForFace(set, childIndex, faceIndex));
     } catch (const PlatformException &) {
         // A face that cannot be measured takes the height the settings give.

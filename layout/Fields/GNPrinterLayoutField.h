@@ -151,6 +151,10 @@ public:
         return mSingleItemHeight;
     }
     virtual bool isEditable() const { return false; }
+    // Whether a single-item field shows a selected font per page, so that
+    // the selected rows count among the pages; a field that only marks
+    // the pages others make (the page number) answers false.
+    virtual bool showsSelectedFontPerPage() const { return true; }
     // Whether the point hits the field; the base answers whether the bounds
     // hold it.
     virtual bool hitTest(const QPointF &point, bool isSelected) const;
@@ -265,6 +269,9 @@ public:
     // damaged document), so such a field lays out no items at all; never
     // more than fit the imageable width at the smallest drawable width.
     int usableNumberColumns() const;
+    // How wide a list's item is printed: the imageable width divided by the
+    // usable columns, truncated (0 without columns).
+    int printedColumnWidth() const;
     int columnsBorder() const { return mColumnsBorder; }
     void setColumnsBorder(int value);
     int spaceBetweenItems() const { return mSpaceBetweenItems; }
@@ -492,6 +499,7 @@ protected:
     {
         const GNSetEntry *set = nullptr;
         int singleItemHeight = 0;
+        int columnWidth = 0;
         QHash<QPair<int, int>, int> heights;
     };
     mutable PrintedHeights mPrintedHeights;

@@ -48,16 +48,22 @@ void GNPrinterLayoutPrintingView::calcPageCount()
         // The largest count a paging field reports; a field that does not
         // page shows one selected row per page, so then the selected rows
         // count too. The order of the fields does not matter.
+        // A field that only numbers the pages counts as such only in a
+        // layout of nothing else.
         uint32_t count = 0;
         bool anyNonPaging = false;
+        bool anyCounted = false;
         for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
             const auto &field = *it;
-            if (field->controlsPaging() || field->listAllFaces())
+            if (field->controlsPaging() || field->listAllFaces()) {
                 count = std::max<uint32_t>(count, uint32_t(std::max(0, field->calcPageCount(set, rows))));
-            else
+                anyCounted = true;
+            } else if (field->showsSelectedFontPerPage()) {
                 anyNonPaging = true;
+                anyCounted = true;
+            }
         }
-        if (anyNonPaging)
+        if (anyNonPaging || (!anyCounted && !mLayoutFields.isEmpty()))
             count = std::max<uint32_t>(count, uint32_t(rows.size()));
         setNumberOfPages(count);
     } catch (const PlatformException &e) {

@@ -6,6 +6,7 @@
 #include "layout/Fields/GNPrintPagewrightFontListWithTextSingleLine.h"
 #include "layout/Fields/GNPrintPagewrightFontName.h"
 #include "layout/Fields/GNPrintPagewrightFontNameWithAlphabet.h"
+#include "layout/Fields/GNPrintPagewrightPageNumber.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "platform/Coding/PropertyList.h"
 
@@ -39,29 +40,55 @@ QRectF printableArea()
     return QRectF(margin, margin, GNShippedLayouts::kPageSize.width() - 2 * margin,
                   GNShippedLayouts::kPageSize.height() - 2 * margin);
 }
+
+// The printable area above the page number's line at its foot, where the
+// content stands.
+QRectF contentArea()
+{
+    QRectF area = printableArea();
+    area.setHeight(area.height() - GNShippedLayouts::kPageNumberHeight - GNShippedLayouts::kPageNumberGap);
+    return area;
+}
+
+// The page's number, centred in small grey Helvetica on a line of its own
+// at the foot of the printable area, below everything else: it is printed
+// on every page, whatever face the page shows.
+std::shared_ptr<GNPrinterLayoutField> pageNumber()
+{
+    const QRectF area = printableArea();
+    auto number = GNPrinterLayoutField::make<GNPrintPagewrightPageNumber>();
+    number->setBounds(QRectF(area.x(), area.bottom() - GNShippedLayouts::kPageNumberHeight, area.width(),
+                             GNShippedLayouts::kPageNumberHeight));
+    number->setFontNameInActualFace(false);
+    number->setFontNameFont(QStringLiteral("Helvetica"));
+    number->setFontNameFontSize(9);
+    number->setFontNameColor(QColor(96, 96, 96));
+    number->setFontNameJustification(2);
+    return number;
+}
 } // namespace
 
 QVariantMap GNShippedLayouts::fontListLayout()
 {
     auto list = GNPrinterLayoutField::make<GNPrintPagewrightFontList>();
-    list->setBounds(printableArea());
+    list->setBounds(contentArea());
     list->setNumberColumns(2);
     list->setColumnsBorder(18);
     list->setFontNameFontSize(14);
     list->setSpaceBetweenItems(4);
     list->setShowFontStyle(true);
-    return layoutDocument({list});
+    return layoutDocument({list, pageNumber()});
 }
 
 QVariantMap GNShippedLayouts::specimenLayout()
 {
     auto specimen = GNPrinterLayoutField::make<GNPrintPagewrightFontList>();
-    specimen->setBounds(printableArea());
+    specimen->setBounds(contentArea());
     specimen->setListAllFaces(true, false);
     specimen->setFontNameFontSize(24);
     specimen->setSpaceBetweenItems(12);
     specimen->setShowFontStyle(true);
-    return layoutDocument({specimen});
+    return layoutDocument({specimen, pageNumber()});
 }
 
 QVariantMap GNShippedLayouts::faceSheetLayout()
@@ -79,40 +106,40 @@ QVariantMap GNShippedLayouts::faceSheetLayout()
     folder->setFontNameFontSize(10);
     folder->setFontNameColor(QColor(96, 96, 96));
     auto sample = GNPrinterLayoutField::make<GNPrintPagewrightFontNameWithAlphabet>();
-    sample->setBounds(QRectF(area.x(), area.y() + 84, area.width(), area.height() - 84));
+    sample->setBounds(QRectF(area.x(), area.y() + 84, area.width(), contentArea().height() - 84));
     sample->setListAllFaces(true, false);
     sample->setFontNameFontSize(11);
     sample->setSpaceAfterName(12);
     sample->setTextFontSize(24);
     sample->setMultiLineLeading(10);
     sample->setTextText(GNPrinterLayoutField::defaultTextText() + QStringLiteral("\n\nThe quick brown fox jumps\nover the lazy dog."));
-    return layoutDocument({name, folder, sample});
+    return layoutDocument({name, folder, sample, pageNumber()});
 }
 
 QVariantMap GNShippedLayouts::sampleListLayout()
 {
     auto list = GNPrinterLayoutField::make<GNPrintPagewrightFontListWithTextSingleLine>();
-    list->setBounds(printableArea());
+    list->setBounds(contentArea());
     list->setFontNameColumnWidth(160);
     list->setColumnsBorder(12);
     list->setFontNameFontSize(11);
     list->setTextFontSize(13);
     list->setSpaceBetweenItems(8);
     list->setVerticalJustification(1);
-    return layoutDocument({list});
+    return layoutDocument({list, pageNumber()});
 }
 
 QVariantMap GNShippedLayouts::alphabetListLayout()
 {
     auto list = GNPrinterLayoutField::make<GNPrintPagewrightFontListWithAlphabetBordered>();
-    list->setBounds(printableArea());
+    list->setBounds(contentArea());
     list->setNumberColumns(2);
     list->setColumnsBorder(18);
     list->setSpaceBetweenItems(10);
     list->setShowFontStyle(true);
     list->setBorderFillColor(QColor(235, 235, 240));
     list->setBorderStrokeColor(QColor(120, 120, 130));
-    return layoutDocument({list});
+    return layoutDocument({list, pageNumber()});
 }
 
 QMap<QString, QVariantMap> GNShippedLayouts::layouts()

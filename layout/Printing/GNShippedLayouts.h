@@ -15,6 +15,10 @@ public:
     // what the editor shows.
     static constexpr QSizeF kPageSize{612, 792};
     static constexpr int kPageMargin = 36;
+    // Every layout numbers its pages on a line this tall at the foot of the
+    // printable area, this far below the content.
+    static constexpr int kPageNumberHeight = 14;
+    static constexpr int kPageNumberGap = 8;
 
     // A list of every font of the set, in two columns, each name in its
     // own face.

@@ -113,6 +113,10 @@ QStringList dejaVuCore()
     return paths;
 }
 
+// The face the shipped layouts number their pages in: Helvetica, which is
+// URW's Nimbus Sans here.
+const QString kPageNumberFace = QStringLiteral("NimbusSans-Regular");
+
 // The names sorted, as fontsOnPage gives them.
 std::string sorted(QStringList list)
 {
@@ -206,7 +210,10 @@ TEST_F(PrintToPdf, ShippedLayoutsPrintEveryFontOfTheSet)
     EXPECT_EQ(sorted(seen), sorted(expected));
     // Rows are as tall as their faces' lines, so pages hold different
     // numbers of them; the first page is filled before the next begins.
-    EXPECT_GE(LayoutPrintSupport::fontsOnPage(specimen, 1).size(), 41 / pages);
+    // The page number's Helvetica is not one of the set's faces.
+    QStringList first = LayoutPrintSupport::fontsOnPage(specimen, 1);
+    first.removeOne(kPageNumberFace);
+    EXPECT_GE(first.size(), 41 / pages);
     const QString names = textOfPage(list, 1);
     for (const char *name : {"D050000L", "Standard Symbols PS"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " missing from " << names.toStdString();
@@ -261,7 +268,8 @@ TEST_F(PrintToPdf, ASingleFontPrintsThroughTheListLayoutsFromAScriptlessDefault)
     const QString pdf = temp(QStringLiteral("default.pdf"));
     const auto result = mController->printDocumentWithDefaultLayout(pdf);
     ASSERT_TRUE(result.printed) << result.problem.toStdString();
-    EXPECT_EQ(fontsOnPage(pdf, 1), sorted({QStringLiteral("DejaVuSansMono"), QStringLiteral("DejaVuSerif")}));
+    EXPECT_EQ(fontsOnPage(pdf, 1),
+              sorted({QStringLiteral("DejaVuSansMono"), QStringLiteral("DejaVuSerif"), kPageNumberFace}));
 }
 
 } // namespace
@@ -276,7 +284,7 @@ TEST_F(PrintToPdf, APanelLessPrintNeedsNoLayoutTab)
     const auto result = print(shipped(QStringLiteral("Font Specimen.gnly")), pdf);
     GNChoosePrinterLayoutManager::setInterfaceFilesAvailable(true);
     ASSERT_TRUE(result.printed) << result.problem.toStdString();
-    EXPECT_EQ(fontsOnPage(pdf, 1), "DejaVuSans");
+    EXPECT_EQ(fontsOnPage(pdf, 1), sorted({QStringLiteral("DejaVuSans"), kPageNumberFace}));
 }
 
 } // namespace

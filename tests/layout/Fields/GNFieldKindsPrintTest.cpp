@@ -121,8 +121,9 @@ TEST_F(FieldKindsOnPaper, EveryListPrintsEachNameWithItsSampleInItsFaceInOrderOv
             GNPrinterLayoutFieldRegistry::shared().classNameForStoredClass(QString::fromLatin1(c.storedClass));
         FieldPtr field = GNPrinterLayoutFieldRegistry::shared().makeField(className);
         ASSERT_TRUE(field);
-        // Two items a page, as tall as their faces print them: the third font
-        // goes to page 2.
+        // Two items a page, as tall as their faces print them at the
+        // field's width: the third font goes to page 2.
+        field->setBounds(QRectF(36, 36, 540, 600));
         int tallest = 0;
         for (int i = 0; i < 3; ++i)
             tallest = std::max(tallest, field->printedItemHeight(mSet, i, 0));

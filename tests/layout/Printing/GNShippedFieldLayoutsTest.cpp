@@ -2,30 +2,18 @@
 // read back from the files the build writes and printed to PDF.
 
 #include "PrintTestFonts.h"
-#include "core/Sets/GNSetsManager.h"
-#include "layout/Printing/GNPrinterLayoutPrintOperation.h"
-#include "layout/Printing/GNPrinterLayoutPrintingView.h"
-#include "layout/Printing/GNSetsPrinterLayoutRef.h"
-#include "layout/Printing/GNShippedLayouts.h"
-#include "platform/Printing/PrintInfo.h"
-
-#include <QPrinter>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "ShippedLayoutsFixture.h"
 
 namespace {
 
-class ShippedFieldLayouts : public ::testing::Test
+class ShippedFieldLayouts : public ShippedLayoutsFixture
 {
 protected:
     void SetUp() override
     {
-        if (!TestSupport::haveTool(QStringLiteral("pdftotext")) || !TestSupport::haveTool(QStringLiteral("pdffonts")))
-            GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
-        ASSERT_TRUE(mTemp.isValid());
-        ASSERT_TRUE(GNShippedLayouts::writeAll(mTemp.path()));
-        PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-        GNSetsManager::resetSharedInstance();
+        ShippedLayoutsFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // Two fonts, the first a collection of two faces.
         mSet = PrintTestFonts::setOfFiles({TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixSans.ttc")),
                                            TestSupport::fixturePath(QStringLiteral("fonts/GnfixSerif.otf"))});
@@ -33,40 +21,12 @@ protected:
         GNSetsManager::sharedInstance().setSelectedSetEntry(mSet);
         GNSetsManager::sharedInstance().setSelectedEntryFonts({0, 1});
     }
-    void TearDown() override
-    {
-        GNSetsManager::resetSharedInstance();
-        GNFontFilesManager::resetSharedInstance();
-    }
-    // Prints the shipped layout; answers the pages printed.
-    int print(const QString &name, const QString &pdf)
-    {
-        GNSetsPrinterLayoutRef layout;
-        layout.setPath(mTemp.filePath(name));
-        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
-        view.setPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-        view.setPrinterLayout(layout);
-        EXPECT_FALSE(view.lastLoadError());
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 0);
-    }
-    // The page's text, ligatures taken apart ("fi" set as one glyph).
-    static QString text(const QString &pdf, int page)
-    {
-        return TestSupport::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page),
-                                                                  QStringLiteral("-l"), QString::number(page), pdf,
-                                                                  QStringLiteral("-")})
-            .normalized(QString::NormalizationForm_KC);
-    }
     static QString fonts(const QString &pdf, int page)
     {
         return TestSupport::runTool(QStringLiteral("pdffonts"), {QStringLiteral("-f"), QString::number(page),
                                                                  QStringLiteral("-l"), QString::number(page), pdf});
     }
 
-    QTemporaryDir mTemp;
     std::shared_ptr<GNSetEntry> mSet;
 };
 
