@@ -92,6 +92,7 @@ void GNAppController::createOpenTypesArray()
 
 void GNAppController::openFontDidEnd(const QStringList &fileNames)
 {
+    std::shared_ptr<GNSetEntry> shownSet;
     if (!fileNames.isEmpty()) {
         GNSetsManager &manager = GNSetsManager::sharedInstance();
         auto target = manager.selectedSetEntry();
@@ -115,8 +116,12 @@ void GNAppController::openFontDidEnd(const QStringList &fileNames)
             } catch (const PlatformException &e) {
                 qWarning().noquote() << "Adding fonts stopped:" << e.reason();
             }
+            shownSet = target == manager.selectedSetEntry() ? target : nullptr;
         }
     }
     reloadSetsTable();
     reloadFontListTable();
+    // The shown set has more fonts: its details say so at once.
+    if (shownSet)
+        NotificationCenter::defaultCenter().postNotification(QStringLiteral("SetChanged"), shownSet);
 }

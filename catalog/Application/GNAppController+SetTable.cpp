@@ -47,6 +47,13 @@ void GNAppController::setupSetTable()
             &GNAppController::setsTableSelectionDidChange);
     connect(mSetsTable, &GNSourceListView::editSetPropertiesRequested, this, &GNAppController::showSetProperties);
     connect(mSetTreeModel, &QAbstractItemModel::rowsRemoved, this, [this] { validateUserInterfaceItems(); });
+    // A set or category renamed anywhere (its window, the rule sheet, a
+    // script) shows its new name at once.
+    mObservers.push_back(NotificationCenter::defaultCenter().addObserver(
+        GNSetEntry::SetEntryChangedNotification, [this](const Notification &notification) {
+            if (mSetTreeModel)
+                mSetTreeModel->entryChanged(notification.objectAs<GNSetEntry>());
+        }));
     mObservers.push_back(NotificationCenter::defaultCenter().addObserver(
         QStringLiteral("FontInFontNameTableSelected"),
         [this](const Notification &notification) { updateSetsTableSelection(notification.objectAs<GNSetEntry>()); }));

@@ -2,9 +2,13 @@
 
 #include "core/Misc/Base64.h"
 #include "core/Preferences/GNPreferences.h"
+#include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "platform/Files/AliasRecord.h"
 #include "platform/Interface/UserInteraction.h"
 #include "ui_GNPrintLayoutPanePreferences.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 GNPrintLayoutPanePreferences::GNPrintLayoutPanePreferences(QObject *parent) : GNPreferencePane(parent) {}
 
@@ -98,6 +102,12 @@ void GNPrintLayoutPanePreferences::chooseLayoutInto(QLineEdit *field)
     request.message = tr("Please choose a printer layout file.");
     request.nameFilters = {tr("Glyphnest Layout Document (%1)").arg(patterns.join(u' '))};
     request.allowsMultipleSelection = true;
+    // In the folder of the layout the field names; before any is chosen,
+    // where the shipped layouts are (never the last folder of another panel).
+    const QFileInfo named(field->text().trimmed());
+    request.startFolder = !field->text().trimmed().isEmpty() && named.absoluteDir().exists()
+                              ? named.absolutePath()
+                              : GNChoosePrinterLayoutManager::resourceFolder();
     const QStringList chosen = UserInteraction::current().chooseFiles(field->window(), request);
     if (!chosen.isEmpty())
         field->setText(chosen.first());

@@ -15,6 +15,11 @@ QWidget *GNUpdatesPanePreferences::loadWindow()
     mCheckForUpdatesAtStartupCheckBox = mUi->mCheckForUpdatesAtStartupCheckBox;
     mCheckForUpdatesDayIntervalTextField = mUi->mCheckForUpdatesDayIntervalTextField;
     mCheckForUpdatesDayIntervalStepper = mUi->mCheckForUpdatesDayIntervalStepper;
+    // "Check every 1 day", "every 2 days".
+    QLabel *days = mUi->daysLabel;
+    connect(mCheckForUpdatesDayIntervalTextField, &QLineEdit::textChanged, days, [days](const QString &text) {
+        days->setText(text.trimmed().toInt() == 1 ? tr("day") : tr("days"));
+    });
     return window;
 }
 

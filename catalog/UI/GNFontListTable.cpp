@@ -153,8 +153,19 @@ void GNFontListTable::resetFaceMetrics()
 
 void GNFontListTable::applyRowHeight()
 {
-    if (verticalHeader()->defaultSectionSize() != fittedRowHeight())
+    if (verticalHeader()->defaultSectionSize() != fittedRowHeight()) {
+        // Rows that grow once new faces are drawn push the row the user went
+        // to (End, Page Down) out of view: it is brought back.
+        const QModelIndex current = currentIndex();
+        const bool shown = current.isValid() && viewport()->rect().intersects(visualRect(current));
         verticalHeader()->setDefaultSectionSize(fittedRowHeight());
+        if (shown) {
+            // The scroll range first takes the new height, or the scroll
+            // would stop at the old end of the list.
+            updateGeometries();
+            scrollTo(current);
+        }
+    }
     viewport()->update();
 }
 

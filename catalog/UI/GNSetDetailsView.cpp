@@ -15,6 +15,12 @@ GNSetDetailsView::GNSetDetailsView(QWidget *parent) : GNInfoPanelView(parent)
                                                         setSetEntry(notification.objectAs<GNSetEntry>());
                                                         update();
                                                     });
+    // The set shown renamed elsewhere.
+    NotificationCenter::defaultCenter().addObserver(this, GNSetEntry::SetEntryChangedNotification,
+                                                    [this](const Notification &notification) {
+                                                        if (notification.objectAs<GNSetEntry>() == setEntry())
+                                                            update();
+                                                    });
 }
 
 GNInfoPanelView::Rows GNSetDetailsView::rows() const

@@ -4,10 +4,12 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Set.h"
 #include "core/Sets/GNSetEntryData_SmartSet.h"
-#include "core/Sets/GNSetsManager.h"
 #include "ui_GN_SetPropertiesWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QScopeGuard>
+#include <utility>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -76,13 +78,33 @@ void GNSetPropertiesController::windowDidLoad()
     mFontsTable->setColumnWidth(GNSetFontsTableModel::NameColumn, 200);
     connect(mFontsTable, &QTableView::doubleClicked, this, &GNSetPropertiesController::fontsTableDoubleClick);
     connect(mSearchQueryButton, &QPushButton::clicked, this, &GNSetPropertiesController::showSmartSetQuery);
+    // A name typed here is the set's as soon as the field is left, so the
+    // tree, the details and the rule sheet show it while the window is open.
+    connect(mSetName, &QLineEdit::editingFinished, this, &GNSetPropertiesController::takeNameEdit);
+    mFontsTable->setWordWrap(false);
     mSetPropertiesWindow->installEventFilter(this);
+    // Ctrl+W and Escape close the window as its title bar does.
+    auto *closeAction = new QAction(tr("Close"), mSetPropertiesWindow);
+    closeAction->setShortcuts({QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)});
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, mSetPropertiesWindow, &QWidget::close);
+    mSetPropertiesWindow->addAction(closeAction);
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
     mObservers.push_back(center.addObserver(FontInfoChangedNotification,
                                             [this](const Notification &) { updateFontsTableData(); }));
     mObservers.push_back(center.addObserver(GNSetEntryData_SmartSet::SmartSetDataChangedNotification,
                                             [this](const Notification &) { updateSmartSetsTableData(); }));
+    // The set renamed elsewhere (the rule sheet, a script), or its fonts
+    // changed in the main window: the window shows it as it now is.
+    mObservers.push_back(center.addObserver(GNSetEntry::SetEntryChangedNotification, [this](const Notification &n) {
+        if (const auto entry = setEntry(); entry && n.objectAs<GNSetEntry>() == entry)
+            showName(entry);
+    }));
+    mObservers.push_back(center.addObserver(SetChangedNotification, [this](const Notification &n) {
+        if (const auto entry = setEntry(); entry && n.objectAs<GNSetEntry>() == entry && !mUpdatingMainWindow)
+            updateFontsTableData();
+    }));
     updateViews(setEntry());
 }
 
@@ -113,15 +135,36 @@ void GNSetPropertiesController::updateViews(const std::shared_ptr<GNSetEntry> &e
     if (!mSetPropertiesWindow)
         return;
     const auto data = entry ? std::dynamic_pointer_cast<GNSetEntryData_Set>(entry->setEntryData()) : nullptr;
-    mSetName->setText(entry && entry->setEntryData() ? entry->setEntryData()->name() : QString());
+    showName(entry);
     mSetName->setReadOnly(!entry || isCategory(entry));
     mNumberFonts->setText(QString::number(entry ? entry->numberOfSetEntries() : 0));
     const bool smartSet = entry && entry->setEntryDataType() == GNSetEntryData::SmartSets && !isCategory(entry);
     setIsSmartSet(smartSet);
     mSetPath->setText(smartSet ? QStringLiteral("N/A") : (data ? data->directory() : QString()));
     mSearchQueryButton->setVisible(smartSet);
-    mSetPropertiesWindow->setWindowTitle(entry ? tr("%1 Properties").arg(mSetName->text()) : tr("Set Properties"));
     mFontsModel->setSetEntry(entry);
+}
+
+void GNSetPropertiesController::showName(const std::shared_ptr<GNSetEntry> &entry)
+{
+    if (!mSetPropertiesWindow)
+        return;
+    const QString name = entry && entry->setEntryData() ? entry->setEntryData()->name() : QString();
+    // Setting the text also marks the field as holding no edit of its own.
+    mSetName->setText(name);
+    mSetPropertiesWindow->setWindowTitle(entry ? tr("%1 Properties").arg(name) : tr("Set Properties"));
+}
+
+void GNSetPropertiesController::takeNameEdit()
+{
+    // Only a name the user typed: the field never gives the set back a name
+    // it showed before another window renamed the set.
+    if (!mSetName || !mSetName->isModified())
+        return;
+    mSetName->setModified(false);
+    const auto entry = setEntry();
+    if (entry && !isCategory(entry))
+        entry->setName(mSetName->text());
 }
 
 bool GNSetPropertiesController::eventFilter(QObject *watched, QEvent *event)
@@ -138,20 +181,14 @@ void GNSetPropertiesController::windowWillClose()
     // An edit in progress ends here.
     if (mSetPropertiesWindow)
         mSetPropertiesWindow->setFocus();
-    const auto entry = setEntry();
-    if (entry && entry->setEntryData() && !isCategory(entry) && mSetName) {
-        const QString name = mSetName->text();
-        if (name != entry->setEntryData()->storedName()) {
-            entry->setEntryData()->setName(name);
-            // A renamed set is a change of the catalog like any other.
-            GNSetsManager::sharedInstance().setIsDirty(true);
-        }
-    }
+    takeNameEdit();
     NotificationCenter::defaultCenter().postNotification(ReloadTablesDataNotification);
 }
 
 void GNSetPropertiesController::showSmartSetQuery()
 {
+    // The sheet starts from the name typed here.
+    takeNameEdit();
     const auto entry = setEntry();
     const auto data = entry ? std::dynamic_pointer_cast<GNSetEntryData_SmartSet>(entry->setEntryData()) : nullptr;
     if (data && !isCategory(entry))
@@ -186,6 +223,8 @@ void GNSetPropertiesController::updateSmartSetsTableData()
     const auto entry = setEntry();
     if (!entry)
         return;
+    const bool wasUpdating = std::exchange(mUpdatingMainWindow, true);
+    const auto done = qScopeGuard([this, wasUpdating] { mUpdatingMainWindow = wasUpdating; });
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.postNotification(SetChangedNotification, entry);
     center.postNotification(UpdateViewsForEntryNotification, entry);

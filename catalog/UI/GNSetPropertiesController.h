@@ -20,7 +20,8 @@ class GN_SetPropertiesWindow;
 
 // The set properties window: a set's name (editable), folder, font count
 // and fonts; for a smart set, the button that reopens its rules. Closing the
-// window renames the set. One window serves every set in turn.
+// window, or leaving the name field, renames the set; a rename elsewhere shows
+// in the window at once. One window serves every set in turn.
 //
 // The set is held weakly: a set deleted while its window is open is left
 // alone. A category's name is shown but never changed here.
@@ -51,15 +52,18 @@ public:
     void showWindow(QWidget *parent = nullptr);
 
     std::shared_ptr<GNSetEntry> setEntry() const { return mSetEntry.lock(); }
-    // Shows the set; a name edit not yet taken by closing is dropped.
+    // Shows the set; a name typed but not yet taken is dropped.
     void setSetEntry(const std::shared_ptr<GNSetEntry> &entry);
     void updateViews(const std::shared_ptr<GNSetEntry> &entry);
     bool isSmartSet() const { return mIsSmartSet; }
     void setIsSmartSet(bool flag) { mIsSmartSet = flag; }
 
-    // Takes the name field's text as the set's name and asks the views to
-    // reload.
+    // Takes a name typed in the field as the set's name and asks the views
+    // to reload.
     void windowWillClose();
+    // Renames the set to the field's text when the user has typed there
+    // since the field last showed the set's name.
+    void takeNameEdit();
     void showSmartSetQuery();
     void fontsTableDoubleClick();
     void updateFontsTableData();
@@ -78,6 +82,8 @@ protected:
 private:
     void windowDidLoad();
     static bool isCategory(const std::shared_ptr<GNSetEntry> &entry);
+    // The set's name in the field and the title.
+    void showName(const std::shared_ptr<GNSetEntry> &entry);
 
     std::unique_ptr<Ui::GN_SetPropertiesWindow> mUi;
     QPointer<QDialog> mSetPropertiesWindow;
@@ -89,5 +95,7 @@ private:
     QPointer<GNSetFontsTableModel> mFontsModel;
     std::weak_ptr<GNSetEntry> mSetEntry;
     bool mIsSmartSet = false;
+    // While the window itself tells the main window of the set's new fonts.
+    bool mUpdatingMainWindow = false;
     std::vector<NotificationObserverHandle> mObservers;
 };

@@ -1,6 +1,8 @@
 #include "core/Sets/GNSetEntry.h"
 
 #include "core/Sets/GNSetEntryData.h"
+#include "core/Sets/GNSetsManager.h"
+#include "platform/Foundation/NotificationCenter.h"
 #include "platform/Scripting/ScriptCoercion.h"
 #include "platform/Scripting/ScriptCommand.h"
 #include "platform/Scripting/ScriptErrorNumbers.h"
@@ -26,8 +28,15 @@ QString GNSetEntry::name() const { return mSetEntryData ? mSetEntryData->name() 
 
 void GNSetEntry::setName(const QString &name)
 {
-    if (!name.isNull() && mSetEntryData)
-        mSetEntryData->setName(name);
+    if (name.isNull() || !mSetEntryData)
+        return;
+    const QString before = mSetEntryData->name();
+    mSetEntryData->setName(name);
+    if (mSetEntryData->name() == before)
+        return;
+    GNSetsManager::sharedInstance().setIsDirty(true);
+    if (const auto self = weak_from_this().lock())
+        NotificationCenter::defaultCenter().postNotification(SetEntryChangedNotification, self);
 }
 
 QStringList GNSetEntry::propertyKeys() const { return {NameKey}; }
@@ -48,6 +57,9 @@ void GNSetEntry::setValueForKey(const QString &key, const QVariant &value)
     if (!value.isValid()) // a nil name is ignored
         return;
     const QString text = ScriptCoercion::toText(value);
+    // A node without a name could not be told apart, nor named by a script.
+    if (text.isEmpty())
+        throw ScriptException(ScriptErrorNumber::CantCoerce, QStringLiteral("A name can't be empty."));
     if (text.size() > TextLimits::kMaxNameLength)
         throw ScriptException(ScriptErrorNumber::CantCoerce,
                               TextLimits::tooLongMessage(QStringLiteral("set name"), text.size(), TextLimits::kMaxNameLength));

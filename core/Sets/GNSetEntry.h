@@ -75,9 +75,16 @@ public:
     // "GNSetEntrySetFont" child.
     void readXMLData(const XMLElement &element);
 
-    // Scripting (GNSetEntry+Scripting.cpp): "name" (the payload's; a null
-    // name is ignored) and the fonts, "orderedFonts".
+    // Posted with the node whose name changed after it was made, so that
+    // every window that shows the node shows the new name at once.
+    static inline const QString SetEntryChangedNotification = QStringLiteral("SetEntryChanged");
+
+    // Scripting (GNSetEntry+Scripting.cpp): "name" (the payload's) and the
+    // fonts, "orderedFonts".
     QString name() const;
+    // The one way a node is renamed, by a window or a script: a null name is
+    // ignored and the same name changes nothing; a new one marks the catalog
+    // changed and posts SetEntryChangedNotification.
     void setName(const QString &name);
     const QList<std::shared_ptr<GNSetEntry>> &orderedFonts() const { return mSetEntries; }
     QStringList propertyKeys() const override;

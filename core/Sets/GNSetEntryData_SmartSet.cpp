@@ -155,8 +155,11 @@ void GNSetEntryData_SmartSet::searchWithQuery(const std::shared_ptr<QBSearchQuer
     setSearchQuery(query);
 
     if (const std::shared_ptr<QBSearchEditor> editor = QBSearchEditor::sharedQBSearchQueryController()) {
+        // Through the node, so every window showing the set shows the name.
         const QString editedName = editor->nameOfSet();
-        if (!editedName.isNull())
+        if (node)
+            node->setName(editedName);
+        else if (!editedName.isNull())
             setName(editedName);
     }
 

@@ -1,6 +1,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 
 #include "core/Sets/GNSetEntrySetFont.h"
+#include "core/Sets/GNSetsManager.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Scripting/ScriptObjectPath.h"
 #include "platform/Scripting/ScriptCoercion.h"
@@ -64,6 +65,7 @@ std::shared_ptr<GNSetEntry> GNSetEntrySetCatagory::setOrderedSets(const QList<st
         insertSetEntry(node, int(std::min<qsizetype>(position, mSetEntries.size())));
         node->setNodeParent(self);
         lastInserted = node;
+        GNSetsManager::sharedInstance().setIsDirty(true);
         NotificationCenter::defaultCenter().postNotification(QStringLiteral("ReloadTablesData"));
     }
     return lastInserted;

@@ -166,7 +166,7 @@ void GNChoosePrinterLayoutManager::setupPopUp(QComboBox *popup)
         while (popup->count() > kFixedPopUpItems)
             popup->removeItem(popup->count() - 1);
         for (int i = 0; i < mLayouts.size(); ++i)
-            popup->addItem(mLayouts[i]->displayName(), i);
+            popup->addItem(mLayouts[i]->title(), i);
     }
     popup->setCurrentIndex(0);
 }
@@ -190,7 +190,7 @@ void GNChoosePrinterLayoutManager::showLayout(const std::shared_ptr<GNSetsPrinte
     if (const auto view = mPrintingLayoutView.lock())
         view->setPrinterLayout(*layout);
     if (mLayoutNameLabel)
-        mLayoutNameLabel->setText(layout->displayName());
+        mLayoutNameLabel->setText(layout->title());
 }
 
 QStringList GNChoosePrinterLayoutManager::openTypesFilters()
@@ -308,7 +308,7 @@ void GNChoosePrinterLayoutManager::handleRemoveLayoutButton()
 
 QString GNChoosePrinterLayoutManager::objectValueForRow(int row) const
 {
-    return row >= 0 && row < mLayouts.size() ? mLayouts[row]->displayName() : QString();
+    return row >= 0 && row < mLayouts.size() ? mLayouts[row]->title() : QString();
 }
 
 void GNChoosePrinterLayoutManager::reloadLayoutsTable()

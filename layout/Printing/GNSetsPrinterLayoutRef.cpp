@@ -5,6 +5,14 @@
 
 #include <QUrl>
 
+QString GNSetsPrinterLayoutRef::title() const
+{
+    static const QString extension = QStringLiteral(".gnly");
+    if (mDisplayName.size() > extension.size() && mDisplayName.endsWith(extension))
+        return mDisplayName.chopped(extension.size());
+    return mDisplayName;
+}
+
 QString GNSetsPrinterLayoutRef::getPath() const
 {
     return mLayoutFileRef ? mLayoutFileRef->fullFilePath() : QString();

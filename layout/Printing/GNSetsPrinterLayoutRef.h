@@ -15,6 +15,9 @@ public:
 
     const QString &displayName() const { return mDisplayName; }
     void setDisplayName(const QString &name) { mDisplayName = name; }
+    // What the chooser shows the user: the display name without the layout
+    // documents' own extension ("Font List" for "Font List.gnly").
+    QString title() const;
 
     // The layout file's full path; null when there is none.
     QString getPath() const;

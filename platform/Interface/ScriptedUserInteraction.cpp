@@ -92,12 +92,14 @@ int ScriptedUserInteraction::alert(QWidget *, const AlertRequest &request)
 
 std::optional<QString> ScriptedUserInteraction::chooseFolder(QWidget *, const FolderRequest &request)
 {
-    return take<std::optional<QString>>(Question{Question::ChooseFolder, request.prompt, {}}).value_or(std::nullopt);
+    return take<std::optional<QString>>(Question{Question::ChooseFolder, request.prompt, {}, request.startFolder})
+        .value_or(std::nullopt);
 }
 
 QStringList ScriptedUserInteraction::chooseFiles(QWidget *, const FilesRequest &request)
 {
-    return take<QStringList>(Question{Question::ChooseFiles, request.message, {}}).value_or(QStringList());
+    return take<QStringList>(Question{Question::ChooseFiles, request.message, {}, request.startFolder})
+        .value_or(QStringList());
 }
 
 std::optional<QColor> ScriptedUserInteraction::chooseColor(QWidget *, const QColor &, const QString &title)

@@ -30,6 +30,8 @@ public:
         // The alert's message and informative text, or the panel's prompt.
         QString text;
         QStringList buttons;
+        // The folder a file panel opens in (empty: where the panel likes).
+        QString folder = {};
     };
 
     explicit ScriptedUserInteraction(FailureHandler onFailure = {});

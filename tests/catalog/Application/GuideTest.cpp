@@ -53,4 +53,9 @@ TEST_F(Guide, HelpOpensTheGlyphnestGuideWithItsSections)
             << command;
         EXPECT_TRUE(text.contains(QStringLiteral("File ▸ ") + QString::fromUtf8(command))) << command;
     }
+    // Nor does it promise what the program does not do: a control that is
+    // gone, fonts dragged between sets, name rules with wildcards, a
+    // classification set in the list itself.
+    for (const char *untrue : {"between repaints", "drag fonts into", "is like", "classification column;"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(untrue), Qt::CaseInsensitive)) << untrue;
 }

@@ -9,6 +9,7 @@
 #include "catalog/Preferences/GNFontPropertiesPanePreferences.h"
 #include "catalog/Preferences/GNPreferencesUIController.h"
 #include "catalog/Preferences/GNPrintLayoutPanePreferences.h"
+#include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "catalog/Preferences/GNQuickViewPanePreferences.h"
 #include "catalog/Preferences/GNSlideShowPanePreferences.h"
 #include "catalog/Preferences/GNUpdatesPanePreferences.h"
@@ -18,6 +19,8 @@
 #include "platform/Foundation/SoftwareUpdater.h"
 
 #include <QAction>
+#include <QFileInfo>
+#include <QLabel>
 
 namespace {
 
@@ -286,6 +289,12 @@ TEST_F(PreferencesWindow, TheUpdatesPaneHandsItsSettingsToTheUpdateChecker)
     auto *updates = show<GNUpdatesPanePreferences>(QStringLiteral("7_Updates"));
     EXPECT_TRUE(updates->checkForUpdatesAtStartupCheckBox()->isChecked());
     EXPECT_EQ(updates->checkForUpdatesDayIntervalTextField()->text(), QStringLiteral("1"));
+    QWidget *pane = updates->checkForUpdatesDayIntervalTextField()->window();
+    auto *days = pane->findChild<QLabel *>(QStringLiteral("daysLabel"));
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->text(), QStringLiteral("day")) << "every 1 day";
+    updates->checkForUpdatesDayIntervalStepper()->stepUp();
+    EXPECT_EQ(days->text(), QStringLiteral("days")) << "every 2 days";
     updates->checkForUpdatesAtStartupCheckBox()->setChecked(false);
     typeInto(updates->checkForUpdatesDayIntervalTextField(), QStringLiteral("7"));
     window.windowWillClose();
@@ -314,6 +323,10 @@ TEST_F(PreferencesWindow, AChosenDefaultLayoutIsStoredAsAnAliasThatPrintingFinds
     EXPECT_EQ(layouts->listPrintLayoutFieldTextField()->text(), chosen);
     ASSERT_EQ(mResponder->asked().size(), 2);
     EXPECT_EQ(mResponder->asked()[0].text, QStringLiteral("Please choose a printer layout file."));
+    // The first panel opens where the shipped layouts are, the next one
+    // where the chosen layout is.
+    EXPECT_EQ(mResponder->asked()[0].folder, GNChoosePrinterLayoutManager::resourceFolder());
+    EXPECT_EQ(mResponder->asked()[1].folder, QFileInfo(chosen).absolutePath());
 
     listen({QStringLiteral("Preferences_DataChanged")}, GNPrintLayoutPanePreferences::ListLayoutKey);
     window.window()->close();

@@ -11,8 +11,12 @@
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Foundation/NotificationCenter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QtEndian>
 
 namespace {
@@ -45,6 +49,21 @@ QByteArray withLineMetrics(QByteArray font, qreal ascent, qreal descent, qreal l
     return font;
 }
 
+// The running catalog with its window on screen; answers the sans
+// fixture's bytes, to make faces of other metrics from.
+class ShownCatalog : public MainWindowTest
+{
+protected:
+    QByteArray startWithSans()
+    {
+        MainWindowTest::SetUp();
+        start();
+        mController->mainWindow()->resize(1200, 900);
+        mController->mainWindow()->show();
+        return readFile(TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")));
+    }
+};
+
 struct Face
 {
     const char *what;
@@ -59,16 +78,12 @@ const Face kFaces[] = {
     {"absurd metrics", "Absurd.ttf", 9.0, 6.0, 12.0},
 };
 
-class RowFit : public MainWindowTest
+class RowFit : public ShownCatalog
 {
 protected:
     void SetUp() override
     {
-        MainWindowTest::SetUp();
-        start();
-        mController->mainWindow()->resize(1200, 900);
-        mController->mainWindow()->show();
-        const QByteArray sans = readFile(TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf")));
+        const QByteArray sans = startWithSans();
         QStringList files;
         for (const Face &face : kFaces) {
             const QString path = temp(QStringLiteral("faces/") + QLatin1String(face.file));
@@ -184,6 +199,96 @@ TEST_F(RowFit, FacesViewLinesHoldTheirFaceWithBoundedGaps)
             EXPECT_LE(rows[0].sampleHeight, lines * spacing);
             // The view is tall enough for the row.
             EXPECT_GE(faces.height(), rows[0].sampleTop() + rows[0].sampleHeight);
+        }
+    }
+}
+
+namespace {
+
+// A long list whose last fonts have taller faces than the rest: the rows
+// grow only once those faces have been drawn.
+class LongListKeys : public ShownCatalog
+{
+protected:
+    static constexpr int kFonts = 2000;
+    static constexpr int kTallFonts = 12;
+
+    void SetUp() override
+    {
+        const QByteArray sans = startWithSans();
+        const QString plain = temp(QStringLiteral("faces/Plain.ttf"));
+        const QString tall = temp(QStringLiteral("faces/Tall.ttf"));
+        writeFile(plain, sans);
+        writeFile(tall, withLineMetrics(sans, 2.2, 0.7, 0));
+        // Links, so the set holds two thousand files of two faces.
+        QStringList files;
+        for (int i = 0; i < kFonts; ++i) {
+            const QString link = temp(QStringLiteral("long/%1.ttf").arg(i, 4, 10, QLatin1Char('0')));
+            QDir().mkpath(QFileInfo(link).path());
+            EXPECT_TRUE(QFile::link(i < kFonts - kTallFonts ? plain : tall, link));
+            files << link;
+        }
+        mSet = makeSet(QStringLiteral("Long"), files);
+        selectInTree(mSet);
+    }
+
+    // Paints the list until its rows and place stop changing.
+    void settle()
+    {
+        for (int round = 0; round < 10; ++round) {
+            const int height = list().verticalHeader()->defaultSectionSize();
+            const int offset = list().verticalScrollBar()->value();
+            list().viewport()->grab();
+            QCoreApplication::processEvents();
+            if (list().verticalHeader()->defaultSectionSize() == height
+                && list().verticalScrollBar()->value() == offset)
+                return;
+        }
+    }
+
+    // The current row lies wholly inside the list's viewport.
+    ::testing::AssertionResult currentRowShown()
+    {
+        const QModelIndex current = list().currentIndex();
+        const QRect row = list().visualRect(current);
+        if (list().viewport()->rect().contains(row))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "row " << current.row() << " at y " << row.top() << ".." << row.bottom()
+                                             << ", viewport height " << list().viewport()->height();
+    }
+
+    std::shared_ptr<GNSetEntry> mSet;
+};
+
+} // namespace
+
+TEST_F(LongListKeys, MovingKeysBringTheRowTheySelectIntoView)
+{
+    ASSERT_EQ(list().model()->rowCount(), kFonts);
+    list().setUseActualFace(true);
+    struct Step
+    {
+        Qt::Key key;
+        int expectedRow; // -1: only that it is shown
+    };
+    for (const int size : {24, 36}) {
+        SCOPED_TRACE(size);
+        mController->fontListFontSizeStepper()->setValue(size);
+        list().resetFaceMetrics();
+        list().scrollToTop();
+        settle();
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
+                          list().visualRect(list().model()->index(1, 0)).center());
+        ASSERT_EQ(list().currentIndex().row(), 1);
+        const Step steps[] = {{Qt::Key_End, kFonts - 1}, {Qt::Key_Home, 0},      {Qt::Key_PageDown, -1},
+                              {Qt::Key_End, kFonts - 1}, {Qt::Key_PageUp, -1},   {Qt::Key_Home, 0}};
+        for (const Step &step : steps) {
+            SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+            QTest::keyClick(list().viewport(), step.key);
+            settle();
+            if (step.expectedRow >= 0)
+                EXPECT_EQ(list().currentIndex().row(), step.expectedRow);
+            EXPECT_TRUE(currentRowShown());
         }
     }
 }

@@ -2,12 +2,17 @@
 
 #include "core/Sets/GNSetEntryData_Set.h"
 #include "platform/Foundation/NotificationCenter.h"
+#include "platform/Scripting/ScriptErrorNumbers.h"
+#include "platform/Scripting/ScriptingEngine.h"
+#include "platform/Scripting/ScriptingService.h"
 
 #include <QAbstractItemModelTester>
 #include "catalog/UI/GNFileDrop.h"
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QMainWindow>
+#include <QSignalSpy>
 #include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
@@ -300,4 +305,53 @@ TEST_F(SetTree, AHeaderLooksSelectedWhileItsMenuIsOpen)
     EXPECT_FALSE(tree().menuTarget().isValid());
     EXPECT_EQ(blueRows(tree().viewport()->grab(rect).toImage()), 0);
     EXPECT_EQ(tree().selectedEntry(), set);
+}
+
+TEST_F(SetTree, AScriptedRenameShowsInTheTreeAtOnceAndIsSavedAtQuit)
+{
+    const auto fonts = makeSet(QStringLiteral("Fonts"), fontFiles(temp(QStringLiteral("f"))));
+    mController->mainWindow()->show();
+    const ScriptingEngine &engine = *mController->scriptingService()->engine();
+    GNSetsManager::sharedInstance().setIsDirty(false);
+    struct Rename
+    {
+        const char *what;
+        QString specifier;
+        std::shared_ptr<GNSetEntry> node;
+        QString name;
+    };
+    const Rename renames[] = {
+        {"a set", QStringLiteral("orderedSetCatagories[2]/orderedSets[-1]"), fonts,
+         QStringLiteral("Display Faces")},
+        {"a category", QStringLiteral("orderedSetCatagories[2]"), category(QStringLiteral("User Sets")),
+         QStringLiteral("My Sets")},
+    };
+    for (const Rename &rename : renames) {
+        SCOPED_TRACE(rename.what);
+        const QModelIndex index = treeModel().indexForEntry(rename.node);
+        ASSERT_TRUE(index.isValid());
+        QSignalSpy changed(&treeModel(), &QAbstractItemModel::dataChanged);
+        const ScriptReply reply = engine.set(rename.specifier, QStringLiteral("name"), rename.name);
+        ASSERT_TRUE(reply.ok()) << reply.errorText().toStdString();
+        EXPECT_EQ(index.data().toString(), rename.name);
+        // The view hears that the row changed, so it draws the new name now.
+        bool told = false;
+        for (const QList<QVariant> &signal : changed) {
+            const auto from = signal.at(0).toModelIndex(), to = signal.at(1).toModelIndex();
+            const auto roles = signal.at(2).value<QList<int>>();
+            told |= from.parent() == index.parent() && from.row() <= index.row() && index.row() <= to.row() &&
+                    (roles.isEmpty() || roles.contains(Qt::DisplayRole));
+        }
+        EXPECT_TRUE(told);
+        // An empty name is refused; the tree keeps the name.
+        EXPECT_EQ(engine.set(rename.specifier, QStringLiteral("name"), QString()).errorNumber,
+                  ScriptErrorNumber::CantCoerce);
+        EXPECT_EQ(index.data().toString(), rename.name);
+    }
+    // The renames alone make the catalog changed: quitting writes them.
+    EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
+    mController->applicationWillTerminate();
+    const QByteArray catalog = readFile(catalogPath());
+    EXPECT_TRUE(catalog.contains("Display Faces"));
+    EXPECT_TRUE(catalog.contains("My Sets"));
 }

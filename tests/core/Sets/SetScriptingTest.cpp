@@ -181,6 +181,52 @@ TEST_F(SetScripting, NamesAndFontProperties)
               QVariant(3));
 }
 
+TEST_F(SetScripting, EveryRenameIsAChangeOfTheCatalogThatWindowsHear)
+{
+    QList<std::shared_ptr<GNSetEntry>> heard;
+    auto observer = NotificationCenter::defaultCenter().addObserver(
+        GNSetEntry::SetEntryChangedNotification,
+        [&](const Notification &notification) { heard.append(notification.objectAs<GNSetEntry>()); });
+    struct Node
+    {
+        const char *what;
+        QString specifier;
+        std::shared_ptr<GNSetEntry> node;
+    };
+    const Node nodes[] = {
+        {"a set", QStringLiteral("orderedSetCatagories[2]/orderedSets[1]"), catalog.beta},
+        {"a category", QStringLiteral("orderedSetCatagories[1]"), catalog.smartSets},
+        {"a font", QStringLiteral("orderedSetCatagories[2]/orderedSets[0]/orderedFonts[0]"),
+         catalog.alpha->setEntryAtIndex(0)},
+    };
+    for (const Node &n : nodes) {
+        SCOPED_TRACE(n.what);
+        const QString before = n.node->name();
+        manager.setIsDirty(false);
+        heard.clear();
+        // An empty name is refused as a bad value; nothing changes.
+        const ScriptReply empty = engine->set(n.specifier, QStringLiteral("name"), QString());
+        EXPECT_EQ(empty.errorNumber, E::CantCoerce);
+        EXPECT_EQ(n.node->name(), before);
+        // The same name again is no change.
+        ASSERT_TRUE(engine->set(n.specifier, QStringLiteral("name"), before).ok());
+        EXPECT_FALSE(manager.isDirty());
+        EXPECT_TRUE(heard.isEmpty());
+        // A new name marks the catalog changed and is heard once, with the node.
+        ASSERT_TRUE(engine->set(n.specifier, QStringLiteral("name"), QStringLiteral("Renamed")).ok());
+        EXPECT_EQ(engine->get(n.specifier, QStringLiteral("name")).result, QVariant(QStringLiteral("Renamed")));
+        EXPECT_TRUE(manager.isDirty());
+        EXPECT_EQ(heard, QList<std::shared_ptr<GNSetEntry>>{n.node});
+    }
+
+    // A set a script puts under a category is a change too.
+    manager.setIsDirty(false);
+    const auto userSets = std::dynamic_pointer_cast<GNSetEntrySetCatagory>(catalog.userSets);
+    ASSERT_TRUE(userSets);
+    ASSERT_TRUE(userSets->setOrderedSets({detachedSet(QStringLiteral("Late"))}));
+    EXPECT_TRUE(manager.isDirty());
+}
+
 TEST_F(SetScripting, SelectingSetsAndFonts)
 {
     int reloads = 0;

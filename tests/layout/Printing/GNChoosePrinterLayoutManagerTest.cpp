@@ -121,7 +121,8 @@ TEST_F(LayoutChooser, PopUpHoldsTheFixedItemsAndOneItemPerLayout)
     ASSERT_EQ(popup->count(), 5);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(popup->itemData(2 + i).toInt(), i);
-    EXPECT_EQ(popup->itemText(3), QStringLiteral("B.gnly"));
+    // The pop-up names the layouts, without their files' extension.
+    EXPECT_EQ(popup->itemText(3), QStringLiteral("B"));
     EXPECT_EQ(popup->currentIndex(), 0);
 
     // The view loads the chosen layout (these files are no layouts, so it
@@ -139,11 +140,11 @@ TEST_F(LayoutChooser, PopUpHoldsTheFixedItemsAndOneItemPerLayout)
         chooser.layoutListSelected(choice.item);
         ASSERT_TRUE(view->lastLoadError());
         EXPECT_EQ(QFileInfo(view->lastLoadError()->path).fileName(), QLatin1String(choice.layout));
-        EXPECT_EQ(chooser.layoutNameLabel()->text(), QLatin1String(choice.layout));
+        EXPECT_EQ(chooser.layoutNameLabel()->text() + QStringLiteral(".gnly"), QLatin1String(choice.layout));
     }
     // Past the list nothing changes.
     chooser.layoutListSelected(7);
-    EXPECT_EQ(chooser.layoutNameLabel()->text(), QStringLiteral("B.gnly"));
+    EXPECT_EQ(chooser.layoutNameLabel()->text(), QStringLiteral("B"));
 
     // Filled again after a removal: the fixed items and the layouts left.
     chooser.handleCustomizeList();
@@ -151,8 +152,8 @@ TEST_F(LayoutChooser, PopUpHoldsTheFixedItemsAndOneItemPerLayout)
     chooser.handleRemoveLayoutButton();
     chooser.handleCustomizeOKButton();
     EXPECT_EQ(popup->count(), 4);
-    EXPECT_EQ(popup->itemText(2), QStringLiteral("B.gnly"));
-    EXPECT_EQ(popup->itemText(3), QStringLiteral("C.gnly"));
+    EXPECT_EQ(popup->itemText(2), QStringLiteral("B"));
+    EXPECT_EQ(popup->itemText(3), QStringLiteral("C"));
     EXPECT_FALSE(chooser.customizePanel()->isVisible());
 }
 
@@ -173,7 +174,8 @@ TEST_F(LayoutChooser, AddingAndRemovingLayoutsSavesTheList)
     chooser.handleAddLayoutButton();
     EXPECT_EQ(mResponder.asked().last().text, QStringLiteral("Please choose a printer layout."));
     EXPECT_EQ(chooser.layoutsTable()->rowCount(), 3);
-    EXPECT_EQ(chooser.layoutsTable()->item(2, 0)->text(), QStringLiteral("Other.gnly"));
+    // The list names it as the pop-up does; the saved list keeps file names.
+    EXPECT_EQ(chooser.layoutsTable()->item(2, 0)->text(), QStringLiteral("Other"));
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(savedListAfterRestart(),
               QVariant(QVariantList{record(QStringLiteral("Shipped.gnly"), temp(QStringLiteral("Resources/Shipped.gnly"))),
@@ -210,7 +212,7 @@ TEST_F(LayoutChooser, AnotherLayoutPrintsOnceWithoutJoiningTheList)
     EXPECT_EQ(mResponder.asked().last().text, QStringLiteral("Choose layout"));
     ASSERT_TRUE(view->lastLoadError());
     EXPECT_EQ(view->lastLoadError()->path, once);
-    EXPECT_EQ(chooser.layoutNameLabel()->text(), QStringLiteral("Once.gnly"));
+    EXPECT_EQ(chooser.layoutNameLabel()->text(), QStringLiteral("Once"));
     EXPECT_EQ(displayNames(), QStringList{QStringLiteral("Shipped.gnly")});
     EXPECT_FALSE(savedListAfterRestart().isValid());
 
@@ -249,6 +251,23 @@ TEST(GNSetsPrinterLayoutRef, PathNamesTheLayoutOnlyWhenTheFileIsThere)
     layout.setPath(path);
     EXPECT_EQ(layout.displayName(), QStringLiteral("Catalogue.gnly"));
     EXPECT_EQ(layout.getPath(), path);
+}
+
+TEST(GNSetsPrinterLayoutRef, TitleIsTheNameWithoutTheLayoutExtension)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Font List.gnly", "Font List"}, // the shipped layouts' names
+        {"Kept", "Kept"},                // a saved name without extension
+        {"Old.GNLY", "Old.GNLY"},        // not a layout extension
+        {"a.gnly.gnly", "a.gnly"},       // only the last one
+        {".gnly", ".gnly"},              // nothing would be left
+    };
+    for (const auto &[name, title] : cases) {
+        GNSetsPrinterLayoutRef layout;
+        layout.setDisplayName(QString::fromUtf8(name));
+        EXPECT_EQ(layout.title(), QString::fromUtf8(title)) << name;
+        EXPECT_EQ(layout.displayName(), QString::fromUtf8(name)) << "the stored name is kept";
+    }
 }
 
 } // namespace
