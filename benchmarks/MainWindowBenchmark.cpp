@@ -325,7 +325,9 @@ int main(int argc, char **argv)
             waitForNames(model);
             t.keptNamed = controller->fontListTable()->model()->rowCount();
             typeKey(field, Qt::Key_Backspace);
+            // Filled afresh, the rows take the names read once drawn again.
             model->reload();
+            waitForNames(model);
             t.warmMs.push_back(typeKey(field, search.key, text, search.modifiers));
             if (controller->fontListTable()->model()->rowCount() != t.keptNamed)
                 std::fprintf(stderr, "the search \"%s\" kept other fonts typed again with the names read\n", search.text);
