@@ -6,6 +6,9 @@
 //   GN_BENCH_TREE           the tree of font files; made there when the folder
 //                           is missing or empty (default: a temporary folder)
 //   GN_BENCH_FONTS          how many font files to make (default 10000)
+//   GN_BENCH_REAL_FONTS     when set, the tree is made of this computer's own
+//                           font files and the fixtures' suitcases
+//                           (makeRealTree), not of small copies
 //   GN_BENCH_DATA           the data folder the catalog file is written in
 //                           (default: a temporary folder)
 //   GN_BENCH_GENERATE_ONLY  when set, make the tree and stop
@@ -245,7 +248,7 @@ int main(int argc, char **argv)
         && qEnvironmentVariableIsEmpty("GN_BENCH_BARE_START")) {
         const int count = qEnvironmentVariableIsEmpty("GN_BENCH_FONTS") ? 10000 : qEnvironmentVariableIntValue("GN_BENCH_FONTS");
         std::fprintf(stderr, "Making %d font files in %s\n", count, qPrintable(gTree));
-        makeTree(gTree, count);
+        makeBenchmarkTree(gTree, count);
     }
     if (!qEnvironmentVariableIsEmpty("GN_BENCH_GENERATE_ONLY"))
         return 0;

@@ -2,9 +2,9 @@
 // beside the least the same work could cost:
 //   - start (the catalog read, the window made) to the first painted font
 //     list with the whole tree's set selected, beside the catalog read alone;
-//   - typing "N" into the window's search field, once right after the list
-//     shows and once after the fonts' PostScript names were read in the
-//     background, beside a loop over the shown names;
+//   - typing "N" or "-" into the window's search field, right after the
+//     list first paints and after the fonts' PostScript names were read in
+//     the background, beside a loop over the shown names;
 //   - scrolling the list from top to bottom a page at a time with every row
 //     painted once, beside loading each row's face from its file and
 //     drawing its name with QPainter into an image (over the whole set, and
@@ -16,6 +16,10 @@
 // Environment:
 //   GN_BENCH_TREE   the tree of font files; made there when missing or empty
 //   GN_BENCH_FONTS  how many font files to make (default 10000)
+//   GN_BENCH_REAL_FONTS  set: the tree is made of this computer's own font
+//                   files and the fixtures' suitcases (makeRealTree)
+//   GN_BENCH_SEARCH_ROUNDS  how many rounds of each search, each in a new
+//                   window (default 5); the median is given
 //   GN_BENCH_PAGES  how many pages to scroll (default: all of them)
 //   GN_BENCH_STARTS how many starts (each beside a catalog read) are timed
 //                   after the warm-up (default 3); more give a steadier median
@@ -98,6 +102,16 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double least(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+double most(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 double msSince(const QElapsedTimer &clock) { return clock.nsecsElapsed() / 1e6; }
@@ -229,7 +243,7 @@ int main(int argc, char **argv)
     if (QDir(tree).isEmpty()) {
         const int count = qEnvironmentVariableIsEmpty("GN_BENCH_FONTS") ? 10000 : qEnvironmentVariableIntValue("GN_BENCH_FONTS");
         std::fprintf(stderr, "Making %d font files in %s\n", count, qPrintable(tree));
-        makeTree(tree, count);
+        makeBenchmarkTree(tree, count);
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GlyphnestWindowBenchmark"));
@@ -276,39 +290,50 @@ int main(int argc, char **argv)
         controller->applicationWillTerminate();
         return 0;
     }
-    // Each search typed right after the list showed, in a window of its
-    // own (the names not yet read in the background are read as the filter
-    // needs them), then again with every name read, the list filled afresh
-    // as showing the set again fills it.
+    // Each search typed right after the list first paints, in a window of
+    // its own, then again once every name has been read, the list filled
+    // afresh as showing the set again fills it; as many rounds of each as
+    // asked, each in a new window.
     struct Typed
     {
-        double coldMs = 0, warmMs = 0, bareMs = 0;
-        int kept = 0, keptBare = 0;
+        std::vector<double> coldMs, warmMs, bareMs;
+        int keptCold = 0, keptNamed = 0, keptBare = 0;
         bool stillReading = false;
     };
+    const int rounds = qEnvironmentVariableIsEmpty("GN_BENCH_SEARCH_ROUNDS")
+                           ? 5
+                           : std::max(1, qEnvironmentVariableIntValue("GN_BENCH_SEARCH_ROUNDS"));
     std::vector<Typed> typed;
+    bool freshWindow = true;
     for (const Search &search : kSearches) {
-        if (!typed.empty()) {
-            controller->applicationWillTerminate();
-            controller.reset();
-            double ignored = 0;
-            controller = startWindow(&ignored);
-        }
-        GNFontListModel *model = controller->fontListTable()->fontListModel();
-        QLineEdit *field = controller->searchField();
-        const QString text = QString::fromLatin1(search.text);
         Typed t;
-        t.stillReading = model->isReadingPostScriptNames();
-        t.coldMs = typeKey(field, search.key, text, search.modifiers);
-        t.kept = controller->fontListTable()->model()->rowCount();
-        typeKey(field, Qt::Key_Backspace);
-        waitForNames(model);
-        model->reload();
-        t.warmMs = typeKey(field, search.key, text, search.modifiers);
-        if (controller->fontListTable()->model()->rowCount() != t.kept)
-            std::fprintf(stderr, "the search \"%s\" kept other fonts once the names were read\n", search.text);
-        typeKey(field, Qt::Key_Backspace);
-        t.bareMs = bareSearch(model, text, &t.keptBare);
+        const QString text = QString::fromLatin1(search.text);
+        for (int round = 0; round < rounds; ++round) {
+            if (!freshWindow) {
+                controller->applicationWillTerminate();
+                controller.reset();
+                double ignored = 0;
+                controller = startWindow(&ignored);
+            }
+            freshWindow = false;
+            GNFontListModel *model = controller->fontListTable()->fontListModel();
+            QLineEdit *field = controller->searchField();
+            t.stillReading = t.stillReading || model->isReadingPostScriptNames();
+            t.coldMs.push_back(typeKey(field, search.key, text, search.modifiers));
+            t.keptCold = controller->fontListTable()->model()->rowCount();
+            // What the search keeps once the names are in.
+            waitForNames(model);
+            t.keptNamed = controller->fontListTable()->model()->rowCount();
+            typeKey(field, Qt::Key_Backspace);
+            // Filled afresh, the rows take the names read once drawn again.
+            model->reload();
+            waitForNames(model);
+            t.warmMs.push_back(typeKey(field, search.key, text, search.modifiers));
+            if (controller->fontListTable()->model()->rowCount() != t.keptNamed)
+                std::fprintf(stderr, "the search \"%s\" kept other fonts typed again with the names read\n", search.text);
+            typeKey(field, Qt::Key_Backspace);
+            t.bareMs.push_back(bareSearch(model, text, &t.keptBare));
+        }
         typed.push_back(t);
     }
     GNFontListTable *list = controller->fontListTable();
@@ -367,11 +392,14 @@ int main(int argc, char **argv)
     std::printf("PostScript names read behind it  %.0f ms after the list shows\n", median(namesRead));
     for (size_t i = 0; i < typed.size(); ++i) {
         const Typed &t = typed[i];
-        std::printf("search \"%s\" right after showing   %.1f ms (%d fonts kept%s)\n", kSearches[i].text, t.coldMs, t.kept,
-                    t.stillReading ? ", names still being read" : "");
-        std::printf("search \"%s\" with the names read   %.1f ms\n", kSearches[i].text, t.warmMs);
-        std::printf("floor: loop over the shown names %.1f ms (%d of them hold \"%s\")\n", t.bareMs, t.keptBare,
-                    kSearches[i].text);
+        std::printf("search \"%s\", %d rounds (median, least-most):\n", kSearches[i].text, int(t.coldMs.size()));
+        std::printf("  right after the list paints     %.1f ms (%.1f-%.1f; %d fonts kept, %d once the names are in%s)\n",
+                    median(t.coldMs), least(t.coldMs), most(t.coldMs), t.keptCold, t.keptNamed,
+                    t.stillReading ? "; names still being read" : "");
+        std::printf("  with every name read            %.1f ms (%.1f-%.1f)\n", median(t.warmMs), least(t.warmMs),
+                    most(t.warmMs));
+        std::printf("  floor: loop over shown names    %.1f ms (%.1f-%.1f; %d of them hold \"%s\")\n", median(t.bareMs),
+                    least(t.bareMs), most(t.bareMs), t.keptBare, kSearches[i].text);
     }
     std::printf("scroll top to bottom             %.0f ms in %d pages (%.1f ms a page, slowest %.1f ms)\n", scrollMs,
                 pages, scrollMs / pages, slowestMs);
@@ -384,8 +412,10 @@ int main(int argc, char **argv)
     std::printf("\n");
     std::printf("first painted list / catalog read = %6.2f   (target <= 1.2)\n", startMs / readMs);
     for (size_t i = 0; i < typed.size(); ++i) {
-        std::printf("search \"%s\" after showing          = %6.1f ms (target <= 50)\n", kSearches[i].text, typed[i].coldMs);
-        std::printf("search \"%s\" with the names read    = %6.1f ms (target <= 50)\n", kSearches[i].text, typed[i].warmMs);
+        std::printf("search \"%s\" after showing          = %6.1f ms, loop %.1f ms (target <= 50)\n", kSearches[i].text,
+                    median(typed[i].coldMs), median(typed[i].bareMs));
+        std::printf("search \"%s\" with the names read    = %6.1f ms, loop %.1f ms (target <= 50)\n", kSearches[i].text,
+                    median(typed[i].warmMs), median(typed[i].bareMs));
     }
     std::printf("scrolling / bare drawing          = %6.2f   (target <= 1.5)\n", scrollMs / std::max(floorMs, 1e-3));
     std::printf("scrolling / its pages bare        = %6.2f\n", scrollMs / std::max(pagesFloorMs, 1e-3));

@@ -13,7 +13,12 @@
 #
 # Environment: GN_BENCH_FONTS (default 10000), GN_BENCH_WORK (default a new
 # folder under /tmp; the tree is kept there for later runs), GN_BENCH_PAGES
-# (pages of the list scrolled, default 100).
+# (pages of the list scrolled, default 100), GN_BENCH_REAL_FONTS (set: the
+# tree is made of the font packages' own files under /usr/share/fonts,
+# Type 1 included, linked under distinct names to the count asked, with the
+# fixtures' suitcases among them; else of small TrueType copies; a kept tree
+# stays what it was made as), GN_BENCH_SEARCH_ROUNDS (rounds of each typed
+# search, each in a new window, default 5: the medians are given).
 set -euo pipefail
 
 BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}

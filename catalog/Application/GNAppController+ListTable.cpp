@@ -49,6 +49,13 @@ void GNAppController::setupFontList()
     connect(mFontListTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &GNAppController::fontListSelectionDidChange);
     connect(mFontListTable, &QAbstractItemView::doubleClicked, this, &GNAppController::fontsTableDoubleClick);
+    // Fonts a search keeps once their PostScript names are in: the
+    // selection stays, and where the search had kept none, the first font
+    // is selected as a search selects it.
+    connect(mFontListTable, &GNFontListTable::filteredAgainForNames, this, [this] {
+        if (!mFontListTable->selectionModel()->hasSelection() && mFontListTable->model()->rowCount() > 0)
+            mFontListTable->selectRow(0);
+    });
     // Undo of a size or colour brings the controls along.
     connect(mFontListTable, &GNFontListTable::fontSizeChanged, this, [this](int size) {
         if (mFontListFontSizeStepper && mFontListFontSizeStepper->value() != size)

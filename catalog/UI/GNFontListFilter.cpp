@@ -2,12 +2,52 @@
 
 #include "GNFontListModel.h"
 
+#include <QScopedValueRollback>
+
 GNFontListFilter::GNFontListFilter(QObject *parent) : QSortFilterProxyModel(parent) {}
+
+void GNFontListFilter::setSourceModel(QAbstractItemModel *model)
+{
+    mList = qobject_cast<GNFontListModel *>(model);
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
+QString GNFontListFilter::foldedForSearch(QStringView name)
+{
+    // Most names are ASCII: their letters only are lowered.
+    bool ascii = true;
+    for (const QChar c : name)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii) {
+        QString folded = name.toString();
+        for (QChar &c : folded)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+        return folded;
+    }
+    QString folded;
+    folded.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name.at(++i).unicode());
+        c = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(c)) {
+            folded.append(QChar(QChar::highSurrogate(c)));
+            folded.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            folded.append(QChar(char16_t(c)));
+        }
+    }
+    return folded;
+}
 
 bool GNFontListFilter::matches(const QString &shownName, const QString &postscriptName, const QString &searchText)
 {
-    return searchText.isEmpty() || shownName.contains(searchText, Qt::CaseInsensitive)
-        || postscriptName.contains(searchText, Qt::CaseInsensitive);
+    if (searchText.isEmpty())
+        return true;
+    const QString text = foldedForSearch(searchText);
+    return foldedForSearch(shownName).contains(text) || foldedForSearch(postscriptName).contains(text);
 }
 
 void GNFontListFilter::setSearchText(const QString &text)
@@ -15,24 +55,31 @@ void GNFontListFilter::setSearchText(const QString &text)
     if (text == mSearchText)
         return;
     mSearchText = text;
-    // The PostScript names the search is about to ask for are read together,
-    // over several threads, rather than one by one as it asks.
-    if (auto *model = qobject_cast<GNFontListModel *>(sourceModel()); model && !text.isEmpty())
-        model->readPostScriptNamesForSearch(text);
-    invalidateRowsFilter();
+    mFoldedSearchText = foldedForSearch(text);
+    // A search typed before the list's first paint wants the names now;
+    // those read before are the rows' at once, and this text's own pass
+    // below tests them.
+    if (mList && !text.isEmpty()) {
+        const QScopedValueRollback changing(mChangingText, true);
+        mList->readNamesForSearch();
+    }
+    invalidate();
+}
+
+void GNFontListFilter::filterAgain()
+{
+    if (!mSearchText.isEmpty() && !mChangingText)
+        invalidate();
 }
 
 bool GNFontListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     if (mSearchText.isEmpty())
         return true;
-    // The shown name is at hand; the PostScript name is asked for only
-    // where the shown name does not decide.
-    if (const auto *list = qobject_cast<const GNFontListModel *>(sourceModel()); list && !sourceParent.isValid()) {
-        return matches(list->searchNameAt(sourceRow), QString(), mSearchText)
-            || matches(QString(), list->postscriptNameAt(sourceRow), mSearchText);
-    }
+    if (mList && !sourceParent.isValid())
+        return mList->foldedSearchNameAt(sourceRow).contains(mFoldedSearchText)
+            || mList->foldedPostscriptNameAt(sourceRow).contains(mFoldedSearchText);
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    return matches(index.data(GNFontListModel::SearchNameRole).toString(), QString(), mSearchText)
-        || matches(QString(), index.data(GNFontListModel::PostScriptNameRole).toString(), mSearchText);
+    return matches(index.data(GNFontListModel::SearchNameRole).toString(),
+                   index.data(GNFontListModel::PostScriptNameRole).toString(), mSearchText);
 }

@@ -1,6 +1,7 @@
 #include "GNFontListModel.h"
 
 #include "GNFileDrop.h"
+#include "GNFontListFilter.h"
 #include "platform/Foundation/UndoManager.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
@@ -10,7 +11,6 @@
 #include "core/Sets/GNSetsManager.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Foundation/PlatformException.h"
-#include "platform/Fonts/FontActivation.h"
 #include "platform/Fonts/PostScriptNameReader.h"
 
 #include <QMimeData>
@@ -118,6 +118,7 @@ void GNFontListModel::readUnreadNames()
     QStringList unread;
     // A file listed twice is read once.
     QHash<QString, qsizetype> places;
+    bool named = false;
     for (Row &row : mRows) {
         row.readerPlace = -1;
         const auto font = row.font.lock();
@@ -128,8 +129,10 @@ void GNFontListModel::readUnreadNames()
             continue;
         // A name read before is the row's at once, so a search does not
         // look it up row by row.
-        if (takeReadName(row, path))
+        if (takeReadName(row, path)) {
+            named = true;
             continue;
+        }
         auto place = places.constFind(path);
         if (place == places.constEnd()) {
             place = places.insert(path, unread.size());
@@ -139,47 +142,9 @@ void GNFontListModel::readUnreadNames()
     }
     mNameReader->start(unread);
     mReadingNames = !unread.isEmpty();
-}
-
-void GNFontListModel::readPostScriptNamesForSearch(const QString &text)
-{
-    // A search typed before the list's first paint wants the names now: the
-    // read that waits for that paint starts here, so the rows have their
-    // places in it and the names read before are theirs.
-    listPainted();
-    std::vector<size_t> rows;
-    QList<qsizetype> places;
-    for (size_t i = 0; i < mRows.size(); ++i) {
-        const Row &row = mRows[i];
-        if (row.readerPlace < 0 || row.hasPostscriptName || row.unreadable)
-            continue;
-        const auto font = row.font.lock();
-        if (!font || font->isActive() || shownNameHolds(row, text))
-            continue;
-        rows.push_back(i);
-        places.append(row.readerPlace);
-    }
-    if (places.isEmpty())
-        return;
-    // The workers read them with this thread; what they have read already
-    // is taken as it is, and they do not read these again.
-    const QStringList names = mNameReader->readNow(places);
-    QStringList namedPaths, named;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const Row &row = mRows[rows[size_t(i)]];
-        // What postscriptNameOf answers for an inactive font so named.
-        if (names.at(i).isEmpty()) {
-            row.unreadable = true;
-        } else {
-            row.postscriptName = names.at(i);
-            row.hasPostscriptName = true;
-            namedPaths.append(pathOf(row));
-            named.append(names.at(i));
-        }
-    }
-    // Kept for the next time the list is filled, once this search shows.
-    QMetaObject::invokeMethod(
-        this, [this, namedPaths, named] { keepReadNames(namedPaths, named); }, Qt::QueuedConnection);
+    // All the names were read before: they are in now.
+    if (named && !mReadingNames)
+        Q_EMIT postscriptNamesRead();
 }
 
 void GNFontListModel::keepReadNames(const QStringList &paths, const QStringList &names)
@@ -191,9 +156,9 @@ void GNFontListModel::keepReadNames(const QStringList &paths, const QStringList 
 void GNFontListModel::takeReadNames()
 {
     for (const Row &row : mRows) {
-        if (row.readerPlace < 0 || row.hasPostscriptName || row.unreadable)
+        if (row.readerPlace < 0 || row.hasPostscriptName)
             continue;
-        // An active font is named by the font itself (postscriptNameOf).
+        // An active font is named by the font itself (knownPostscriptNameOf).
         const auto font = row.font.lock();
         if (font && !font->isActive())
             takeReadName(row, pathOf(row));
@@ -202,28 +167,37 @@ void GNFontListModel::takeReadNames()
 
 bool GNFontListModel::takeReadName(const Row &row, const QString &path) const
 {
-    // As postscriptNameOf answers for an inactive font whose file was read.
+    // What activation would tell, read from the file.
     const auto read = mReadNames.constFind(path);
     if (read == mReadNames.constEnd())
         return false;
-    row.postscriptName = *read;
-    row.hasPostscriptName = true;
+    setPostscriptName(row, *read);
     return true;
 }
 
-QString GNFontListModel::postscriptNameOf(const Row &row, GNFont &font) const
+void GNFontListModel::setPostscriptName(const Row &row, const QString &name)
 {
-    // An active font knows its names; an inactive one is named from its
-    // file without activating it where that tells the same name.
-    if (!font.isActive())
-        if (const QString &path = pathOf(row); !path.isEmpty()) {
-            if (const auto read = mReadNames.constFind(path); read != mReadNames.constEnd())
-                return *read;
-            if (!row.unreadable)
-                if (const auto read = FontActivation::readFirstPostScriptName(path))
-                    return *read;
+    row.postscriptName = name;
+    row.foldedPostscriptName = GNFontListFilter::foldedForSearch(name);
+    row.hasPostscriptName = true;
+}
+
+const QString *GNFontListModel::knownPostscriptNameOf(const Row &row) const
+{
+    if (!row.hasPostscriptName) {
+        // An active font tells its names from what its activation read; an
+        // inactive one is named once its file has been read in the
+        // background, never here.
+        const auto font = row.font.lock();
+        if (!font || !font->isActive())
+            return nullptr;
+        try {
+            setPostscriptName(row, font->postscriptName(0));
+        } catch (const PlatformException &) {
+            return nullptr;
         }
-    return font.postscriptName(0);
+    }
+    return &row.postscriptName;
 }
 
 const QString &GNFontListModel::pathOf(const Row &row) const
@@ -237,46 +211,33 @@ const QString &GNFontListModel::pathOf(const Row &row) const
     return row.path;
 }
 
-const QString &GNFontListModel::cachedPostscriptNameOf(const Row &row, GNFont &font) const
+const QString &GNFontListModel::foldedSearchNameAt(int row) const
 {
-    if (!row.hasPostscriptName) {
-        row.postscriptName = postscriptNameOf(row, font);
-        row.hasPostscriptName = true;
+    static const QString none;
+    if (row < 0 || row >= int(mRows.size()))
+        return none;
+    const Row &r = mRows[size_t(row)];
+    if (!r.hasFoldedSearchName) {
+        if (r.font.expired())
+            return none;
+        try {
+            r.foldedSearchName = GNFontListFilter::foldedForSearch(searchNameOf(r));
+        } catch (const PlatformException &) {
+            // As data() answers: no name.
+            return none;
+        }
+        r.hasFoldedSearchName = true;
     }
-    return row.postscriptName;
+    return r.foldedSearchName;
 }
 
-QString GNFontListModel::searchNameAt(int row) const
+const QString &GNFontListModel::foldedPostscriptNameAt(int row) const
 {
-    if (row < 0 || row >= int(mRows.size()) || mRows[size_t(row)].font.expired())
-        return {};
-    try {
-        return searchNameOf(mRows[size_t(row)]);
-    } catch (const PlatformException &) {
-        return {};
-    }
-}
-
-QString GNFontListModel::postscriptNameAt(int row) const
-{
-    const auto font = row >= 0 && row < int(mRows.size()) ? mRows[size_t(row)].font.lock() : nullptr;
-    if (!font)
-        return {};
-    try {
-        return cachedPostscriptNameOf(mRows[size_t(row)], *font);
-    } catch (const PlatformException &) {
-        return {};
-    }
-}
-
-bool GNFontListModel::shownNameHolds(const Row &row, const QString &text) const
-{
-    try {
-        return searchNameOf(row).contains(text, Qt::CaseInsensitive);
-    } catch (const PlatformException &) {
-        // As data() answers: no name.
-        return false;
-    }
+    static const QString none;
+    if (row < 0 || row >= int(mRows.size()))
+        return none;
+    const Row &r = mRows[size_t(row)];
+    return knownPostscriptNameOf(r) ? r.foldedPostscriptName : none;
 }
 
 const QString &GNFontListModel::searchNameOf(const Row &row) const
@@ -445,8 +406,10 @@ QVariant GNFontListModel::data(const QModelIndex &index, int role) const
             [[fallthrough]];
         case SearchNameRole:
             return searchNameOf(row);
-        case PostScriptNameRole:
-            return cachedPostscriptNameOf(row, *font);
+        case PostScriptNameRole: {
+            const QString *name = knownPostscriptNameOf(row);
+            return name ? *name : QString();
+        }
         case FaceFileRole: {
             const auto &file = font->fontFile();
             return file && file->fileRef() ? file->fileRef()->fullFilePath() : QString();

@@ -28,11 +28,10 @@ public:
         SearchNameRole = Qt::UserRole + 1,
         // The font file's path and the face drawn, the name delegate's key.
         FaceFileRole,
-        // The PostScript name of face 0, which the search also matches.
-        // Asked for, it is known without activating the font wherever the
-        // file's name table tells it (read ahead in the background since
-        // the set was shown, or read there and then); only other files
-        // (suitcases, Type 1) are activated to be named.
+        // The PostScript name of face 0, which the search also matches, as
+        // far as it is known without reading a file or activating the font:
+        // read in the background since the list was first drawn, or told by
+        // an active font. Empty while it is not known.
         PostScriptNameRole,
     };
 
@@ -77,10 +76,13 @@ public:
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                       const QModelIndex &parent) override;
 
-    // What data() answers for SearchNameRole and PostScriptNameRole, for
-    // the search to test many rows without going through QVariant.
-    QString searchNameAt(int row) const;
-    QString postscriptNameAt(int row) const;
+    // The names the search compares, folded for comparison
+    // (GNFontListFilter::foldedForSearch) once and kept: the shown name, and
+    // the PostScript name as far as it is known (empty while it is not).
+    // Asking reads no file and activates no font. For the search to test
+    // many rows without going through QVariant.
+    const QString &foldedSearchNameAt(int row) const;
+    const QString &foldedPostscriptNameAt(int row) const;
 
     // Whether the PostScript names of the listed fonts are still being read
     // in the background (until the rows have taken them), or are to be once
@@ -95,15 +97,15 @@ public:
     bool namesAwaitPaint() const { return mNamesAwaitPaint; }
     // The list has been drawn: the background read a fill left waiting starts.
     void listPainted();
-    // Reads now, all at once, the PostScript names a search for text will
-    // ask for: those of the inactive fonts whose shown name does not hold
-    // the text and whose names have not been read yet.
-    void readPostScriptNamesForSearch(const QString &text);
+    // A search wants the names: the background read a fill left waiting for
+    // the list's first paint starts now.
+    void readNamesForSearch() { listPainted(); }
 
 Q_SIGNALS:
     // A set's fonts were changed by insertFont or removeFont.
     void setFontsChanged(const std::shared_ptr<GNSetEntry> &set);
-    // The background read of the listed fonts' PostScript names has ended.
+    // The rows have taken the PostScript names read in the background:
+    // the read has ended, or every name it was to read had been read before.
     void postscriptNamesRead();
 
 private:
@@ -117,23 +119,25 @@ private:
         mutable bool hasPath = false;
         mutable QString searchName;
         mutable bool hasSearchName = false;
+        mutable QString foldedSearchName;
+        mutable bool hasFoldedSearchName = false;
         mutable QString postscriptName;
+        mutable QString foldedPostscriptName;
         mutable bool hasPostscriptName = false;
         // The file's place in the name reader's paths, -1 when not there
         // (named before, active, no file).
         qsizetype readerPlace = -1;
-        // The reader could not name the file: only activation names it.
-        mutable bool unreadable = false;
     };
     const QString &pathOf(const Row &row) const;
     const QString &searchNameOf(const Row &row) const;
-    const QString &cachedPostscriptNameOf(const Row &row, GNFont &font) const;
-    bool shownNameHolds(const Row &row, const QString &text) const;
+    // The row's PostScript name where it is known without reading a file or
+    // activating the font (see PostScriptNameRole), else none.
+    const QString *knownPostscriptNameOf(const Row &row) const;
+    static void setPostscriptName(const Row &row, const QString &name);
     void fill();
     // Starts reading in the background the names of the inactive listed
     // fonts that have none read yet.
     void readUnreadNames();
-    QString postscriptNameOf(const Row &row, GNFont &font) const;
     void keepReadNames(const QStringList &paths, const QStringList &names);
     // The background read has ended: each row it named takes its name now,
     // so the next search does not look the names up row by row.

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
@@ -46,6 +47,29 @@ GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
     connect(mModel, &QAbstractItemModel::modelReset, this, &GNFontListTable::resetFaceMetrics);
     // The names a search may need are read once the rows have been drawn.
     mModel->setReadNamesAfterPaint([this] { return isVisible(); });
+    connect(mModel, &GNFontListModel::postscriptNamesRead, this, &GNFontListTable::filterAgainForNames);
+}
+
+void GNFontListTable::filterAgainForNames()
+{
+    if (mFilter->searchText().isEmpty())
+        return;
+    const int rowsBefore = mFilter->rowCount();
+    // The row held in place, by its font's row in the model.
+    const int top = rowAt(0);
+    const int bottom = rowAt(viewport()->height() - 1);
+    const int current = currentIndex().row();
+    const bool currentShows = current >= 0 && top >= 0 && current >= top && (bottom < 0 || current <= bottom);
+    const int held = currentShows ? current : top;
+    const int heldSource = sourceRow(held);
+    const int heldAt = held >= 0 ? rowViewportPosition(held) : 0;
+    mFilter->filterAgain();
+    if (const int row = viewRow(heldSource); row >= 0) {
+        updateGeometries();
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + rowViewportPosition(row) - heldAt);
+    }
+    if (mFilter->rowCount() != rowsBefore)
+        Q_EMIT filteredAgainForNames();
 }
 
 void GNFontListTable::paintEvent(QPaintEvent *event)

@@ -65,7 +65,14 @@ public:
 
     void cutFontEntry();
 
+    // The search tests every font again once the PostScript names are in,
+    // the selection kept and the list not moving under the user: the
+    // current row stays where it shows, or, out of view, the top row.
+    void filterAgainForNames();
+
 Q_SIGNALS:
+    // The search kept other fonts once the PostScript names were in.
+    void filteredAgainForNames();
     // Size or colours changed, by the user or by undo.
     void fontSizeChanged(int size);
     void foreColorChanged(const QColor &color);

@@ -71,7 +71,14 @@ QList<FaceInfo> facesOfBuffer(const QByteArray &data, bool isType1, QString *rea
     return out;
 }
 
-std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, const QString &path, QString *reason)
+// How the faces of a file are read: for activation, through the shared
+// bytes, logging what is wrong once; for its name alone, from bytes of the
+// read's own, which go with it (nothing is kept, and no file the program
+// holds is pushed out of the shared ones), and in silence.
+enum class FaceRead { ForActivation, ForName };
+
+std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, const QString &path, QString *reason,
+                                                   FaceRead purpose)
 {
     QList<FaceInfo> faces;
     const int sfntCount = file.count(kSfnt);
@@ -79,7 +86,7 @@ std::optional<QList<FaceInfo>> facesOfResourceFile(const ResourceFile &file, con
         for (int i = 0; i < sfntCount; ++i) {
             QString why;
             const QList<FaceInfo> found = facesOfBuffer(file.resourceAtIndex(kSfnt, i)->data, false, &why);
-            if (found.isEmpty())
+            if (found.isEmpty() && purpose == FaceRead::ForActivation)
                 FontActivation::warnOnce(QStringLiteral("Font activation: %1 - 'sfnt' resource %2 skipped: %3").arg(path).arg(i).arg(why));
             faces += found;
         }
@@ -207,7 +214,8 @@ FontActivation &FontActivation::sharedInstance()
     return instance;
 }
 
-std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QString *reason)
+namespace {
+std::optional<QList<FaceInfo>> facesOfFile(const QString &path, QString *reason, FaceRead purpose)
 {
     QString why;
     auto fail = [&](const QString &text) -> std::optional<QList<FaceInfo>> {
@@ -218,10 +226,11 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
     if (auto faces = facesOfSfntFile(path))
         return faces;
 
-    // Through the shared bytes: a file that is being drawn, or whose
-    // information is being read, is not read again, and what is read here
-    // is there for the face's drawing that usually follows.
-    const std::optional<QByteArray> read = SharedFileBytes::read(path, &why);
+    // For activation through the shared bytes: a file that is being drawn,
+    // or whose information is being read, is not read again, and what is
+    // read here is there for the face's drawing that usually follows.
+    const std::optional<QByteArray> read =
+        purpose == FaceRead::ForActivation ? SharedFileBytes::read(path, &why) : FileBytes::read(path, &why);
     if (!read)
         return fail(why);
     const QByteArray *bytes = &*read;
@@ -232,7 +241,7 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
     // mapping.
     if (ResourceFile::fromBytes(*bytes, &why)) {
         const auto dataFork = ResourceFile::fromBytes(QByteArray(bytes->constData(), bytes->size()), &why);
-        auto faces = dataFork ? facesOfResourceFile(*dataFork, path, &why) : std::nullopt;
+        auto faces = dataFork ? facesOfResourceFile(*dataFork, path, &why, purpose) : std::nullopt;
         return faces ? faces : fail(why);
     }
     if (why != kNotAResourceFile)
@@ -253,8 +262,14 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
     const auto resourceFork = ResourceFile::openResourceFork(path, &why);
     if (!resourceFork)
         return fail(why);
-    auto faces = facesOfResourceFile(*resourceFork, path, &why);
+    auto faces = facesOfResourceFile(*resourceFork, path, &why, purpose);
     return faces ? faces : fail(why);
+}
+} // namespace
+
+std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QString *reason)
+{
+    return facesOfFile(path, reason, FaceRead::ForActivation);
 }
 
 std::optional<QString> FontActivation::readFirstPostScriptName(const QString &path)
@@ -273,6 +288,19 @@ std::optional<QString> FontActivation::readFirstPostScriptName(const QString &pa
     if (got < 0 || !readsAsSfnt(QByteArrayView(header, got), file->size()))
         return std::nullopt;
     return FontFaceReader::firstPostScriptName(windows);
+}
+
+std::optional<QString> FontActivation::readFaceZeroPostScriptName(const QString &path)
+{
+    if (auto name = readFirstPostScriptName(path))
+        return name;
+    // Every other file is read as activation reads it, and its face 0 is
+    // the one activation lists first.
+    const auto faces = facesOfFile(path, nullptr, FaceRead::ForName);
+    if (!faces || faces->isEmpty() || faces->constFirst().nameError != NoError
+        || faces->constFirst().postscriptName.isEmpty())
+        return std::nullopt;
+    return faces->constFirst().postscriptName;
 }
 
 FontActivation::FolderBatch::FolderBatch() { ++sharedInstance().mFolderBatches; }

@@ -166,6 +166,17 @@ public:
     // Safe on any thread; logs nothing.
     static std::optional<QString> readFirstPostScriptName(const QString &path);
 
+    // The PostScript name that face 0 of the file at path has once the file
+    // is activated, whatever kind of font file it is, read without
+    // activating it: from the name table where readFirstPostScriptName
+    // reads it, else from the faces read as activation reads them (a
+    // suitcase's resources, a Type 1 printer font, through its suitcase
+    // too, a file FreeType must open whole). Nothing where activation gives
+    // face 0 no name: a Type 1 suitcase without its printer font file, a
+    // file that cannot be read. Safe on any thread; logs nothing and keeps
+    // nothing of the file.
+    static std::optional<QString> readFaceZeroPostScriptName(const QString &path);
+
     // Writes a failure to the log the first time it happens in a run: a file
     // that cannot be activated is tried again at every request for its
     // names. On a worker of a FontReadAhead the message is written when the

@@ -52,7 +52,7 @@ struct PostScriptNameReader::Run
         int unread = Unread;
         if (!state.compare_exchange_strong(unread, Reading, std::memory_order_acquire))
             return false;
-        names[size_t(place)] = FontActivation::readFirstPostScriptName(paths.at(place)).value_or(QString());
+        names[size_t(place)] = FontActivation::readFaceZeroPostScriptName(paths.at(place)).value_or(QString());
         state.store(Read, std::memory_order_release);
         state.notify_all();
         return true;

@@ -8,14 +8,15 @@
 #include <vector>
 
 // Reads, on worker threads, the PostScript name face 0 of each of many font
-// files has once activated (FontActivation::readFirstPostScriptName), so a
-// list can search those names without activating every font. Paths go in
-// and names come out as plain strings: the workers touch nothing else.
+// files has once activated (FontActivation::readFaceZeroPostScriptName),
+// whatever kind of font file it is, so a list can search those names
+// without activating any font. Paths go in and names come out as plain
+// strings: the workers touch nothing else.
 //
 // The names are handed to the thread that made the reader in chunks, through
-// namesRead, as they are read; a file that reader cannot name (a suitcase,
-// Type 1, a missing or damaged file) is left out, for the caller to name
-// the way it always does. Starting again, stopping or destroying the reader
+// namesRead, as they are read; a file that has no name to read (a missing
+// or damaged file, a Type 1 suitcase without its printer font file) is left
+// out. Starting again, stopping or destroying the reader
 // stops the workers and waits for the file each is reading: nothing is
 // handed over after that.
 //

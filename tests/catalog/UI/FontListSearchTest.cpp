@@ -82,59 +82,73 @@ protected:
         return files;
     }
 
-    // The TrueType and OpenType files of the shown set that something but
-    // drawing has activated, comma-separated.
-    std::string sfntFilesActivated()
+    // The files of the shown set that something but drawing has activated,
+    // comma-separated.
+    std::string filesActivated()
     {
         QStringList activated;
         GNFontListModel *model = list().fontListModel();
         for (int row = 0; row < model->rowCount(); ++row) {
             const QString name = fileName(model->entryAt(row));
-            if (!name.endsWith(QLatin1String(".pfb")) && !name.endsWith(QLatin1String(".dfont"))
-                && !mDrawn.contains(name) && model->fontAt(row)->isActive())
+            if (!mDrawn.contains(name) && model->fontAt(row)->isActive())
                 activated.append(name);
         }
         return activated.join(QLatin1Char(',')).toStdString();
     }
 
+    // Until the names are in. A search that kept no font selects the first
+    // it keeps then, which is drawn.
     void waitForNames()
     {
         namesReadInTime();
         QCoreApplication::processEvents();
         ASSERT_FALSE(list().fontListModel()->isReadingPostScriptNames());
+        noteDrawn();
     }
 
     QStringList mFiles;
     QSet<QString> mDrawn;
 };
 
+// The files each search keeps once the PostScript names are in; before,
+// those of them it keeps by their shown names.
 const struct
 {
     const char *text;
     QStringList files;
+    QStringList byShownName;
 } kSearches[] = {
     // Shown names, in any case.
     {"gnfix s",
      {"GnfixSans.ttf", "GnfixSerif.otf", "GnfixSerifIntl.ttf", "GnfixSansWin.ttf", "GnfixSans.ttc", "GnfixSerif.otc",
+      "GnfixSans.dfont"},
+     {"GnfixSans.ttf", "GnfixSerif.otf", "GnfixSerifIntl.ttf", "GnfixSansWin.ttf", "GnfixSans.ttc", "GnfixSerif.otc",
       "GnfixSans.dfont"}},
-    {"SERIF", {"GnfixSerif.otf", "GnfixSerifIntl.ttf", "GnfixSerif.otc"}},
-    // PostScript names only.
+    {"SERIF",
+     {"GnfixSerif.otf", "GnfixSerifIntl.ttf", "GnfixSerif.otc"},
+     {"GnfixSerif.otf", "GnfixSerifIntl.ttf", "GnfixSerif.otc"}},
+    // PostScript names only, but for the Greek font, which shows its
+    // PostScript name; the Type 1 font, drawn as the one selected, is known
+    // by its name from the start.
     {"regular",
-     {"GnfixSans.ttf", "GnfixSerif.otf", "GnfixGreek.ttf", "GnfixSans.ttc", "GnfixSerif.otc", "GnfixSans.dfont"}},
-    {"SansWin-OBL", {"GnfixSansWin.ttf"}},
-    {"-roman", {"GnfixTimes-Roman.pfb"}},
+     {"GnfixSans.ttf", "GnfixSerif.otf", "GnfixGreek.ttf", "GnfixSans.ttc", "GnfixSerif.otc", "GnfixSans.dfont"},
+     {"GnfixGreek.ttf"}},
+    {"SansWin-OBL", {"GnfixSansWin.ttf"}, {}},
+    {"-roman", {"GnfixTimes-Roman.pfb"}, {"GnfixTimes-Roman.pfb"}},
     // Neither.
-    {"zz", {}},
+    {"zz", {}, {}},
 };
 } // namespace
 
-TEST_F(FontListSearch, TypedSearchesKeepTheFontsWhoseNamesHoldTheTextActivatingNoTrueTypeOrOpenTypeFont)
+TEST_F(FontListSearch, TypedSearchesKeepTheFontsWhoseNamesHoldTheTextActivatingNoFont)
 {
-    ASSERT_EQ(sfntFilesActivated(), "");
-    // Right after the set shows, with the names still being read or not;
-    // after a new start, once the names have been read in the background
-    // (which the list's first paint starts); and once the list has been
-    // filled anew.
+    ASSERT_EQ(filesActivated(), "");
+    // Right after each start, before any name is read, every search keeps
+    // the fonts its shown names hold (the names read start with the first
+    // search); once the names have been read in the background, it keeps
+    // those its PostScript names hold too; and the same once the list has
+    // been filled anew. The list is never drawn here: only the font selected
+    // is drawn, in the views beside it.
     const char *const states[] = {"right after showing", "names read in the background", "list filled anew"};
     for (const char *state : states) {
         SCOPED_TRACE(state);
@@ -145,14 +159,19 @@ TEST_F(FontListSearch, TypedSearchesKeepTheFontsWhoseNamesHoldTheTextActivatingN
             waitForNames();
         } else if (state == states[2]) {
             search(QString());
-            waitForNames();
             list().fontListModel()->reload();
         }
         for (const auto &s : kSearches) {
             SCOPED_TRACE(s.text);
+            if (state == states[0])
+                restartShowing(QStringLiteral("Fonts"));
             search(QString::fromLatin1(s.text));
+            EXPECT_EQ(listedFiles(), state == states[0] ? s.byShownName : s.files);
+            EXPECT_EQ(filesActivated(), "");
+            // The names read in the background keep the others.
+            waitForNames();
             EXPECT_EQ(listedFiles(), s.files);
-            EXPECT_EQ(sfntFilesActivated(), "");
+            EXPECT_EQ(filesActivated(), "");
         }
     }
     search(QString());
@@ -194,15 +213,58 @@ TEST_F(FontListSearch, ChangingTheSetOrQuittingWhileNamesAreReadIsSafe)
         show(large);
         show(fonts);
         search(QStringLiteral("regular"));
+        waitForNames();
         EXPECT_EQ(listedFiles(), kSearches[2].files);
         show(large);
         search(QStringLiteral("sans-regular"));
+        waitForNames();
         EXPECT_EQ(listedFiles().size(), 200);
         search(QString());
     }
-    EXPECT_EQ(sfntFilesActivated(), "");
+    EXPECT_EQ(filesActivated(), "");
     // Quitting while the large set's names are read.
     show(large);
     list().fontListModel()->reload();
     restart();
+}
+
+TEST_F(FontListSearch, Type1FontsAndSuitcasesAreNamedInTheBackgroundWithoutBeingActivated)
+{
+    // Behind a TrueType font (the one selected, and so drawn): Type 1
+    // fonts, one reached through its suitcase, and suitcases of TrueType
+    // faces in either fork, each named as activation would name it.
+    const QString folder = temp(QStringLiteral("mac"));
+    copyFixture(QStringLiteral("type1/GnfixTimRom"), folder);
+    const struct
+    {
+        const char *file;
+        const char *postscriptName;
+    } fonts[] = {
+        {"GnfixSerif.otf", "GnfixSerif-Regular"},     {"type1/GnfixTimes", "GnfixTimes-Roman"},
+        {"linux/GnfixBook-Light.pfa", "GnfixBook-Light"}, {"GnfixSansSuit", "GnfixSans-Regular"},
+        {"GnfixSans.dfont", "GnfixSans-Regular"},
+    };
+    QStringList files;
+    for (const auto &f : fonts)
+        files.append(copyFixture(QString::fromLatin1(f.file), folder));
+    makeSet(QStringLiteral("Mac"), files);
+    restartShowing(QStringLiteral("Mac"));
+    GNFontListModel *model = list().fontListModel();
+    ASSERT_EQ(model->rowCount(), int(std::size(fonts)));
+    // Before the read: only the font drawn is known by its PostScript name.
+    for (int row = 1; row < model->rowCount(); ++row)
+        EXPECT_EQ(model->index(row, 0).data(GNFontListModel::PostScriptNameRole).toString(), QString()) << row;
+    search(QStringLiteral("-r"));
+    EXPECT_EQ(listedFiles(), QStringList{QStringLiteral("GnfixSerif.otf")});
+    waitForNames();
+    EXPECT_EQ(listedFiles(), (QStringList{QStringLiteral("GnfixSerif.otf"), QStringLiteral("GnfixTimes"),
+                                          QStringLiteral("GnfixSansSuit"), QStringLiteral("GnfixSans.dfont")}));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        SCOPED_TRACE(fonts[row].file);
+        EXPECT_EQ(model->index(row, 0).data(GNFontListModel::PostScriptNameRole).toString(),
+                  QString::fromLatin1(fonts[row].postscriptName));
+        if (row > 0)
+            EXPECT_FALSE(model->fontAt(row)->isActive());
+    }
+    EXPECT_EQ(filesActivated(), "");
 }

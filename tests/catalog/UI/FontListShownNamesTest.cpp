@@ -55,7 +55,7 @@ protected:
     QStringList mFiles;
 };
 
-TEST_F(FontListShownNames, ASearchTypedBeforeTheListIsDrawnIsAnsweredAndTheNamesAreReadOnceItIs)
+TEST_F(FontListShownNames, ASearchTypedBeforeTheListIsDrawnStartsTheReadOfTheNamesAndKeepsTheirFontsOnceTheyAreIn)
 {
     const auto set = many();
     ASSERT_TRUE(set);
@@ -65,15 +65,18 @@ TEST_F(FontListShownNames, ASearchTypedBeforeTheListIsDrawnIsAnsweredAndTheNames
     // it is under way.
     EXPECT_TRUE(model->namesAwaitPaint());
     EXPECT_TRUE(model->isReadingPostScriptNames());
-    // A search by the PostScript name alone ("GnfixSans-Regular") still
-    // finds every Sans, before anything was drawn.
-    search(QStringLiteral("sans-regular"));
+    // A search by the PostScript name alone ("GnfixSerif-Regular") keeps
+    // only the font selected, whose name its drawing told, until the names
+    // it starts reading are in; then every Serif.
+    search(QStringLiteral("serif-regular"));
+    EXPECT_FALSE(model->namesAwaitPaint());
+    EXPECT_EQ(list().model()->rowCount(), 1);
+    ASSERT_TRUE(namesReadInTime());
+    QCoreApplication::processEvents();
     EXPECT_EQ(list().model()->rowCount(), 60);
     search(QString());
     EXPECT_EQ(list().model()->rowCount(), 120);
-    ASSERT_TRUE(namesReadInTime());
-    EXPECT_FALSE(model->namesAwaitPaint());
-    search(QStringLiteral("serif-regular"));
+    search(QStringLiteral("sans-regular"));
     EXPECT_EQ(list().model()->rowCount(), 60);
 }
 
@@ -138,6 +141,63 @@ TEST_F(FontListShownNames, AListInAHiddenWindowReadsItsNamesAsASearchAsksForThem
     // Never drawn, so nothing is under way that a caller could wait for.
     EXPECT_FALSE(list().fontListModel()->isReadingPostScriptNames());
     search(QStringLiteral("sans-regular"));
+    EXPECT_TRUE(list().fontListModel()->isReadingPostScriptNames());
+    ASSERT_TRUE(namesReadInTime());
+    QCoreApplication::processEvents();
     EXPECT_EQ(list().model()->rowCount(), 60);
 }
 } // namespace
+
+TEST_F(FontListShownNames, NamesComingInFilterTheListAgainKeepingTheSelectionAndTheRowsInView)
+{
+    // "r" is in every Serif's shown name ("Gnfix Serif") and in every
+    // PostScript name ("GnfixSans-Regular"): right after it is typed the
+    // list keeps the 60 Serifs, and all 120 fonts once the names are in,
+    // each Sans joining the list beside a Serif, above and below the rows
+    // in view. The window is hidden, so that no row is drawn (which would
+    // name its font) and the rows keep their height.
+    const struct
+    {
+        const char *what;
+        int selected;  // the Serif selected, by its place among them
+        int topRow;    // the Serif scrolled to the top of the list
+        bool selectedInView;
+    } cases[] = {
+        {"selection in view", 30, 26, true},
+        {"selection out of view", 2, 30, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        showWindow();
+        mController->mainWindow()->hide();
+        selectInTree(many());
+        QCoreApplication::processEvents();
+        search(QStringLiteral("r"));
+        ASSERT_TRUE(list().fontListModel()->isReadingPostScriptNames());
+        ASSERT_EQ(list().model()->rowCount(), 60);
+        list().selectRow(c.selected);
+        const auto selected = list().selectedEntries();
+        ASSERT_EQ(selected.size(), 1);
+        QScrollBar *bar = list().verticalScrollBar();
+        bar->setValue(list().rowHeight(0) * c.topRow + 5);
+        const int top = list().rowAt(0);
+        ASSERT_EQ(top, c.topRow);
+        const int selectedRow = list().currentIndex().row();
+        const int bottom = list().rowAt(list().viewport()->height() - 1);
+        ASSERT_EQ(selectedRow >= top && selectedRow <= bottom, c.selectedInView);
+        // The row held where it shows: the selected one, or else the top one.
+        const auto held = list().fontListModel()->entryAt(list().sourceRow(c.selectedInView ? selectedRow : top));
+        const int heldAt = list().rowViewportPosition(c.selectedInView ? selectedRow : top);
+
+        ASSERT_TRUE(namesReadInTime());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list().model()->rowCount(), 120);
+        EXPECT_EQ(list().selectedEntries(), selected);
+        EXPECT_EQ(list().fontListModel()->entryAt(list().sourceRow(list().currentIndex().row())), selected.first());
+        const int heldRow = list().viewRow(list().fontListModel()->rowForEntry(held));
+        EXPECT_EQ(list().rowViewportPosition(heldRow), heldAt);
+        // The Sans now listed above the held row, which was a Serif's.
+        EXPECT_NE(heldRow, c.selectedInView ? selectedRow : top);
+    }
+}

@@ -9,6 +9,7 @@
 #include "platform/Fonts/FontFaceReader.h"
 #include "platform/Files/FileBytes.h"
 #include "platform/Files/OpenFileWindows.h"
+#include "platform/Files/SharedFileBytes.h"
 #include "platform/Foundation/PlatformException.h"
 
 #include "GNProgressDialog.h"
@@ -494,9 +495,15 @@ TEST(GNFontFile, FaceZerosPostScriptNameReadUnactivatedIsTheOneActivationGives)
     for (const QString &path : std::as_const(paths)) {
         SCOPED_TRACE(path.toStdString());
         const auto read = FontActivation::readFirstPostScriptName(path);
+        // Every kind of file is named, as activation names it; a file whose
+        // face 0 activation cannot name answers "Helvetica" for its name.
+        const auto anyKind = FontActivation::readFaceZeroPostScriptName(path);
         EXPECT_EQ(FontActivation::sharedInstance().activationCount(path), 0);
         auto font = GNFont::initWithFontFile(fontFile(path));
         const QString activated = font->postscriptName(0);
+        EXPECT_EQ(anyKind.value_or(QStringLiteral("Helvetica")), activated);
+        if (read)
+            EXPECT_EQ(anyKind, read);
         if (read) {
             EXPECT_EQ(*read, activated);
             EXPECT_TRUE(font->isActive());
@@ -520,6 +527,42 @@ TEST(GNFontFile, FaceZerosPostScriptNameReadUnactivatedIsTheOneActivationGives)
         EXPECT_FALSE(FontActivation::readFirstPostScriptName(fixture(QString::fromLatin1(unread)))) << unread;
     for (const char *read : {"GnfixSans.ttf", "GnfixSerif.otf", "linux/GnfixSans.ttc", "linux/GnfixSerif.otc"})
         EXPECT_TRUE(FontActivation::readFirstPostScriptName(fixture(QString::fromLatin1(read)))) << read;
+}
+
+TEST(GNFontFile, FaceZerosPostScriptNameOfEveryKindOfFontFileIsReadUnactivatedAndKeptNowhere)
+{
+    // The kinds a catalog holds, each named without activation as the
+    // activated font names face 0; nothing where activation names none.
+    const struct
+    {
+        const char *file;
+        const char *name;
+    } cases[] = {
+        {"GnfixSerif.otf", "GnfixSerif-Regular"},
+        {"linux/GnfixSans.ttc", "GnfixSans-Regular"},
+        {"GnfixSans.dfont", "GnfixSans-Regular"},            // data-fork suitcase
+        {"GnfixSansSuit", "GnfixSans-Regular"},              // resource-fork suitcase
+        {"linux/GnfixTimes-Roman.pfb", "GnfixTimes-Roman"}, // Type 1, binary
+        {"linux/GnfixBook-Light.pfa", "GnfixBook-Light"},   // Type 1, text
+        {"type1/GnfixTimes", "GnfixTimes-Roman"},           // Type 1 suitcase, through its printer font
+        {"type1/GnfixTimRom", "GnfixTimes-Roman"},          // the printer font file itself
+        {"type1-family/GnfixBook", "GnfixBook-Light"},      // family suitcase: its plain face
+        {"type1-missing/GnfixTimes", nullptr},              // printer font file missing
+        {"broken/badmap.dfont", nullptr},
+        {"broken/notafont.ttf", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString path = fixture(QString::fromLatin1(c.file));
+        SCOPED_TRACE(c.file);
+        SharedFileBytes::releaseUnused();
+        const auto read = FontActivation::readFaceZeroPostScriptName(path);
+        EXPECT_EQ(read, c.name ? std::optional(QString::fromLatin1(c.name)) : std::nullopt);
+        EXPECT_EQ(FontActivation::sharedInstance().activationCount(path), 0);
+        EXPECT_FALSE(SharedFileBytes::holds(path));
+        auto font = GNFont::initWithFontFile(fontFile(path));
+        EXPECT_EQ(font->postscriptName(0), c.name ? QString::fromLatin1(c.name) : QStringLiteral("Helvetica"));
+        font->deactivate();
+    }
 }
 
 namespace {

@@ -22,8 +22,8 @@ TEST(PostScriptNameReader, NamesWantedAtOnceWhileTheWorkersReadAreReadOnceAndAre
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // Many files, so the workers are still reading when the names are
-    // wanted: sfnt fonts and collections, and files the reader leaves to
-    // activation (a suitcase, Type 1, a damaged file).
+    // wanted: sfnt fonts and collections, a suitcase, Type 1, and a damaged
+    // file, which has no name to read.
     const char *sources[] = {"GnfixSans.ttf", "GnfixSerif.otf", "linux/GnfixSans.ttc", "linux/GnfixSerif.otc",
                              "GnfixSans.dfont", "linux/GnfixTimes-Roman.pfb", "broken/truncated.ttf"};
     QStringList paths;
@@ -37,7 +37,7 @@ TEST(PostScriptNameReader, NamesWantedAtOnceWhileTheWorkersReadAreReadOnceAndAre
     QStringList expected;
     const quint64 aloneBefore = FileBytes::bytesRead();
     for (const QString &path : std::as_const(paths))
-        expected.append(FontActivation::readFirstPostScriptName(path).value_or(QString()));
+        expected.append(FontActivation::readFaceZeroPostScriptName(path).value_or(QString()));
     const quint64 readAlone = FileBytes::bytesRead() - aloneBefore;
     ASSERT_TRUE(expected.contains(QString()));
     ASSERT_FALSE(expected.first().isEmpty());
