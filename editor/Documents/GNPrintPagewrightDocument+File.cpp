@@ -12,6 +12,8 @@
 #include "platform/Coding/StringTable.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -190,8 +192,9 @@ bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *error
 bool GNPrintPagewrightDocument::readFromFile(const QString &path, QString *errorString, ReadReport *report)
 {
     // What an interrupted save of this layout left beside it goes first.
-    if (const int removed = AtomicFileWriter::removeLeftovers(path))
-        qInfo().noquote() << QStringLiteral("Removed %1 unfinished save(s) of %2").arg(removed).arg(path);
+    for (const QString &removed : AtomicFileWriter::removeLeftovers(path))
+        qInfo().noquote() << QStringLiteral("Removed what an interrupted save of %1 left: %2")
+                                 .arg(path, QFileInfo(path).dir().filePath(removed));
     const auto data = GNLayoutLimits::readLayoutFile(path, errorString);
     if (!data || !readFromData(*data, errorString, report))
         return false;
