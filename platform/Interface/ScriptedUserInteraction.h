@@ -30,6 +30,8 @@ public:
         // The alert's message and informative text, or the panel's prompt.
         QString text;
         QStringList buttons;
+        // An alert's detailed text.
+        QString details;
     };
 
     explicit ScriptedUserInteraction(FailureHandler onFailure = {});
