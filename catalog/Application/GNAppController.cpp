@@ -648,8 +648,10 @@ UserInteraction::AlertRequest GNAppController::importProblemsAlert(const ImportP
     QStringList parts;
     QStringList details;
     if (!problems.badFonts.isEmpty()) {
-        parts << QStringLiteral("%1 with no font face in it, listed as \u201CBad font - unknown reason\u201D:%2")
-                     .arg(count(problems.badFonts.size()), named(problems.badFonts));
+        parts << QStringLiteral("%1 with no font face in %2, listed as \u201CBad font - unknown reason\u201D:%3")
+                     .arg(count(problems.badFonts.size()),
+                          problems.badFonts.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                          named(problems.badFonts));
         details << QStringLiteral("Listed as bad fonts:") << problems.badFonts;
     }
     if (!problems.leftOut.isEmpty()) {

@@ -87,7 +87,7 @@ TEST_F(Import, ANestedFolderBecomesOneSetWithEveryFontAtEveryDepth)
     const QString root = temp(QStringLiteral("Fonts Tree"));
     const QStringList expected = makeTree(root);
     start();
-    const auto set = importFolder(root, QStringLiteral("4 files with no font face in it"));
+    const auto set = importFolder(root, QStringLiteral("4 files with no font face in them"));
     EXPECT_EQ(set->setEntryData()->name(), QStringLiteral("Fonts Tree"));
     EXPECT_EQ(std::dynamic_pointer_cast<GNSetEntryData_Set>(set->setEntryData())->directory(), root);
     const QStringList found = fontPaths(set);
@@ -108,7 +108,7 @@ TEST_F(Import, ANestedFolderBecomesOneSetWithEveryFontAtEveryDepth)
     EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
 
     // Choosing the folder again makes a second set of the same name.
-    const auto again = importFolder(root, QStringLiteral("4 files with no font face in it"));
+    const auto again = importFolder(root, QStringLiteral("4 files with no font face in them"));
     EXPECT_NE(again, set);
     EXPECT_EQ(again->setEntryData()->name(), QStringLiteral("Fonts Tree"));
     EXPECT_EQ(again->numberOfSetEntries(), set->numberOfSetEntries());
@@ -433,7 +433,7 @@ TEST_F(Import, BrokenFilesAreListedAsBadFontsAndUnreadableOnesLeftOutAndTheUserI
     const ScriptedUserInteraction::Question told = mResponder->asked().constLast();
     EXPECT_TRUE(told.text.contains(QStringLiteral("%1 files could not be imported").arg(bad.size() + leftOut.size())))
         << told.text.toStdString();
-    EXPECT_TRUE(told.text.contains(QStringLiteral("3 files with no font face in it, listed as \u201CBad font - unknown reason\u201D")))
+    EXPECT_TRUE(told.text.contains(QStringLiteral("3 files with no font face in them, listed as \u201CBad font - unknown reason\u201D")))
         << told.text.toStdString();
     for (const QString &path : bad + leftOut)
         EXPECT_TRUE(told.text.contains(path)) << path.toStdString() << "\n" << told.text.toStdString();
@@ -515,7 +515,7 @@ TEST_F(Import, ChosenAndDroppedFilesWithNoFaceAreListedAndToldOnce)
     EXPECT_EQ(fontPaths(set), (QStringList{sans, empty, text}));
     EXPECT_TRUE(mResponder->asked().constLast().text.contains(dangling + QStringLiteral(" (a link to ")));
 
-    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("2 files with no font face in it"));
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("2 files with no font face in them"));
     mController->acceptDropOnSetTree({empty, text, sans}, set);
     mResponder->verify();
     EXPECT_EQ(set->numberOfSetEntries(), 6);

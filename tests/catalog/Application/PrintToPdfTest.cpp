@@ -237,7 +237,7 @@ TEST_F(PrintToPdf, BadFontsOfAnImportPrintTheirStatusIntoAPdfMadeAsTheUmaskSays)
     copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
     writeFile(folder + QStringLiteral("/Empty.ttf"), QByteArray());
     writeFile(folder + QStringLiteral("/Notes.otf"), "Notes, not a font.\n");
-    importFolderTold(folder, QStringLiteral("2 files with no font face in it"));
+    importFolderTold(folder, QStringLiteral("2 files with no font face in them"));
     ASSERT_TRUE(mController->saveSetsToFile());
     restart();
     const auto set = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);

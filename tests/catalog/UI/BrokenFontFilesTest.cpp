@@ -25,7 +25,7 @@ protected:
         writeFile(folder + QStringLiteral("/Empty.ttf"), QByteArray());
         writeFile(folder + QStringLiteral("/Notes.otf"), "Notes, not a font.\n");
         start();
-        importFolderTold(folder, QStringLiteral("2 files with no font face in it"));
+        importFolderTold(folder, QStringLiteral("2 files with no font face in them"));
         ASSERT_TRUE(mController->saveSetsToFile());
         restart();
         mController->mainWindow()->resize(1000, 700);
