@@ -50,6 +50,9 @@ void GNAppController::beginFontLoading(QTimer *timer)
         return;
     timer->stop();
     const QString path = timer->property(kLoadingPathValueKey.toUtf8().constData()).toString();
+    // The files that could not be taken as they are are told once the
+    // sheet has gone and the set is shown.
+    const ImportReport report(*this);
     GNProgressDialog *dialog = progressDialog();
     dialog->updateStatusField(QString());
     dialog->setProgressTypeLabelField(QStringLiteral("Loading Fonts"));
@@ -93,6 +96,7 @@ void GNAppController::createOpenTypesArray()
 void GNAppController::openFontDidEnd(const QStringList &fileNames)
 {
     std::shared_ptr<GNSetEntry> shownSet;
+    const ImportReport report(*this);
     if (!fileNames.isEmpty()) {
         GNSetsManager &manager = GNSetsManager::sharedInstance();
         auto target = manager.selectedSetEntry();

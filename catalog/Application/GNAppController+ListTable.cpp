@@ -235,6 +235,7 @@ void GNAppController::updateFontListTableData() { reloadFontListTableKeepingSele
 void GNAppController::acceptDropOnFontList(const QStringList &paths)
 {
     // Files dropped with no set shown go to a new set, as chosen files do.
+    const ImportReport report(*this);
     const QStringList files = addDroppedItems(paths, GNSetsManager::sharedInstance().selectedSetEntry());
     if (!files.isEmpty())
         openFontDidEnd(files);

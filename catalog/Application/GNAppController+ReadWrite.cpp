@@ -404,10 +404,11 @@ void GNAppController::readFontListDoc()
     const QString target = resolvedCatalogFilePath(path);
     QDir().mkpath(QFileInfo(target).absolutePath());
     // What a save cut short left behind (this run holds the catalog, so no
-    // other save is under way).
+    // other save is under way); nothing but the writer's own files.
     if (!QFileInfo::exists(target) || QFileInfo(target).isFile())
-        if (const int removed = AtomicFileWriter::removeLeftovers(target))
-            qInfo().noquote() << "Removed" << removed << "temporary copies of the catalog left by an interrupted save";
+        for (const QString &removed : AtomicFileWriter::removeLeftovers(target))
+            qInfo().noquote() << "Removed what an interrupted save of the catalog left:"
+                              << QFileInfo(target).dir().filePath(removed);
     if (!QFileInfo::exists(target))
         return;
     // Only a regular file of bounded size is read: a named pipe or a link

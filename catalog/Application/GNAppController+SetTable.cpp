@@ -130,6 +130,7 @@ void GNAppController::acceptDropOnSetTree(const QStringList &paths, const std::s
         set = target;
         break;
     }
+    const ImportReport report(*this);
     addDroppedItems(paths, set);
     reloadTablesData();
 }

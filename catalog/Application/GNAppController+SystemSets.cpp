@@ -87,6 +87,7 @@ void GNAppController::addSystemFolder(const QString &folder, const std::shared_p
 
 void GNAppController::addSystemSets(const std::shared_ptr<GNSetEntry> &systemSets)
 {
+    const ImportReport report(*this);
     for (int domain : kDomains)
         for (const QString &folder : findDirectory(kFontsFolderType, domain))
             addSystemFolder(folder, systemSets);
@@ -101,6 +102,7 @@ void GNAppController::beginSystemFontLoading()
 {
     if (mSystemFontLoadingStartTimer)
         mSystemFontLoadingStartTimer->stop();
+    const ImportReport report(*this);
     GNProgressDialog *dialog = progressDialog();
     dialog->updateStatusField(QString());
     dialog->setProgressTypeLabelField(QStringLiteral("Loading Fonts"));

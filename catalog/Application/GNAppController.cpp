@@ -40,7 +40,9 @@
 #include <QMainWindow>
 #include <QSpinBox>
 
+#include <exception>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 GNAppController *gSharedController = nullptr;
@@ -555,6 +557,7 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
     GN_ASSERT_DESCRIPTION(setEntry != nullptr, QStringLiteral("Invalid parameter not satisfying: inSetEntry != nil"));
     if (refuseCategoryTarget(setEntry))
         return;
+    const ImportReport report(*this);
     if (progressDialog)
         progressDialog->setProgressMaximum(int(fileNames.size()));
     FontActivation::FolderBatch folders;
@@ -575,20 +578,21 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
                 addFontsInDirectoryToSetEntry(setEntry, file, isSystemFont, progressDialog);
                 continue;
             }
-            // A file that cannot be read, or holds no face, is no font: it
-            // is left out, with one line saying why.
-            QString unreadable = unreadableFileReason(file->fullFilePath());
-            const auto fontFile = GNFontFile::initWithFile(file, isSystemFont);
-            if (unreadable.isEmpty()) {
-                fontFile->activate();
-                if (fontFile->numberFaces() == 0) {
-                    unreadable = QStringLiteral("no font face found in it");
-                    fontFile->deactivate();
-                }
-            }
-            if (!unreadable.isEmpty()) {
+            // Where nothing is, or what the user may not read, is left out,
+            // with one line saying why. A file in which no face is found
+            // is listed as a bad font, so the user sees which files are
+            // broken.
+            if (const QString unreadable = unreadableFileReason(file->fullFilePath()); !unreadable.isEmpty()) {
                 qWarning().noquote() << "Not imported:" << path << "(" + unreadable + ")";
+                mImportProblems.leftOut.append(QStringLiteral("%1 (%2)").arg(path, unreadable));
                 continue;
+            }
+            const auto fontFile = GNFontFile::initWithFile(file, isSystemFont);
+            fontFile->activate();
+            if (fontFile->numberFaces() == 0) {
+                fontFile->deactivate();
+                qWarning().noquote() << "Listed as a bad font:" << path << "(no font face found in it)";
+                mImportProblems.badFonts.append(path);
             }
             GNFontFilesManager::sharedInstance().addFont(fontFile);
             const auto font = GNFont::initWithFontFile(fontFile);
@@ -602,6 +606,67 @@ void GNAppController::addFontsToSetEntry(const QStringList &fileNames, const std
             qWarning().noquote() << "Skipped while importing:" << path << e.reason();
         }
     }
+}
+
+GNAppController::ImportReport::ImportReport(GNAppController &controller)
+    : mController(controller), mUncaught(std::uncaught_exceptions())
+{
+    if (mController.mImportReportDepth++ == 0)
+        mController.mImportProblems = {};
+}
+
+GNAppController::ImportReport::~ImportReport()
+{
+    if (--mController.mImportReportDepth != 0)
+        return;
+    const ImportProblems problems = std::exchange(mController.mImportProblems, {});
+    // Nothing is asked of the user while an exception leaves the import;
+    // each file was named in the log already.
+    if (problems.isEmpty() || std::uncaught_exceptions() > mUncaught)
+        return;
+    UserInteraction::current().alert(mController.mMainWindow, importProblemsAlert(problems));
+}
+
+UserInteraction::AlertRequest GNAppController::importProblemsAlert(const ImportProblems &problems)
+{
+    // The alert names the first few of each kind; its details list all.
+    static constexpr qsizetype kNamed = 10;
+    auto named = [](const QStringList &items) {
+        QString text;
+        for (qsizetype i = 0; i < qMin(items.size(), kNamed); ++i)
+            text += QStringLiteral("\n\u2022 ") + items.at(i);
+        if (items.size() > kNamed)
+            text += QStringLiteral("\n\u2026 and %1 more (see the details)").arg(items.size() - kNamed);
+        return text;
+    };
+    auto count = [](qsizetype n) {
+        return n == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(n);
+    };
+    UserInteraction::AlertRequest alert;
+    alert.style = UserInteraction::AlertStyle::Warning;
+    const qsizetype total = problems.badFonts.size() + problems.leftOut.size();
+    alert.messageText = total == 1 ? QStringLiteral("1 file could not be imported as a usable font.")
+                                   : QStringLiteral("%1 files could not be imported as usable fonts.").arg(total);
+    QStringList parts;
+    QStringList details;
+    if (!problems.badFonts.isEmpty()) {
+        parts << QStringLiteral("%1 with no font face in %2, listed as \u201CBad font - unknown reason\u201D:%3")
+                     .arg(count(problems.badFonts.size()),
+                          problems.badFonts.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                          named(problems.badFonts));
+        details << QStringLiteral("Listed as bad fonts:") << problems.badFonts;
+    }
+    if (!problems.leftOut.isEmpty()) {
+        parts << QStringLiteral("%1 left out, as nothing is there or it cannot be read:%2")
+                     .arg(count(problems.leftOut.size()), named(problems.leftOut));
+        if (!details.isEmpty())
+            details << QString();
+        details << QStringLiteral("Left out:") << problems.leftOut;
+    }
+    alert.informativeText = parts.join(QStringLiteral("\n\n"));
+    if (problems.badFonts.size() > kNamed || problems.leftOut.size() > kNamed)
+        alert.detailedText = details.join(QLatin1Char('\n'));
+    return alert;
 }
 
 QString GNAppController::unreadableFileReason(const QString &path)

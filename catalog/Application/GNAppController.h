@@ -13,6 +13,7 @@
 #include "platform/Interface/ColorWell.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Foundation/UndoManager.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QCheckBox>
 #include "core/Misc/XMLDocument.h"
@@ -211,6 +212,33 @@ public:
     // Why the file at path cannot be imported (not there, a link to nothing,
     // not readable); null when it can be opened.
     static QString unreadableFileReason(const QString &path);
+
+    // What an import could not take as it is: the files left out (each
+    // with why: nothing is there, or it cannot be read) and the files
+    // listed as bad fonts (no face was found in them).
+    struct ImportProblems
+    {
+        QStringList leftOut;
+        QStringList badFonts;
+        bool isEmpty() const { return leftOut.isEmpty() && badFonts.isEmpty(); }
+    };
+    // Gathers the problems of the imports run while it lives (a folder and
+    // all beneath it, the files of a drop, the system font folders), and
+    // tells the user of them in one alert when the outermost one ends.
+    class ImportReport
+    {
+    public:
+        explicit ImportReport(GNAppController &controller);
+        ~ImportReport();
+        ImportReport(const ImportReport &) = delete;
+        ImportReport &operator=(const ImportReport &) = delete;
+
+    private:
+        GNAppController &mController;
+        int mUncaught;
+    };
+    // The alert that tells of the problems: how many files, and which.
+    static UserInteraction::AlertRequest importProblemsAlert(const ImportProblems &problems);
     std::shared_ptr<GNSetEntry> createEmptySet(const QString &name);
 
     // --- System font sets (GNAppController+SystemSets.cpp) --------------
@@ -476,6 +504,9 @@ private:
     // so a link back into them is not followed again.
     QSet<std::pair<quint64, quint64>> mImportVisitedFolders;
     int mImportDepth = 0;
+    // The problems of the running import, and how many reports gather them.
+    ImportProblems mImportProblems;
+    int mImportReportDepth = 0;
     std::vector<NotificationObserverHandle> mObservers;
 
     // Printing.

@@ -45,11 +45,11 @@ QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize
         return pixmap;
     ++mRenderCount;
     try {
-        // A font that cannot be made active shows an empty cell.
+        // A font that cannot be made active has no face: it is drawn as a
+        // faulty one, its status in red.
         if (!font->isActive())
             font->activate();
-        if (!font->isActive())
-            return pixmap;
+        const bool faulty = font->faceStatus(0) != 0;
         GNDrawFontNameUser drawer;
         // In the face itself, which draws a name it cannot spell in
         // Helvetica.
@@ -72,7 +72,9 @@ QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize
             face = GNTextDrawing::namedFont(QStringLiteral("Helvetica"), mTable->fontSize());
         const qreal ascent = face ? face.face->lineAbove(face.size) : 0;
         mTable->noteFaceMetrics(GNFaceLineMetrics::of(face));
-        drawer.setForegroundColor(color);
+        // Without the face, the name of a faulty font is red as it is in
+        // its own (the drawer sets it so there).
+        drawer.setForegroundColor(faulty ? QColor(Qt::red) : color);
         drawer.setAllCaps(GNPreferences::boolForKey(QStringLiteral("FontListingTable_FontInCaps")));
         drawer.setVerticalJustification(0);
         QPainter painter(&pixmap);

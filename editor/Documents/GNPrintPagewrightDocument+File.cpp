@@ -13,6 +13,7 @@
 #include "platform/Coding/StringTable.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
@@ -195,8 +196,9 @@ bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *error
 bool GNPrintPagewrightDocument::readFromFile(const QString &path, QString *errorString, ReadReport *report)
 {
     // What an interrupted save of this layout left beside it goes first.
-    if (const int removed = AtomicFileWriter::removeLeftovers(path))
-        qInfo().noquote() << QStringLiteral("Removed %1 unfinished save(s) of %2").arg(removed).arg(path);
+    for (const QString &removed : AtomicFileWriter::removeLeftovers(path))
+        qInfo().noquote() << QStringLiteral("Removed what an interrupted save of %1 left: %2")
+                                 .arg(path, QFileInfo(path).dir().filePath(removed));
     const auto data = GNLayoutLimits::readLayoutFile(path, errorString);
     // Pictures named by path are read from the layout's own folder only.
     const GNLayoutPictureReader::FolderScope pictures(QFileInfo(path).absolutePath());

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@ struct Fault
     int error = 0;
 };
 Fault gFault;
+std::function<void(AtomicFileWriter::Step)> gBeforeStep;
 
 // The errno a test makes the step fail with, or 0.
 int injected(AtomicFileWriter::Step step)
@@ -26,10 +29,95 @@ int injected(AtomicFileWriter::Step step)
     return gFault.error != 0 && gFault.step == step ? gFault.error : 0;
 }
 
+// The file being written is "." + name + ".gnsave-" + eight letters or
+// digits + ".tmp". A name too long to take the mark is cut, so the mark is
+// always whole.
+constexpr char kTemporaryMark[] = ".gnsave-";
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr int kRandomLength = 8;
+constexpr qsizetype kMarkLength =
+    1 + qsizetype(sizeof kTemporaryMark - 1) + kRandomLength + qsizetype(sizeof kTemporarySuffix - 1);
+
+QByteArray temporaryPrefix(const QByteArray &fileName)
+{
+    return '.' + fileName.left(NAME_MAX - kMarkLength) + kTemporaryMark;
+}
+
+bool isRandomPart(const char *text)
+{
+    for (int i = 0; i < kRandomLength; ++i) {
+        const char c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Whether entry is a name the writer gives a file it writes beside one
+// whose name gives prefix.
+bool isTemporaryName(const char *entry, const QByteArray &prefix)
+{
+    const size_t length = std::strlen(entry);
+    const size_t suffixLength = sizeof kTemporarySuffix - 1;
+    return length == size_t(prefix.size()) + kRandomLength + suffixLength
+        && std::memcmp(entry, prefix.constData(), size_t(prefix.size())) == 0
+        && isRandomPart(entry + prefix.size())
+        && std::memcmp(entry + prefix.size() + kRandomLength, kTemporarySuffix, suffixLength) == 0;
+}
+
+// Makes the file to write beside path, new, with the mode any new file
+// gets (0666 less the umask): its descriptor, or -1 with errno set. name
+// takes its path.
+int createTemporary(const QByteArray &path, QByteArray *name)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = path.left(slash + 1);
+    const QByteArray prefix = temporaryPrefix(path.mid(slash + 1));
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray random(kRandomLength, Qt::Uninitialized);
+        for (char &c : random)
+            c = kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
+        *name = folder + prefix + random + kTemporarySuffix;
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// A lock on the file being written, held through its own descriptor until
+// the file is renamed into place or removed (after the written descriptor
+// is closed): the clean-up leaves a file it cannot lock to its writer.
+class WriterLock
+{
+public:
+    explicit WriterLock(const QByteArray &name) : mFd(::open(name.constData(), O_RDONLY | O_CLOEXEC))
+    {
+        if (mFd >= 0)
+            ::flock(mFd, LOCK_EX | LOCK_NB);
+    }
+    ~WriterLock()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+
+private:
+    int mFd;
+};
+
 // Runs the step unless a test makes it fail: the errno it failed with, or 0.
 template<typename Action>
 int run(AtomicFileWriter::Step step, Action action)
 {
+    if (gBeforeStep)
+        gBeforeStep(step);
     if (const int code = injected(step))
         return code;
     errno = 0;
@@ -93,14 +181,21 @@ bool AtomicFileWriter::write(const QString &given, const QByteArray &bytes, QStr
     if (::stat(QFile::encodeName(path).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
         && !S_ISDIR(existing.st_mode))
         return writeInto(path, bytes, error);
-    QByteArray name = QFile::encodeName(path) + ".XXXXXX";
+    QByteArray name;
     int fd = -1;
-    if (const int code = run(Step::Create, [&] { return (fd = ::mkostemp(name.data(), O_CLOEXEC)) >= 0; }))
+    if (const int code = run(Step::Create, [&] { return (fd = createTemporary(QFile::encodeName(path), &name)) >= 0; }))
         return failed(error, Step::Create, code);
-    // The new file keeps the permissions of the one it replaces.
+    const WriterLock lock(name);
+    // The new file keeps the group and permissions of the one it replaces
+    // (the group first: giving a group clears the set-group bit). A group
+    // the user is not in stays the user's own.
     struct stat old;
-    if (::stat(QFile::encodeName(path).constData(), &old) == 0)
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0) {
+        struct stat made;
+        if (::fstat(fd, &made) == 0 && made.st_gid != old.st_gid)
+            (void)::fchown(fd, uid_t(-1), old.st_gid);
         ::fchmod(fd, old.st_mode & 07777);
+    }
     auto abandon = [&](Step step, int code) {
         ::close(fd);
         ::unlink(name.constData());
@@ -148,34 +243,42 @@ bool AtomicFileWriter::writeInto(const QString &path, const QByteArray &bytes, Q
     return true;
 }
 
-int AtomicFileWriter::removeLeftovers(const QString &path)
+QString AtomicFileWriter::temporaryNamePattern(const QString &path)
 {
     const QFileInfo info(path);
-    const QDir folder = info.absoluteDir();
-    // The folder is read at every start: only names of the right length
-    // that begin with the file's are looked at closely.
-    const QByteArray prefix = QFile::encodeName(info.fileName()) + '.';
-    QStringList candidates;
-    if (DIR *listing = ::opendir(QFile::encodeName(folder.path()).constData())) {
+    return info.dir().filePath(QFile::decodeName(temporaryPrefix(QFile::encodeName(info.fileName())))
+                               + QString(kRandomLength, QLatin1Char('X')) + QLatin1String(kTemporarySuffix));
+}
+
+QStringList AtomicFileWriter::removeLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray folder = QFile::encodeName(info.absolutePath()) + '/';
+    const QByteArray prefix = temporaryPrefix(QFile::encodeName(info.fileName()));
+    QList<QByteArray> candidates;
+    if (DIR *listing = ::opendir(folder.constData())) {
         while (const dirent *entry = ::readdir(listing)) {
-            if (std::strlen(entry->d_name) == size_t(prefix.size()) + 6 &&
-                std::memcmp(entry->d_name, prefix.constData(), size_t(prefix.size())) == 0)
-                candidates.append(QFile::decodeName(entry->d_name));
+            if (isTemporaryName(entry->d_name, prefix))
+                candidates.append(QByteArray(entry->d_name));
         }
         ::closedir(listing);
     }
-    if (candidates.isEmpty())
-        return 0;
-    // A name of six small letters ("backup") is someone's own file, not one
-    // of ours.
-    const QRegularExpression pattern(QStringLiteral("^%1\\.(?![a-z]{6}$)[A-Za-z0-9]{6}$")
-                                         .arg(QRegularExpression::escape(info.fileName())));
-    int removed = 0;
-    for (const QString &entry : std::as_const(candidates)) {
-        const QString full = folder.filePath(entry);
-        const QFileInfo candidate(full);
-        if (pattern.match(entry).hasMatch() && !candidate.isSymLink() && !candidate.isDir() && QFile::remove(full))
-            ++removed;
+    QStringList removed;
+    for (const QByteArray &entry : std::as_const(candidates)) {
+        const QByteArray full = folder + entry;
+        // Ours only when it is a plain file (not a link), this user's, and
+        // no writer holds it; it is removed while locked, and only when the
+        // name still names the file that was looked at.
+        const int fd = ::open(full.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        struct stat named;
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(full.constData(), &named) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino && ::unlink(full.constData()) == 0)
+            removed.append(QFile::decodeName(entry));
+        ::close(fd);
     }
     return removed;
 }
@@ -183,4 +286,9 @@ int AtomicFileWriter::removeLeftovers(const QString &path)
 void AtomicFileWriter::setFailingStep(Step step, int error)
 {
     gFault = {step, error};
+}
+
+void AtomicFileWriter::setBeforeStep(std::function<void(Step)> hook)
+{
+    gBeforeStep = std::move(hook);
 }

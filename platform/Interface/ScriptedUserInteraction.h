@@ -32,6 +32,8 @@ public:
         QStringList buttons;
         // The folder a file panel opens in (empty: where the panel likes).
         QString folder = {};
+        // An alert's detailed text.
+        QString details;
     };
 
     explicit ScriptedUserInteraction(FailureHandler onFailure = {});

@@ -59,6 +59,8 @@ int QtUserInteraction::alert(QWidget *window, const AlertRequest &request)
     }
     box.setText(request.messageText);
     box.setInformativeText(request.informativeText);
+    if (!request.detailedText.isEmpty())
+        box.setDetailedText(request.detailedText);
     const QStringList titles = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
     QList<QAbstractButton *> buttons;
     for (qsizetype i = 0; i < titles.size(); ++i) {

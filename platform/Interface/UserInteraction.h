@@ -25,6 +25,8 @@ public:
         QString informativeText;
         // Button titles, the default first; none gives a single "OK".
         QStringList buttons;
+        // A longer text (a list of files) shown on request; none when empty.
+        QString detailedText;
     };
 
     struct FolderRequest

@@ -65,3 +65,9 @@ void TestSupport::storeUserDefaults(const QVariantMap &values)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(PropertyList::writeXml(values));
 }
+
+int TestSupport::modeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 // Helpers shared by the tests.
 class TestSupport
 {
@@ -28,4 +31,21 @@ public:
     // Writes the values as the standard user defaults file, as a previous
     // run of the program would have left them.
     static void storeUserDefaults(const QVariantMap &values);
+    // The permission bits of what path names (0644), or -1 when nothing
+    // is there.
+    static int modeOf(const QString &path);
+
+    // While one lives, the process's umask is the one given (022 as an
+    // ordinary account has); the one before comes back after.
+    class ScopedUmask
+    {
+    public:
+        explicit ScopedUmask(mode_t mask) : mBefore(::umask(mask)) {}
+        ~ScopedUmask() { ::umask(mBefore); }
+        ScopedUmask(const ScopedUmask &) = delete;
+        ScopedUmask &operator=(const ScopedUmask &) = delete;
+
+    private:
+        mode_t mBefore;
+    };
 };

@@ -116,6 +116,17 @@ protected:
         return target;
     }
 
+    // Imports folder as the folder command does, the alert that then tells
+    // of the files it could not take as they are saying told.
+    void importFolderTold(const QString &folder, const QString &told)
+    {
+        mResponder->answerChooseFolder(folder);
+        mResponder->answerAlert(QStringLiteral("OK"), told);
+        mController->chooseFolder();
+        mController->beginFontLoading(mController->fontLoadingStartTimer());
+        mResponder->verify();
+    }
+
     static std::shared_ptr<GNSetEntry> category(const QString &name)
     {
         return GNSetsManager::sharedInstance().setEntryByName(name);

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "DBusTestSupport.h"
+#include "LogCapture.h"
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "platform/Files/AtomicFileWriter.h"
@@ -267,30 +268,88 @@ TEST_F(CatalogSafety, ARecoveryThatStoppedInsideACategoryStillHasAllThree)
     EXPECT_EQ(GNSetsManager::sharedInstance().sets().size(), 3);
 }
 
-TEST_F(CatalogSafety, TemporaryCopiesLeftByAnInterruptedSaveAreRemovedAtStart)
+// Run by the test below in a process of its own, with GN_TEST_CATALOG_DATA
+// naming the folder its catalog is in: a change, then a save that a kill
+// cuts short just before the new file is put in place.
+TEST_F(CatalogSafety, ASaveKilledBeforeItsEndInAProcessOfItsOwn)
+{
+    const QString data = qEnvironmentVariable("GN_TEST_CATALOG_DATA");
+    if (data.isEmpty())
+        GTEST_SKIP() << "not a test of its own: a step that only runs in the child process "
+                        "OnlyWhatACutShortSaveLeftIsRemovedAtStart starts";
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    start();
+    mController->createEmptySet(QStringLiteral("Pending"));
+    killBeforeRename();
+    mController->saveSetsToFile();
+    ADD_FAILURE() << "the process was not killed";
+}
+
+TEST_F(CatalogSafety, OnlyWhatACutShortSaveLeftIsRemovedAtStart)
 {
     writeFile(catalogPath(), kCatalog);
-    const QString leftover = catalogPath() + QStringLiteral(".a1B2c3");
-    const QString digits = catalogPath() + QStringLiteral(".123456");
-    writeFile(leftover, kCatalog);
-    writeFile(digits, kCatalog);
-    // Names that only look alike, a link and a folder are someone's own.
-    const QString kept[] = {catalogPath() + QStringLiteral(".backup"), catalogPath() + QStringLiteral(".a1B2c"),
-                            catalogPath() + QStringLiteral(".a1B2c3d"), catalogPath() + QStringLiteral("Xa1B2c3"),
-                            catalogPath() + QStringLiteral(".a1-2c3")};
+    // Copies the user made beside the catalog, under names of any kind,
+    // and what only looks like a leftover (a link, a folder).
+    const QString folder = QFileInfo(catalogPath()).absolutePath();
+    const QStringList kept{catalogPath() + QStringLiteral(".201512"), catalogPath() + QStringLiteral(".BACKUP"),
+                           catalogPath() + QStringLiteral(".Backup"), catalogPath() + QStringLiteral(".backup"),
+                           catalogPath() + QStringLiteral(".a1B2c3"),
+                           QDir(folder).filePath(QStringLiteral(".GlyphnestFonts.xml.gnsave-mine.tmp"))};
     for (const QString &path : kept)
         writeFile(path, "someone's own");
-    const QString link = catalogPath() + QStringLiteral(".L1nk00");
+    const QString link = QDir(folder).filePath(QStringLiteral(".GlyphnestFonts.xml.gnsave-L1nk0000.tmp"));
     ASSERT_TRUE(QFile::link(kept[0], link));
-    const QString folder = catalogPath() + QStringLiteral(".F0lder");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    start();
-    EXPECT_FALSE(QFileInfo::exists(leftover));
-    EXPECT_FALSE(QFileInfo::exists(digits));
+    const QString aFolder = QDir(folder).filePath(QStringLiteral(".GlyphnestFonts.xml.gnsave-F0lder00.tmp"));
+    ASSERT_TRUE(QDir().mkpath(aFolder));
+
+    QProcessEnvironment variables;
+    variables.insert(QStringLiteral("GN_TEST_CATALOG_DATA"), qEnvironmentVariable("XDG_DATA_HOME"));
+    ASSERT_TRUE(runSaveCutShort(QStringLiteral("CatalogSafety.ASaveKilledBeforeItsEndInAProcessOfItsOwn"), variables,
+                                temp()));
+    const auto hidden = [&] {
+        return QDir(folder).entryList({QStringLiteral(".GlyphnestFonts.xml.gnsave-*")},
+                                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    };
+    // The one the kill left, beside the one the user made.
+    ASSERT_EQ(hidden().size(), 2);
+    EXPECT_EQ(readFile(catalogPath()), kCatalog);
+
+    QStringList log;
+    {
+        const LogCapture lines;
+        start();
+        log = lines.lines().filter(QStringLiteral("interrupted save"));
+    }
+    EXPECT_EQ(hidden(), QStringList{QStringLiteral(".GlyphnestFonts.xml.gnsave-mine.tmp")});
     for (const QString &path : kept)
-        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_EQ(readFile(path), "someone's own") << path.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(aFolder).isDir());
+    // The log names what went.
+    ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.first().contains(folder + QStringLiteral("/.GlyphnestFonts.xml.gnsave-")));
+    EXPECT_EQ(childNames(category(QStringLiteral("User Sets"))), QStringList{QStringLiteral("Mine")});
+}
+
+// As an ordinary account makes files, with the umask 022: a new catalog
+// and new preferences can be read by others, and a catalog the user made
+// private stays private, in its group, when it is saved again.
+TEST_F(CatalogSafety, TheCatalogAndPreferencesAreMadeAsTheUmaskSays)
+{
+    const TestSupport::ScopedUmask mask(022);
+    start();
+    EXPECT_EQ(TestSupport::modeOf(catalogPath()), 0644);
+    mController->applicationWillTerminate();
+    EXPECT_EQ(TestSupport::modeOf(UserDefaults::standardFilePath()), 0644);
+    mController.reset();
+    forgetRun();
+
+    ASSERT_EQ(::chmod(QFile::encodeName(catalogPath()).constData(), 0640), 0);
+    start();
+    mController->createEmptySet(QStringLiteral("Changed"));
+    ASSERT_TRUE(mController->saveSetsToFile());
+    EXPECT_TRUE(readFile(catalogPath()).contains("Changed"));
+    EXPECT_EQ(TestSupport::modeOf(catalogPath()), 0640);
 }
 
 TEST_F(CatalogSafety, AFullDiskIsToldWithTheSystemsMessageAndTheChangeIsKept)
@@ -306,7 +365,7 @@ TEST_F(CatalogSafety, AFullDiskIsToldWithTheSystemsMessageAndTheChangeIsKept)
         mResponder->verify();
         EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
         EXPECT_EQ(readFile(catalogPath()), before);
-        EXPECT_EQ(QDir(QFileInfo(catalogPath()).absolutePath()).entryList(QDir::Files).size(), 2)
+        EXPECT_EQ(QDir(QFileInfo(catalogPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 2)
             << "only the catalog and its lock";
     }
     AtomicFileWriter::setFailingStep(AtomicFileWriter::Step::Write, 0);

@@ -39,9 +39,9 @@ protected:
         // Type 1 printer font files and collections, as Linux ships them.
         for (const char *linux : {"GnfixTimes-Roman.pfb", "GnfixBook-Light.pfa", "GnfixSans.ttc", "GnfixSerif.otc"})
             fonts << copyFixture(QStringLiteral("linux/") + QLatin1String(linux), root + QStringLiteral("/a/b/linux"));
-        // Files in which no face is found are left out of the import.
+        // Files in which no face is found are listed, as bad fonts.
         for (const char *broken : {"truncated.ttf", "notafont.ttf", "badoffset.ttf", "badmap.dfont"})
-            copyFixture(QStringLiteral("broken/") + QLatin1String(broken), root + QStringLiteral("/broken"));
+            fonts << copyFixture(QStringLiteral("broken/") + QLatin1String(broken), root + QStringLiteral("/broken"));
         EXPECT_TRUE(QFile::link(QStringLiteral("../.."), root + QStringLiteral("/a/b/loop")));
         copyFixture(QStringLiteral("GnfixSans.ttf"), temp(QStringLiteral("outside")), QStringLiteral("Linked.ttf"));
         EXPECT_TRUE(QFile::link(temp(QStringLiteral("outside")), root + QStringLiteral("/a/outside")));
@@ -49,10 +49,13 @@ protected:
         return fonts;
     }
 
-    // Imports folder as the folder command does.
-    std::shared_ptr<GNSetEntry> importFolder(const QString &folder)
+    // Imports folder as the folder command does; told, when given, is what
+    // the alert that tells of files it could not take as they are says.
+    std::shared_ptr<GNSetEntry> importFolder(const QString &folder, const std::optional<QString> &told = std::nullopt)
     {
         mResponder->answerChooseFolder(folder);
+        if (told)
+            mResponder->answerAlert(QStringLiteral("OK"), *told);
         mController->chooseFolder();
         EXPECT_NE(mController->fontLoadingStartTimer(), nullptr);
         mController->beginFontLoading(mController->fontLoadingStartTimer());
@@ -84,7 +87,7 @@ TEST_F(Import, ANestedFolderBecomesOneSetWithEveryFontAtEveryDepth)
     const QString root = temp(QStringLiteral("Fonts Tree"));
     const QStringList expected = makeTree(root);
     start();
-    const auto set = importFolder(root);
+    const auto set = importFolder(root, QStringLiteral("4 files with no font face in them"));
     EXPECT_EQ(set->setEntryData()->name(), QStringLiteral("Fonts Tree"));
     EXPECT_EQ(std::dynamic_pointer_cast<GNSetEntryData_Set>(set->setEntryData())->directory(), root);
     const QStringList found = fontPaths(set);
@@ -97,16 +100,15 @@ TEST_F(Import, ANestedFolderBecomesOneSetWithEveryFontAtEveryDepth)
         EXPECT_TRUE(data->font()->fontFile()->isSystemFont());
     }
     // The progress sheet ends on the last font, one short of the count;
-    // its maximum is the number of files looked at, the four broken ones
-    // among them.
-    EXPECT_EQ(mController->progressDialog()->progressBar()->maximum(), found.size() + 4);
+    // its maximum is the number of files looked at.
+    EXPECT_EQ(mController->progressDialog()->progressBar()->maximum(), found.size());
     EXPECT_EQ(mController->progressDialog()->progressBar()->value(), found.size() - 1);
     EXPECT_EQ(mController->progressDialog()->statusField()->text(), QFileInfo(found.constLast()).fileName());
     EXPECT_FALSE(mController->progressDialog()->progressPanel()->isVisible());
     EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
 
     // Choosing the folder again makes a second set of the same name.
-    const auto again = importFolder(root);
+    const auto again = importFolder(root, QStringLiteral("4 files with no font face in them"));
     EXPECT_NE(again, set);
     EXPECT_EQ(again->setEntryData()->name(), QStringLiteral("Fonts Tree"));
     EXPECT_EQ(again->numberOfSetEntries(), set->numberOfSetEntries());
@@ -119,7 +121,7 @@ TEST_F(Import, FindsTheFontFilesFontconfigFinds)
     const QString root = temp(QStringLiteral("tree"));
     makeTree(root);
     start();
-    const auto set = importFolder(root);
+    const auto set = importFolder(root, QString());
     const QSet<QString> ours = canonical(fontPaths(set));
     // fontconfig follows the loop until paths grow too long, so its list is
     // compared by the files it names, each once.
@@ -129,18 +131,9 @@ TEST_F(Import, FindsTheFontFilesFontconfigFinds)
     ASSERT_FALSE(theirs.isEmpty());
 
     // fontconfig lists a Type 1 printer font file itself; the catalog lists
-    // the suitcase beside it, through which it reaches that file. It also
-    // lists a damaged file in which the catalog finds no face it can use
-    // (a name table outside the file): the import leaves that out.
+    // the suitcase beside it, through which it reaches that file.
     for (const QString &path : theirs - ours) {
         SCOPED_TRACE(path.toStdString());
-        auto file = GNFontFile::initWithFile(GNFileRef::initWithPath(path), false);
-        file->activate();
-        if (file->numberFaces() == 0) {
-            EXPECT_TRUE(path.contains(QStringLiteral("/broken/")));
-            continue;
-        }
-        file->deactivate();
         EXPECT_EQ(ItemInformation::typeCode(FileReference::fromPath(path)), 0x4C57464Eu); // 'LWFN'
         const QString folder = QFileInfo(path).absolutePath();
         EXPECT_TRUE(std::any_of(ours.begin(), ours.end(),
@@ -175,6 +168,12 @@ TEST_F(Import, FindsTheFontFilesFontconfigFinds)
         // without a name, which fontconfig names after its file.
         if (!ours.contains(path) || name == QFileInfo(path).completeBaseName())
             continue;
+        // A damaged file in which fontconfig finds a face and the catalog
+        // none it can use (a name table outside the file): a bad font.
+        if (faces.value(path) == 0) {
+            EXPECT_TRUE(path.contains(QStringLiteral("/broken/")));
+            continue;
+        }
         const int index = line.section(QLatin1Char('|'), 0, 0).toInt();
         ASSERT_LT(index, faces.value(path));
     }
@@ -237,19 +236,21 @@ TEST_F(Import, FontFilesChosenWithNoSetSelectedMakeASetForTheirFolder)
     const QString folder = temp(QStringLiteral("Chosen"));
     const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
     const QString text = folder + QStringLiteral("/notes.txt");
-    writeFile(text, "files chosen one by one are not filtered, but a file without a face is no font");
+    writeFile(text, "files chosen one by one are not filtered: a file without a face is a bad font");
     start();
 
     mResponder->answerChooseFiles({sans, sans, text});
+    mResponder->answerAlert(QStringLiteral("OK"), text);
     mController->chooseFont();
-    EXPECT_EQ(mResponder->asked().constLast().text, QStringLiteral("Please choose a font file."));
+    EXPECT_EQ(mResponder->asked().constFirst().text, QStringLiteral("Please choose a font file."));
     const auto userSets = category(QStringLiteral("User Sets"));
     ASSERT_EQ(userSets->numberOfSetEntries(), 1);
     const auto set = userSets->setEntryAtIndex(0);
     EXPECT_EQ(set->setEntryData()->name(), QStringLiteral("Chosen"));
     // The folder is kept as a path, as a set made from a folder keeps it.
     EXPECT_EQ(std::dynamic_pointer_cast<GNSetEntryData_Set>(set->setEntryData())->directory(), folder);
-    EXPECT_EQ(fontPaths(set), (QStringList{sans, sans}));
+    EXPECT_EQ(fontPaths(set), (QStringList{sans, sans, text}));
+    EXPECT_EQ(set->setEntryAtIndex(2)->setEntryData()->name(), QStringLiteral("Bad font - unknown reason"));
     for (const auto &node : set->setEntries())
         EXPECT_FALSE(std::dynamic_pointer_cast<GNSetEntryData_Font>(node->setEntryData())->font()->fontFile()->isSystemFont());
 
@@ -262,7 +263,7 @@ TEST_F(Import, FontFilesChosenWithNoSetSelectedMakeASetForTheirFolder)
     GNSetsManager::sharedInstance().setSelectedSetEntry(set);
     mResponder->answerChooseFiles({sans});
     mController->chooseFont();
-    EXPECT_EQ(set->numberOfSetEntries(), 3);
+    EXPECT_EQ(set->numberOfSetEntries(), 4);
 
     // Cancelled panels add nothing.
     const int before = fontCount();
@@ -331,7 +332,7 @@ TEST_F(Import, OneImportInAProcessOfItsOwn)
     QStringList log;
     {
         const LogCapture lines;
-        importFolder(tree);
+        importFolder(tree, QStringLiteral("Bad font - unknown reason"));
         ASSERT_TRUE(mController->saveSetsToFile());
         log = lines.lines();
     }
@@ -393,9 +394,12 @@ TEST_F(Import, ImportOnOneThreadAndOnSeveralLeavesTheSameCatalogAndLog)
 }
 
 // A copy of a font folder often holds links into folders that are not
-// there; a file may also be unreadable or hold no font at all. None of them
-// is imported or counted, and each is named once in the log.
-TEST_F(Import, FilesThatCannotBeReadAreLeftOutWithOneLineEach)
+// there, files the user may not read, and files that hold no font at all (a
+// text file named ".otf", an empty ".ttf"). What is not there or cannot be
+// read is left out; a file with no face in it is listed as a bad font, so
+// the user sees which files are broken. Each is named once in the log, and
+// the window tells the user of them all, in one alert.
+TEST_F(Import, BrokenFilesAreListedAsBadFontsAndUnreadableOnesLeftOutAndTheUserIsTold)
 {
     const QString root = temp(QStringLiteral("Copied Fonts"));
     const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), root);
@@ -403,8 +407,11 @@ TEST_F(Import, FilesThatCannotBeReadAreLeftOutWithOneLineEach)
     ASSERT_TRUE(QFile::link(temp(QStringLiteral("texmf/nowhere/Helvetica.ttf")), dangling));
     const QString empty = root + QStringLiteral("/Empty.ttf");
     writeFile(empty, QByteArray());
+    const QString text = root + QStringLiteral("/Notes.otf");
+    writeFile(text, "These are my notes, not a font.\n");
     const QString notAFont = copyFixture(QStringLiteral("broken/notafont.ttf"), root);
-    QStringList leftOut{dangling, empty, notAFont};
+    QStringList bad{empty, text, notAFont};
+    QStringList leftOut{dangling};
     // Permissions do not stop the superuser, who reads every file.
     const QString locked = copyFixture(QStringLiteral("GnfixSerif.otf"), root, QStringLiteral("Locked.otf"));
     const bool canLock = ::geteuid() != 0;
@@ -418,10 +425,20 @@ TEST_F(Import, FilesThatCannotBeReadAreLeftOutWithOneLineEach)
     std::shared_ptr<GNSetEntry> set;
     {
         const LogCapture lines;
-        set = importFolder(root);
+        set = importFolder(root, QStringLiteral("could not be imported as usable fonts"));
         log = lines.lines();
     }
-    QStringList expected{sans};
+    mResponder->verify();
+    // The alert says how many of each, and which.
+    const ScriptedUserInteraction::Question told = mResponder->asked().constLast();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("%1 files could not be imported").arg(bad.size() + leftOut.size())))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains(QStringLiteral("3 files with no font face in them, listed as \u201CBad font - unknown reason\u201D")))
+        << told.text.toStdString();
+    for (const QString &path : bad + leftOut)
+        EXPECT_TRUE(told.text.contains(path)) << path.toStdString() << "\n" << told.text.toStdString();
+
+    QStringList expected = QStringList{sans} + bad;
     if (!canLock)
         expected << locked;
     QStringList found = fontPaths(set);
@@ -429,23 +446,104 @@ TEST_F(Import, FilesThatCannotBeReadAreLeftOutWithOneLineEach)
     expected.sort();
     EXPECT_EQ(found, expected);
     EXPECT_EQ(mController->progressDialog()->progressBar()->value(), expected.size() - 1);
+    // A bad font is named by its status, and its status is the Parts' one.
+    const auto badNames = [](const std::shared_ptr<GNSetEntry> &inSet) {
+        QStringList paths;
+        for (const auto &child : inSet->setEntries()) {
+            const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData());
+            // Its faces are known once its file is made active.
+            if (data && data->font() && !data->font()->isActive())
+                data->font()->activate();
+            if (data && data->font() && data->font()->faceStatus(0) != 0) {
+                EXPECT_EQ(data->name(), QStringLiteral("Bad font - unknown reason"));
+                EXPECT_EQ(data->font()->faceStatusDescription(0), QStringLiteral("Bad font - unknown reason"));
+                EXPECT_EQ(data->font()->numberFaces(), 0);
+                paths << data->font()->fontFile()->fileRef()->fullFilePath();
+            }
+        }
+        paths.sort();
+        return paths;
+    };
+    bad.sort();
+    EXPECT_EQ(badNames(set), bad);
     for (const QString &path : leftOut) {
         SCOPED_TRACE(path.toStdString());
-        const auto lines = log.filter(QStringLiteral("Not imported: ") + path);
-        EXPECT_EQ(lines.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(log.filter(QStringLiteral("Not imported: ") + path).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
     }
-    // The catalog holds nothing of them, so later runs do not log them again.
-    mController->saveSetsToFile();
+    for (const QString &path : bad) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(log.filter(QStringLiteral("Listed as a bad font: ") + path).size(), 1)
+            << log.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The bad fonts are in the catalog and come back in the next run; what
+    // was left out is not, and later runs tell nothing.
+    ASSERT_TRUE(mController->saveSetsToFile());
     {
         const LogCapture lines;
         restart();
-        QStringList again = fontPaths(category(QStringLiteral("User Sets"))->setEntryAtIndex(0));
-        again.sort();
-        EXPECT_EQ(again, found);
+        const auto again = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);
+        QStringList paths = fontPaths(again);
+        paths.sort();
+        EXPECT_EQ(paths, found);
+        EXPECT_EQ(badNames(again), bad);
         EXPECT_TRUE(lines.lines().filter(QStringLiteral("Helvetica")).isEmpty()) << lines.text().toStdString();
     }
+    mResponder->verify();
     if (canLock)
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Chosen files and files dropped on a set go the same way as a folder: one
+// alert for all the files of the command.
+TEST_F(Import, ChosenAndDroppedFilesWithNoFaceAreListedAndToldOnce)
+{
+    const QString folder = temp(QStringLiteral("Chosen"));
+    const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
+    const QString empty = folder + QStringLiteral("/Empty.ttf");
+    writeFile(empty, QByteArray());
+    const QString text = folder + QStringLiteral("/Notes.otf");
+    writeFile(text, "not a font");
+    const QString dangling = folder + QStringLiteral("/Gone.ttf");
+    ASSERT_TRUE(QFile::link(temp(QStringLiteral("nowhere/Gone.ttf")), dangling));
+    start();
+    mResponder->answerChooseFiles({sans, empty, text, dangling});
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("3 files could not be imported"));
+    mController->chooseFont();
+    mResponder->verify();
+    const auto set = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);
+    EXPECT_EQ(fontPaths(set), (QStringList{sans, empty, text}));
+    EXPECT_TRUE(mResponder->asked().constLast().text.contains(dangling + QStringLiteral(" (a link to ")));
+
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("2 files with no font face in them"));
+    mController->acceptDropOnSetTree({empty, text, sans}, set);
+    mResponder->verify();
+    EXPECT_EQ(set->numberOfSetEntries(), 6);
+    // Nothing to tell: no alert.
+    mController->acceptDropOnSetTree({sans}, set);
+    EXPECT_EQ(set->numberOfSetEntries(), 7);
+}
+
+TEST_F(Import, TheAlertNamesAFewAndItsDetailsAll)
+{
+    GNAppController::ImportProblems problems;
+    for (int i = 0; i < 25; ++i)
+        problems.badFonts << QStringLiteral("/fonts/bad%1.ttf").arg(i);
+    problems.leftOut << QStringLiteral("/fonts/gone.ttf (the file is not there)");
+    const auto alert = GNAppController::importProblemsAlert(problems);
+    EXPECT_EQ(alert.messageText, QStringLiteral("26 files could not be imported as usable fonts."));
+    EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("/fonts/bad9.ttf")));
+    EXPECT_FALSE(alert.informativeText.contains(QStringLiteral("/fonts/bad10.ttf")));
+    EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("and 15 more")));
+    EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("1 file left out")));
+    for (const QString &path : problems.badFonts + problems.leftOut)
+        EXPECT_TRUE(alert.detailedText.contains(path)) << path.toStdString();
+
+    problems.badFonts = {QStringLiteral("/fonts/one.otf")};
+    problems.leftOut.clear();
+    const auto one = GNAppController::importProblemsAlert(problems);
+    EXPECT_EQ(one.messageText, QStringLiteral("1 file could not be imported as a usable font."));
+    EXPECT_TRUE(one.detailedText.isEmpty());
 }
 
 namespace {

@@ -236,6 +236,38 @@ TEST_F(PrintToPdf, FontsThatCannotBeShownKeepTheirPlaceAndAreReported)
     EXPECT_EQ(fontsOnPage(pdf, 1), sorted({QStringLiteral("GnfixSans-Regular"), QStringLiteral("NimbusSans-Regular")}));
 }
 
+// Files with no face in them, imported from a folder and read back by the
+// next run, print as their status and are reported; the PDF is made as
+// the user's umask says, and one printed again keeps the mode it was given.
+TEST_F(PrintToPdf, BadFontsOfAnImportPrintTheirStatusIntoAPdfMadeAsTheUmaskSays)
+{
+    const TestSupport::ScopedUmask mask(022);
+    const QString folder = temp(QStringLiteral("Imported"));
+    copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
+    writeFile(folder + QStringLiteral("/Empty.ttf"), QByteArray());
+    writeFile(folder + QStringLiteral("/Notes.otf"), "Notes, not a font.\n");
+    importFolderTold(folder, QStringLiteral("2 files with no font face in them"));
+    ASSERT_TRUE(mController->saveSetsToFile());
+    restart();
+    const auto set = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);
+    ASSERT_EQ(set->numberOfSetEntries(), 3);
+    GNSetsManager::sharedInstance().setSelectedSetEntry(set);
+    GNSetsManager::sharedInstance().setSelectedEntryFonts({});
+
+    const QString pdf = temp(QStringLiteral("imported.pdf"));
+    const auto result = print(smallListLayout(5, 1, false), pdf);
+    ASSERT_TRUE(result.printed) << result.problem.toStdString();
+    EXPECT_EQ(result.skippedFonts.size(), 2) << result.skippedFonts.join(QLatin1Char('|')).toStdString();
+    const QString text = textOfPage(pdf, 1);
+    EXPECT_EQ(text.count(QStringLiteral("Bad font - unknown reason")), 2) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Gnfix Sans"))) << text.toStdString();
+    EXPECT_EQ(TestSupport::modeOf(pdf), 0644);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(pdf).constData(), 0640), 0);
+    ASSERT_TRUE(print(smallListLayout(5, 1, false), pdf).printed);
+    EXPECT_EQ(TestSupport::modeOf(pdf), 0640);
+}
+
 TEST_F(PrintToPdf, NamesInTheFontNameFontShowTheFacesStyle)
 {
     selectFonts({kDejaVu + QStringLiteral("DejaVuSerif-Bold.ttf")});

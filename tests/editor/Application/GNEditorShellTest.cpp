@@ -369,7 +369,7 @@ QByteArray bytesOf(const QString &path)
 // The folder's entries other than the given names.
 QStringList othersIn(const QString &folder, const QStringList &names)
 {
-    QStringList others = QDir(folder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    QStringList others = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names)
         others.removeAll(name);
     return others;
@@ -418,23 +418,91 @@ TEST_F(DocumentWindows, AFailedSaveOrExportSaysTheSystemsMessageAndKeepsTheFileA
     mResponder.verify();
 }
 
-TEST_F(DocumentWindows, OpeningALayoutRemovesWhatAnInterruptedSaveLeftBesideIt)
+// Run by the test below in a process of its own, with GN_TEST_LAYOUT_PATH
+// set: a layout saved there again, the save cut short by a kill just
+// before the new file is put in place.
+TEST_F(DocumentWindows, ASaveKilledBeforeItsEndInAProcessOfItsOwn)
+{
+    const QString target = qEnvironmentVariable("GN_TEST_LAYOUT_PATH");
+    if (target.isEmpty())
+        GTEST_SKIP() << "not a test of its own: a step that only runs in the child process "
+                        "OpeningALayoutRemovesOnlyWhatACutShortSaveLeftBesideIt starts";
+    auto *window = mApp.openDocument(target);
+    ASSERT_TRUE(window);
+    addField(*window->document(), QRectF(20, 20, 10, 10));
+    killBeforeRename();
+    window->action("actionSave")->trigger();
+    ADD_FAILURE() << "the process was not killed";
+}
+
+TEST_F(DocumentWindows, OpeningALayoutRemovesOnlyWhatACutShortSaveLeftBesideIt)
 {
     auto document = GNPrintPagewrightDocument::make();
     addField(*document, QRectF(1, 1, 10, 10));
     ASSERT_TRUE(document->writeToFile(path("mine.gnly"), nullptr));
-    // A kill at the rename leaves the temporary file; names that only look
-    // alike are someone else's.
-    for (const char *name : {"mine.gnly.Ab3dE9", "mine.gnly.backup", "other.gnly.Ab3dE9"}) {
+    const QByteArray saved = bytesOf(path("mine.gnly"));
+    // Copies the user made beside it, under any name.
+    const char *const kept[] = {"mine.gnly.201512", "mine.gnly.Backup", "mine.gnly.v2copy", "mine.gnly.OLD001",
+                                "mine.gnly.Ab3dE9", "other.gnly.Ab3dE9"};
+    for (const char *name : kept) {
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("half a layout");
+        file.write("the user's copy");
     }
+    QProcessEnvironment variables;
+    variables.insert(QStringLiteral("GN_TEST_LAYOUT_PATH"), path("mine.gnly"));
+    ASSERT_TRUE(runSaveCutShort(QStringLiteral("DocumentWindows.ASaveKilledBeforeItsEndInAProcessOfItsOwn"), variables,
+                                mTemp.path()));
+    const QStringList leftover = othersIn(mTemp.path(), {QStringLiteral("mine.gnly")}).filter(QStringLiteral(".gnsave-"));
+    ASSERT_EQ(leftover.size(), 1);
+    EXPECT_EQ(bytesOf(path("mine.gnly")), saved);
+
     auto *window = mApp.openDocument(path("mine.gnly"));
     ASSERT_TRUE(window);
-    EXPECT_FALSE(QFile::exists(path("mine.gnly.Ab3dE9")));
-    EXPECT_TRUE(QFile::exists(path("mine.gnly.backup")));
-    EXPECT_TRUE(QFile::exists(path("other.gnly.Ab3dE9")));
+    EXPECT_EQ(window->document()->currentLayerFields().size(), 1);
+    EXPECT_FALSE(QFile::exists(mTemp.filePath(leftover.first())));
+    for (const char *name : kept)
+        EXPECT_EQ(bytesOf(path(name)), "the user's copy") << name;
+}
+
+// As an ordinary account makes files, with the umask 022: a new layout, a
+// picture exported from it and a PDF printed from it can be read by
+// others; a file the user made private stays so when it is written again.
+TEST_F(DocumentWindows, LayoutsExportsAndPrintsAreMadeAsTheUmaskSays)
+{
+    const TestSupport::ScopedUmask mask(022);
+    auto *window = mApp.openUntitledDocument();
+    addField(*window->document(), QRectF(10, 10, 50, 50))->setFillColor(Qt::red);
+    mResponder.answerChooseSaveFile(path("new.gnly"));
+    window->action("actionSaveAs")->trigger();
+    mResponder.answerChooseSaveFile(path("new.pdf"));
+    window->action("actionExportPDF")->trigger();
+    mResponder.answerChooseSaveFile(path("new.tiff"));
+    window->action("actionExportTIFF")->trigger();
+    mResponder.verify();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("printed.pdf"));
+    ASSERT_TRUE(window->document()->printCurrentLayer(printer, nullptr));
+    for (const char *name : {"new.gnly", "new.pdf", "new.tiff", "printed.pdf"}) {
+        EXPECT_FALSE(bytesOf(path(name)).isEmpty()) << name;
+        EXPECT_EQ(TestSupport::modeOf(path(name)), 0644) << name;
+    }
+
+    for (const char *name : {"new.gnly", "new.pdf", "printed.pdf"})
+        ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), 0640), 0);
+    window->document()->currentLayerFields().first()->moveBy(QPointF(5, 5));
+    window->action("actionSave")->trigger();
+    EXPECT_FALSE(window->document()->isModified());
+    mResponder.answerChooseSaveFile(path("new.pdf"));
+    window->action("actionExportPDF")->trigger();
+    mResponder.verify();
+    ASSERT_TRUE(window->document()->printCurrentLayer(printer, nullptr));
+    for (const char *name : {"new.gnly", "new.pdf", "printed.pdf"})
+        EXPECT_EQ(TestSupport::modeOf(path(name)), 0640) << name;
+    EXPECT_EQ(othersIn(mTemp.path(), {QStringLiteral("new.gnly"), QStringLiteral("new.pdf"), QStringLiteral("new.tiff"),
+                                      QStringLiteral("printed.pdf")}),
+              QStringList());
 }
 
 TEST_F(DocumentWindows, PrintingToAFileThatCannotBeWrittenSaysSo)
