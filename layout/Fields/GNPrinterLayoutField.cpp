@@ -159,6 +159,12 @@ void GNPrinterLayoutField::didChange()
         doc->invalidateLayoutFieldInCurrentLayer(self);
 }
 
+void GNPrinterLayoutField::noteChangeWithoutUndo()
+{
+    if (const auto doc = mDocument.lock())
+        doc->noteChangeWithoutUndo();
+}
+
 QPainterPath GNPrinterLayoutField::boundsPath() const
 {
     QPainterPath path;
@@ -706,4 +712,5 @@ void GNPrinterLayoutField::setTextText(const QString &text)
     mTextText = text;
     noteDrawingChanged();
     calculateSingleItemHeight();
+    noteChangeWithoutUndo();
 }
