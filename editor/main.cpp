@@ -1,7 +1,6 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Application/GNPrintPagewrightApplication.h"
 #include "platform/Foundation/MainThread.h"
-#include "platform/Interface/ThemedSvgIconEngine.h"
 
 #include <QCommandLineParser>
 
@@ -9,11 +8,7 @@ int main(int argc, char *argv[])
 {
     GNPrintPagewrightApplication app(argc, argv);
     MainThread::markCurrentThread();
-    QApplication::setApplicationName(QStringLiteral("Pagewright"));
-    QApplication::setOrganizationName(QStringLiteral("Glyphnest"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    QApplication::setDesktopFileName(QStringLiteral("org.glyphnest.Pagewright"));
-    QApplication::setWindowIcon(ThemedSvgIconEngine::projectIcon(QStringLiteral("apps"), QStringLiteral("pagewright")));
+    GNPrintPagewrightApplication::identifyProgram();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The layout designer of Glyphnest."));
@@ -27,14 +22,6 @@ int main(int argc, char *argv[])
     // only its panels left.
     QApplication::setQuitOnLastWindowClosed(false);
     GNPrintPagewrightAppController controller;
-    int opened = 0;
-    for (const QString &path : parser.positionalArguments()) {
-        if (controller.openDocument(path))
-            ++opened;
-    }
-    if (opened == 0)
-        controller.openUntitledDocument();
-    // The panels take their first places beside the document window.
-    controller.applicationDidFinishLaunching();
+    controller.launch(parser.positionalArguments());
     return app.exec();
 }

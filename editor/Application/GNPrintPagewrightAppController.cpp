@@ -34,6 +34,36 @@ GNPrintPagewrightAppController::GNPrintPagewrightAppController() = default;
 
 GNPrintPagewrightAppController::~GNPrintPagewrightAppController() = default;
 
+void GNPrintPagewrightAppController::launch(const QStringList &paths)
+{
+    startScripting();
+    int opened = 0;
+    for (const QString &path : paths) {
+        if (openDocument(path))
+            ++opened;
+    }
+    if (opened == 0)
+        openUntitledDocument();
+    // The panels take their first places beside the document window.
+    applicationDidFinishLaunching();
+}
+
+bool GNPrintPagewrightAppController::startScripting()
+{
+    // Scripts reach the open documents on the session bus.
+    if (!mScripting) {
+        mScripting = new GNPrintPagewrightScripting(
+            [this] {
+                QList<std::shared_ptr<GNPrintPagewrightDocument>> documents;
+                for (GNPrintPagewrightWindowController *window : windows())
+                    documents.append(window->document());
+                return documents;
+            },
+            this);
+    }
+    return mScripting->start();
+}
+
 void GNPrintPagewrightAppController::applicationDidFinishLaunching()
 {
     auto *palette = GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
@@ -47,30 +77,40 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
     QList<QWidget *> tiledFirst;
     if (!PanelFrames::restoreFrame(palette, kToolPaletteFrameKey))
         tiledFirst.append(palette);
-    // The first document window stands at the left of its screen, leaving
-    // the right to the panels.
+    // The panels stand in columns from the right edge of the screen, each
+    // with room for all it grows to; the document windows take the room
+    // left of them.
     GNPrintPagewrightWindowController *first = mainWindow();
-    if (first) {
-        const QRect available = PanelFrames::availableAreaFor(first->frameGeometry());
-        const QSize outer = PanelFrames::outerSize(first);
-        first->move(available.left() + PanelFrames::kGap,
-                    available.top() + PanelFrames::kGap + outer.height() - first->height());
-    }
-    inspectors.showPanels(first ? first->frameGeometry() : QRect(), tiledFirst);
+    const QRect available = PanelFrames::availableAreaFor(first ? first->frameGeometry() : QRect(0, 0, 1, 1));
+    inspectors.showPanels(available, tiledFirst);
     palette->show();
     toolPaletteAction()->setChecked(true);
-    // Scripts reach the open documents on the session bus.
-    auto *scripting = new GNPrintPagewrightScripting(
-        [this] {
-            QList<std::shared_ptr<GNPrintPagewrightDocument>> documents;
-            for (GNPrintPagewrightWindowController *window : windows())
-                documents.append(window->document());
-            return documents;
-        },
-        this);
-    scripting->start();
+    QList<QWidget *> panels{palette};
+    for (const QString &group : inspectors.groups())
+        panels.append(inspectors.panel(group));
+    // A panel that came out a little larger once shown stays on the screen.
+    for (QWidget *panel : panels)
+        if (const QRect frame = panel->frameGeometry(); !available.contains(frame))
+            panel->move(PanelFrames::keptWithin(frame, available).topLeft());
+    mDocumentArea = PanelFrames::areaBesidePanels(available, panels);
+    if (first)
+        placeDocumentWindow(first, mDocumentArea.topLeft() + QPoint(PanelFrames::kGap, PanelFrames::kGap));
+    startScripting();
     connect(qApp, &QApplication::aboutToQuit, this, &GNPrintPagewrightAppController::applicationWillTerminate);
     mLaunched = true;
+}
+
+void GNPrintPagewrightAppController::placeDocumentWindow(QWidget *window, const QPoint &topLeft)
+{
+    if (!mDocumentArea.isValid())
+        return;
+    const QSize outer = PanelFrames::outerSize(window);
+    QRect frame = QRect(topLeft, outer);
+    if (frame.right() > mDocumentArea.right() || frame.bottom() > mDocumentArea.bottom())
+        frame.moveTopLeft(mDocumentArea.topLeft() + QPoint(PanelFrames::kGap, PanelFrames::kGap));
+    frame = PanelFrames::keptWithin(frame, mDocumentArea);
+    window->move(frame.topLeft());
+    window->resize(frame.size() - (outer - window->size()));
 }
 
 void GNPrintPagewrightAppController::applicationWillTerminate()
@@ -165,6 +205,10 @@ GNPrintPagewrightAppController::makeWindow(const std::shared_ptr<GNPrintPagewrig
         document->setUntitledName(mUntitledCount == 1 ? tr("Untitled") : tr("Untitled %1").arg(mUntitledCount));
     }
     auto *window = new GNPrintPagewrightWindowController(document, this);
+    // Once the panels stand, each new window opens a step below and to the
+    // right of the last active one, within the room the panels leave.
+    if (mLaunched && mainWindow())
+        placeDocumentWindow(window, mainWindow()->frameGeometry().topLeft() + QPoint(kCascade, kCascade));
     mWindows.append(window);
     if (!mMainWindow)
         mMainWindow = window;

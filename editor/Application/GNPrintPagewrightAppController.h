@@ -3,10 +3,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <memory>
 
 class GNPrintPagewrightDocument;
+class GNPrintPagewrightScripting;
 class GNPrintPagewrightWindowController;
 class PanelKeyForwarder;
 class QAction;
@@ -34,6 +36,14 @@ public:
 
     static inline const QString kToolPaletteFrameKey = QStringLiteral("PW_ToolPalette");
 
+    // The program's start: the scripting service first, so a script is
+    // answered while an alert about a file given waits for the person; then
+    // the files given (an untitled document when none opens), then the
+    // panels (applicationDidFinishLaunching).
+    void launch(const QStringList &paths);
+    // Puts the scripting service on the session bus, once; false when the
+    // bus would not take it.
+    bool startScripting();
     // Shows the tool palette and the inspector panels (launching has
     // finished); panels with no saved place go beside the first document
     // window.
@@ -87,12 +97,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // How far each new document window stands from the last active one.
+    static constexpr int kCascade = 24;
+
     void terminate();
     void closePanels();
+    // Moves the window's frame to the point and keeps it, shrunk where it
+    // must be, within the room the panels leave for documents.
+    void placeDocumentWindow(QWidget *window, const QPoint &topLeft);
 
     QList<QPointer<GNPrintPagewrightWindowController>> mWindows;
     QPointer<GNPrintPagewrightWindowController> mMainWindow;
     QPointer<QAction> mToolPaletteAction;
+    GNPrintPagewrightScripting *mScripting = nullptr;
+    // Where document windows stand: the screen's free area beside the panels.
+    QRect mDocumentArea;
     PanelKeyForwarder *mPanelKeys = nullptr;
     bool mLaunched = false;
     bool mTerminating = false;

@@ -1,6 +1,7 @@
 #include "editor/Application/GNPrintPagewrightApplication.h"
 
 #include "editor/Application/GNExceptionReporter.h"
+#include "platform/Interface/ThemedSvgIconEngine.h"
 
 GNPrintPagewrightApplication::GNPrintPagewrightApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -11,4 +12,18 @@ bool GNPrintPagewrightApplication::notify(QObject *receiver, QEvent *event)
 {
     return GNExceptionReporter::callReportingExceptions([&] { return QApplication::notify(receiver, event); },
                                                         activeWindow());
+}
+
+void GNPrintPagewrightApplication::identifyProgram()
+{
+    QApplication::setApplicationName(QStringLiteral("Pagewright"));
+    QApplication::setOrganizationName(QStringLiteral("Glyphnest"));
+    QApplication::setApplicationVersion(programVersion());
+    QApplication::setDesktopFileName(QStringLiteral("org.glyphnest.Pagewright"));
+    QApplication::setWindowIcon(ThemedSvgIconEngine::projectIcon(QStringLiteral("apps"), QStringLiteral("pagewright")));
+}
+
+QString GNPrintPagewrightApplication::programVersion()
+{
+    return QStringLiteral(GLYPHNEST_VERSION);
 }

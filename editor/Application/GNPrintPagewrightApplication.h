@@ -10,4 +10,11 @@ class GNPrintPagewrightApplication : public QApplication
 public:
     GNPrintPagewrightApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // The program's name, maker, version (the build's, which the about
+    // panel and --version show) and desktop entry, given to the running
+    // application.
+    static void identifyProgram();
+    // The version of this build.
+    static QString programVersion();
 };

@@ -52,11 +52,15 @@ GNPrintPagewrightToolPaletteController *GNPrintPagewrightToolPaletteController::
 }
 
 GNPrintPagewrightToolPaletteController::GNPrintPagewrightToolPaletteController()
-    : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint)
+    : QWidget(nullptr, Qt::Tool)
     , mUi(std::make_unique<Ui::PW_ToolPalette>())
 {
     mUi->setupUi(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A floating panel above the document windows, never above a dialog, the
+    // about panel or the guide; its tools name themselves when the pointer
+    // rests on them, whether or not the palette is the active window.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     mGroup = new QButtonGroup(this);
     mGroup->setExclusive(true);
     auto *grid = static_cast<QGridLayout *>(mUi->mToolButtons->layout());

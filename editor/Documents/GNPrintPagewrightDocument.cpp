@@ -195,6 +195,13 @@ QString GNPrintPagewrightDocument::displayName() const
 void GNPrintPagewrightDocument::markSaved()
 {
     mCleanUndoCount = mUndoManager.undoCount();
+    mChangedWithoutUndo = false;
+    announceUndoState();
+}
+
+void GNPrintPagewrightDocument::noteChangeWithoutUndo()
+{
+    mChangedWithoutUndo = true;
     announceUndoState();
 }
 

@@ -159,7 +159,10 @@ public:
     // On success the path becomes the document's and it is no longer
     // modified.
     bool writeToFile(const QString &path, QString *errorString);
-    bool isModified() const { return mCleanUndoCount != mUndoManager.undoCount(); }
+    // Changed since the last save: by a step still to undo or a redo taken
+    // back, or by a change that leaves no undo step (which no undo clears).
+    bool isModified() const { return mChangedWithoutUndo || mCleanUndoCount != mUndoManager.undoCount(); }
+    void noteChangeWithoutUndo() override;
     // The state now is the saved one.
     void markSaved();
 
@@ -208,4 +211,5 @@ private:
     bool mSeenUndoOrRedo = false;
     int mLastRedoCount = 0;
     bool mWasModified = false;
+    bool mChangedWithoutUndo = false;
 };

@@ -110,7 +110,10 @@ void PW_FieldInspector::hostSelectionChanged(const Notification &notification)
 
 void PW_FieldInspector::loadFieldView()
 {
-    PW_FieldPane *pane = paneForField(fieldBeingInspected().get());
+    const auto field = fieldBeingInspected();
+    PW_FieldPane *pane = paneForField(field.get());
+    if (!pane)
+        PW_FieldInspectorNAView::sharedInstance().showNoteFor(field.get());
     loadPane(pane ? *pane : PW_FieldInspectorNAView::sharedInstance());
 }
 
@@ -121,6 +124,28 @@ void PW_FieldInspector::updateInspectorUI()
         pane->setFieldBeingInspected(field);
         pane->updateInspectorUI();
     }
+}
+
+QSize PW_FieldInspector::largestViewSize()
+{
+    QWidget *view = inspectorView();
+    if (!view)
+        return {};
+    // The host's own room around the pane, then the widest and the tallest
+    // pane there is.
+    const QSize embedded = mBaseView ? mBaseView->sizeHint().expandedTo(mBaseView->minimumSizeHint()) : QSize(0, 0);
+    const QSize frame = view->sizeHint() - embedded;
+    QSize largest(0, 0);
+    std::vector<PW_FieldPane *> panes{&PW_FieldInspectorNAView::sharedInstance()};
+    for (const PaneRow &row : paneTable())
+        panes.push_back(&row.pane());
+    for (PW_FieldPane *pane : panes) {
+        if (QWidget *paneView = pane->baseView()) {
+            paneView->ensurePolished();
+            largest = largest.expandedTo(paneView->sizeHint().expandedTo(paneView->minimumSizeHint()));
+        }
+    }
+    return frame + largest;
 }
 
 void PW_FieldInspector::removeBaseView()

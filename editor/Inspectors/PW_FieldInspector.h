@@ -25,6 +25,9 @@ public:
     ~PW_FieldInspector() override;
 
     void updateInspectorUI() override;
+    // The view with the largest of the panes embedded: the panel grows to it
+    // when such a field is selected.
+    QSize largestViewSize() override;
     // The view of the pane embedded now; null before the view was loaded.
     QWidget *embeddedPaneView() const { return mBaseView; }
     // The pane of the field's kind; null when no pane applies.

@@ -1,5 +1,7 @@
 #include "editor/Inspectors/PW_FieldInspectorNAView.h"
 
+#include "layout/Fields/GNPrinterLayoutField.h"
+#include "platform/Coding/StringTable.h"
 #include "ui_PW_FieldInspectorNAView.h"
 
 PW_FieldInspectorNAView &PW_FieldInspectorNAView::sharedInstance()
@@ -13,8 +15,16 @@ PW_FieldInspectorNAView::PW_FieldInspectorNAView() : mUi(std::make_unique<Ui::PW
     auto *view = new QWidget;
     mUi->setupUi(view);
     setBaseView(view, false);
+    showNoteFor(nullptr);
 }
 
 PW_FieldInspectorNAView::~PW_FieldInspectorNAView() = default;
 
 void PW_FieldInspectorNAView::updateInspectorUI() {}
+
+void PW_FieldInspectorNAView::showNoteFor(const GNPrinterLayoutField *field)
+{
+    mUi->noteLabel->setText(field ? tr("%1 fields have no settings of their own.")
+                                        .arg(StringTable::fieldClassName(field->storedClassName()))
+                                  : tr("No field is selected."));
+}

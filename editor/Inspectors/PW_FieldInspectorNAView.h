@@ -4,12 +4,15 @@
 
 #include <memory>
 
+class GNPrinterLayoutField;
+
 namespace Ui {
 class PW_FieldInspectorNAView;
 }
 
 // The pane shown for a kind without settings of its own, and for no field: it
-// has no controls and observes nothing.
+// has no controls and observes nothing; its note says which of the two it is,
+// naming the kind as the tool palette does.
 class PW_FieldInspectorNAView : public PW_FieldPane
 {
     Q_OBJECT
@@ -19,6 +22,8 @@ public:
     ~PW_FieldInspectorNAView() override;
 
     void updateInspectorUI() override;
+    // The note for the field shown (null for none).
+    void showNoteFor(const GNPrinterLayoutField *field);
     Ui::PW_FieldInspectorNAView *ui() const { return mUi.get(); }
 
 private:

@@ -21,8 +21,10 @@ PW_ImageInspector::PW_ImageInspector() : mUi(std::make_unique<Ui::PW_ImageInspec
     const auto image = [this] { return std::dynamic_pointer_cast<GNPrintPagewrightImage>(fieldBeingInspected()); };
     connect(mUi->mChooseImageButton, &QPushButton::clicked, this, &PW_ImageInspector::chooseImageAction);
     C::connectCheck(mUi->mStoreFileReferenceCheckbox, [image](bool on) {
-        if (auto field = image())
+        if (auto field = image()) {
             field->setStoreFileReference(on);
+            field->noteChangeWithoutUndo();
+        }
     });
     connect(mUi->mFitFrameToContentRadio, &QRadioButton::clicked, this, [image] {
         if (auto field = image()) {
@@ -78,6 +80,7 @@ void PW_ImageInspector::chooseImageAction()
     {
         const UndoGroup group(field->undoManager());
         field->setImagePath(path);
+        field->noteChangeWithoutUndo();
         if (field->imageScalingMethod() == 1)
             field->makeNaturalSize();
         else if (field->imageScalingMethod() == 2)

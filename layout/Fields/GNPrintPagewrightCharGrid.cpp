@@ -18,6 +18,21 @@ using namespace LayoutPropertyListValues;
 namespace {
 constexpr qint64 kLastCodePoint = 0x10FFFF;
 
+// The code labels' font and size.
+const QString kLabelFontName = QStringLiteral("Helvetica");
+constexpr int kLabelFontSize = 10;
+
+// A single-line drawer set up for the code labels.
+void setUpLabelDrawer(GNDrawSingleLineSystem &drawer, const QColor &color, int placement)
+{
+    drawer.setContents(QStringLiteral("0"));
+    drawer.setFontName(kLabelFontName);
+    drawer.setFontSize(kLabelFontSize);
+    drawer.setForegroundColor(color);
+    drawer.setTextJustification(2);
+    drawer.setVerticalJustification(placement);
+}
+
 // The start character as a layout stores it ("%ld"): any integer, kept
 // within 32 unsigned bits.
 std::optional<quint32> readStartCharacter(const QVariantMap &plist, const char *key)
@@ -225,7 +240,38 @@ QRectF GNPrintPagewrightCharGrid::boxRect(const QRectF &rect, int cell) const
 QRectF GNPrintPagewrightCharGrid::labelRect(const QRectF &rect, int cell) const
 {
     const qreal inset = mLineWeight * 0.5 + 3;
-    return cellRect(rect, cell).adjusted(inset, inset, -inset, -inset);
+    const QRectF inner = cellRect(rect, cell).adjusted(inset, inset, -inset, -inset);
+    if (mCharCodeDisplay == 0)
+        return inner;
+    const qreal band = std::clamp(labelLineHeight(), 0.0, std::max(0.0, inner.height()));
+    if (mCharCodeDisplay == 1)
+        return QRectF(inner.x(), inner.y(), inner.width(), band);
+    return QRectF(inner.x(), inner.bottom() - band, inner.width(), band);
+}
+
+QRectF GNPrintPagewrightCharGrid::characterRect(const QRectF &rect, int cell) const
+{
+    QRectF box = cellRect(rect, cell);
+    if (mCharCodeDisplay == 0)
+        return box;
+    const QRectF label = labelRect(rect, cell);
+    if (mCharCodeDisplay == 1)
+        box.setTop(std::min(label.bottom(), box.bottom()));
+    else
+        box.setBottom(std::max(label.top(), box.top()));
+    return box;
+}
+
+qreal GNPrintPagewrightCharGrid::labelLineHeight()
+{
+    // Measured once: the labels' font and size never change.
+    static const qreal height = [] {
+        GNDrawSingleLineSystem drawer;
+        setUpLabelDrawer(drawer, Qt::black, 0);
+        drawer.setContents(QStringLiteral("0123456789"));
+        return qreal(drawer.desiredHeightForWidth(10000) + 1);
+    }();
+    return height;
 }
 
 QPainterPath GNPrintPagewrightCharGrid::gridLinesPath(const QRectF &rect) const
@@ -324,12 +370,28 @@ void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &
     const QList<char32_t> characters = charactersToDraw(coverage);
     if (characters.isEmpty())
         return;
+    // Beside a label band the characters are made smaller where their line
+    // would not fit the room left, so they show whole.
+    int size = GNFieldTextDrawers::drawableSize(mFontSize);
+    if (mCharCodeDisplay != 0) {
+        const qreal room = characterRect(rect, 0).height();
+        try {
+            const auto probe = GNFieldTextDrawers::singleLine(QString::fromUcs4(&characters.first(), 1), bool(font),
+                                                              font, faceIndex, mFontNameFont, false);
+            probe->setFontSize(size);
+            const qreal line = probe->desiredHeightForWidth(10000) + 1;
+            if (line > room && line > 0)
+                size = std::max(1, int(std::floor(size * room / line)));
+        } catch (const PlatformException &) {
+            // Measured as drawn: at the size asked for.
+        }
+    }
     for (const char32_t c : characters) {
-        const QRectF box = cellRect(rect, int(qint64(c) - qint64(mStartCharacter) - 1));
+        const QRectF box = characterRect(rect, int(qint64(c) - qint64(mStartCharacter) - 1));
         try {
             const auto drawer = GNFieldTextDrawers::singleLine(QString::fromUcs4(&c, 1), bool(font), font, faceIndex,
                                                                mFontNameFont, false);
-            drawer->setFontSize(GNFieldTextDrawers::drawableSize(mFontSize));
+            drawer->setFontSize(size);
             drawer->setForegroundColor(mCharacterColor);
             drawer->setTextJustification(2);
             drawer->setVerticalJustification(1);
@@ -344,12 +406,7 @@ void GNPrintPagewrightCharGrid::drawCharCodes(QPainter &painter, const QRectF &r
 {
     const int cells = drawnCellCount();
     GNDrawSingleLineSystem drawer;
-    drawer.setContents(QStringLiteral("0"));
-    drawer.setFontName(QStringLiteral("Helvetica"));
-    drawer.setFontSize(10);
-    drawer.setForegroundColor(mCharacterColor);
-    drawer.setTextJustification(2);
-    drawer.setVerticalJustification(mCharCodeDisplay == 1 ? 0 : 2);
+    setUpLabelDrawer(drawer, mCharacterColor, mCharCodeDisplay == 1 ? 0 : 2);
     for (int cell = 0; cell < cells; ++cell) {
         try {
             drawer.setContents(QString::number(codePointOfCell(cell)));

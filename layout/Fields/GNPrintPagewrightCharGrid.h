@@ -7,7 +7,9 @@ class FaceCharacterMap;
 // A table of consecutive code points in the printed face: rows and columns
 // of equal cells, each holding one character centred in it, with grid lines
 // between the cells or a box around each, and optionally each cell's code
-// point as a small decimal label at its top or bottom.
+// point as a small decimal label at its top or bottom. A label has a band of
+// the cell to itself and the character the rest, so however small the cells
+// the two never cover each other.
 //
 // Which cells show their character comes from the face's own character map,
 // never from a font standing in for it: a code point the face lacks, one
@@ -70,8 +72,15 @@ public:
     qint64 codePointOfCell(int cell) const { return qint64(mStartCharacter) + 1 + cell; }
     // The cell inset by half the line weight, 2 points narrower and shorter.
     QRectF boxRect(const QRectF &rect, int cell) const;
-    // The cell inset by half the line weight plus 3 on every side.
+    // Where the cell's code label goes: without labels, the cell inset by
+    // half the line weight plus 3 on every side; with them, the band one
+    // label line high at the top or bottom of that inset cell.
     QRectF labelRect(const QRectF &rect, int cell) const;
+    // Where the cell's character is drawn (and clipped): the whole cell, or
+    // with labels the part of it beside their band.
+    QRectF characterRect(const QRectF &rect, int cell) const;
+    // The height of one line of code labels.
+    static qreal labelLineHeight();
     // The lines between and around the drawn cells, as one path.
     QPainterPath gridLinesPath(const QRectF &rect) const;
 

@@ -160,6 +160,12 @@ void GNPrinterLayoutField::didChange()
         doc->invalidateLayoutFieldInCurrentLayer(self);
 }
 
+void GNPrinterLayoutField::noteChangeWithoutUndo()
+{
+    if (const auto doc = mDocument.lock())
+        doc->noteChangeWithoutUndo();
+}
+
 QPainterPath GNPrinterLayoutField::boundsPath() const
 {
     QPainterPath path;
@@ -723,4 +729,5 @@ void GNPrinterLayoutField::setTextText(const QString &given)
     mTextText = text;
     noteDrawingChanged();
     calculateSingleItemHeight();
+    noteChangeWithoutUndo();
 }

@@ -99,6 +99,9 @@ public:
     UndoManager *undoManager() const;
     // Asks the document to redisplay the field in its current layer.
     void didChange();
+    // Tells the document of a change that registers no undo (the text typed,
+    // a picture's path), so the document knows it differs from its file.
+    void noteChangeWithoutUndo();
     // Changes with every change that may change how the field draws (each
     // setter, notification and redisplay request) and is never shared by two
     // fields, so a drawing kept with it is current while it stays the same.

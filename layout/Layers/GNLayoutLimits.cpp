@@ -1,6 +1,7 @@
 #include "layout/Layers/GNLayoutLimits.h"
 
 #include "layout/Fields/LayoutPropertyListValues.h"
+#include "platform/Coding/StringTable.h"
 #include "platform/Files/FileBytes.h"
 
 #include <QVariantList>
@@ -28,13 +29,22 @@ QString tooMany(qsizetype count, const char *what, int limit)
         .arg(limit);
 }
 
+// What the user calls the value stored under the key: the label of the
+// control that edits it ("Text", "Name"), or "one of its settings" for a
+// value no control shows as text.
+QString valueInUsersWords(const QString &key)
+{
+    const QString label = StringTable::localizedString(QStringLiteral("LayoutPropertyLabels"), key);
+    return label == key ? QStringLiteral("one of its settings") : QStringLiteral("its “%1”").arg(label);
+}
+
 // The first text value of the dictionary longer than the limit.
 QString longText(const QVariantMap &plist)
 {
     for (auto it = plist.cbegin(); it != plist.cend(); ++it) {
         if (it.value().typeId() == QMetaType::QString && it.value().toString().size() > GNLayoutLimits::kMaxTextLength)
-            return QStringLiteral("its %1 is %2 characters long, more than the %3 a text may have")
-                .arg(it.key())
+            return QStringLiteral("%1 is %2 characters long, more than the %3 a text may have")
+                .arg(valueInUsersWords(it.key()))
                 .arg(it.value().toString().size())
                 .arg(GNLayoutLimits::kMaxTextLength);
     }
@@ -102,8 +112,11 @@ QString GNLayoutLimits::firstFieldProblem(const QVariantMap &document)
     for (const QVariant &layer : document.value(kLayersKey).toList()) {
         for (const QVariant &field : layer.toMap().value(kFieldsKey).toList()) {
             const QVariantMap plist = field.toMap();
-            if (const QString problem = fieldProblem(plist); !problem.isEmpty())
-                return QStringLiteral("A %1 field: %2.").arg(plist.value(QStringLiteral("Class")).toString().left(80), problem);
+            if (const QString problem = fieldProblem(plist); !problem.isEmpty()) {
+                // The kind as the tool palette names it.
+                const QString kind = StringTable::fieldClassName(plist.value(QStringLiteral("Class")).toString().left(80));
+                return QStringLiteral("A %1 field: %2.").arg(kind, problem);
+            }
         }
     }
     return {};

@@ -34,6 +34,9 @@ public:
     // then marks the whole page view for redisplay. A field's didChange()
     // calls it.
     virtual void invalidateLayoutFieldInCurrentLayer(const std::shared_ptr<GNPrinterLayoutField> &field);
+    // A change that leaves no undo step (a field's text typed in, a
+    // picture's path) still makes the document differ from its file.
+    virtual void noteChangeWithoutUndo() {}
 
     // The union of the fields' bounds; the zero rectangle for none.
     static QRectF boundsForLayoutFields(const QList<std::shared_ptr<GNPrinterLayoutField>> &fields);

@@ -198,7 +198,9 @@ void GNPrinterLayoutLayoutLayer::mouseUp(const GNLayoutMouseEvent &)
     if (mDragGuideRef.expired())
         return;
     mDragGuideRef.reset();
-    postSelectionChanged();
+    // The guide's drag is over: the inspectors show the selected field again
+    // (the bounds inspector stops showing the guide).
+    announceSelection();
 }
 
 std::unique_ptr<GNLayoutGesture> GNPrinterLayoutLayoutLayer::beginDraggingGuideWithEvent(const GNLayoutMouseEvent &event)

@@ -32,6 +32,23 @@ void GNPrinterLayoutLayoutLayer::selectLayoutField(const FieldPtr &field)
         view->updateRulers();
 }
 
+void GNPrinterLayoutLayoutLayer::announceSelection(const FieldPtr &field)
+{
+    auto &manager = GNSelectedLayoutFieldManager::defaultManager();
+    FieldPtr shown = field && layoutFieldIsSelected(field) ? field : nullptr;
+    if (!shown) {
+        const FieldPtr recent = manager.selectedField();
+        shown = recent && layoutFieldIsSelected(recent) ? recent
+                : mSelectedLayoutFields.isEmpty() ? nullptr : mSelectedLayoutFields.constLast();
+    }
+    if (!shown) {
+        NotificationCenter::defaultCenter().postNotification(kSelectionDidChangeNotification);
+        return;
+    }
+    manager.setSelectedField(shown);
+    NotificationCenter::defaultCenter().postNotification(kSelectionDidChangeNotification, shown);
+}
+
 void GNPrinterLayoutLayoutLayer::deselectLayoutField(const FieldPtr &field)
 {
     if (!layoutFieldIsSelected(field))

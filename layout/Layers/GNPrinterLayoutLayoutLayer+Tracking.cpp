@@ -50,6 +50,9 @@ std::unique_ptr<GNLayoutGesture> GNPrinterLayoutLayoutLayer::selectAndTrackMouse
         return moveSelectedLayoutFieldsWithEvent(event);
     }
     if (selected) {
+        // Already selected: the inspectors are shown it again, whatever
+        // they were showing since (a guide, nothing).
+        announceSelection(field);
         if (const int knob = field->knobUnderPoint(point))
             return trackKnob(knob, field, event);
     }

@@ -58,6 +58,7 @@ void AboutPanelController::watchForNotificationsWhichShouldHidePanel()
 
 void AboutPanelController::showPanel()
 {
+    displayVersionInfo();
     mPanelToDisplay->show();
     mPanelToDisplay->raise();
     mPanelToDisplay->activateWindow();

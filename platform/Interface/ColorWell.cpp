@@ -22,7 +22,13 @@ void ColorWell::setColor(const QColor &color)
 
 void ColorWell::chooseColor()
 {
-    const auto chosen = UserInteraction::current().chooseColor(window(), mColor, toolTip());
+    // A well showing no colour (the clear colour) offers its colour opaque:
+    // a swatch picked in the panel then shows, and only a user who lowers
+    // the alpha chooses a see-through colour.
+    QColor offered = mColor;
+    if (offered.alpha() == 0)
+        offered.setAlpha(255);
+    const auto chosen = UserInteraction::current().chooseColor(window(), offered, toolTip());
     if (!chosen || !chosen->isValid() || *chosen == mColor)
         return;
     setColor(*chosen);

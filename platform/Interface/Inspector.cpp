@@ -1,5 +1,7 @@
 #include "platform/Interface/Inspector.h"
 
+#include <QWidget>
+
 Inspector::Inspector(QObject *parent) : QObject(parent) {}
 
 Inspector::~Inspector() = default;
@@ -8,4 +10,10 @@ QString Inspector::inspectedObjectsPredicate()
 {
     inspectObjects();
     return {};
+}
+
+QSize Inspector::largestViewSize()
+{
+    QWidget *view = inspectorView();
+    return view ? view->sizeHint() : QSize();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 
 class QWidget;
 
@@ -28,4 +29,8 @@ public:
     virtual QString inspectedObjectsPredicate();
     // Whether the framework should dim the view: never, by default.
     virtual bool shouldBeDimmed() const { return false; }
+    // The largest size the view takes while the program runs (a view that
+    // changes its content may grow): the framework leaves that much room for
+    // it when it places the panels. The view's size hint by default.
+    virtual QSize largestViewSize();
 };

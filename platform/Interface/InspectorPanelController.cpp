@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,7 +30,11 @@ const QString kFoldedKey = QStringLiteral("Folded");
 class InspectorPanelWindow : public QWidget
 {
 public:
-    InspectorPanelWindow(bool pinned) : QWidget(nullptr, Qt::Tool), mPinned(pinned) {}
+    InspectorPanelWindow(bool pinned) : QWidget(nullptr, Qt::Tool), mPinned(pinned)
+    {
+        // Tool tips show on hover, whichever window is active.
+        setAttribute(Qt::WA_AlwaysShowToolTips);
+    }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -240,9 +245,31 @@ bool InspectorPanelController::restorePanel(const QString &group, QWidget *windo
     return true;
 }
 
+QSize InspectorPanelController::reservedSize(const QString &group, QWidget *window) const
+{
+    QSize size = PanelFrames::outerSize(window);
+    int wider = 0;
+    int taller = 0;
+    for (const Entry &entry : mEntries) {
+        if (entry.declaration.group != group || !entry.header || !entry.header->isChecked())
+            continue;
+        QWidget *view = entry.inspector->inspectorView();
+        if (!view)
+            continue;
+        const QSize now = view->sizeHint();
+        const QSize largest = entry.inspector->largestViewSize();
+        wider = std::max(wider, largest.width() - now.width());
+        taller += std::max(0, largest.height() - now.height());
+    }
+    return size + QSize(wider, taller);
+}
+
 void InspectorPanelController::showPanels(const QRect &besides, const QList<QWidget *> &tiledFirst)
 {
     const QVariantMap saved = UserDefaults::standardUserDefaults().objectForKey(mDefaultsKey).toMap();
+    // The inspectors show what is selected before the panels are measured,
+    // so the sizes are those they open with.
+    inspectAll();
     // First places, side by side, for whatever has none of its own yet.
     QList<QWidget *> unplaced = tiledFirst;
     for (const QString &group : mGroups) {
@@ -256,8 +283,15 @@ void InspectorPanelController::showPanels(const QRect &besides, const QList<QWid
         if (!anchor.isValid())
             anchor = QRect(available.topLeft(), QSize(available.width() / 2, available.height()));
         QList<QSize> sizes;
-        for (QWidget *window : unplaced)
-            sizes.append(PanelFrames::outerSize(window));
+        for (QWidget *window : unplaced) {
+            // Measured as they will show: styled, laid out.
+            window->ensurePolished();
+            if (window->layout())
+                window->layout()->activate();
+            window->adjustSize();
+            const QString group = mPanels.key(window);
+            sizes.append(group.isEmpty() ? PanelFrames::outerSize(window) : reservedSize(group, window));
+        }
         const QList<QPoint> places = PanelFrames::tileBeside(anchor, sizes, available);
         for (qsizetype i = 0; i < unplaced.size(); ++i)
             unplaced[i]->move(places[i]);

@@ -56,7 +56,9 @@ public:
     // Makes every panel, restores what was saved and shows the panels that
     // were shown (or, the first time, those not declared hidden). Panels
     // with no saved frame are tiled beside the given frame (a main window),
-    // after the windows of tiledFirst; saved frames are kept on screen.
+    // after the windows of tiledFirst, each with room for the largest its
+    // inspectors grow to (given the whole free area, they stand in columns
+    // from its right edge); saved frames are kept on screen.
     void showPanels(const QRect &besides = QRect(), const QList<QWidget *> &tiledFirst = {});
     void setPanelVisible(const QString &group, bool visible);
     void togglePanel(const QString &group);
@@ -80,6 +82,9 @@ private:
     QWidget *buildPanel(const QString &group);
     // True when a saved frame was put back.
     bool restorePanel(const QString &group, QWidget *window);
+    // The panel's outer size with room for its inspectors' largest views,
+    // so a panel that grows later meets no other panel.
+    QSize reservedSize(const QString &group, QWidget *window) const;
     bool isPinned(const QString &group) const;
     bool declaredHidden(const QString &group) const;
 

@@ -57,6 +57,18 @@ QList<QPoint> PanelFrames::tileBeside(const QRect &anchor, const QList<QSize> &s
     return places;
 }
 
+QRect PanelFrames::areaBesidePanels(const QRect &available, const QList<QWidget *> &panels)
+{
+    // The smallest room worth giving a document window.
+    constexpr int kLeast = 320;
+    int right = available.right();
+    for (const QWidget *panel : panels)
+        if (panel && panel->isVisible())
+            right = std::min(right, panel->frameGeometry().left() - kGap);
+    const QRect area(available.topLeft(), QPoint(right, available.bottom()));
+    return area.width() >= kLeast ? area : available;
+}
+
 QSize PanelFrames::outerSize(const QWidget *window)
 {
     constexpr int kTitleBarAllowance = 32;

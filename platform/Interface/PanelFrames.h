@@ -24,6 +24,10 @@ public:
     // With room on neither side the columns start at the free area's right
     // edge; they may then cover the anchor but never each other.
     static QList<QPoint> tileBeside(const QRect &anchor, const QList<QSize> &sizes, const QRect &available);
+    // The part of the free area that the visible panels, standing at its
+    // right, leave for document windows: left of the leftmost of them; the
+    // whole area when they leave too little.
+    static QRect areaBesidePanels(const QRect &available, const QList<QWidget *> &panels);
     // The window's size with its title bar, or with room for one while the
     // desktop has not yet framed it.
     static QSize outerSize(const QWidget *window);

@@ -31,7 +31,8 @@ TEST_F(FieldPaneHostTest, EmbedsThePaneOfTheSelectedKind)
     EXPECT_EQ(host.embeddedPaneView(), PW_FieldInspectorNAView::sharedInstance().baseView());
     const auto na = PW_FieldInspectorNAView::sharedInstance().baseView();
     ASSERT_NE(na->findChild<QLabel *>("noteLabel"), nullptr);
-    EXPECT_EQ(na->findChild<QLabel *>("noteLabel")->text(), "NA");
+    QLabel *note = na->findChild<QLabel *>("noteLabel");
+    EXPECT_EQ(note->text(), "No field is selected.");
 
     const std::pair<std::shared_ptr<GNPrinterLayoutField>, QWidget *> cases[] = {
         {addField<GNPrintPagewrightFontListWithAlphabetBordered>(), PW_BorderedFontNameInspector::sharedInstance().baseView()},
@@ -47,8 +48,11 @@ TEST_F(FieldPaneHostTest, EmbedsThePaneOfTheSelectedKind)
         EXPECT_EQ(host.embeddedPaneView(), pane) << field->layoutFieldType().toStdString();
         EXPECT_EQ(pane->parentWidget(), host.contentView());
     }
+    // The note names the kind as the tool palette does.
+    EXPECT_EQ(note->text(), "Circle fields have no settings of their own.");
     deselectAll();
     EXPECT_EQ(host.embeddedPaneView(), na);
+    EXPECT_EQ(note->text(), "No field is selected.");
 }
 
 TEST_F(FieldPaneHostTest, PanesEditTheirKindWithUndoAndIgnoreOtherKinds)

@@ -4,6 +4,13 @@
 #include "editor/Inspectors/PW_StrokeInspector.h"
 #include "layout/Fields/GNPrintPagewrightCircle.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
+#include "platform/Interface/UserInteraction.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -57,6 +64,59 @@ TEST_F(FillStrokeInspectorsTest, TickingAndUntickingTheFill)
     EXPECT_FALSE(circle->drawsFill());
     EXPECT_FALSE(circle->fillColor().isValid());
     EXPECT_EQ(check("mFillCheckbox")->checkState(), Qt::Unchecked);
+}
+
+// The real colour panel, as a user meets it: a swatch picked for a field
+// whose fill colour is the clear colour of a new field gives a fill that
+// shows on the page.
+TEST_F(FillStrokeInspectorsTest, ASwatchPickedInTheColourPanelFillsOpaquely)
+{
+    view = fillView;
+    UserInteraction *scripted = UserInteraction::setCurrent(nullptr);
+    auto circle = addField<GNPrintPagewrightCircle>(QRectF(0, 0, 40, 40));
+    select(circle);
+    check("mFillCheckbox")->click();
+    ASSERT_TRUE(circle->drawsFill());
+    ASSERT_EQ(circle->fillColor().alpha(), 0); // a new field's clear colour
+
+    QColor offered;
+    QColor picked;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        answer.stop();
+        offered = dialog->currentColor();
+        // The panel's basic colours: the taller of its two grids of
+        // swatches, eight columns of cells 28 wide and 24 high.
+        QWidget *swatches = nullptr;
+        for (QWidget *child : dialog->findChildren<QWidget *>())
+            if (child->inherits("QWellArray") && (!swatches || child->height() > swatches->height()))
+                swatches = child;
+        if (swatches)
+            QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint(2 * 28 + 14, 12)); // third column, first row
+        picked = dialog->currentColor();
+        dialog->accept();
+    });
+    answer.start();
+    well("mFillColorWell")->click();
+    UserInteraction::setCurrent(scripted);
+
+    ASSERT_TRUE(picked.isValid()) << "the colour panel did not open";
+    EXPECT_EQ(offered.alpha(), 255);
+    EXPECT_EQ(picked.alpha(), 255);
+    EXPECT_EQ(circle->fillColor(), picked);
+    EXPECT_EQ(undo().undoActionName(), "Fill Color");
+    // The fill paints opaque pixels of that colour.
+    QImage page(40, 40, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    circle->drawInViewPrintSinglePage(painter, nullptr, {}, 1);
+    painter.end();
+    EXPECT_EQ(page.pixelColor(20, 20), QColor(picked.rgb()));
+    EXPECT_NE(page.pixelColor(20, 20), QColor(Qt::white));
 }
 
 TEST_F(FillStrokeInspectorsTest, StrokeColourWidthAndDashes)

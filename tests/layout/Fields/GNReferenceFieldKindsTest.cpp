@@ -4,6 +4,7 @@
 // crafted layout may hold.
 
 #include "FakeLayoutDocument.h"
+#include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
 #include "layout/Fields/GNPrintPagewrightFontInfo.h"
 #include "layout/Fields/GNPrintPagewrightFontSizes.h"
@@ -249,6 +250,83 @@ TEST(ReferenceFieldKinds, GridCellsCountFromOnePastTheStartWithBoxesAndLabelsIns
     // 17 horizontal and 17 vertical lines.
     EXPECT_EQ(grid->gridLinesPath(rect).elementCount(), 2 * 34);
     EXPECT_EQ(grid->gridLinesPath(rect).boundingRect(), rect);
+}
+
+// Where the ink of a picture lies inside a rectangle (null when none).
+QRect inkWithin(const QImage &image, const QRect &area)
+{
+    QRect ink;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            if (qGray(image.pixel(x, y)) < 160)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+TEST(ReferenceFieldKinds, CodeLabelsHaveABandOfTheCellNeverOverTheCharacter)
+{
+    const auto coverage = Grid::coverage(nullptr, 0, GNFieldTextDrawers::defaultPreviewFont());
+    ASSERT_FALSE(coverage.isEmpty()) << "the preview font is not installed";
+    struct Case
+    {
+        const char *what;
+        int display; // 1 top, 2 bottom
+        QRectF rect;
+        int fontSize;
+    };
+    const Case cases[] = {
+        {"small cells, codes at the bottom", 2, QRectF(0, 0, 320, 80), 18},
+        {"small cells, codes at the top", 1, QRectF(0, 0, 320, 80), 18},
+        {"roomy cells, codes at the bottom", 2, QRectF(0, 0, 640, 240), 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto grid = Field::make<Grid>();
+        grid->setRows(4);
+        grid->setColumns(16);
+        grid->setStartCharacter(64); // "A" onwards
+        grid->setFontSize(c.fontSize);
+        grid->setCharCodeDisplay(c.display);
+        for (int cell : {0, 17, 63}) {
+            const QRectF box = grid->cellRect(c.rect, cell);
+            const QRectF label = grid->labelRect(c.rect, cell);
+            const QRectF character = grid->characterRect(c.rect, cell);
+            EXPECT_TRUE(box.contains(label) && box.contains(character)) << cell;
+            EXPECT_FALSE(label.intersects(character)) << cell;
+            EXPECT_GE(label.height(), 10) << cell; // a whole line of the 10-point labels
+            if (c.display == 1)
+                EXPECT_LT(label.top(), character.top()) << cell;
+            else
+                EXPECT_GT(label.bottom(), character.bottom()) << cell;
+        }
+        // As drawn: the ink of each cell's character and of its code, each
+        // drawn alone at twice the size, never meet.
+        const QSize size = (c.rect.size() * 2).toSize();
+        QImage characters(size, QImage::Format_RGB32);
+        QImage codes(size, QImage::Format_RGB32);
+        for (QImage *image : {&characters, &codes}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            painter.scale(2, 2);
+            if (image == &characters)
+                grid->drawCharacters(painter, c.rect, coverage, nullptr, 0);
+            else
+                grid->drawCharCodes(painter, c.rect);
+        }
+        int inked = 0;
+        for (int cell = 0; cell < grid->drawnCellCount(); ++cell) {
+            const QRect area = QRectF(grid->cellRect(c.rect, cell).topLeft() * 2, grid->cellRect(c.rect, cell).size() * 2)
+                                   .toAlignedRect();
+            const QRect glyph = inkWithin(characters, area);
+            const QRect code = inkWithin(codes, area);
+            EXPECT_FALSE(code.isNull()) << "cell " << cell << " has no code";
+            if (glyph.isNull())
+                continue;
+            ++inked;
+            EXPECT_FALSE(glyph.intersects(code)) << "cell " << cell;
+        }
+        EXPECT_GE(inked, 52); // the letters at least
+    }
 }
 
 TEST(ReferenceFieldKinds, GridCountsFromALayoutAreBounded)

@@ -1,0 +1,406 @@
+// Pagewright as a new user meets it: the panels' first places on a wide
+// screen (and as the Field panel changes panes, and as a second document
+// opens), the inspectors after page gestures that involve guides, text typed
+// into an inspector kept as a change of the document, the version in the
+// about panel, alerts in the palette's words, and scripts answered while an
+// alert waits for the person.
+
+#include "EditorAppTestSupport.h"
+#include "../Documents/EditorTestSupport.h"
+#include "DBusTestSupport.h"
+#include "TestSupport.h"
+
+#include "editor/Application/GNPrintPagewrightAboutPanelController.h"
+#include "editor/Application/GNPrintPagewrightApplication.h"
+#include "editor/Application/GNPrintPagewrightToolPaletteController.h"
+#include "editor/Inspectors/PW_InspectorBase.h"
+#include "editor/Inspectors/PW_Inspectors.h"
+#include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "editor/UI/GNRulerView.h"
+#include "editor/UI/GNZoomingScrollView.h"
+#include "layout/Fields/GNPrintPagewrightAlphabet.h"
+#include "layout/Fields/GNPrintPagewrightCharGrid.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Fields/GNPrintPagewrightRectangle.h"
+#include "layout/Fields/GNPrintPagewrightTextBlock.h"
+#include "layout/Fields/GNPrintPagewrightWaterfall.h"
+#include "layout/Layers/GNLayoutLimits.h"
+#include "platform/Interface/InspectorPanelController.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace EditorTestSupport;
+
+namespace {
+
+const char *const kWideScreenChild = "GN_EDITOR_WIDE_SCREEN_CHILD";
+const char *const kBusChild = "GN_EDITOR_LAUNCH_DBUS_CHILD";
+
+// Runs the one test again in a program of its own whose offscreen screen is
+// 1600 × 1000, as a user's screen at 100 %.
+void rerunOnAWideScreen(const QString &testName)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString config = folder.filePath(QStringLiteral("screen.json"));
+    TestSupport::writeFile(config, R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kWideScreenChild), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testName});
+    ASSERT_TRUE(child.waitForStarted(TestSupport::kHangMsecs));
+    ASSERT_TRUE(child.waitForFinished(TestSupport::kHangMsecs));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// The version the build gives the project: project(… VERSION x.y …).
+QString buildVersion()
+{
+    const QString lists = QString::fromUtf8(TestSupport::readFile(QStringLiteral(GN_SOURCE_DIR "/CMakeLists.txt")));
+    const auto match = QRegularExpression(QStringLiteral("project\\(\\w+ VERSION ([0-9.]+)")).match(lists);
+    return match.captured(1);
+}
+
+} // namespace
+
+class EditorPanelsAndEdits : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.isValid());
+        registerTestKind();
+        GNSelectedLayoutFieldManager::defaultManager().reset();
+    }
+    void TearDown() override { EditorTestSupport::quitWithoutQuestions(mApp); }
+    void start()
+    {
+        mWindow = mApp.openUntitledDocument();
+        mApp.applicationDidFinishLaunching();
+        mWindow->raise();
+        mWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+        mPage = mWindow->layoutFieldView();
+    }
+    InspectorPanelController &inspectors() { return PW_Inspectors::sharedController(); }
+    QString path(const char *name) const { return mTemp.filePath(QString::fromLatin1(name)); }
+    // A field of the kind at the bounds in front of the current layer, with
+    // nothing to undo and nothing selected.
+    template<class Kind>
+    std::shared_ptr<Kind> add(const QRectF &bounds)
+    {
+        auto field = GNPrinterLayoutField::make<Kind>();
+        field->setBounds(bounds);
+        auto layer = mWindow->document()->currentLayoutLayer();
+        layer->insertLayoutField(field, 0);
+        layer->clearSelection();
+        mWindow->document()->undoManager()->removeAllActions();
+        return field;
+    }
+
+    // A mouse event at a page point, sent to the page view or to a ruler.
+    void mouse(QWidget *target, QEvent::Type type, QPointF pagePoint, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QPoint global = mPage->mapToGlobal((pagePoint * mPage->zoom()).toPoint());
+        const QPointF local = target->mapFromGlobal(global);
+        QMouseEvent event(type, local, global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, modifiers);
+        QApplication::sendEvent(target, &event);
+    }
+    void drag(QWidget *target, QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {})
+    {
+        mouse(target, QEvent::MouseButtonPress, from, modifiers);
+        mouse(target, QEvent::MouseMove, (from + to) / 2, modifiers);
+        mouse(target, QEvent::MouseMove, to, modifiers);
+        mouse(target, QEvent::MouseButtonRelease, to, modifiers);
+    }
+    // The inspectors that show one field, by class name, with the field
+    // each shows.
+    QMap<QString, GNPrinterLayoutField *> inspected()
+    {
+        QMap<QString, GNPrinterLayoutField *> shown;
+        for (Inspector *inspector : inspectors().inspectors()) {
+            const QString name = QString::fromLatin1(inspector->metaObject()->className());
+            if (name == QLatin1String("PW_AlignmentInspector") || name == QLatin1String("PW_LayersInspector"))
+                continue; // they show the selection and the layers, never one field
+            if (auto *field = qobject_cast<PW_InspectorBase *>(inspector))
+                shown.insert(name, field->fieldBeingInspected().get());
+        }
+        return shown;
+    }
+    QList<QWidget *> panels()
+    {
+        QList<QWidget *> list{GNPrintPagewrightToolPaletteController::sharedToolPaletteController()};
+        for (const QString &group : inspectors().groups())
+            list.append(inspectors().panel(group));
+        return list;
+    }
+
+    QTemporaryDir mTemp;
+    GNPrintPagewrightAppController mApp;
+    ScriptedUserInteraction mResponder{[](const QString &m) { ADD_FAILURE() << m.toStdString(); }};
+    GNPrintPagewrightWindowController *mWindow = nullptr;
+    GNPrinterLayoutFieldView *mPage = nullptr;
+};
+
+TEST_F(EditorPanelsAndEdits, AtFirstStartNoPanelOrWindowCoversAnotherOnAWideScreen)
+{
+    if (qEnvironmentVariableIsEmpty(kWideScreenChild)) {
+        rerunOnAWideScreen(QStringLiteral("EditorPanelsAndEdits.AtFirstStartNoPanelOrWindowCoversAnotherOnAWideScreen"));
+        return;
+    }
+    ASSERT_EQ(QApplication::primaryScreen()->geometry(), QRect(0, 0, 1600, 1000));
+    start();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    // Every frame on the screen, and no two meeting: checked at first, with
+    // each kind's pane in the Field panel (it grows to fit), and with a
+    // second document open.
+    auto expectApart = [&](const char *when) {
+        SCOPED_TRACE(when);
+        QList<QWidget *> windows = panels();
+        const qsizetype panelCount = windows.size();
+        for (auto *window : mApp.windows())
+            windows.append(window);
+        for (qsizetype i = 0; i < windows.size(); ++i) {
+            const QRect a = windows[i]->frameGeometry();
+            const std::string name = windows[i]->objectName().toStdString() + " " + windows[i]->windowTitle().toStdString()
+                + QStringLiteral(" at %1,%2 %3×%4").arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height()).toStdString();
+            EXPECT_TRUE(windows[i]->isVisible()) << name;
+            EXPECT_TRUE(screen.contains(a)) << name;
+            // (Document windows may stand on each other, cascaded.)
+            for (qsizetype j = i + 1; j < windows.size() && i < panelCount; ++j)
+                EXPECT_FALSE(a.intersects(windows[j]->frameGeometry()))
+                    << name << " meets " << windows[j]->objectName().toStdString() << " "
+                    << windows[j]->windowTitle().toStdString();
+        }
+    };
+    expectApart("at first");
+
+    auto layer = mWindow->document()->currentLayoutLayer();
+    const QList<std::shared_ptr<GNPrinterLayoutField>> fields{
+        add<GNPrintPagewrightWaterfall>(QRectF(40, 40, 200, 200)), add<GNPrintPagewrightCharGrid>(QRectF(40, 260, 200, 200)),
+        add<GNPrintPagewrightImage>(QRectF(260, 40, 200, 200)), add<GNPrintPagewrightTextBlock>(QRectF(260, 260, 200, 200))};
+    for (const auto &field : fields) {
+        layer->clearSelection();
+        layer->selectLayoutField(field);
+        QCoreApplication::processEvents();
+        expectApart(qPrintable(field->layoutFieldType()));
+    }
+
+    // File ▸ New, the size dialog answered with its OK button.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("mOKButton"))) {
+                answer.stop();
+                ok->click();
+            }
+    });
+    answer.start();
+    mWindow->action("actionNew")->trigger();
+    ASSERT_EQ(mApp.windows().size(), 2);
+    QCoreApplication::processEvents();
+    expectApart("with a second document");
+}
+
+// A guide pulled from a ruler, then a field dragged: every inspector shows
+// the field, as it does after a plain click on it. Also after a shift-click
+// left one field of two selected.
+TEST_F(EditorPanelsAndEdits, AfterGuideAndFieldDragsEveryInspectorShowsTheSelectedField)
+{
+    start();
+    auto rectangle = add<GNPrintPagewrightRectangle>(QRectF(100, 100, 120, 80));
+    auto other = add<GNPrintPagewrightRectangle>(QRectF(300, 100, 120, 80));
+    drag(mPage, QPointF(150, 140), QPointF(150, 140)); // a click selects it
+    for (const auto &[name, field] : inspected().asKeyValueRange())
+        ASSERT_EQ(field, rectangle.get()) << name.toStdString();
+
+    GNRulerView *ruler = mWindow->scrollView()->horizontalRuler();
+    drag(ruler, QPointF(200, -5), QPointF(200, 300));
+    ASSERT_EQ(mWindow->document()->currentLayoutLayer()->horizontalGuides().size(), 1);
+    drag(mPage, QPointF(150, 140), QPointF(170, 150));
+    EXPECT_EQ(rectangle->bounds().topLeft(), QPointF(120, 110));
+    for (const auto &[name, field] : inspected().asKeyValueRange())
+        EXPECT_EQ(field, rectangle.get()) << name.toStdString();
+    QWidget *fillView = inspectors().inspector(QStringLiteral("PW_FillInspector"))->inspectorView();
+    QWidget *strokeView = inspectors().inspector(QStringLiteral("PW_StrokeInspector"))->inspectorView();
+    EXPECT_TRUE(fillView->findChild<QCheckBox *>(QStringLiteral("mFillCheckbox"))->isEnabled());
+    EXPECT_TRUE(strokeView->findChild<QCheckBox *>(QStringLiteral("mStrokeCheckbox"))->isEnabled());
+
+    // Both selected, then one shift-clicked away: the inspectors show none
+    // until the remaining one is dragged.
+    drag(mPage, QPointF(350, 140), QPointF(350, 140), Qt::ShiftModifier);
+    drag(mPage, QPointF(350, 140), QPointF(350, 140), Qt::ShiftModifier);
+    ASSERT_EQ(mWindow->document()->currentLayoutLayer()->selectedLayoutFields().size(), 1);
+    drag(mPage, QPointF(150, 140), QPointF(160, 140));
+    for (const auto &[name, field] : inspected().asKeyValueRange())
+        EXPECT_EQ(field, rectangle.get()) << name.toStdString();
+    EXPECT_EQ(other->bounds().topLeft(), QPointF(300, 100));
+}
+
+// Text typed in the Text inspector is a change of the document: the title
+// marks it, Close asks, and Save keeps the text. It is no undo step.
+TEST_F(EditorPanelsAndEdits, TextTypedInTheTextInspectorIsAChangeCloseAsksAbout)
+{
+    start();
+    auto alphabet = add<GNPrintPagewrightAlphabet>(QRectF(50, 50, 300, 100));
+    drag(mPage, QPointF(60, 60), QPointF(60, 60));
+    ASSERT_FALSE(mWindow->document()->isModified());
+    auto *text = inspectors().inspector(QStringLiteral("PW_Alphabet_TextInspector"))
+                     ->inspectorView()
+                     ->findChild<QPlainTextEdit *>(QStringLiteral("mAlphabetTextTextField"));
+    ASSERT_TRUE(text);
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, QStringLiteral(" typed"));
+    EXPECT_TRUE(alphabet->textText().endsWith(QStringLiteral(" typed")));
+    EXPECT_TRUE(mWindow->document()->isModified());
+    EXPECT_TRUE(mWindow->isWindowModified());
+    EXPECT_EQ(mWindow->document()->undoManager()->undoCount(), 0);
+
+    mResponder.answerAlert(QStringLiteral("Cancel"), QStringLiteral("save the changes"));
+    mWindow->activateWindow();
+    mWindow->action("actionClose")->trigger();
+    EXPECT_EQ(mApp.windows().size(), 1);
+    EXPECT_TRUE(mWindow->document()->isModified());
+
+    // Saved, the text is in the file and the document is unchanged again.
+    mResponder.answerChooseSaveFile(path("typed.gnly"));
+    mWindow->action("actionSave")->trigger();
+    EXPECT_FALSE(mWindow->document()->isModified());
+    EXPECT_FALSE(mWindow->isWindowModified());
+    auto saved = GNPrintPagewrightDocument::make();
+    ASSERT_TRUE(saved->readFromFile(path("typed.gnly"), nullptr));
+    ASSERT_EQ(saved->currentLayerFields().size(), 1);
+    EXPECT_EQ(saved->currentLayerFields().first()->textText(), alphabet->textText());
+    mResponder.verify();
+}
+
+TEST_F(EditorPanelsAndEdits, TheAboutPanelShowsTheVersionOfTheBuild)
+{
+    const QString name = QCoreApplication::applicationName();
+    const QString organization = QCoreApplication::organizationName();
+    const QString version = QCoreApplication::applicationVersion();
+    GNPrintPagewrightApplication::identifyProgram();
+    start();
+    ASSERT_FALSE(buildVersion().isEmpty());
+    EXPECT_EQ(QCoreApplication::applicationVersion(), buildVersion());
+    mWindow->action("actionAbout")->trigger();
+    auto *about = GNPrintPagewrightAboutPanelController::sharedInstance();
+    EXPECT_TRUE(about->panelToDisplay()->isVisible());
+    EXPECT_EQ(about->shortInfoField()->text(), QStringLiteral("Version ") + buildVersion());
+    about->hidePanel();
+    QCoreApplication::setApplicationName(name);
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationVersion(version);
+}
+
+// A layout with an over-long text opens with the rest and says what was
+// left out in the words of the tool palette and the inspectors.
+TEST_F(EditorPanelsAndEdits, AnOverLongTextIsReportedInThePalettesWords)
+{
+    start();
+    auto document = GNPrintPagewrightDocument::make();
+    auto block = GNPrinterLayoutField::make<GNPrintPagewrightTextBlock>();
+    block->setBounds(QRectF(10, 10, 100, 100));
+    document->currentLayoutLayer()->insertLayoutField(block, 0);
+    block->setTextText(QString(GNLayoutLimits::kMaxTextLength + 1, QLatin1Char('x')));
+    ASSERT_TRUE(document->writeToFile(path("long.gnly"), nullptr));
+
+    mResponder.answerChooseFiles({path("long.gnly")});
+    mResponder.answerAlert(QStringLiteral("OK"), QStringLiteral("A Text Block field: its “Text” is"));
+    mWindow->action("actionOpen")->trigger();
+    mResponder.verify();
+    ASSERT_FALSE(mResponder.asked().isEmpty());
+    const QString said = mResponder.asked().last().text;
+    EXPECT_FALSE(said.contains(QStringLiteral("TextBlock"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("TextText"))) << said.toStdString();
+}
+
+namespace {
+
+// Answers every alert as a person would, late: first a script asks the
+// program how many documents it has, over the session bus, and the answer
+// is kept.
+class ScriptWhileAlerting : public UserInteraction
+{
+public:
+    ScriptWhileAlerting() { mPrevious = UserInteraction::setCurrent(this); }
+    ~ScriptWhileAlerting() override { UserInteraction::setCurrent(mPrevious); }
+    int alert(QWidget *, const AlertRequest &request) override
+    {
+        alerts.append(request.messageText);
+        const QString gdbus = QStandardPaths::findExecutable(QStringLiteral("gdbus"));
+        int exitCode = -1;
+        scriptAnswers.append(DBusTestSupport::runServing(
+            gdbus,
+            {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+             QStringLiteral("org.glyphnest.Pagewright"), QStringLiteral("--object-path"), QStringLiteral("/Scripting"),
+             QStringLiteral("--method"), QStringLiteral("org.glyphnest.Scripting.Count"), QString(),
+             QStringLiteral("orderedDocuments")},
+            &exitCode));
+        scriptExitCodes.append(exitCode);
+        return 0;
+    }
+    std::optional<QString> chooseFolder(QWidget *, const FolderRequest &) override { return std::nullopt; }
+    QStringList chooseFiles(QWidget *, const FilesRequest &) override { return {}; }
+    std::optional<QColor> chooseColor(QWidget *, const QColor &, const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(QWidget *, const SaveFileRequest &) override { return std::nullopt; }
+    void beep() override {}
+
+    QStringList alerts;
+    QStringList scriptAnswers;
+    QList<int> scriptExitCodes;
+
+private:
+    UserInteraction *mPrevious = nullptr;
+};
+
+} // namespace
+
+// Started on a file it refuses, the program answers scripts while the
+// refusal waits for the person.
+TEST_F(EditorPanelsAndEdits, ScriptsAreAnsweredWhileARefusalAtStartWaits)
+{
+    if (!DBusTestSupport::isPrivateBusRun(kBusChild)) {
+        DBusTestSupport::rerunUnderPrivateBus(kBusChild,
+                                              QStringLiteral("EditorPanelsAndEdits.ScriptsAreAnsweredWhileARefusalAtStartWaits"));
+        return;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("gdbus")).isEmpty())
+        GTEST_FAIL() << "gdbus is not installed (scripts/install-deps.sh installs it)";
+    TestSupport::writeFile(path("broken.gnly"), "{ LayoutLayersList = ( ");
+    ScriptWhileAlerting person;
+    mApp.launch({path("broken.gnly")});
+    ASSERT_EQ(person.alerts.size(), 1);
+    EXPECT_TRUE(person.alerts.first().contains(QStringLiteral("broken.gnly")));
+    ASSERT_EQ(person.scriptExitCodes.size(), 1);
+    EXPECT_EQ(person.scriptExitCodes.first(), 0) << person.scriptAnswers.first().toStdString();
+    EXPECT_EQ(person.scriptAnswers.first().trimmed(), QStringLiteral("(0,)"));
+    // Then the program goes on as it would: an untitled document, the panels.
+    ASSERT_EQ(mApp.windows().size(), 1);
+    mWindow = mApp.windows().first();
+    EXPECT_TRUE(GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->isVisible());
+}
