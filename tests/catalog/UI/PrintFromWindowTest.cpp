@@ -16,6 +16,7 @@
 #include "platform/Scripting/ScriptingEngine.h"
 #include "platform/Scripting/ScriptingService.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 
@@ -153,7 +154,8 @@ TEST_F(PrintFromWindow, AClickedSetPrintsWholeAndChosenFontsPrintAlone)
         SCOPED_TRACE(c.what);
         c.select();
         const auto [named, pages] = printFromPanel();
-        EXPECT_EQ(named, c.layout) << "the panel names the layout that prints";
+        // The panel shows a layout by its name, without the extension.
+        EXPECT_EQ(named, QFileInfo(c.layout).completeBaseName()) << "the panel names the layout that prints";
         EXPECT_EQ(pages, c.pages);
         // The whole set: every font is printed in its own face.
         if (c.layout == kList) {

@@ -326,8 +326,23 @@ TEST_F(EditorPanelsAndEdits, AnOverLongTextIsReportedInThePalettesWords)
     auto block = GNPrinterLayoutField::make<GNPrintPagewrightTextBlock>();
     block->setBounds(QRectF(10, 10, 100, 100));
     document->currentLayoutLayer()->insertLayoutField(block, 0);
-    block->setTextText(QString(GNLayoutLimits::kMaxTextLength + 1, QLatin1Char('x')));
+    // The setter holds a text to the limit, so the file is made one
+    // character longer than a save can write, as another program might.
+    const QString text(GNLayoutLimits::kMaxTextLength, QLatin1Char('x'));
+    block->setTextText(text);
     ASSERT_TRUE(document->writeToFile(path("long.gnly"), nullptr));
+    {
+        QFile file(path("long.gnly"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        const QByteArray run = text.toLatin1();
+        const qsizetype at = bytes.indexOf(run);
+        ASSERT_GE(at, 0);
+        bytes.insert(at, 'x');
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
 
     mResponder.answerChooseFiles({path("long.gnly")});
     mResponder.answerAlert(QStringLiteral("OK"), QStringLiteral("A Text Block field: its “Text” is"));
