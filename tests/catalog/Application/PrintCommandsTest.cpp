@@ -291,7 +291,9 @@ TEST_F(PrintCommands, CancelStopsALongPrintBetweenItemsAndLeavesNoPdf)
          }},
         {"Escape", [](QProgressDialog &panel) { QTest::keyClick(&panel, Qt::Key_Escape); }},
     };
-    for (const auto &[how, stop] : stops) {
+    for (const auto &entry : stops) {
+        const char *how = entry.first;
+        const auto &stop = entry.second;
         SCOPED_TRACE(how);
         // Counts the items drawn; stops the print after the seventh, in the
         // middle of its first page.
