@@ -105,9 +105,14 @@ void GNPrintPagewrightFontList::drawPrintName(QPainter &painter, const std::shar
                                               bool usePostscriptName, const QRectF &rect)
 {
     auto name = GNFieldTextDrawers::printName(*this, font, faceIndex, usePostscriptName);
-    // A name too long for its column shows that it is cut.
+    // A name too long for its column shows that it is cut: it is ended
+    // with "…" where the column's clip (short of the border between
+    // columns) ends, not past it where the "…" would be cut away.
     name->setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
-    name->draw(&painter, rect);
+    QRectF shown = rect;
+    if (painter.hasClipping())
+        shown.setRight(std::max(shown.left(), std::min(shown.right(), painter.clipBoundingRect().right())));
+    name->draw(&painter, shown);
 }
 
 void GNPrintPagewrightFontList::drawNextItemView(QPainter &painter, const QRectF &itemBounds)

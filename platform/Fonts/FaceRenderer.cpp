@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPen>
 #include <QTemporaryDir>
 #include <atomic>
 #include <deque>
@@ -24,6 +25,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_OUTLINE_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -246,6 +248,16 @@ struct FaceRenderer::Private
     mutable qsizetype shapedBytesKept = 0;
     const ShapedInUnits &shapedInUnits(QStringView text, Shaping shaping) const;
 
+    // Whether the face's glyph 0 (the missing-glyph glyph) has no outline,
+    // as in many Type 1 faces and some TrueType ones; and the height of the
+    // face's capitals, in font units. Both are read the first time a glyph
+    // 0 is drawn.
+    mutable std::optional<bool> blankMissingGlyph;
+    mutable qreal capHeightUnits = 0;
+    bool missingGlyphIsBlank() const;
+    void drawMissingGlyphBoxes(QPainter *painter, const ShapedText &shaped, qsizetype first, qsizetype count,
+                               QPointF origin) const;
+
     ~Private()
     {
         if (shaper)
@@ -260,6 +272,27 @@ struct FaceRenderer::Private
 
     qreal scale(qreal size) const { return size / unitsPerEm; }
 };
+
+bool FaceRenderer::Private::missingGlyphIsBlank() const
+{
+    if (blankMissingGlyph)
+        return *blankMissingGlyph;
+    constexpr FT_Int32 flags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+    blankMissingGlyph = FT_Load_Glyph(face, 0, flags) == 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
+        && face->glyph->outline.n_contours == 0;
+    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version >= 2 && os2->sCapHeight > 0) {
+        capHeightUnits = os2->sCapHeight;
+    } else if (const FT_UInt h = FT_Get_Char_Index(face, 'H');
+               h != 0 && FT_Load_Glyph(face, h, flags) == 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&face->glyph->outline, &box);
+        capHeightUnits = box.yMax;
+    }
+    if (capHeightUnits <= 0.2 * unitsPerEm || capHeightUnits > 1.2 * unitsPerEm)
+        capHeightUnits = 0.7 * unitsPerEm;
+    return *blankMissingGlyph;
+}
 
 FaceRenderer::FaceRenderer(std::unique_ptr<Private> p) : d(std::move(p)) {}
 FaceRenderer::~FaceRenderer() = default;
@@ -696,7 +729,39 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
     run.setGlyphIndexes(glyphs);
     run.setPositions(positions);
     painter->drawGlyphRun(QPointF(0, 0), run);
+    // Where the face's missing glyph draws nothing, a box stands in its
+    // place, so a character the face lacks is never drawn as nothing.
+    if (glyphs.contains(0u) && d->missingGlyphIsBlank())
+        d->drawMissingGlyphBoxes(painter, shaped, first, count, origin);
     return pen;
+}
+
+void FaceRenderer::Private::drawMissingGlyphBoxes(QPainter *painter, const ShapedText &shaped, qsizetype first,
+                                                  qsizetype count, QPointF origin) const
+{
+    // A character the face lacks is shown as a plain box where its glyph
+    // would have drawn nothing: capital-high, about as wide as a space (the
+    // missing glyph's own advance when it is one), outlined in the pen.
+    const qreal em = shaped.size;
+    const qreal height = capHeightUnits * scale(shaped.size);
+    const qreal stroke = qMax(em * 0.05, 0.25);
+    painter->save();
+    QPen pen(painter->pen().color(), stroke);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    QPointF at = origin;
+    for (qsizetype i = first; i < first + count; ++i) {
+        const qreal advance = shaped.advances[i];
+        if (shaped.glyphs[i] == 0) {
+            const qreal width = advance >= 0.2 * em && advance <= 1.0 * em ? advance * 0.8 : 0.5 * em;
+            const qreal left = at.x() + shaped.offsets[i].x() + qMax<qreal>(0, (advance - width) / 2);
+            const qreal bottom = at.y() + shaped.offsets[i].y();
+            painter->drawRect(QRectF(left + stroke / 2, bottom - height + stroke / 2, width - stroke, height - stroke));
+        }
+        at.rx() += advance;
+    }
+    painter->restore();
 }
 
 QPointF FaceRenderer::drawText(QPainter *painter, QPointF origin, QStringView text, qreal size) const

@@ -171,6 +171,36 @@ TEST_F(ShippedLayoutsRealFaces, ANameTooLongForItsBoxEndsInAnEllipsis)
     EXPECT_LT(bands.first().bottom, 80 * 2);
 }
 
+// Faces without Latin letters have their names drawn in the standard
+// face; a name too long for its column of the Font List is measured and
+// cut in that face, and ends in "…" inside the column.
+TEST_F(ShippedLayoutsRealFaces, ANameDrawnInTheStandardFaceEndsInAnEllipsisInsideItsColumn)
+{
+    const auto set = catalogSet({kNoto + QStringLiteral("NotoSansInscriptionalPahlavi-Regular.ttf"),
+                                 kNoto + QStringLiteral("NotoSansAnatolianHieroglyphs-Regular.ttf")});
+    select(set, {});
+    const QString file = QStringLiteral("Font List.gnly");
+    GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
+    const auto fields = loader.loadLayout(mTemp.filePath(file));
+    ASSERT_TRUE(fields && !fields->isEmpty());
+    const auto &list = fields->first();
+    const QString pdf = pdfPath(QStringLiteral("list"));
+    ASSERT_EQ(print(file, pdf), 1);
+    const QString page = text(pdf, 1);
+    for (const QString &start : {QStringLiteral("Noto Sans Inscriptional"), QStringLiteral("Noto Sans Anatolian")}) {
+        const qsizetype at = page.indexOf(start);
+        ASSERT_GE(at, 0) << page.toStdString();
+        const QString line = page.mid(at).section(QLatin1Char('\n'), 0, 0).trimmed();
+        EXPECT_TRUE(line.endsWith(QStringLiteral("...")) || line.endsWith(QChar(0x2026))) << line.toStdString();
+    }
+    // No ink of the first column's names reaches past the column's edge.
+    const QRectF inner = list->imageableBounds();
+    const qreal edge = inner.x() + list->printedColumnWidth() - list->columnsBorder();
+    const QRectF past(edge + 1, inner.y(), inner.x() + list->printedColumnWidth() - edge - 1,
+                      list->printedItemHeight(set, 0, 0) + list->printedItemHeight(set, 1, 0));
+    EXPECT_TRUE(inkBands(pageImage(pdf, 1), past).isEmpty()) << past.left() << " " << past.width();
+}
+
 // Faces of many scripts, some with lines far taller than the layouts'
 // sizes, a maths face among them, read from the catalog and never shown.
 QStringList manyScripts()

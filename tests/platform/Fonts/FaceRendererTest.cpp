@@ -297,3 +297,55 @@ TEST(FaceRenderer, KeptCharacterMapIsTheMapOfItsBytes)
         }
     }
 }
+
+// A character a face lacks is drawn as the face's missing glyph; where that
+// glyph has no outline (URW's Type 1 faces, Noto Sans Yi) a box of about a
+// capital's height stands in its place, on screen and on paper alike.
+TEST(FaceRenderer, ACharacterTheFaceLacksIsDrawnAsABoxEvenWhereItsMissingGlyphIsBlank)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdftoppm")))
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
+    const QString faces[] = {
+        QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1"),
+        QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansYi-Regular.ttf"),
+        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), // draws its own box
+    };
+    const QString lacking = QStringLiteral("\u4E00");
+    constexpr qreal size = 100;
+    constexpr QPointF origin(10, 120);
+    QTemporaryDir dir;
+    for (const QString &path : faces) {
+        SCOPED_TRACE(path.toStdString());
+        QString error;
+        const auto face = FaceRenderer::fromFile(path, 0, &error);
+        ASSERT_NE(face, nullptr) << error.toStdString();
+        ASSERT_EQ(face->glyphForCodePoint(U'\x4E00'), 0u);
+        const qreal advance = face->advance(lacking, size);
+        ASSERT_GT(advance, 0);
+
+        // The ink reaches down to the baseline, within the glyph's advance.
+        const auto checkBox = [&](const QRect &ink, qreal scale, const char *where) {
+            SCOPED_TRACE(where);
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_GE(ink.left(), (origin.x() - 1) * scale);
+            EXPECT_LE(ink.right(), (origin.x() + advance + 1) * scale);
+            EXPECT_LT(ink.top(), (origin.y() - 0.4 * size) * scale);
+            EXPECT_GE(ink.bottom() + 1, (origin.y() - 2) * scale);
+            EXPECT_GT(ink.height(), 0.4 * size * scale);
+            EXPECT_GT(ink.width(), 0.15 * size * scale);
+        };
+        checkBox(inkBox(drawn(*face, lacking, size)), 1, "on screen");
+
+        const QString pdf = dir.filePath(QStringLiteral("lacking.pdf"));
+        writePdf(pdf, [&](QPainter &p) {
+            p.setPen(Qt::black);
+            face->drawText(&p, origin, lacking, size);
+        });
+        const QString prefix = dir.filePath(QStringLiteral("page"));
+        TestSupport::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                                           QStringLiteral("-singlefile"), pdf, prefix});
+        const QImage page = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(page.isNull());
+        checkBox(inkBox(page), 2, "on paper");
+    }
+}
