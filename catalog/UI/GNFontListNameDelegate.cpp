@@ -71,7 +71,7 @@ QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize
         if (!face)
             face = GNTextDrawing::namedFont(QStringLiteral("Helvetica"), mTable->fontSize());
         const qreal ascent = face ? face.face->lineAbove(face.size) : 0;
-        mTable->noteFaceMetrics(GNFaceLineMetrics::of(face));
+        mTable->noteFaceMetrics(font, GNFaceLineMetrics::of(face));
         // Without the face, the name of a faulty font is red as it is in
         // its own (the drawer sets it so there).
         drawer.setForegroundColor(faulty ? QColor(Qt::red) : color);

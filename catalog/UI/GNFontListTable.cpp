@@ -6,6 +6,7 @@
 #include "GNFontListModel.h"
 #include "GNFontListNameDelegate.h"
 #include "platform/Foundation/UndoManager.h"
+#include "core/Fonts/GNFont.h"
 #include "core/Sets/GNSetsManager.h"
 
 #include <QHeaderView>
@@ -42,9 +43,10 @@ GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     setFontSize(18);
     setFontListBackColor(Qt::white);
-    // Another set (or the same one read again) is measured afresh, so a
-    // tall face once shown does not keep every later list spread out.
-    connect(mModel, &QAbstractItemModel::modelReset, this, &GNFontListTable::resetFaceMetrics);
+    // Another set (or the same one read again) takes the height of its own
+    // faces seen so far, so a tall face of one set does not keep every
+    // later list spread out, and a set opens at the same height each time.
+    connect(mModel, &QAbstractItemModel::modelReset, this, &GNFontListTable::measureShownFaces);
     // The names a search may need are read once the rows have been drawn.
     mModel->setReadNamesAfterPaint([this] { return isVisible(); });
     connect(mModel, &GNFontListModel::postscriptNamesRead, this, &GNFontListTable::filterAgainForNames);
@@ -153,8 +155,12 @@ int GNFontListTable::baselineForMetrics(int size, const GNFaceLineMetrics &metri
     return (rowHeightForMetrics(size, metrics) - metrics.lineHeightAt(size)) / 2 + metrics.ascentAt(size);
 }
 
-void GNFontListTable::noteFaceMetrics(const GNFaceLineMetrics &metrics)
+void GNFontListTable::noteFaceMetrics(const std::shared_ptr<GNFont> &font, const GNFaceLineMetrics &metrics)
 {
+    if (font && font->fontFile()) {
+        GNFaceLineMetrics &seen = mSeenFaces[mUseActualFace][font->fontFile()];
+        seen = GNFaceLineMetrics(qMax(metrics.ascent(), seen.ascent()), qMax(metrics.descent(), seen.descent()));
+    }
     if (metrics.ascent() <= mFaceMetrics.ascent() && metrics.descent() <= mFaceMetrics.descent())
         return;
     mFaceMetrics = GNFaceLineMetrics(qMax(metrics.ascent(), mFaceMetrics.ascent()),
@@ -169,10 +175,31 @@ void GNFontListTable::noteFaceMetrics(const GNFaceLineMetrics &metrics)
     });
 }
 
+void GNFontListTable::measureShownFaces()
+{
+    const auto &seenFaces = mSeenFaces[mUseActualFace];
+    qreal ascent = 0, descent = 0;
+    if (!seenFaces.empty()) {
+        for (int row = 0; row < mModel->rowCount(); ++row) {
+            const auto font = mModel->fontAt(row);
+            if (!font || !font->fontFile())
+                continue;
+            const auto seen = seenFaces.find(font->fontFile());
+            if (seen == seenFaces.end())
+                continue;
+            ascent = qMax(ascent, seen->second.ascent());
+            descent = qMax(descent, seen->second.descent());
+        }
+    }
+    mFaceMetrics = GNFaceLineMetrics(ascent, descent);
+    applyRowHeight();
+}
+
 void GNFontListTable::resetFaceMetrics()
 {
-    mFaceMetrics = GNFaceLineMetrics();
-    applyRowHeight();
+    for (auto &seenFaces : mSeenFaces)
+        seenFaces.clear();
+    measureShownFaces();
 }
 
 void GNFontListTable::applyRowHeight()
@@ -197,7 +224,7 @@ void GNFontListTable::setUseActualFace(bool flag)
 {
     if (flag != mUseActualFace) {
         mUseActualFace = flag;
-        resetFaceMetrics();
+        measureShownFaces();
     }
     viewport()->update();
     GNSetsManager::sharedInstance().setIsDirty(true);

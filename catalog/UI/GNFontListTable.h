@@ -5,8 +5,11 @@
 #include <QColor>
 #include <QPointer>
 #include <QTableView>
+#include <map>
 #include <memory>
 
+class GNFont;
+class GNFontFile;
 class GNFontListFilter;
 class GNFontListModel;
 class GNSetEntry;
@@ -42,10 +45,13 @@ public:
 
     // Rows fit their faces. Every row has the same height and its name the
     // same baseline, made from the largest (bounded) ascent and descent of
-    // the faces the list has drawn. The name delegate reports each face it
-    // draws; a row height that grows is applied once the paint is over.
-    void noteFaceMetrics(const GNFaceLineMetrics &metrics);
-    // Forgets the faces seen (another kind of face).
+    // the faces of the shown set that the list has drawn. The name delegate
+    // reports each font's face as it draws it; a row height that grows is
+    // applied once the paint is over. The faces are kept per font file for
+    // as long as the list lives, so a set shown again opens at the height
+    // it reached before, whatever was scrolled into view since.
+    void noteFaceMetrics(const std::shared_ptr<GNFont> &font, const GNFaceLineMetrics &metrics);
+    // Forgets every face seen.
     void resetFaceMetrics();
     static int rowHeightForMetrics(int size, const GNFaceLineMetrics &metrics);
     static int baselineForMetrics(int size, const GNFaceLineMetrics &metrics);
@@ -90,6 +96,9 @@ protected:
 private:
     void registerUndo(std::function<void()> inverse, const QString &name);
     void applyRowHeight();
+    // The faces of the shown set's fonts already seen, without drawing or
+    // activating any.
+    void measureShownFaces();
 
     GNFontListModel *mModel = nullptr;
     GNFontListFilter *mFilter = nullptr;
@@ -98,6 +107,9 @@ private:
     QColor mForeColor = Qt::black;
     QColor mBackColor = Qt::white;
     GNFaceLineMetrics mFaceMetrics;
+    // The face each font file was drawn in, in its own face and in
+    // Helvetica (index 1 and 0, by useActualFace).
+    std::map<std::weak_ptr<GNFontFile>, GNFaceLineMetrics, std::owner_less<>> mSeenFaces[2];
     bool mRowHeightPending = false;
     bool mUseActualFace = true;
 };

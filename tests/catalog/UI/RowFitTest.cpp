@@ -292,3 +292,63 @@ TEST_F(LongListKeys, MovingKeysBringTheRowTheySelectIntoView)
         }
     }
 }
+
+namespace {
+
+// The long list and a short set of plain faces beside it, each shown by a
+// click in the set tree.
+class RevisitedSet : public LongListKeys
+{
+protected:
+    void showByClick(const std::shared_ptr<GNSetEntry> &set, int rows)
+    {
+        const QModelIndex index = treeModel().indexForEntry(set);
+        ASSERT_TRUE(index.isValid());
+        tree().scrollTo(index);
+        QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualRect(index).center());
+        ASSERT_EQ(list().model()->rowCount(), rows);
+        list().scrollToTop();
+        settle();
+    }
+
+    int rowHeight() { return list().visualRect(list().model()->index(0, GNFontListModel::NameColumn)).height(); }
+};
+
+} // namespace
+
+TEST_F(RevisitedSet, ASetShowsTheSameRowHeightOnEveryVisit)
+{
+    const QString plain = temp(QStringLiteral("faces/Plain.ttf"));
+    const auto shortSet = makeSet(QStringLiteral("Short"), {plain, plain, plain});
+    for (const bool actualFace : {true, false}) {
+        SCOPED_TRACE(actualFace ? "in their own faces" : "in Helvetica");
+        list().setUseActualFace(actualFace);
+        mController->fontListFontSizeStepper()->setValue(18);
+        showByClick(shortSet, 3);
+        const int shortHeight = rowHeight();
+        EXPECT_GE(shortHeight, GNFontListTable::rowHeightForSize(18));
+
+        // The first visit: the tall faces at the end are drawn.
+        showByClick(mSet, kFonts);
+        list().scrollToBottom();
+        settle();
+        const int longHeight = rowHeight();
+        if (actualFace)
+            EXPECT_GT(longHeight, shortHeight) << "rows fit the tall faces";
+        else
+            EXPECT_EQ(longHeight, shortHeight) << "every name is in one face";
+
+        // Another set keeps its own height, and the long one opens at the
+        // height it reached, scrolled to its end or not.
+        for (int visit = 0; visit < 2; ++visit) {
+            SCOPED_TRACE(visit);
+            showByClick(shortSet, 3);
+            EXPECT_EQ(rowHeight(), shortHeight);
+            showByClick(mSet, kFonts);
+            EXPECT_EQ(rowHeight(), longHeight);
+            list().scrollToBottom();
+            settle();
+            EXPECT_EQ(rowHeight(), longHeight);
+        }
+    }
+}
