@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 QRectF GNPrinterLayoutField::drawingBounds() const
 {
@@ -78,10 +79,12 @@ void GNPrinterLayoutField::drawColumnPreview(QPainter &painter)
     const QColor frameColor = GNPrintPagewrightPreferences::colorForKey(QStringLiteral("Pagewright_Guides_FieldsColor"));
     const QRectF inner = imageableBounds();
     const int columns = usableNumberColumns();
-    const int step = mSingleItemHeight + mSpaceBetweenItems;
+    const double step = double(mSingleItemHeight) + mSpaceBetweenItems;
     // The same count as the printed page.
     const int perColumn = numberItemsPerColumn();
-    const int columnWidth = columns < 1 ? 0 : int(std::trunc(inner.width() / columns));
+    // Margins wider than the field leave no room at all: no column to draw.
+    const double width = columns < 1 || !(inner.width() > 0) ? 0 : std::trunc(inner.width() / columns);
+    const int columnWidth = int(std::min(width, double(std::numeric_limits<int>::max())));
 
     painter.save();
     for (int i = 1; i <= columns; ++i) {

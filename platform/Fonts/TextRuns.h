@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QStringView>
+#include <utility>
 
 // A paragraph split into the runs a shaper takes one at a time: each run is
 // of one script and one direction, so a line that mixes scripts ("Hindi:"
@@ -28,7 +29,9 @@ public:
     // left to right as they are drawn.
     static TextRuns of(QStringView paragraph);
 
-    const QList<Run> &visualRuns() const { return mRuns; }
+    const QList<Run> &visualRuns() const & { return mRuns; }
+    // Of a temporary, the runs themselves, so a loop over them outlives it.
+    QList<Run> visualRuns() && { return std::move(mRuns); }
     // Whether the paragraph's own direction is right to left.
     bool rightToLeft() const { return mRightToLeft; }
 
