@@ -446,7 +446,7 @@ TEST_F(Import, BrokenFilesAreListedAsBadFontsAndUnreadableOnesLeftOutAndTheUserI
     expected.sort();
     EXPECT_EQ(found, expected);
     EXPECT_EQ(mController->progressDialog()->progressBar()->value(), expected.size() - 1);
-    // A bad font is named by its status, and its status is the Parts' one.
+    // A bad font is named by its status, the one the font list draws in red.
     const auto badNames = [](const std::shared_ptr<GNSetEntry> &inSet) {
         QStringList paths;
         for (const auto &child : inSet->setEntries()) {
