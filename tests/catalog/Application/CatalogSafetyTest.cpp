@@ -2,6 +2,7 @@
 // file cannot hold and hostile files: none of them may lose the user's data,
 // and every failure is told.
 
+#include "AlertAnswerer.h"
 #include "AppTestSupport.h"
 
 #include "DBusTestSupport.h"
@@ -31,12 +32,9 @@ const QByteArray kCatalog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GNFont
 // Answers every alert as the user would while a quit arrives: when the
 // question about the damaged catalog is up, the program is told to quit (a
 // logout's SIGTERM reaches the controller this way) and the alert closes.
-class QuitDuringAlert : public UserInteraction
+class QuitDuringAlert : public AlertAnswerer
 {
 public:
-    QuitDuringAlert() : mPrevious(UserInteraction::setCurrent(this)) {}
-    ~QuitDuringAlert() override { UserInteraction::setCurrent(mPrevious); }
-
     int alert(QWidget *, const AlertRequest &request) override
     {
         texts.append(request.messageText + QLatin1Char('\n') + request.informativeText);
@@ -47,29 +45,17 @@ public:
         }
         return 0;
     }
-    std::optional<QString> chooseFolder(QWidget *, const FolderRequest &) override { return std::nullopt; }
-    QStringList chooseFiles(QWidget *, const FilesRequest &) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const QColor &, const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(QWidget *, const SaveFileRequest &) override { return std::nullopt; }
-    void beep() override {}
 
     QStringList texts;
     QString copyWhileAsked;
-
-private:
-    UserInteraction *mPrevious;
 };
 
 // The quit's save questions, answered in turn; the full disk is mended once
 // the given number of questions has been answered.
-class QuitSaveAnswers : public UserInteraction
+class QuitSaveAnswers : public AlertAnswerer
 {
 public:
-    QuitSaveAnswers(QStringList answers, int mendAfter)
-        : mPrevious(UserInteraction::setCurrent(this)), mAnswers(std::move(answers)), mMendAfter(mendAfter)
-    {
-    }
-    ~QuitSaveAnswers() override { UserInteraction::setCurrent(mPrevious); }
+    QuitSaveAnswers(QStringList answers, int mendAfter) : mAnswers(std::move(answers)), mMendAfter(mendAfter) {}
 
     int alert(QWidget *, const AlertRequest &request) override
     {
@@ -78,16 +64,10 @@ public:
             AtomicFileWriter::setFailingStep(AtomicFileWriter::Step::Write, 0);
         return mAnswers.isEmpty() ? -1 : int(request.buttons.indexOf(mAnswers.takeFirst()));
     }
-    std::optional<QString> chooseFolder(QWidget *, const FolderRequest &) override { return std::nullopt; }
-    QStringList chooseFiles(QWidget *, const FilesRequest &) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const QColor &, const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(QWidget *, const SaveFileRequest &) override { return std::nullopt; }
-    void beep() override {}
 
     QList<AlertRequest> asked;
 
 private:
-    UserInteraction *mPrevious;
     QStringList mAnswers;
     int mMendAfter;
 };

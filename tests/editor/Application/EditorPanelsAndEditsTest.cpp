@@ -7,6 +7,7 @@
 
 #include "EditorAppTestSupport.h"
 #include "../Documents/EditorTestSupport.h"
+#include "AlertAnswerer.h"
 #include "DBusTestSupport.h"
 #include "TestSupport.h"
 
@@ -359,11 +360,9 @@ namespace {
 // Answers every alert as a person would, late: first a script asks the
 // program how many documents it has, over the session bus, and the answer
 // is kept.
-class ScriptWhileAlerting : public UserInteraction
+class ScriptWhileAlerting : public AlertAnswerer
 {
 public:
-    ScriptWhileAlerting() { mPrevious = UserInteraction::setCurrent(this); }
-    ~ScriptWhileAlerting() override { UserInteraction::setCurrent(mPrevious); }
     int alert(QWidget *, const AlertRequest &request) override
     {
         alerts.append(request.messageText);
@@ -379,18 +378,10 @@ public:
         scriptExitCodes.append(exitCode);
         return 0;
     }
-    std::optional<QString> chooseFolder(QWidget *, const FolderRequest &) override { return std::nullopt; }
-    QStringList chooseFiles(QWidget *, const FilesRequest &) override { return {}; }
-    std::optional<QColor> chooseColor(QWidget *, const QColor &, const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(QWidget *, const SaveFileRequest &) override { return std::nullopt; }
-    void beep() override {}
 
     QStringList alerts;
     QStringList scriptAnswers;
     QList<int> scriptExitCodes;
-
-private:
-    UserInteraction *mPrevious = nullptr;
 };
 
 } // namespace
