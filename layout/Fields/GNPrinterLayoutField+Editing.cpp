@@ -17,7 +17,6 @@
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 QRectF GNPrinterLayoutField::drawingBounds() const
 {
@@ -82,9 +81,7 @@ void GNPrinterLayoutField::drawColumnPreview(QPainter &painter)
     const double step = double(mSingleItemHeight) + mSpaceBetweenItems;
     // The same count as the printed page.
     const int perColumn = numberItemsPerColumn();
-    // Margins wider than the field leave no room at all: no column to draw.
-    const double width = columns < 1 || !(inner.width() > 0) ? 0 : std::trunc(inner.width() / columns);
-    const int columnWidth = int(std::min(width, double(std::numeric_limits<int>::max())));
+    const int columnWidth = printedColumnWidth();
 
     painter.save();
     for (int i = 1; i <= columns; ++i) {

@@ -61,7 +61,11 @@ int GNPrinterLayoutField::usableNumberColumns() const
 int GNPrinterLayoutField::printedColumnWidth() const
 {
     const int columns = usableNumberColumns();
-    return columns > 0 ? int(imageableBounds().width() / columns) : 0;
+    const double width = imageableBounds().width();
+    // Margins wider than the field leave no room at all: no column.
+    if (columns < 1 || !(width > 0))
+        return 0;
+    return int(std::min(std::trunc(width / columns), double(std::numeric_limits<int>::max())));
 }
 
 // The items of a list in print order: every child (face 0) of the set, each
