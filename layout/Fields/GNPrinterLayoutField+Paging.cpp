@@ -58,14 +58,20 @@ int GNPrinterLayoutField::usableNumberColumns() const
     return GNLayoutLimits::drawableColumns(mNumberColumns, imageableBounds().width());
 }
 
-int GNPrinterLayoutField::printedColumnWidth() const
+namespace {
+// The width of each of columns in an inner width; none where margins wider
+// than the field leave no room at all.
+int columnWidthIn(double width, int columns)
 {
-    const int columns = usableNumberColumns();
-    const double width = imageableBounds().width();
-    // Margins wider than the field leave no room at all: no column.
     if (columns < 1 || !(width > 0))
         return 0;
     return int(std::min(std::trunc(width / columns), double(std::numeric_limits<int>::max())));
+}
+} // namespace
+
+int GNPrinterLayoutField::printedColumnWidth() const
+{
+    return columnWidthIn(imageableBounds().width(), usableNumberColumns());
 }
 
 // The items of a list in print order: every child (face 0) of the set, each
@@ -176,7 +182,7 @@ bool GNPrinterLayoutField::layOutListPage(QPainter *painter, const QRectF &inner
     if (numberItemsPerColumn() <= 0)
         return false;
     const int columns = usableNumberColumns();
-    const int columnWidth = columns > 0 ? int(inner.width() / columns) : 0;
+    const int columnWidth = columnWidthIn(inner.width(), columns);
     bool placed = false;
     for (int column = 1; column <= columns && !items.atEnd(); ++column) {
         const qreal left = inner.x() + (column - 1) * columnWidth;
