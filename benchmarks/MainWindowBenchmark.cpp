@@ -411,11 +411,13 @@ int main(int argc, char **argv)
     std::printf("  the pages' own rows, bare      %.0f ms (%.1f ms a page)\n", pagesFloorMs, pagesFloorMs / pages);
     std::printf("\n");
     std::printf("first painted list / catalog read = %6.2f   (target <= 1.2)\n", startMs / readMs);
+    // A keystroke may cost 20 ms up to 10,000 fonts, 50 ms up to 30,000.
+    const int searchTargetMs = fonts <= 10000 ? 20 : 50;
     for (size_t i = 0; i < typed.size(); ++i) {
-        std::printf("search \"%s\" after showing          = %6.1f ms, loop %.1f ms (target <= 50)\n", kSearches[i].text,
-                    median(typed[i].coldMs), median(typed[i].bareMs));
-        std::printf("search \"%s\" with the names read    = %6.1f ms, loop %.1f ms (target <= 50)\n", kSearches[i].text,
-                    median(typed[i].warmMs), median(typed[i].bareMs));
+        std::printf("search \"%s\" after showing          = %6.1f ms, loop %.1f ms (target <= %d)\n", kSearches[i].text,
+                    median(typed[i].coldMs), median(typed[i].bareMs), searchTargetMs);
+        std::printf("search \"%s\" with the names read    = %6.1f ms, loop %.1f ms (target <= %d)\n", kSearches[i].text,
+                    median(typed[i].warmMs), median(typed[i].bareMs), searchTargetMs);
     }
     std::printf("scrolling / bare drawing          = %6.2f   (target <= 1.5)\n", scrollMs / std::max(floorMs, 1e-3));
     std::printf("scrolling / its pages bare        = %6.2f\n", scrollMs / std::max(pagesFloorMs, 1e-3));

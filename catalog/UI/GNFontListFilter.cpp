@@ -62,14 +62,18 @@ void GNFontListFilter::setSearchText(const QString &text)
     if (mList && !text.isEmpty()) {
         const QScopedValueRollback changing(mChangingText, true);
         mList->readNamesForSearch();
+        mList->prepareForSearch();
     }
     invalidate();
 }
 
 void GNFontListFilter::filterAgain()
 {
-    if (!mSearchText.isEmpty() && !mChangingText)
-        invalidate();
+    if (mSearchText.isEmpty() || mChangingText)
+        return;
+    if (mList)
+        mList->prepareForSearch();
+    invalidate();
 }
 
 bool GNFontListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

@@ -99,8 +99,13 @@ void GNFontListModel::fill()
             Row &row = mRows.emplace_back();
             row.entry = children.at(i);
             row.font = *font;
+            row.entryAt = children.at(i).get();
+            row.fontAt = font->get();
         }
     }
+    mShownNamesFolded = false;
+    mActivityCheckedAt = 0;
+    mPathsKnown = false;
     if (mListIsShown)
         mNamesAwaitPaint = true;
     else
@@ -113,30 +118,161 @@ void GNFontListModel::listPainted()
         readUnreadNames();
 }
 
+void GNFontListModel::prepareRows(bool withPaths) const
+{
+    const quint64 activations = GNFontFile::activationCount();
+    const bool checkActivity = mActivityCheckedAt != activations;
+    if (mShownNamesFolded && !checkActivity && (mPathsKnown || !withPaths))
+        return;
+
+    struct Work
+    {
+        const Row *row = nullptr;
+        bool wantsName = false;
+        bool wantsFont = false;
+        bool fontGone = false;
+        std::shared_ptr<GNSetEntry> entry;
+        std::shared_ptr<GNFont> font;
+        GNSetEntryData *data = nullptr;
+        const GNFontFile *file = nullptr;
+        GNFileRef *fileRef = nullptr;
+    };
+    std::vector<Work> work;
+    for (const Row &row : mRows) {
+        const bool wantsName = !row.hasFoldedSearchName;
+        // Unnamed: its activity is to be checked again, or, inactive, its
+        // path is wanted.
+        const bool wantsFont = !row.hasPostscriptName
+                            && (checkActivity || (withPaths && !row.hasPath && row.inactiveWhenChecked));
+        if (wantsName || wantsFont) {
+            Work &w = work.emplace_back();
+            w.row = &row;
+            w.wantsName = wantsName;
+            w.wantsFont = wantsFont;
+        }
+    }
+    const size_t count = work.size();
+    // The item some places after i, none past the end.
+    const auto ahead = [&work, count](size_t i, qsizetype by) -> Work * {
+        return i + size_t(by) < count ? &work[i + size_t(by)] : nullptr;
+    };
+
+    // The entries and fonts held, their reference counts asked for ahead.
+    for (size_t i = 0; i < count; ++i) {
+        if (const Work *next = ahead(i, 2 * kReadAhead)) {
+            prefetchReferenceCounts(next->row->entryAt);
+            prefetchReferenceCounts(next->row->fontAt);
+        }
+        if (const Work *next = ahead(i, kReadAhead)) {
+            __builtin_prefetch(next->row->entryAt);
+            __builtin_prefetch(next->row->fontAt);
+        }
+        Work &w = work[i];
+        if (w.wantsName) {
+            w.entry = w.row->entry.lock();
+            w.fontGone = w.row->font.expired();
+        }
+        if (w.wantsFont)
+            w.font = w.row->font.lock();
+    }
+    // Each entry's data and each font's file.
+    for (size_t i = 0; i < count; ++i) {
+        if (const Work *next = ahead(i, kReadAhead)) {
+            if (next->entry)
+                __builtin_prefetch(next->entry->setEntryData().get());
+            if (next->font)
+                __builtin_prefetch(next->font->fontFile().get());
+        }
+        Work &w = work[i];
+        if (w.entry)
+            w.data = w.entry->setEntryData().get();
+        if (w.font)
+            w.file = w.font->fontFile().get();
+    }
+    // The shown names folded; the activity, and the name an active font
+    // tells or the inactive one's file.
+    for (size_t i = 0; i < count; ++i) {
+        if (const Work *next = ahead(i, 2 * kReadAhead)) {
+            __builtin_prefetch(next->data);
+            __builtin_prefetch(next->file);
+        }
+        if (const Work *next = ahead(i, kReadAhead)) {
+            if (next->data)
+                __builtin_prefetch(next->data->storedName().constData());
+            if (next->file)
+                __builtin_prefetch(next->file->fileRef().get());
+        }
+        Work &w = work[i];
+        const Row &row = *w.row;
+        if (w.wantsName) {
+            try {
+                row.searchName = w.data ? w.data->name() : QString();
+                row.hasSearchName = true;
+                // As data() answers for a font gone: no name.
+                row.foldedSearchName = w.fontGone ? QString() : GNFontListFilter::foldedForSearch(row.searchName);
+                row.hasFoldedSearchName = true;
+            } catch (const PlatformException &) {
+                // Left to be asked for one by one, as then answered: no name.
+            }
+        }
+        if (!w.wantsFont)
+            continue;
+        row.inactiveWhenChecked = !w.file || !w.file->isActive();
+        if (!row.inactiveWhenChecked) {
+            try {
+                setPostscriptName(row, w.font->postscriptName(0));
+            } catch (const PlatformException &) {
+            }
+        } else if (withPaths && !row.hasPath) {
+            w.fileRef = w.file ? w.file->fileRef().get() : nullptr;
+            // A font gone or without a file has no path to read.
+            if (!w.fileRef) {
+                row.path.clear();
+                row.hasPath = true;
+            }
+        }
+    }
+    if (withPaths)
+        for (size_t i = 0; i < count; ++i) {
+            if (const Work *next = ahead(i, kReadAhead))
+                __builtin_prefetch(next->fileRef);
+            if (GNFileRef *fileRef = work[i].fileRef) {
+                work[i].row->path = fileRef->fullFilePath();
+                work[i].row->hasPath = true;
+            }
+        }
+    mShownNamesFolded = std::all_of(mRows.begin(), mRows.end(), [](const Row &row) { return row.hasFoldedSearchName; });
+    mActivityCheckedAt = activations;
+    mPathsKnown = mPathsKnown || withPaths;
+}
+
 void GNFontListModel::readUnreadNames()
 {
+    prepareRows(true);
     QStringList unread;
+    unread.reserve(qsizetype(mRows.size()));
     // A file listed twice is read once.
     QHash<QString, qsizetype> places;
+    places.reserve(qsizetype(mRows.size()));
     bool named = false;
-    for (Row &row : mRows) {
+    for (size_t i = 0; i < mRows.size(); ++i) {
+        // The characters hashed next, asked for ahead.
+        if (i + kReadAhead < mRows.size())
+            __builtin_prefetch(mRows[i + kReadAhead].path.constData());
+        Row &row = mRows[i];
         row.readerPlace = -1;
-        const auto font = row.font.lock();
-        if (!font || row.hasPostscriptName || font->isActive())
-            continue;
-        const QString &path = pathOf(row);
-        if (path.isEmpty())
+        if (row.hasPostscriptName || !row.inactiveWhenChecked || row.path.isEmpty())
             continue;
         // A name read before is the row's at once, so a search does not
         // look it up row by row.
-        if (takeReadName(row, path)) {
+        if (takeReadName(row, row.path)) {
             named = true;
             continue;
         }
-        auto place = places.constFind(path);
+        auto place = places.constFind(row.path);
         if (place == places.constEnd()) {
-            place = places.insert(path, unread.size());
-            unread.append(path);
+            place = places.insert(row.path, unread.size());
+            unread.append(row.path);
         }
         row.readerPlace = *place;
     }
@@ -155,14 +291,11 @@ void GNFontListModel::keepReadNames(const QStringList &paths, const QStringList 
 
 void GNFontListModel::takeReadNames()
 {
-    for (const Row &row : mRows) {
-        if (row.readerPlace < 0 || row.hasPostscriptName)
-            continue;
-        // An active font is named by the font itself (knownPostscriptNameOf).
-        const auto font = row.font.lock();
-        if (font && !font->isActive())
+    // A font activated since the read began is named by the font itself.
+    prepareRows(false);
+    for (const Row &row : mRows)
+        if (row.readerPlace >= 0 && !row.hasPostscriptName && row.inactiveWhenChecked)
             takeReadName(row, pathOf(row));
-    }
 }
 
 bool GNFontListModel::takeReadName(const Row &row, const QString &path) const
@@ -237,6 +370,11 @@ const QString &GNFontListModel::foldedPostscriptNameAt(int row) const
     if (row < 0 || row >= int(mRows.size()))
         return none;
     const Row &r = mRows[size_t(row)];
+    if (r.hasPostscriptName)
+        return r.foldedPostscriptName;
+    // No font has become active since this one was found inactive.
+    if (r.inactiveWhenChecked && mActivityCheckedAt == GNFontFile::activationCount())
+        return none;
     return knownPostscriptNameOf(r) ? r.foldedPostscriptName : none;
 }
 

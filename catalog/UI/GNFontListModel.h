@@ -83,6 +83,11 @@ public:
     // many rows without going through QVariant.
     const QString &foldedSearchNameAt(int row) const;
     const QString &foldedPostscriptNameAt(int row) const;
+    // Makes ready what a search of every row compares, in one pass that
+    // touches each font's memory once: the shown names folded, and the
+    // PostScript names the active fonts tell. Reads no file and activates no
+    // font; does nothing when nothing has changed since the last time.
+    void prepareForSearch() const { prepareRows(false); }
 
     // Whether the PostScript names of the listed fonts are still being read
     // in the background (until the rows have taken them), or are to be once
@@ -124,9 +129,16 @@ private:
         mutable QString postscriptName;
         mutable QString foldedPostscriptName;
         mutable bool hasPostscriptName = false;
+        // Whether the font was inactive when the rows' activity was last
+        // checked (the list's activityCheckedAt).
+        mutable bool inactiveWhenChecked = false;
         // The file's place in the name reader's paths, -1 when not there
         // (named before, active, no file).
         qsizetype readerPlace = -1;
+        // Where the entry and the font lay when the row was made: only to
+        // ask for their memory ahead of a pass, never read through.
+        const void *entryAt = nullptr;
+        const void *fontAt = nullptr;
     };
     const QString &pathOf(const Row &row) const;
     const QString &searchNameOf(const Row &row) const;
@@ -135,6 +147,12 @@ private:
     const QString *knownPostscriptNameOf(const Row &row) const;
     static void setPostscriptName(const Row &row, const QString &name);
     void fill();
+    // Gives every row its folded shown name and, while it has no PostScript
+    // name, its font's activity and the name an active font tells; with
+    // paths, an inactive font's file path too. The rows are taken in stages,
+    // each asking for the memory the next rows need some rows ahead, so that
+    // a list of thousands of fonts does not wait on memory row by row.
+    void prepareRows(bool withPaths) const;
     // Starts reading in the background the names of the inactive listed
     // fonts that have none read yet.
     void readUnreadNames();
@@ -161,6 +179,13 @@ private:
     bool mNamesAwaitPaint = false;
     // A background read was started and its names are not all taken yet.
     bool mReadingNames = false;
+    // What prepareRows has done since the last fill: every shown name
+    // folded; every unnamed row's activity checked when the activation
+    // count stood at mActivityCheckedAt (0: never); every inactive unnamed
+    // row's path looked up.
+    mutable bool mShownNamesFolded = false;
+    mutable quint64 mActivityCheckedAt = 0;
+    mutable bool mPathsKnown = false;
     // Declared last, so that it stops before the names it fills go.
     std::unique_ptr<PostScriptNameReader> mNameReader;
 };

@@ -11,10 +11,14 @@
 
 
 #include <algorithm>
+#include <atomic>
 
 #include <sys/stat.h>
 
 namespace {
+// Starts at 1, so that 0 can stand for "never counted".
+std::atomic<quint64> sActivations{1};
+
 const QString kFallbackName = QStringLiteral("Helvetica");
 
 // Activation reaches a Type 1 suitcase's printer font file through the font
@@ -86,8 +90,11 @@ void GNFontFile::activate()
     }
     mATSFontContainer = container;
     mIsActive = true;
+    sActivations.fetch_add(1, std::memory_order_relaxed);
     loadFaces();
 }
+
+quint64 GNFontFile::activationCount() { return sActivations.load(std::memory_order_relaxed); }
 
 void GNFontFile::loadFaces()
 {

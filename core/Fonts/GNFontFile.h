@@ -65,6 +65,10 @@ public:
     // faces and their names stay; the next activation rebuilds them.
     void deactivate();
     bool isActive() const { return mIsActive; }
+    // How many times a file of this program has become active so far: a
+    // list that found its fonts inactive when the count stood at a value
+    // knows they still are while it stands there.
+    static quint64 activationCount();
     bool isSystemFont() const { return mIsSystemFont; }
     uint32_t atsFontContainer() const { return mATSFontContainer; }
 

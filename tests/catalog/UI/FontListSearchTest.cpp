@@ -268,3 +268,27 @@ TEST_F(FontListSearch, Type1FontsAndSuitcasesAreNamedInTheBackgroundWithoutBeing
     }
     EXPECT_EQ(filesActivated(), "");
 }
+
+TEST_F(FontListSearch, AFontShownAfterASearchIsFoundByItsPostScriptNameAtTheNextKeystroke)
+{
+    // A search before any name is read finds the fonts not yet shown
+    // inactive; one the user then shows tells its PostScript name, and the
+    // next search keeps it by that name, without waiting for the names read
+    // in the background (no event is handled between the keystrokes, so
+    // none of them has been taken).
+    search(QStringLiteral("gnfix"));
+    ASSERT_TRUE(list().fontListModel()->isReadingPostScriptNames());
+    const int row = int(listedFiles().indexOf(QStringLiteral("GnfixSansWin.ttf")));
+    ASSERT_GE(row, 0);
+    GNFontListModel *model = list().fontListModel();
+    const int sourceRow = list().filter()->mapToSource(list().model()->index(row, 0)).row();
+    ASSERT_FALSE(model->fontAt(sourceRow)->isActive());
+    list().selectRow(row);
+    noteDrawn();
+    ASSERT_TRUE(model->fontAt(sourceRow)->isActive());
+    search(QStringLiteral("SansWin-OBL"));
+    EXPECT_EQ(listedFiles(), QStringList{QStringLiteral("GnfixSansWin.ttf")});
+    waitForNames();
+    EXPECT_EQ(listedFiles(), QStringList{QStringLiteral("GnfixSansWin.ttf")});
+    EXPECT_EQ(filesActivated(), "");
+}
