@@ -130,7 +130,7 @@ private:
         mutable QString foldedPostscriptName;
         mutable bool hasPostscriptName = false;
         // Whether the font was inactive when the rows' activity was last
-        // checked (the list's activityCheckedAt).
+        // checked (when the activation count stood at mActivityCheckedAt).
         mutable bool inactiveWhenChecked = false;
         // The file's place in the name reader's paths, -1 when not there
         // (named before, active, no file).

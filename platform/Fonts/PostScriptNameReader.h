@@ -18,11 +18,7 @@
 // or damaged file, a Type 1 suitcase without its printer font file) is left
 // out. Starting again, stopping or destroying the reader
 // stops the workers and waits for the file each is reading: nothing is
-// handed over after that.
-//
-// Each file is read once in a run: readNow, which wants some names at once,
-// takes those already read, waits for those being read and reads the rest
-// together with the workers, which go on with the others afterwards.
+// handed over after that. Each file is read once in a run.
 class PostScriptNameReader : public QObject
 {
     Q_OBJECT
@@ -36,12 +32,6 @@ public:
     void stop();
     // Whether workers are still reading the paths last given.
     bool isReading() const;
-
-    // The names of the files at places of the paths last given to start,
-    // at once: names[i] names paths[places[i]], empty where the file cannot
-    // be named that way. Called from the thread that made the reader; the
-    // names it reads itself are not handed over again through namesRead.
-    QStringList readNow(const QList<qsizetype> &places);
 
     // How many worker threads a reader starts: one fewer than the cores, at
     // least one and at most four.

@@ -1,5 +1,5 @@
-// The background reader of face 0's PostScript names and a search that
-// wants some of them at once share one read of each file.
+// The background reader of face 0's PostScript names reads each file once,
+// over several workers, and hands over the names activation would read.
 
 #include "platform/Files/FileBytes.h"
 #include "platform/Fonts/FontActivation.h"
@@ -17,13 +17,13 @@
 #include <iterator>
 #include <mutex>
 
-TEST(PostScriptNameReader, NamesWantedAtOnceWhileTheWorkersReadAreReadOnceAndAreTheOnesActivationReads)
+TEST(PostScriptNameReader, TheWorkersReadEachFileOnceAndHandOverTheNamesActivationReads)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // Many files, so the workers are still reading when the names are
-    // wanted: sfnt fonts and collections, a suitcase, Type 1, and a damaged
-    // file, which has no name to read.
+    // Many files, so that several workers share them: sfnt fonts and
+    // collections, a suitcase, Type 1, and a damaged file, which has no name
+    // to read.
     const char *sources[] = {"GnfixSans.ttf", "GnfixSerif.otf", "linux/GnfixSans.ttc", "linux/GnfixSerif.otc",
                              "GnfixSans.dfont", "linux/GnfixTimes-Roman.pfb", "broken/truncated.ttf"};
     QStringList paths;
@@ -42,12 +42,6 @@ TEST(PostScriptNameReader, NamesWantedAtOnceWhileTheWorkersReadAreReadOnceAndAre
     ASSERT_TRUE(expected.contains(QString()));
     ASSERT_FALSE(expected.first().isEmpty());
 
-    // Wanted: every other file, from the end back, then all of them.
-    QList<qsizetype> some, all;
-    for (qsizetype i = paths.size() - 1; i >= 0; i -= 2)
-        some.append(i);
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        all.append(i);
     PostScriptNameReader reader;
     // The signals come from the workers, several at once: what they hand
     // over is gathered under a lock (a QSignalSpy is not made for that).
@@ -62,16 +56,10 @@ TEST(PostScriptNameReader, NamesWantedAtOnceWhileTheWorkersReadAreReadOnceAndAre
     QObject::connect(&reader, &PostScriptNameReader::finished, &reader, [&] { ++finished; }, Qt::DirectConnection);
     const quint64 before = FileBytes::bytesRead();
     reader.start(paths);
-    const QStringList someNames = reader.readNow(some);
-    const QStringList allNames = reader.readNow(all);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 1; }, TestSupport::kHangMsecs));
     EXPECT_EQ(FileBytes::bytesRead() - before, readAlone);
 
-    ASSERT_EQ(someNames.size(), some.size());
-    for (qsizetype i = 0; i < some.size(); ++i)
-        EXPECT_EQ(someNames.at(i), expected.at(some.at(i))) << paths.at(some.at(i)).toStdString();
-    EXPECT_EQ(allNames, expected);
-    // What the workers hand over is what they read: named files, each once.
+    // What the workers hand over is what they read: every named file, once.
     QSet<QString> handedPaths;
     const std::lock_guard lock(handedLock);
     for (const auto &[chunkPaths, chunkNames] : std::as_const(handed)) {
@@ -82,5 +70,10 @@ TEST(PostScriptNameReader, NamesWantedAtOnceWhileTheWorkersReadAreReadOnceAndAre
             EXPECT_EQ(chunkNames.at(i), expected.at(paths.indexOf(chunkPaths.at(i))));
         }
     }
+    QSet<QString> named;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (!expected.at(i).isEmpty())
+            named.insert(paths.at(i));
+    EXPECT_EQ(handedPaths, named);
     EXPECT_FALSE(reader.isReading());
 }
