@@ -24,7 +24,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <utility>
 
@@ -153,9 +153,7 @@ void GNAppController::reloadFontListTableKeepingSelection()
 
 void GNAppController::updateViewsForSelectedSet(const std::shared_ptr<GNSetEntry> &entry)
 {
-    const bool wasShowing = mShowingSet;
-    mShowingSet = true;
-    const auto done = qScopeGuard([this, wasShowing] { mShowingSet = wasShowing; });
+    const QScopedValueRollback showing(mShowingSet, true);
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.postNotification(QStringLiteral("SetChanged"), entry);
     GNSetsManager::sharedInstance().setSelectedSetEntry(entry);
@@ -179,15 +177,12 @@ void GNAppController::updateViewsForSelectedSet(const std::shared_ptr<GNSetEntry
         center.postNotification(QStringLiteral("FontChanged"), first);
     else
         center.postNotification(QStringLiteral("FontChanged"));
-    {
-        // The first row is the program's pick, not the user's choice.
-        const RowSelection old = std::exchange(mRowSelection, RowSelection::FirstRowItself);
-        if (first)
-            center.postNotification(QStringLiteral("FontInSetSelected"), first);
-        else
-            center.postNotification(QStringLiteral("FontInSetSelected"));
-        mRowSelection = old;
-    }
+    // The first row is the program's pick, not the user's choice.
+    const QScopedValueRollback pick(mRowSelection, RowSelection::FirstRowItself);
+    if (first)
+        center.postNotification(QStringLiteral("FontInSetSelected"), first);
+    else
+        center.postNotification(QStringLiteral("FontInSetSelected"));
     validateUserInterfaceItems();
 }
 
@@ -251,17 +246,20 @@ void GNAppController::searchUsingToolbarSearchField()
     // else the first row, the program's own pick.
     for (const auto &entry : selected)
         if (mFontListTable->viewRow(mFontListTable->fontListModel()->rowForEntry(entry)) >= 0) {
-            const RowSelection old = std::exchange(mRowSelection, RowSelection::KeptItself);
+            const QScopedValueRollback kept(mRowSelection, RowSelection::KeptItself);
             mFontListTable->selectEntry(entry);
-            mRowSelection = old;
             return;
         }
-    const RowSelection old = std::exchange(mRowSelection, RowSelection::FirstRowItself);
+    selectFirstRowItself();
+}
+
+void GNAppController::selectFirstRowItself()
+{
+    const QScopedValueRollback pick(mRowSelection, RowSelection::FirstRowItself);
     if (mFontListTable->model()->rowCount() > 0)
         mFontListTable->selectRow(0);
     else
         fontListSelectionDidChange();
-    mRowSelection = old;
 }
 
 void GNAppController::foreColorWellAction()

@@ -49,34 +49,6 @@ struct PrintJob
     bool accessoryLoaded = false;
 };
 
-// Loads the layout given, or else the chooser's first one, into a new job.
-// The chooser's tab names the layout the view holds.
-PrintJob setUpPrintJob(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout = nullptr)
-{
-    PrintJob job;
-    const QPageLayout printInfo = PrintInfo::sharedPrintInfo();
-    job.view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(QPointF(0, 0), PrintInfo::paperSize(printInfo)));
-    job.operation = std::make_unique<GNPrinterLayoutPrintOperation>(job.view, printInfo);
-    const auto set = GNSetsManager::sharedInstance().selectedSetEntry();
-    const QString setName = set && set->setEntryData() ? set->setEntryData()->name() : QString();
-    job.operation->setJobTitle(setName.isEmpty() ? QStringLiteral("Glyphnest") : setName);
-    GNChoosePrinterLayoutManager &chooser = GNChoosePrinterLayoutManager::sharedInstance();
-    if (QWidget *accessory = chooser.loadAccessoryView()) {
-        job.accessoryLoaded = true;
-        job.operation->setAccessoryView(accessory);
-        chooser.setPrintingLayoutView(job.view);
-        chooser.setupPopUp(chooser.layoutsPopup());
-        // The first layout is loaded only when no other replaces it at once.
-        if (layout)
-            chooser.showLayout(layout);
-        else
-            chooser.layoutListSelected(0);
-    } else if (layout) {
-        job.view->setPrinterLayout(*layout);
-    }
-    return job;
-}
-
 // Keeps the windows repainting while a print reads its layout and counts
 // its pages: the event loop turns now and then; the user's input waits.
 class WindowsKeptAlive
@@ -100,6 +72,36 @@ private:
     QElapsedTimer mSince;
     LongWork::Scope mScope;
 };
+
+// Loads the layout given, or else the chooser's first one, into a new job.
+// The chooser's tab names the layout the view holds. The windows repaint
+// meanwhile.
+PrintJob setUpPrintJob(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout = nullptr)
+{
+    const WindowsKeptAlive alive;
+    PrintJob job;
+    const QPageLayout printInfo = PrintInfo::sharedPrintInfo();
+    job.view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(QPointF(0, 0), PrintInfo::paperSize(printInfo)));
+    job.operation = std::make_unique<GNPrinterLayoutPrintOperation>(job.view, printInfo);
+    const auto set = GNSetsManager::sharedInstance().selectedSetEntry();
+    const QString setName = set && set->setEntryData() ? set->setEntryData()->name() : QString();
+    job.operation->setJobTitle(setName.isEmpty() ? QStringLiteral("Glyphnest") : setName);
+    GNChoosePrinterLayoutManager &chooser = GNChoosePrinterLayoutManager::sharedInstance();
+    if (QWidget *accessory = chooser.loadAccessoryView()) {
+        job.accessoryLoaded = true;
+        job.operation->setAccessoryView(accessory);
+        chooser.setPrintingLayoutView(job.view);
+        chooser.setupPopUp(chooser.layoutsPopup());
+        // The first layout is loaded only when no other replaces it at once.
+        if (layout)
+            chooser.showLayout(layout);
+        else
+            chooser.layoutListSelected(0);
+    } else if (layout) {
+        job.view->setPrinterLayout(*layout);
+    }
+    return job;
+}
 
 // The fonts a job printed that could not be shown in their own face: a
 // font whose file is gone, or a face the file does not hold any more. A
@@ -222,10 +224,7 @@ void GNAppController::handlePrintDocument()
     if (mPrintOperation || isPrinting())
         return;
     setPrinting(true);
-    PrintJob job = [&] {
-        const WindowsKeptAlive alive;
-        return setUpPrintJob(chooseDefaultLayout());
-    }();
+    PrintJob job = setUpPrintJob(chooseDefaultLayout());
     // Without a printer the panel offers only a PDF file: it is named after
     // the set, in the home folder, unless the user names another.
     if (!PrintInfo::printerAvailable())
@@ -302,10 +301,7 @@ GNAppController::PrintResult GNAppController::runPanelLessJob(const std::shared_
         mStopPanelLessJob = false;
         setPrinting(false);
     });
-    PrintJob job = [&] {
-        const WindowsKeptAlive alive;
-        return setUpPrintJob(layout);
-    }();
+    PrintJob job = setUpPrintJob(layout);
     mPanelLessOperation = job.operation.get();
     if (const auto &error = job.view->lastLoadError()) {
         result.problem = unreadableLayoutText(*error);

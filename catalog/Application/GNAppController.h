@@ -352,6 +352,9 @@ public:
     void fontListSelectionDidChange();
     void acceptDropOnFontList(const QStringList &paths);
     void searchUsingToolbarSearchField();
+    // Selects the list's first row as the program's own pick, not the
+    // user's choice; with no row, says that nothing is selected.
+    void selectFirstRowItself();
     void foreColorWellAction();
     void backgroundColorWellAction();
     void fontListTableFontSizeStepperAction();

@@ -5,10 +5,8 @@
 #include <QtGlobal>
 #include <cmath>
 
-GNFaceLineMetrics::GNFaceLineMetrics(qreal ascent, qreal descent, qreal lineGap)
-    : mAscent(qBound<qreal>(0, ascent, kMaxAscent)),
-      mDescent(qBound<qreal>(0, descent, kMaxDescent)),
-      mLineGap(qBound<qreal>(0, lineGap, kMaxLineGap))
+GNFaceLineMetrics::GNFaceLineMetrics(qreal ascent, qreal descent)
+    : mAscent(qBound<qreal>(0, ascent, kMaxAscent)), mDescent(qBound<qreal>(0, descent, kMaxDescent))
 {
 }
 
@@ -18,8 +16,7 @@ GNFaceLineMetrics GNFaceLineMetrics::of(const GNSizedFont &font)
         return {};
     const FaceRenderer &face = *font.face;
     // A line's baseline stands lineAbove below its top, as the drawers draw it.
-    return GNFaceLineMetrics(face.lineAbove(font.size) / font.size, face.lineBelow(font.size) / font.size,
-                             face.designMetrics().lineGapBelow(font.size) / font.size);
+    return GNFaceLineMetrics(face.lineAbove(font.size) / font.size, face.lineBelow(font.size) / font.size);
 }
 
 int GNFaceLineMetrics::ascentAt(qreal size) const { return int(std::ceil(mAscent * size)); }
@@ -28,5 +25,3 @@ int GNFaceLineMetrics::lineHeightAt(qreal size) const
 {
     return ascentAt(size) + int(std::ceil(mDescent * size));
 }
-
-int GNFaceLineMetrics::leadingAt(qreal size) const { return lineHeightAt(size) + int(std::ceil(mLineGap * size)); }

@@ -83,16 +83,16 @@ int GNFontFacesView::nameLineHeight(const std::shared_ptr<GNFont> &font, int fac
 {
     const int name = nameSize();
     // The line box of the face the name is drawn in: the face itself, or
-    // Helvetica for a face that cannot spell its name.
+    // the standard face for a face that cannot spell its name.
     GNSizedFont sized;
     if (font && font->faceStatus(face) == 0) {
         GNDrawFontNameUser drawer;
         drawer.setGNFont(font, true, face);
-        if (!drawer.drawsInStandardFace())
-            sized = GNTextDrawing::faceFont(font, face, GNTextDrawing::pointSize(name));
+        drawer.setFontSize(name);
+        sized = drawer.drawnFont();
     }
     if (!sized)
-        sized = GNTextDrawing::namedFont(QStringLiteral("Helvetica"), name);
+        sized = GNTextDrawing::standardFont(name);
     return qMax(name + 3, GNTextDrawing::lineBoxHeight(sized) + 2);
 }
 

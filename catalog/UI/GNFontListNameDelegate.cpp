@@ -59,17 +59,17 @@ QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize
         } else {
             // The font's one name, as the search and the set tree know it.
             const QString name = index.data(GNFontListModel::SearchNameRole).toString();
-            drawer.setFontName(QStringLiteral("Helvetica"));
+            drawer.setFontName(GNTextDrawing::StandardFaceName);
             drawer.setFontSize(mTable->fontSize());
             drawer.setFontNameContentString(name);
         }
         // The face the name is really drawn in tells the list how much room
         // a row needs; the name stands on the list's common baseline.
         GNSizedFont face;
-        if (mTable->useActualFace() && font->faceStatus(0) == 0 && !drawer.drawsInStandardFace())
-            face = GNTextDrawing::faceFont(font, 0, GNTextDrawing::pointSize(mTable->fontSize()));
+        if (mTable->useActualFace() && !faulty)
+            face = drawer.drawnFont();
         if (!face)
-            face = GNTextDrawing::namedFont(QStringLiteral("Helvetica"), mTable->fontSize());
+            face = GNTextDrawing::standardFont(mTable->fontSize());
         const qreal ascent = face ? face.face->lineAbove(face.size) : 0;
         mTable->noteFaceMetrics(font, GNFaceLineMetrics::of(face));
         // Without the face, the name of a faulty font is red as it is in

@@ -43,12 +43,9 @@ void GNFontProperties_WaterfallView::setSetEntry(const std::shared_ptr<GNSetEntr
     // Long enough for every line: a face whose lines are tall (marks far
     // above its capitals) makes the view longer rather than cut its
     // largest lines.
-    if (const QList<int> tops = lineTops(); !tops.isEmpty()) {
-        const auto font = GNFontWindowSupport::fontOfEntry(entry);
-        const int bottom = tops.last() + drawSingleLineItem(nullptr, sizes().last(), sizes().last(), tops.last(), *font);
-        if (bottom > height())
-            resize(width(), bottom);
-    }
+    int bottom = 0;
+    if (!lineTops(&bottom).isEmpty() && bottom > height())
+        resize(width(), bottom);
     update();
 }
 
@@ -95,16 +92,17 @@ void GNFontProperties_WaterfallView::drawAlphabet(QPainter *painter, const QRect
 int GNFontProperties_WaterfallView::drawSingleLineItem(QPainter *painter, int label, int sampleSize, int y,
                                                        GNFont &font)
 {
-    const QString labelText = QString::number(label);
-    // The label is measured in the font it is drawn in; the sample's height
-    // is the line height of the font's first face.
-    const qreal labelWidth = calculateFontSize(LabelFont, LabelSize, labelText).width();
+    // The sample's height is the line height of the font's first face.
     const auto firstFace = GNFontWindowSupport::faceOf(font, 0);
     const qreal sampleHeight = firstFace ? firstFace->lineHeight(sampleSize)
                                          : calculateFontSize(font.postscriptName(0), sampleSize, sampleText()).height();
     const int advance = int(sampleHeight / 3 + sampleHeight);
     if (!painter)
         return advance;
+
+    const QString labelText = QString::number(label);
+    // The label is measured in the font it is drawn in.
+    const qreal labelWidth = calculateFontSize(LabelFont, LabelSize, labelText).width();
 
     // The label stands on the sample's baseline.
     const GNSizedFont labelFont = GNTextDrawing::namedFont(LabelFont, LabelSize);
@@ -133,7 +131,7 @@ int GNFontProperties_WaterfallView::drawSingleLineItem(QPainter *painter, int la
     return advance;
 }
 
-QList<int> GNFontProperties_WaterfallView::lineTops()
+QList<int> GNFontProperties_WaterfallView::lineTops(int *bottom)
 {
     QList<int> tops;
     const auto font = GNFontWindowSupport::fontOfEntry(mSetEntry.lock());
@@ -144,6 +142,8 @@ QList<int> GNFontProperties_WaterfallView::lineTops()
         tops.append(y);
         y += drawSingleLineItem(nullptr, size, size, y, *font);
     }
+    if (bottom)
+        *bottom = y;
     return tops;
 }
 

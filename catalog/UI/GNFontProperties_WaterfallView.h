@@ -32,7 +32,8 @@ public:
     void setBackgroundColor(const QColor &color);
 
     // The top of each sample line, in order of sizes(); empty without a font.
-    QList<int> lineTops();
+    // With bottom, also where the last line ends.
+    QList<int> lineTops(int *bottom = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

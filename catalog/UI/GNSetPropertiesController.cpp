@@ -8,7 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <utility>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -223,8 +223,7 @@ void GNSetPropertiesController::updateSmartSetsTableData()
     const auto entry = setEntry();
     if (!entry)
         return;
-    const bool wasUpdating = std::exchange(mUpdatingMainWindow, true);
-    const auto done = qScopeGuard([this, wasUpdating] { mUpdatingMainWindow = wasUpdating; });
+    const QScopedValueRollback updating(mUpdatingMainWindow, true);
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.postNotification(SetChangedNotification, entry);
     center.postNotification(UpdateViewsForEntryNotification, entry);

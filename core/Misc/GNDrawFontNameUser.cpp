@@ -66,6 +66,11 @@ GNSizedFont GNDrawFontNameUser::fontToApply()
     return GNTextDrawing::namedFont(mFontNameString, mFontSize);
 }
 
+GNSizedFont GNDrawFontNameUser::drawnFont()
+{
+    return drawsInStandardFace() ? GNTextDrawing::standardFont(mFontSize) : fontToApply();
+}
+
 void GNDrawFontNameUser::draw(QPainter *painter, const QRectF &rect)
 {
     if (!painter)

@@ -33,6 +33,10 @@ public:
     // Whether the line as it is now set would be drawn in the standard face
     // rather than in the face itself.
     bool drawsInStandardFace();
+    // The sized face the line as it is now set is drawn in: the face itself,
+    // or the standard face for a line the face cannot spell; none where the
+    // face cannot be had.
+    GNSizedFont drawnFont();
 
 protected:
     bool showsStatusForFaultyFace() const override { return true; }
