@@ -54,7 +54,7 @@ void GNAppController::setupFontList()
     // is selected as a search selects it.
     connect(mFontListTable, &GNFontListTable::filteredAgainForNames, this, [this] {
         if (!mFontListTable->selectionModel()->hasSelection() && mFontListTable->model()->rowCount() > 0)
-            mFontListTable->selectRow(0);
+            selectFirstRowItself();
     });
     // Undo of a size or colour brings the controls along.
     connect(mFontListTable, &GNFontListTable::fontSizeChanged, this, [this](int size) {

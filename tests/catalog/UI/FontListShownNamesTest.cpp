@@ -4,8 +4,9 @@
 #include "platform/Files/SharedFileBytes.h"
 #include "platform/Fonts/FaceRenderer.h"
 
-#include <QScrollBar>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QMainWindow>
 #include <QTest>
 
@@ -200,4 +201,23 @@ TEST_F(FontListShownNames, NamesComingInFilterTheListAgainKeepingTheSelectionAnd
         // The Sans now listed above the held row, which was a Serif's.
         EXPECT_NE(heldRow, c.selectedInView ? selectedRow : top);
     }
+}
+
+TEST_F(FontListShownNames, TheFirstFontSelectedWhenTheNamesComeInIsTheProgramsPickNotAChoice)
+{
+    // "sans-regular", pasted, is in no shown name: the list keeps no font
+    // until the PostScript names are in, then selects the first it keeps,
+    // which, like the first row of a set shown, is no choice of a font to
+    // print alone.
+    mController->mainWindow()->hide();
+    selectInTree(many());
+    QApplication::clipboard()->setText(QStringLiteral("sans-regular"));
+    QTest::keyClick(mController->searchField(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(list().model()->rowCount(), 0);
+    ASSERT_TRUE(namesReadInTime());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(list().model()->rowCount(), 60);
+    EXPECT_EQ(list().selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(GNSetsManager::sharedInstance().selectedEntryFonts().size(), 1);
+    EXPECT_FALSE(GNSetsManager::sharedInstance().selectedFontsChosen());
 }
