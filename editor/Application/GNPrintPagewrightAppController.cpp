@@ -48,7 +48,7 @@ void GNPrintPagewrightAppController::launch(const QStringList &paths)
     applicationDidFinishLaunching();
 }
 
-bool GNPrintPagewrightAppController::startScripting()
+void GNPrintPagewrightAppController::startScripting()
 {
     // Scripts reach the open documents on the session bus.
     if (!mScripting) {
@@ -61,7 +61,7 @@ bool GNPrintPagewrightAppController::startScripting()
             },
             this);
     }
-    return mScripting->start();
+    mScripting->start();
 }
 
 void GNPrintPagewrightAppController::applicationDidFinishLaunching()
