@@ -95,7 +95,10 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
     mDocumentArea = PanelFrames::areaBesidePanels(available, panels);
     if (first)
         placeDocumentWindow(first, mDocumentArea.topLeft() + QPoint(PanelFrames::kGap, PanelFrames::kGap));
-    startScripting();
+    // launch() has started scripting before opening the files given; shown
+    // without it, the panels start it here.
+    if (!mScripting)
+        startScripting();
     connect(qApp, &QApplication::aboutToQuit, this, &GNPrintPagewrightAppController::applicationWillTerminate);
     mLaunched = true;
 }
