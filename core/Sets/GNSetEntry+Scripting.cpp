@@ -60,9 +60,7 @@ void GNSetEntry::setValueForKey(const QString &key, const QVariant &value)
     // A node without a name could not be told apart, nor named by a script.
     if (text.isEmpty())
         throw ScriptException(ScriptErrorNumber::CantCoerce, QStringLiteral("A name can't be empty."));
-    if (text.size() > TextLimits::kMaxNameLength)
-        throw ScriptException(ScriptErrorNumber::CantCoerce,
-                              TextLimits::tooLongMessage(QStringLiteral("set name"), text.size(), TextLimits::kMaxNameLength));
+    ScriptException::checkLength(QStringLiteral("set name"), text, TextLimits::kMaxNameLength);
     setName(text);
 }
 

@@ -48,7 +48,7 @@ void GNPrintPagewrightAppController::launch(const QStringList &paths)
     applicationDidFinishLaunching();
 }
 
-bool GNPrintPagewrightAppController::startScripting()
+void GNPrintPagewrightAppController::startScripting()
 {
     // Scripts reach the open documents on the session bus.
     if (!mScripting) {
@@ -61,7 +61,7 @@ bool GNPrintPagewrightAppController::startScripting()
             },
             this);
     }
-    return mScripting->start();
+    mScripting->start();
 }
 
 void GNPrintPagewrightAppController::applicationDidFinishLaunching()
@@ -95,7 +95,10 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
     mDocumentArea = PanelFrames::areaBesidePanels(available, panels);
     if (first)
         placeDocumentWindow(first, mDocumentArea.topLeft() + QPoint(PanelFrames::kGap, PanelFrames::kGap));
-    startScripting();
+    // launch() has started scripting before opening the files given; shown
+    // without it, the panels start it here.
+    if (!mScripting)
+        startScripting();
     connect(qApp, &QApplication::aboutToQuit, this, &GNPrintPagewrightAppController::applicationWillTerminate);
     mLaunched = true;
 }

@@ -41,9 +41,9 @@ public:
     // the files given (an untitled document when none opens), then the
     // panels (applicationDidFinishLaunching).
     void launch(const QStringList &paths);
-    // Puts the scripting service on the session bus, once; false when the
-    // bus would not take it.
-    bool startScripting();
+    // Puts the scripting service on the session bus, once (the program runs
+    // without scripting when the bus would not take it).
+    void startScripting();
     // Shows the tool palette and the inspector panels (launching has
     // finished); panels with no saved place go beside the first document
     // window.

@@ -18,12 +18,7 @@ void GNPrintPagewrightApplication::identifyProgram()
 {
     QApplication::setApplicationName(QStringLiteral("Pagewright"));
     QApplication::setOrganizationName(QStringLiteral("Glyphnest"));
-    QApplication::setApplicationVersion(programVersion());
+    QApplication::setApplicationVersion(QStringLiteral(GLYPHNEST_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.glyphnest.Pagewright"));
     QApplication::setWindowIcon(ThemedSvgIconEngine::projectIcon(QStringLiteral("apps"), QStringLiteral("pagewright")));
-}
-
-QString GNPrintPagewrightApplication::programVersion()
-{
-    return QStringLiteral(GLYPHNEST_VERSION);
 }

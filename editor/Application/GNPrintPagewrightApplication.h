@@ -15,6 +15,4 @@ public:
     // panel and --version show) and desktop entry, given to the running
     // application.
     static void identifyProgram();
-    // The version of this build.
-    static QString programVersion();
 };

@@ -176,21 +176,21 @@ bool AtomicFileWriter::write(const QString &given, const QByteArray &bytes, QStr
     // replaced and the link stays.
     const QFileInfo info(given);
     const QString path = info.isSymLink() && info.exists() ? info.canonicalFilePath() : given;
+    const QByteArray target = QFile::encodeName(path);
     // A device or a pipe is never replaced by a file: the bytes go into it.
-    struct stat existing;
-    if (::stat(QFile::encodeName(path).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
-        && !S_ISDIR(existing.st_mode))
+    struct stat old;
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
         return writeInto(path, bytes, error);
     QByteArray name;
     int fd = -1;
-    if (const int code = run(Step::Create, [&] { return (fd = createTemporary(QFile::encodeName(path), &name)) >= 0; }))
+    if (const int code = run(Step::Create, [&] { return (fd = createTemporary(target, &name)) >= 0; }))
         return failed(error, Step::Create, code);
     const WriterLock lock(name);
     // The new file keeps the group and permissions of the one it replaces
     // (the group first: giving a group clears the set-group bit). A group
     // the user is not in stays the user's own.
-    struct stat old;
-    if (::stat(QFile::encodeName(path).constData(), &old) == 0) {
+    if (replacing) {
         struct stat made;
         if (::fstat(fd, &made) == 0 && made.st_gid != old.st_gid)
             (void)::fchown(fd, uid_t(-1), old.st_gid);
@@ -211,7 +211,6 @@ bool AtomicFileWriter::write(const QString &given, const QByteArray &bytes, QStr
         ::unlink(name.constData());
         return failed(error, Step::Close, code);
     }
-    const QByteArray target = QFile::encodeName(path);
     if (const int code = run(Step::Rename, [&] { return ::rename(name.constData(), target.constData()) == 0; })) {
         ::unlink(name.constData());
         return failed(error, Step::Rename, code);

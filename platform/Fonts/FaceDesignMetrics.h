@@ -19,12 +19,12 @@ public:
     static FaceDesignMetrics of(FT_FaceRec_ *face);
 
     // At a size, in the painter's units. The ascent, which is where a
-    // line's baseline stands below the line's top, is held to 1.5 em, as
-    // the text system's line boxes hold it: a face that claims far more (a
-    // maths face's 2.5 em, a damaged face) would otherwise draw its glyphs
-    // below the box its line is given, where they are cut.
-    static constexpr qreal kLargestAscent = 1.5;
-    qreal ascent(qreal size) const { return qMin(qreal(mAscender), kLargestAscent * mUnitsPerEm) * scale(size); }
+    // line's baseline stands below the line's top, is held to 1.5 em
+    // (kLargestAbove), as the text system's line boxes hold it: a face that
+    // claims far more (a maths face's 2.5 em, a damaged face) would
+    // otherwise draw its glyphs below the box its line is given, where they
+    // are cut.
+    qreal ascent(qreal size) const { return qMin(qreal(mAscender), kLargestAbove * mUnitsPerEm) * scale(size); }
     qreal descent(qreal size) const { return -mDescender * scale(size); }
     qreal lineGap(qreal size) const { return qMax(0, mHeight - (mAscender - mDescender)) * scale(size); }
     // How far the glyphs may reach below the baseline: the larger of the

@@ -15,7 +15,22 @@ std::optional<double> letterTop(FT_Face face, FT_ULong letter)
         return std::nullopt;
     return double(face->glyph->metrics.horiBearingY);
 }
+
+// The face's OS/2 table when it is of a version that gives x-height and cap
+// height.
+const TT_OS2 *os2Figures(FT_Face face)
+{
+    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    return os2 && os2->version >= 2 && os2->version != 0xFFFF ? os2 : nullptr;
+}
 } // namespace
+
+std::optional<double> FaceMetrics::capHeightUnits(FT_Face face)
+{
+    if (const TT_OS2 *os2 = os2Figures(face); os2 && os2->sCapHeight > 0)
+        return double(os2->sCapHeight);
+    return letterTop(face, 'H');
+}
 
 std::optional<FaceMetrics> FaceMetrics::read(const FaceRenderer &face, double size, QString *error)
 {
@@ -43,20 +58,12 @@ std::optional<FaceMetrics> FaceMetrics::readData(const QByteArray &faceData, dou
     m.fixedPitch = FT_IS_FIXED_WIDTH(face);
 
     std::optional<double> xHeight;
-    std::optional<double> capHeight;
-    if (const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-        os2 && os2->version >= 2 && os2->version != 0xFFFF) {
-        if (os2->sxHeight > 0)
-            xHeight = os2->sxHeight;
-        if (os2->sCapHeight > 0)
-            capHeight = os2->sCapHeight;
-    }
+    if (const TT_OS2 *os2 = os2Figures(face); os2 && os2->sxHeight > 0)
+        xHeight = os2->sxHeight;
     if (!xHeight)
         xHeight = letterTop(face, 'x');
-    if (!capHeight)
-        capHeight = letterTop(face, 'H');
     m.xHeight = xHeight.value_or(0) * scale;
-    m.capHeight = capHeight.value_or(0) * scale;
+    m.capHeight = capHeightUnits(face).value_or(0) * scale;
 
     // An sfnt's 'post' figures as the table holds them (FreeType moves its
     // underline position to the middle of the stroke).

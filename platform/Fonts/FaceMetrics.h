@@ -5,6 +5,7 @@
 #include <optional>
 
 class FaceRenderer;
+struct FT_FaceRec_;
 
 // The figures a face's own tables give, read through FreeType and scaled to a
 // point size: vertical metrics, x-height and cap height (the OS/2 table's,
@@ -26,4 +27,8 @@ struct FaceMetrics
     // Nothing (with a reason) when FreeType refuses the bytes.
     static std::optional<FaceMetrics> read(const FaceRenderer &face, double size, QString *error = nullptr);
     static std::optional<FaceMetrics> readData(const QByteArray &faceData, double size, QString *error = nullptr);
+
+    // The cap height of an open face in font units: the OS/2 table's, else
+    // the top of the outline of "H"; nothing when the face has neither.
+    static std::optional<double> capHeightUnits(FT_FaceRec_ *face);
 };

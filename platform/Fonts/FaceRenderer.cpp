@@ -3,6 +3,7 @@
 #include "platform/Files/FileBytes.h"
 #include "platform/Files/SharedFileBytes.h"
 #include "platform/Fonts/FaceCharacterMap.h"
+#include "platform/Fonts/FaceMetrics.h"
 #include "platform/Fonts/SfntTables.h"
 #include "platform/Fonts/TextRuns.h"
 
@@ -24,8 +25,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-#include FT_OUTLINE_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -280,15 +279,7 @@ bool FaceRenderer::Private::missingGlyphIsBlank() const
     constexpr FT_Int32 flags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
     blankMissingGlyph = FT_Load_Glyph(face, 0, flags) == 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
         && face->glyph->outline.n_contours == 0;
-    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (os2 && os2->version >= 2 && os2->sCapHeight > 0) {
-        capHeightUnits = os2->sCapHeight;
-    } else if (const FT_UInt h = FT_Get_Char_Index(face, 'H');
-               h != 0 && FT_Load_Glyph(face, h, flags) == 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-        FT_BBox box;
-        FT_Outline_Get_CBox(&face->glyph->outline, &box);
-        capHeightUnits = box.yMax;
-    }
+    capHeightUnits = FaceMetrics::capHeightUnits(face).value_or(0);
     if (capHeightUnits <= 0.2 * unitsPerEm || capHeightUnits > 1.2 * unitsPerEm)
         capHeightUnits = 0.7 * unitsPerEm;
     return *blankMissingGlyph;

@@ -215,7 +215,11 @@ FontActivation &FontActivation::sharedInstance()
 }
 
 namespace {
-std::optional<QList<FaceInfo>> facesOfFile(const QString &path, QString *reason, FaceRead purpose)
+// notSfnt: the caller has just found that the file does not read as a
+// TrueType or OpenType file or collection (openSfntFile), so it is not
+// tried that way again.
+std::optional<QList<FaceInfo>> facesOfFile(const QString &path, QString *reason, FaceRead purpose,
+                                           bool notSfnt = false)
 {
     QString why;
     auto fail = [&](const QString &text) -> std::optional<QList<FaceInfo>> {
@@ -223,8 +227,10 @@ std::optional<QList<FaceInfo>> facesOfFile(const QString &path, QString *reason,
             *reason = text;
         return std::nullopt;
     };
-    if (auto faces = facesOfSfntFile(path))
-        return faces;
+    if (!notSfnt) {
+        if (auto faces = facesOfSfntFile(path))
+            return faces;
+    }
 
     // For activation through the shared bytes: a file that is being drawn,
     // or whose information is being read, is not read again, and what is
@@ -272,13 +278,17 @@ std::optional<QList<FaceInfo>> FontActivation::readFaces(const QString &path, QS
     return facesOfFile(path, reason, FaceRead::ForActivation);
 }
 
-std::optional<QString> FontActivation::readFirstPostScriptName(const QString &path)
+namespace {
+// readFirstPostScriptName; isSfnt tells whether the file was read as a
+// TrueType or OpenType file or collection (false when it cannot be opened).
+std::optional<QString> firstSfntPostScriptName(const QString &path, bool &isSfnt)
 {
     // Activation takes the faces of such a file as FreeType reads them from
     // it, leaving out those without a PostScript name; face 0 is the first
     // that has one. Where none has, activation reads the file otherwise.
     // The header and what FreeType asks for come through a few windows of
     // the file, mostly two or three preads for the whole name.
+    isSfnt = false;
     const auto file = OpenFile::open(path);
     if (!file)
         return std::nullopt;
@@ -287,16 +297,26 @@ std::optional<QString> FontActivation::readFirstPostScriptName(const QString &pa
     const qint64 got = windows.readAt(0, header, sizeof header);
     if (got < 0 || !readsAsSfnt(QByteArrayView(header, got), file->size()))
         return std::nullopt;
+    isSfnt = true;
     return FontFaceReader::firstPostScriptName(windows);
+}
+} // namespace
+
+std::optional<QString> FontActivation::readFirstPostScriptName(const QString &path)
+{
+    bool isSfnt = false;
+    return firstSfntPostScriptName(path, isSfnt);
 }
 
 std::optional<QString> FontActivation::readFaceZeroPostScriptName(const QString &path)
 {
-    if (auto name = readFirstPostScriptName(path))
+    bool isSfnt = false;
+    if (auto name = firstSfntPostScriptName(path, isSfnt))
         return name;
     // Every other file is read as activation reads it, and its face 0 is
-    // the one activation lists first.
-    const auto faces = facesOfFile(path, nullptr, FaceRead::ForName);
+    // the one activation lists first. A file just found not to read as an
+    // sfnt is not opened for that again.
+    const auto faces = facesOfFile(path, nullptr, FaceRead::ForName, !isSfnt);
     if (!faces || faces->isEmpty() || faces->constFirst().nameError != NoError
         || faces->constFirst().postscriptName.isEmpty())
         return std::nullopt;

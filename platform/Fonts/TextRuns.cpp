@@ -8,30 +8,27 @@
 
 namespace {
 
-// Whether the text holds anything that can give a character a level other
-// than 0 in a paragraph that starts left to right: right-to-left letters,
-// Arabic digits or the explicit direction controls. Most texts hold none,
-// and are one left-to-right level without the bidirectional algorithm.
-bool needsBidi(QStringView text)
+// Whether a character can give itself or what follows a level other than 0
+// in a paragraph that starts left to right: a right-to-left letter, an
+// Arabic digit or an explicit direction control. Most texts hold none, and
+// are one left-to-right level without the bidirectional algorithm.
+bool needsBidi(char32_t c)
 {
-    for (const char32_t c : text.toUcs4()) {
-        switch (QChar::direction(c)) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirAN:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirRLI:
-        case QChar::DirLRE:
-        case QChar::DirLRO:
-        case QChar::DirLRI:
-        case QChar::DirFSI:
-            return true;
-        default:
-            break;
-        }
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirRLI:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirLRI:
+    case QChar::DirFSI:
+        return true;
+    default:
+        return false;
     }
-    return false;
 }
 
 // The embedding level of every UTF-16 unit; false when the algorithm failed
@@ -70,17 +67,15 @@ TextRuns TextRuns::of(QStringView paragraph)
     if (n == 0)
         return result;
 
-    QList<quint8> levels(n, 0);
-    if (needsBidi(paragraph) && !bidiLevels(paragraph, levels, result.mRightToLeft))
-        levels.fill(0);
-
     // The script of every unit: a character of no script of its own takes
     // the script of the run it follows; those before the first character
-    // of a script take that one's.
+    // of a script take that one's. The same pass finds whether the text
+    // needs the bidirectional algorithm.
     hb_unicode_funcs_t *unicode = hb_unicode_funcs_get_default();
     QList<hb_script_t> scripts(n, HB_SCRIPT_COMMON);
     hb_script_t current = HB_SCRIPT_COMMON;
     qsizetype firstWithScript = -1;
+    bool bidi = false;
     for (qsizetype i = 0; i < n;) {
         char32_t c = paragraph.at(i).unicode();
         qsizetype units = 1;
@@ -88,6 +83,7 @@ TextRuns TextRuns::of(QStringView paragraph)
             c = QChar::surrogateToUcs4(paragraph.at(i), paragraph.at(i + 1));
             units = 2;
         }
+        bidi = bidi || needsBidi(c);
         const hb_script_t script = hb_unicode_script(unicode, c);
         if (!hasNoScriptOfItsOwn(script)) {
             current = script;
@@ -102,6 +98,10 @@ TextRuns TextRuns::of(QStringView paragraph)
         for (qsizetype i = 0; i < firstWithScript; ++i)
             scripts[i] = scripts[firstWithScript];
     }
+
+    QList<quint8> levels(n, 0);
+    if (bidi && !bidiLevels(paragraph, levels, result.mRightToLeft))
+        levels.fill(0);
 
     // Runs in logical order, split wherever the level or the script changes.
     QList<Run> logical;

@@ -306,7 +306,6 @@ void InspectorPanelController::showPanels(const QRect &besides, const QList<QWid
                              (state.contains(kVisibleKey) ? state.value(kVisibleKey).toBool() : !declaredHidden(group));
         window->setVisible(visible);
     }
-    inspectAll();
 }
 
 void InspectorPanelController::setPanelVisible(const QString &group, bool visible)

@@ -75,8 +75,10 @@ std::optional<T> ScriptedUserInteraction::take(const Question &question)
 int ScriptedUserInteraction::alert(QWidget *, const AlertRequest &request)
 {
     const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
-    const Question question{Question::Alert, request.messageText + QLatin1Char('\n') + request.informativeText, buttons,
-                            request.detailedText};
+    const Question question{.kind = Question::Alert,
+                            .text = request.messageText + QLatin1Char('\n') + request.informativeText,
+                            .buttons = buttons,
+                            .details = request.detailedText};
     const auto answer = take<AlertAnswer>(question);
     if (!answer)
         return -1;

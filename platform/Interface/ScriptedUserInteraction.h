@@ -33,7 +33,7 @@ public:
         // The folder a file panel opens in (empty: where the panel likes).
         QString folder = {};
         // An alert's detailed text.
-        QString details;
+        QString details = {};
     };
 
     explicit ScriptedUserInteraction(FailureHandler onFailure = {});

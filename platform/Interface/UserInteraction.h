@@ -26,7 +26,7 @@ public:
         // Button titles, the default first; none gives a single "OK".
         QStringList buttons;
         // A longer text (a list of files) shown on request; none when empty.
-        QString detailedText;
+        QString detailedText = {};
     };
 
     struct FolderRequest

@@ -13,6 +13,10 @@ class ScriptException : public std::exception
 public:
     ScriptException(int errorNumber, QString message);
 
+    // Refuses a text longer than limit with -1700 (it cannot be taken),
+    // saying what it is ("The <what> is <n> characters long; ...").
+    static void checkLength(const QString &what, const QString &text, qsizetype limit);
+
     int errorNumber() const { return mErrorNumber; }
     const QString &message() const { return mMessage; }
     const char *what() const noexcept override { return mWhat.constData(); }

@@ -152,10 +152,7 @@ bool ScriptObjectPath::Step::operator==(const Step &other) const
 
 ScriptObjectPath ScriptObjectPath::fromString(const QString &text)
 {
-    if (text.size() > TextLimits::kMaxSpecifierLength)
-        throw ScriptException(ScriptErrorNumber::CantCoerce,
-                              TextLimits::tooLongMessage(QStringLiteral("specifier"), text.size(),
-                                                         TextLimits::kMaxSpecifierLength));
+    ScriptException::checkLength(QStringLiteral("specifier"), text, TextLimits::kMaxSpecifierLength);
     return SpecifierParser(text).parse();
 }
 

@@ -18,9 +18,7 @@ constexpr int MaxContainerDepth = 256;
 // it is looked up or quoted in a message.
 void checkKeyLength(const QString &what, const QString &key)
 {
-    if (key.size() > TextLimits::kMaxKeyLength)
-        throw ScriptException(ScriptErrorNumber::CantCoerce,
-                              TextLimits::tooLongMessage(what, key.size(), TextLimits::kMaxKeyLength));
+    ScriptException::checkLength(what, key, TextLimits::kMaxKeyLength);
 }
 
 } // namespace

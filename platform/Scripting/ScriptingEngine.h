@@ -52,7 +52,6 @@ public:
     // reading goes on. An empty reason ends it. Commands allowed here (one
     // that only brings the window forward) run all the same.
     void setBusyReason(const QString &reason) { mBusyReason = reason; }
-    const QString &busyReason() const { return mBusyReason; }
     void allowWhileBusy(const QString &command) { mAllowedWhileBusy.append(command); }
 
     // The object a specifier names. Throws ScriptException: -1708 for a key

@@ -80,8 +80,6 @@ public:
     // A value as it came off the bus, with D-Bus wrappers taken off: nested
     // variants unwrapped, arrays made lists, dictionaries records.
     static QVariant fromDBusValue(const QVariant &value);
-    // The reply to a call whose command was suspended, once it is resumed.
-    static QDBusMessage lateAnswer(const QDBusMessage &call, const ScriptReply &reply, const ScriptingEngine &engine);
 
 public Q_SLOTS:
     Q_SCRIPTABLE QDBusVariant Get(const QString &specifier, const QString &property);
@@ -95,6 +93,8 @@ private:
     // one.
     bool answerError(const ScriptReply &reply);
     QDBusVariant answerValue(const ScriptReply &reply);
+    // The reply to a call whose command was suspended, once it is resumed.
+    static QDBusMessage lateAnswer(const QDBusMessage &call, const ScriptReply &reply, const ScriptingEngine &engine);
 
     std::shared_ptr<ScriptingEngine> mEngine;
     QDBusConnection mConnection;
