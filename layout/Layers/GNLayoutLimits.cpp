@@ -3,6 +3,7 @@
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "platform/Coding/StringTable.h"
 #include "platform/Files/FileBytes.h"
+#include "platform/Foundation/TextLimits.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -147,13 +148,7 @@ QRectF GNLayoutLimits::boundedFieldBounds(const QRectF &bounds)
 
 QString GNLayoutLimits::boundedText(const QString &text)
 {
-    if (text.size() <= kMaxTextLength)
-        return text;
-    // Not between the two halves of a character outside the BMP.
-    qsizetype end = kMaxTextLength;
-    if (text.at(end - 1).isHighSurrogate())
-        --end;
-    return text.left(end);
+    return TextLimits::cut(text, kMaxTextLength);
 }
 
 QString GNLayoutLimits::tooCostlyToPrintText(int page, const QString &kindName)
