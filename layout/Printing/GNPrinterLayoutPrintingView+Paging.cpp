@@ -92,7 +92,7 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
             if (budget.spent()) {
                 // The print stops at this page: what is left is not drawn.
                 if (mFieldOverBudget.isEmpty())
-                    mFieldOverBudget = field->kindName();
+                    mFieldOverBudget = field->storedClassName();
                 continue;
             }
             painter->save();
