@@ -111,16 +111,28 @@ QString GNLayoutLimits::fieldProblem(const QVariantMap &field)
 QString GNLayoutLimits::firstFieldProblem(const QVariantMap &document)
 {
     for (const QVariant &layer : document.value(kLayersKey).toList()) {
-        for (const QVariant &field : layer.toMap().value(kFieldsKey).toList()) {
-            const QVariantMap plist = field.toMap();
-            if (const QString problem = fieldProblem(plist); !problem.isEmpty()) {
-                // The kind as the tool palette names it.
-                const QString kind = StringTable::fieldClassName(plist.value(QStringLiteral("Class")).toString().left(80));
-                return QStringLiteral("A %1 field: %2.").arg(kind, problem);
-            }
+        if (const QString problem = firstFieldProblemOfLayer(layer); !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+QString GNLayoutLimits::firstFieldProblemOfLayer(const QVariant &layer)
+{
+    for (const QVariant &field : layer.toMap().value(kFieldsKey).toList()) {
+        const QVariantMap plist = field.toMap();
+        if (const QString problem = fieldProblem(plist); !problem.isEmpty()) {
+            // The kind as the tool palette names it.
+            const QString kind = StringTable::fieldClassName(plist.value(QStringLiteral("Class")).toString().left(80));
+            return QStringLiteral("A %1 field: %2.").arg(kind, problem);
         }
     }
     return {};
+}
+
+int GNLayoutLimits::storedFieldCount(const QVariant &layer)
+{
+    return int(listLength(layer.toMap().value(kFieldsKey)));
 }
 
 namespace {
