@@ -71,11 +71,9 @@ QImage GNPrintPagewrightImage::imageWithPixels(const QSize &needed, bool keep)
     const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(mImageData, needed);
     if (picture.isNull())
         return mImage;
-    if (keep) {
-        // The same picture at more pixels: no edit of the document.
+    // The same picture at more pixels: no edit of the document.
+    if (keep)
         mImage = picture.image;
-        clearCachedImage();
-    }
     return picture.image;
 }
 
@@ -360,11 +358,6 @@ QImage GNPrintPagewrightImage::transformedImage()
     if (!drawn) {
         clearCachedImage();
         return {};
-    }
-    // imageWithPixels() may have dropped the count of a copy: this one's.
-    if (mCachedBytes == 0) {
-        mCachedBytes = bytes;
-        gAllCachedBytes += bytes;
     }
     mCachedImage = canvas;
     mCachedFor = cacheKey();
