@@ -104,6 +104,8 @@ public:
     static QSizeF pdfPageSize(const PdfPage &page);
 
 private:
-    static Picture decode(const QByteArray &data, const QSize &largestUseful);
+    // declared: the size the picture's header gives (invalid when it gives
+    // none); scaledSize: the size to decode it at, invalid for its own.
+    static Picture decode(const QByteArray &data, const QSize &declared, const QSize &scaledSize);
     static Picture readPdf(const QByteArray &data);
 };
