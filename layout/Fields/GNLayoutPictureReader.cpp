@@ -54,9 +54,9 @@ std::atomic<quint64> gDecodes{0};
 
 thread_local std::optional<QString> tLayoutFolder;
 
-QByteArray sharedKey(const QByteArray &data, const QSize &largestUseful)
+QByteArray sharedKey(const QByteArray &digest, const QSize &largestUseful)
 {
-    QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    QByteArray key = digest;
     if (largestUseful.isValid())
         key += QByteArray::number(largestUseful.width()) + 'x' + QByteArray::number(largestUseful.height());
     return key;
@@ -188,7 +188,13 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &pa
     return readData(data, largestUseful);
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray &data, const QSize &largestUseful)
+QByteArray GNLayoutPictureReader::digestOf(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray &data, const QSize &largestUseful,
+                                                               const QByteArray &digest)
 {
     if (data.isEmpty())
         return refusal(QStringLiteral("The picture is empty."));
@@ -208,7 +214,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
             && (declared.width() > largestUseful.width() || declared.height() > largestUseful.height()))
             useful = declared.scaled(largestUseful, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
-    const QByteArray key = sharedKey(data, useful);
+    const QByteArray key = sharedKey(digest.isEmpty() ? digestOf(data) : digest, useful);
     {
         const std::lock_guard lock(gSharedMutex);
         if (auto it = gShared.find(key); it != gShared.end()) {
