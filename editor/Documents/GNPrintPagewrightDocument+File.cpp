@@ -29,13 +29,6 @@ std::optional<double> pageSide(const QVariantMap &dict, const QString &key)
     return double(*value);
 }
 
-// How many entries of a layer's "LayoutFieldsList" there are to read.
-int storedFieldCount(const QVariant &layerEntry)
-{
-    const QVariant list = layerEntry.toMap().value(QStringLiteral("LayoutFieldsList"));
-    return list.typeId() == QMetaType::QVariantList ? int(list.toList().size()) : 0;
-}
-
 QString unreadableMessage()
 {
     return StringTable::errorString(QStringLiteral("Pagewright document data could not be read for an unknown reason."));
@@ -162,7 +155,7 @@ bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *error
         }
         auto layer = GNPrinterLayoutLayoutLayer::layoutLayerWithPropertyListRepresentation(entry.toMap(), weak_from_this());
         layer->setDocument(weak_from_this());
-        found.skippedFields += storedFieldCount(entry) - int(layer->layoutFields().size());
+        found.skippedFields += GNLayoutLimits::storedFieldCount(entry) - int(layer->layoutFields().size());
         layers.append(layer);
     }
     if (found.skippedFields > 0)

@@ -27,7 +27,7 @@ QString GNPrintPagewrightRenderingView::drawRect(QPainter &painter, const QRectF
             field->drawInView(painter, nullptr, false, nullptr);
         } else {
             if (overBudget.isEmpty())
-                overBudget = field->kindName();
+                overBudget = field->storedClassName();
             field->drawPlaceholder(painter);
         }
         painter.restore();

@@ -54,9 +54,9 @@ std::atomic<quint64> gDecodes{0};
 
 thread_local std::optional<QString> tLayoutFolder;
 
-QByteArray sharedKey(const QByteArray &data, const QSize &largestUseful)
+QByteArray sharedKey(const QByteArray &digest, const QSize &largestUseful)
 {
-    QByteArray key = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    QByteArray key = digest;
     if (largestUseful.isValid())
         key += QByteArray::number(largestUseful.width()) + 'x' + QByteArray::number(largestUseful.height());
     return key;
@@ -188,7 +188,13 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &pa
     return readData(data, largestUseful);
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray &data, const QSize &largestUseful)
+QByteArray GNLayoutPictureReader::digestOf(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
+GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray &data, const QSize &largestUseful,
+                                                               const QByteArray &digest)
 {
     if (data.isEmpty())
         return refusal(QStringLiteral("The picture is empty."));
@@ -197,16 +203,18 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
     // A PDF page is drawn at each device's resolution, whatever the size;
     // another picture is shared at the size it is decoded at, whatever size
     // was asked for.
+    QSize declared;
     QSize useful;
-    if (!data.startsWith("%PDF-") && largestUseful.isValid()) {
+    if (!data.startsWith("%PDF-")) {
         QBuffer buffer;
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly);
-        const QSize declared = QImageReader(&buffer).size();
-        if (declared.isValid() && (declared.width() > largestUseful.width() || declared.height() > largestUseful.height()))
+        declared = QImageReader(&buffer).size();
+        if (declared.isValid() && largestUseful.isValid()
+            && (declared.width() > largestUseful.width() || declared.height() > largestUseful.height()))
             useful = declared.scaled(largestUseful, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
-    const QByteArray key = sharedKey(data, useful);
+    const QByteArray key = sharedKey(digest.isEmpty() ? digestOf(data) : digest, useful);
     {
         const std::lock_guard lock(gSharedMutex);
         if (auto it = gShared.find(key); it != gShared.end()) {
@@ -216,7 +224,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
     }
     // Two threads may decode the same picture at once; the later keeps its
     // own.
-    Picture picture = decode(data, useful);
+    Picture picture = decode(data, declared, useful);
     ++gDecodes;
     const qint64 bytes = picture.image.sizeInBytes() + picture.data.size();
     if (bytes <= kMaxSharedBytes) {
@@ -230,7 +238,8 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
     return picture;
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &data, const QSize &largestUseful)
+GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &data, const QSize &declared,
+                                                             const QSize &scaledSize)
 {
     if (data.startsWith("%PDF-"))
         return readPdf(data);
@@ -244,15 +253,13 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &d
     const QByteArray format = reader.format();
     if (format.isEmpty() || !acceptedFormats().contains(format))
         return refusal(QStringLiteral("The data is not a PNG, JPEG, TIFF, GIF, BMP or PDF picture."));
-    const QSize declared = reader.size();
     if (declared.isValid()
         && (declared.width() > kMaxSide || declared.height() > kMaxSide
             || qint64(declared.width()) * declared.height() > kMaxPixels))
         return refusal(QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(declared.width()).arg(declared.height()));
     // No more pixels than the picture is drawn at.
-    if (declared.isValid() && largestUseful.isValid()
-        && (declared.width() > largestUseful.width() || declared.height() > largestUseful.height()))
-        reader.setScaledSize(largestUseful);
+    if (scaledSize.isValid())
+        reader.setScaledSize(scaledSize);
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return refusal(QStringLiteral("The picture is damaged: %1").arg(reader.errorString()));

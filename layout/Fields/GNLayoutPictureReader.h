@@ -66,7 +66,12 @@ public:
     // larger picture is decoded down to fit it (keeping its proportions).
     // Empty: the picture's own size.
     static Picture readFile(const QString &path, const QSize &largestUseful = {});
-    static Picture readData(const QByteArray &data, const QSize &largestUseful = {});
+    // digest: digestOf(data), for a caller that reads the same bytes again
+    // and again and keeps it; empty to have it worked out here.
+    static Picture readData(const QByteArray &data, const QSize &largestUseful = {}, const QByteArray &digest = {});
+    // The digest of the bytes by which (with the size decoded at) the
+    // decoded pictures are shared.
+    static QByteArray digestOf(const QByteArray &data);
     // How many pictures were decoded (not taken from those shared) so far.
     static quint64 decodeCount();
     // Forgets the shared pictures (those in use stay with their users).
@@ -104,6 +109,8 @@ public:
     static QSizeF pdfPageSize(const PdfPage &page);
 
 private:
-    static Picture decode(const QByteArray &data, const QSize &largestUseful);
+    // declared: the size the picture's header gives (invalid when it gives
+    // none); scaledSize: the size to decode it at, invalid for its own.
+    static Picture decode(const QByteArray &data, const QSize &declared, const QSize &scaledSize);
     static Picture readPdf(const QByteArray &data);
 };

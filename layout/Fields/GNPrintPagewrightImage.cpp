@@ -68,14 +68,14 @@ QImage GNPrintPagewrightImage::imageWithPixels(const QSize &needed, bool keep)
     const bool reduced = mImage.width() < own.width() || mImage.height() < own.height();
     if (!reduced || (mImage.width() * kRedecodeAbove >= needed.width() && mImage.height() * kRedecodeAbove >= needed.height()))
         return mImage;
-    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(mImageData, needed);
+    if (mImageDigest.isEmpty())
+        mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
+    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(mImageData, needed, mImageDigest);
     if (picture.isNull())
         return mImage;
-    if (keep) {
-        // The same picture at more pixels: no edit of the document.
+    // The same picture at more pixels: no edit of the document.
+    if (keep)
         mImage = picture.image;
-        clearCachedImage();
-    }
     return picture.image;
 }
 
@@ -84,6 +84,7 @@ void GNPrintPagewrightImage::init()
     GNPrinterLayoutField::init();
     mImage = QImage();
     mImageData.clear();
+    mImageDigest.clear();
     mPdfPage.reset();
     mPicturePixels = QSize();
     clearCachedImage();
@@ -138,6 +139,7 @@ void GNPrintPagewrightImage::setImageAndData(const QImage &image, const QByteArr
     }
     mImage = image;
     mImageData = data;
+    mImageDigest.clear();
     mPdfPage = pdfPage;
     // A PDF page's own size is in points, not in the pixels of its copy; a
     // picture decoded smaller than it is keeps its own size.
@@ -360,11 +362,6 @@ QImage GNPrintPagewrightImage::transformedImage()
     if (!drawn) {
         clearCachedImage();
         return {};
-    }
-    // imageWithPixels() may have dropped the count of a copy: this one's.
-    if (mCachedBytes == 0) {
-        mCachedBytes = bytes;
-        gAllCachedBytes += bytes;
     }
     mCachedImage = canvas;
     mCachedFor = cacheKey();

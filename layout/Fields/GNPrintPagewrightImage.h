@@ -156,6 +156,10 @@ private:
 
     QImage mImage;
     QByteArray mImageData;
+    // GNLayoutPictureReader::digestOf(mImageData), worked out the first time
+    // the picture is decoded anew (at each page printed it would be again);
+    // empty till then.
+    QByteArray mImageDigest;
     // A PDF picture's page; mImage is then its copy for the screen.
     std::shared_ptr<const GNLayoutPictureReader::PdfPage> mPdfPage;
     QImage mCachedImage;

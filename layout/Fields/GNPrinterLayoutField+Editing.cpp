@@ -45,16 +45,9 @@ void GNPrinterLayoutField::drawInView(QPainter &painter, GNPrinterLayoutFieldVie
         drawHandlesInView(painter);
 }
 
-QString GNPrinterLayoutField::kindName() const
-{
-    const QString type = layoutFieldType();
-    const QLatin1String prefix("GNPrintPagewright");
-    return type.startsWith(prefix) ? type.mid(prefix.size()) : type;
-}
-
 void GNPrinterLayoutField::drawPlaceholder(QPainter &painter) const
 {
-    drawFramedName(painter, mBounds.normalized(), kindName());
+    drawFramedName(painter, mBounds.normalized(), storedClassName());
 }
 
 void GNPrinterLayoutField::drawFramedName(QPainter &painter, const QRectF &frame, const QString &name)

@@ -90,7 +90,9 @@ public:
 
     // The class name ("GNPrintPagewrightCircle").
     virtual QString layoutFieldType() const { return staticClassName(); }
-    // The "Class" value: the class name without a leading "GNPrintPagewright".
+    // The "Class" value: the class name without a leading "GNPrintPagewright"
+    // ("TextBlock" for GNPrintPagewrightTextBlock), also the kind's name a
+    // field left undrawn shows.
     QString storedClassName() const;
 
     std::shared_ptr<GNPrintPagewrightDocumentServices> document() const { return mDocument.lock(); }
@@ -115,9 +117,6 @@ public:
     // Editor drawing of the field; the base draws the single-page look.
     virtual void drawInView(QPainter &painter, GNPrinterLayoutFieldViewServices *view, bool isSelected,
                             const std::shared_ptr<GNSetEntry> &selectedFontList);
-    // The kind's name as a person reads it: "TextBlock" for
-    // GNPrintPagewrightTextBlock.
-    QString kindName() const;
     // What is drawn in place of a field when drawing it would take longer
     // than a paint or a page may: its frame and its kind's name.
     void drawPlaceholder(QPainter &painter) const;

@@ -3,6 +3,7 @@
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "platform/Coding/StringTable.h"
 #include "platform/Files/FileBytes.h"
+#include "platform/Foundation/TextLimits.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -110,16 +111,28 @@ QString GNLayoutLimits::fieldProblem(const QVariantMap &field)
 QString GNLayoutLimits::firstFieldProblem(const QVariantMap &document)
 {
     for (const QVariant &layer : document.value(kLayersKey).toList()) {
-        for (const QVariant &field : layer.toMap().value(kFieldsKey).toList()) {
-            const QVariantMap plist = field.toMap();
-            if (const QString problem = fieldProblem(plist); !problem.isEmpty()) {
-                // The kind as the tool palette names it.
-                const QString kind = StringTable::fieldClassName(plist.value(QStringLiteral("Class")).toString().left(80));
-                return QStringLiteral("A %1 field: %2.").arg(kind, problem);
-            }
+        if (const QString problem = firstFieldProblemOfLayer(layer); !problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+QString GNLayoutLimits::firstFieldProblemOfLayer(const QVariant &layer)
+{
+    for (const QVariant &field : layer.toMap().value(kFieldsKey).toList()) {
+        const QVariantMap plist = field.toMap();
+        if (const QString problem = fieldProblem(plist); !problem.isEmpty()) {
+            // The kind as the tool palette names it.
+            const QString kind = StringTable::fieldClassName(plist.value(QStringLiteral("Class")).toString().left(80));
+            return QStringLiteral("A %1 field: %2.").arg(kind, problem);
         }
     }
     return {};
+}
+
+int GNLayoutLimits::storedFieldCount(const QVariant &layer)
+{
+    return int(listLength(layer.toMap().value(kFieldsKey)));
 }
 
 namespace {
@@ -147,13 +160,7 @@ QRectF GNLayoutLimits::boundedFieldBounds(const QRectF &bounds)
 
 QString GNLayoutLimits::boundedText(const QString &text)
 {
-    if (text.size() <= kMaxTextLength)
-        return text;
-    // Not between the two halves of a character outside the BMP.
-    qsizetype end = kMaxTextLength;
-    if (text.at(end - 1).isHighSurrogate())
-        --end;
-    return text.left(end);
+    return TextLimits::cut(text, kMaxTextLength);
 }
 
 QString GNLayoutLimits::tooCostlyToPrintText(int page, const QString &kindName)

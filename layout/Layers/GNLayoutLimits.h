@@ -90,6 +90,12 @@ public:
     // The first problem of any field of the document's layers, or an empty
     // text: what the user is told of skipped fields.
     static QString firstFieldProblem(const QVariantMap &document);
+    // The same for one layer's fields.
+    static QString firstFieldProblemOfLayer(const QVariant &layer);
+
+    // How many entries a layer's "LayoutFieldsList" holds: 0 when the layer
+    // is no dictionary or the entry no list.
+    static int storedFieldCount(const QVariant &layer);
 
     // Values held to what a reader takes back, wherever they come in (an
     // inspector, a gesture, a script, a paste): the origin within

@@ -91,9 +91,8 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
                 continue;
             if (budget.spent()) {
                 // The print stops at this page: what is left is not drawn.
-                if (mFieldOverBudget.isEmpty())
-                    mFieldOverBudget = field->kindName();
-                continue;
+                mFieldOverBudget = field->storedClassName();
+                break;
             }
             painter->save();
             try {

@@ -104,19 +104,15 @@ std::optional<GNPrinterLayoutPrintingView::FieldList> GNPrinterLayoutPrintingVie
 void GNPrinterLayoutPrintingView::noteLeftOutFields(const QVariantMap &dictionary, int made)
 {
     // Only the first layer prints, so only its fields count.
-    QVariantList firstLayer;
+    QVariant firstLayer;
     for (const QVariant &layer : dictionary.value(kLayersListKey).toList()) {
         if (layer.typeId() == QMetaType::QVariantMap) {
-            firstLayer.append(layer);
+            firstLayer = layer;
             break;
         }
     }
-    const QVariant entries = firstLayer.value(0).toMap().value(QStringLiteral("LayoutFieldsList"));
-    const int listed = entries.typeId() == QMetaType::QVariantList ? int(entries.toList().size()) : 0;
-    mLeftOutFields = std::max(0, listed - made);
-    mLeftOutProblem = mLeftOutFields > 0
-        ? GNLayoutLimits::firstFieldProblem(QVariantMap{{kLayersListKey, firstLayer}})
-        : QString();
+    mLeftOutFields = std::max(0, GNLayoutLimits::storedFieldCount(firstLayer) - made);
+    mLeftOutProblem = mLeftOutFields > 0 ? GNLayoutLimits::firstFieldProblemOfLayer(firstLayer) : QString();
 }
 
 QString GNPrinterLayoutPrintingView::noPagesReason() const

@@ -105,7 +105,7 @@ public:
     // moved onto the page, meet it, back to front, as far as a page may
     // take (GNLayoutLimits::kPageMilliseconds).
     void drawRect(QPainter *painter, const QRectF &rect);
-    // The kind's name (GNPrinterLayoutField::kindName()) of the first field the last drawRect() left undrawn because
+    // The kind's name (GNPrinterLayoutField::storedClassName()) of the first field the last drawRect() left undrawn because
     // the page took too long; empty when every field was drawn.
     const QString &fieldOverBudget() const { return mFieldOverBudget; }
     // Told once a page is drawn: lets go of the font bytes its faces read,

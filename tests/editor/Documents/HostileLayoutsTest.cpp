@@ -305,7 +305,7 @@ TEST_F(HostileLayouts, TheInputsThatOnceStoppedThePaintFuzzerNowRunClean)
             // leave a frame that much narrower, not one that wrapped round.
             const QRectF inner = f->imageableBounds();
             const double margins = double(f->leftMargin()) + double(f->rightMargin());
-            EXPECT_EQ(inner.width(), f->bounds().width() - margins) << f->kindName().toStdString();
+            EXPECT_EQ(inner.width(), f->bounds().width() - margins) << f->storedClassName().toStdString();
         }
         expectDrawableWithinLimits(fields);
     }

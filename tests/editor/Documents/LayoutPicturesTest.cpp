@@ -255,4 +255,23 @@ TEST_F(PicturesInLayouts, TheSamePictureInSixtyFieldsIsDecodedOnce)
         EXPECT_TRUE(stored.toMap().value(QStringLiteral("Image")).toByteArray() == TestSupport::readFile(png));
 }
 
+TEST_F(PicturesInLayouts, BytesReadAgainWithTheirKeptDigestShareThePictureDecodedWithout)
+{
+    // As printing reads an embedded picture at each page: the digest the
+    // field keeps finds what the first read decoded, at each size.
+    QImage large(1200, 800, QImage::Format_RGB32);
+    large.fill(Qt::darkMagenta);
+    const QByteArray bytes = GNLayoutPictureReader::encodedData(large);
+    const QByteArray digest = GNLayoutPictureReader::digestOf(bytes);
+    GNLayoutPictureReader::clearShared();
+    const quint64 before = GNLayoutPictureReader::decodeCount();
+    for (const QSize size : {QSize(300, 300), QSize()}) {
+        const auto first = GNLayoutPictureReader::readData(bytes, size);
+        const auto again = GNLayoutPictureReader::readData(bytes, size, digest);
+        ASSERT_FALSE(first.isNull()) << first.error.toStdString();
+        EXPECT_EQ(again.image.cacheKey(), first.image.cacheKey());
+    }
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - before, 2u);
+}
+
 } // namespace
