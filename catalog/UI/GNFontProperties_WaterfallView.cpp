@@ -40,13 +40,38 @@ GNFontProperties_WaterfallView::GNFontProperties_WaterfallView(QWidget *parent) 
 void GNFontProperties_WaterfallView::setSetEntry(const std::shared_ptr<GNSetEntry> &entry)
 {
     mSetEntry = entry;
+    fitHeight();
+    update();
+}
+
+void GNFontProperties_WaterfallView::fitHeight()
+{
     // Long enough for every line: a face whose lines are tall (marks far
     // above its capitals) makes the view longer rather than cut its
     // largest lines.
     int bottom = 0;
     if (!lineTops(&bottom).isEmpty() && bottom > height())
         resize(width(), bottom);
-    update();
+}
+
+namespace {
+// The alphabet's lines are at least the face's own line height apart, so
+// descenders are not cut off by the next line.
+constexpr int kAlphabetSize = 18;
+int alphabetLeading(const FaceRenderer *face)
+{
+    return std::max(kAlphabetSize + 1, face ? int(std::ceil(face->lineHeight(kAlphabetSize))) : 0);
+}
+} // namespace
+
+int GNFontProperties_WaterfallView::alphabetHeight(GNFont &font) const
+{
+    const auto face = GNFontWindowSupport::faceOf(font, mFaceIndex);
+    if (!face)
+        return AlphabetHeight;
+    // Two line steps, then the last line's own reach above and below.
+    const qreal last = face->lineAbove(kAlphabetSize) + face->lineBelow(kAlphabetSize);
+    return std::max(AlphabetHeight, 2 * alphabetLeading(face.get()) + int(std::ceil(last)));
 }
 
 void GNFontProperties_WaterfallView::setFaceIndex(int index)
@@ -54,6 +79,7 @@ void GNFontProperties_WaterfallView::setFaceIndex(int index)
     if (index == mFaceIndex)
         return;
     mFaceIndex = index;
+    fitHeight();
     update();
 }
 
@@ -78,15 +104,12 @@ void GNFontProperties_WaterfallView::drawAlphabet(QPainter *painter, const QRect
 {
     GNDrawMultiLineUser drawer;
     drawer.setContents(GNFontWindowSupport::textForFont(alphabetText(), *font));
-    drawer.setFontSize(18);
+    drawer.setFontSize(kAlphabetSize);
     drawer.setGNFont(font, true, mFaceIndex);
-    // At least the face's own line height, so descenders are not cut off by
-    // the next line.
-    const auto face = GNFontWindowSupport::faceOf(*font, mFaceIndex);
-    drawer.setLeading(std::max(19, face ? int(std::ceil(face->lineHeight(18))) : 0));
+    drawer.setLeading(alphabetLeading(GNFontWindowSupport::faceOf(*font, mFaceIndex).get()));
     drawer.setForegroundColor(mForegroundColor);
     drawer.setBackgroundColor(mBackgroundColor);
-    drawer.draw(painter, QRectF(rect.x(), rect.y(), rect.width(), 80));
+    drawer.draw(painter, QRectF(rect.x(), rect.y(), rect.width(), alphabetHeight(*font)));
 }
 
 int GNFontProperties_WaterfallView::drawSingleLineItem(QPainter *painter, int label, int sampleSize, int y,
@@ -137,7 +160,7 @@ QList<int> GNFontProperties_WaterfallView::lineTops(int *bottom)
     const auto font = GNFontWindowSupport::fontOfEntry(mSetEntry.lock());
     if (!font)
         return tops;
-    int y = FirstLineY;
+    int y = FirstLineY + alphabetHeight(*font) - AlphabetHeight;
     for (int size : sizes()) {
         tops.append(y);
         y += drawSingleLineItem(nullptr, size, size, y, *font);
@@ -155,9 +178,10 @@ void GNFontProperties_WaterfallView::paintEvent(QPaintEvent *)
     if (!font)
         return;
     drawAlphabet(&painter, QRectF(5, 10, width(), 50), font);
+    const int below = alphabetHeight(*font) - AlphabetHeight;
     painter.setPen(QPen(mForegroundColor, 1));
-    painter.drawLine(QPointF(0, 95), QPointF(width(), 95));
-    int y = FirstLineY;
+    painter.drawLine(QPointF(0, 95 + below), QPointF(width(), 95 + below));
+    int y = FirstLineY + below;
     for (int size : sizes())
         y += drawSingleLineItem(&painter, size, size, y, *font);
 }

@@ -18,7 +18,10 @@ public:
     static const QList<int> &sizes();
     static QString alphabetText();
     static QString sampleText();
+    // Where the sample lines start below an alphabet block of the least
+    // height; a block whose face needs more room moves them down as much.
     static constexpr int FirstLineY = 120;
+    static constexpr int AlphabetHeight = 80;
 
     explicit GNFontProperties_WaterfallView(QWidget *parent = nullptr);
 
@@ -39,6 +42,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The alphabet block's height in the face shown: its three lines whole,
+    // at least AlphabetHeight.
+    int alphabetHeight(GNFont &font) const;
+    // Resizes the view to hold its last line.
+    void fitHeight();
     // Draws (with a painter) or only measures one line; answers its advance.
     int drawSingleLineItem(QPainter *painter, int label, int sampleSize, int y, GNFont &font);
     void drawAlphabet(QPainter *painter, const QRectF &rect, const std::shared_ptr<GNFont> &font);

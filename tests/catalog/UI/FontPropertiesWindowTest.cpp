@@ -245,7 +245,8 @@ TEST_F(FontPropertiesWindow, WaterfallLinesFollowTheSampleHeights)
     EXPECT_GE(waterfall->height(), 1500);
     const QList<int> tops = waterfall->lineTops();
     ASSERT_EQ(tops.size(), 21);
-    EXPECT_EQ(tops.first(), 120);
+    // Below the alphabet block, which is as tall as the face's lines need.
+    EXPECT_GE(tops.first(), GNFontProperties_WaterfallView::FirstLineY);
     const auto face = FaceRenderer::fromFile(DejaVuSans, 0);
     for (qsizetype i = 1; i < tops.size(); ++i) {
         const qreal height = face->lineHeight(GNFontProperties_WaterfallView::sizes()[i - 1]);
@@ -254,4 +255,27 @@ TEST_F(FontPropertiesWindow, WaterfallLinesFollowTheSampleHeights)
     // The largest line still fits the view.
     const qreal last = face->lineHeight(120);
     EXPECT_LT(tops.last() + last, waterfall->height());
+}
+
+TEST_F(FontPropertiesWindow, TheWaterfallsAlphabetShowsItsThreeLinesWholeInTallFaces)
+{
+    // The alphabet block grows for a face whose lines are taller than its
+    // least height (Kinnari's are), and the sample lines move down: the
+    // digits' ink ends above the block's bottom edge, not cut off there.
+    for (const QString &path : {DejaVuSans, QStringLiteral("/usr/share/fonts/truetype/tlwg/Kinnari.ttf")}) {
+        SCOPED_TRACE(path.toStdString());
+        auto *controller = GNFontPropertiesController::openFontProperties(entry(path));
+        auto *waterfall = outlet<GNFontProperties_WaterfallView>(controller, "mWaterfallView");
+        const int grown = waterfall->lineTops().first() - GNFontProperties_WaterfallView::FirstLineY;
+        // The block starts 10 pixels down.
+        const int blockEnd = 10 + GNFontProperties_WaterfallView::AlphabetHeight + grown;
+        const QImage block = waterfall->grab(QRect(0, 0, 600, blockEnd)).toImage();
+        int lowestInk = -1;
+        for (int y = 0; y < block.height(); ++y)
+            for (int x = 0; x < block.width(); ++x)
+                if (qGray(block.pixel(x, y)) < 128)
+                    lowestInk = y;
+        EXPECT_GT(lowestInk, 2 * blockEnd / 3) << "the digits' line is drawn";
+        EXPECT_LT(lowestInk, blockEnd - 1);
+    }
 }
