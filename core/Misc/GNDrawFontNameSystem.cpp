@@ -15,6 +15,8 @@ void GNDrawFontNameSystem::setFamilyNameSize(qint32 size)
     }
 }
 
+GNSizedFont GNDrawFontNameSystem::drawnFont() { return GNTextDrawing::namedFont(mFontNameString, mFontSize); }
+
 void GNDrawFontNameSystem::draw(QPainter *painter, const QRectF &rect)
 {
     if (!painter)
@@ -34,6 +36,7 @@ void GNDrawFontNameSystem::draw(QPainter *painter, const QRectF &rect)
         line.setTextJustificationAndLineBreakMode(mTextJustification, drawnLineBreakMode());
         line.setLiteralShaping(true);
         line.setVerticalJustification(mVerticalJustification);
+        line.setClip(mClip);
         line.draw(painter, rect);
     } catch (const PlatformException &) {
         // The name line is lost; the caller goes on.

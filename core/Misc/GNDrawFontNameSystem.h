@@ -16,4 +16,6 @@ public:
     // drawing font stays, or becomes "Helvetica" when there is none.
     void setFamilyNameSize(qint32 size) override;
     void draw(QPainter *painter, const QRectF &rect) override;
+    // The font of the drawing font's name at the size.
+    GNSizedFont drawnFont() override;
 };

@@ -104,7 +104,7 @@ void GNDrawFontNameUser::draw(QPainter *painter, const QRectF &rect)
         mContents.setLiteralShaping(true);
 
         try {
-            GNSingleLineDrawer::drawFirstLine(painter, mContents, rect, mVerticalJustification);
+            GNSingleLineDrawer::drawFirstLine(painter, mContents, rect, mVerticalJustification, mClip);
         } catch (const PlatformException &) {
             // The glyphs are lost; the clip's state is restored on the way out.
         }

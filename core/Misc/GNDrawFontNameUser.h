@@ -36,7 +36,7 @@ public:
     // The sized face the line as it is now set is drawn in: the face itself,
     // or the standard face for a line the face cannot spell; none where the
     // face cannot be had.
-    GNSizedFont drawnFont();
+    GNSizedFont drawnFont() override;
 
 protected:
     bool showsStatusForFaultyFace() const override { return true; }

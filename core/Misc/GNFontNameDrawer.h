@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Misc/GNSingleLineDrawer.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -55,9 +57,16 @@ public:
     void setLineBreakMode(qint32 mode) { mLineBreakMode = mode; }
     qint32 lineBreakMode() const { return mLineBreakMode; }
 
+    // What cuts the name line and where its ink may rise to
+    // (GNSingleLineDrawer::Clip): by default the rectangle it is drawn in.
+    void setClip(const GNSingleLineDrawer::Clip &clip) { mClip = clip; }
+    const GNSingleLineDrawer::Clip &clip() const { return mClip; }
     // The line as it is drawn.
     QString composedLine();
     virtual void draw(QPainter *painter, const QRectF &rect) = 0;
+    // The sized face the line as it is now set is drawn in; none where it
+    // cannot be had.
+    virtual GNSizedFont drawnFont() = 0;
 
 protected:
     GNFontNameDrawer() = default;
@@ -86,4 +95,5 @@ protected:
     bool mAllCaps = false;
     bool mShowStyle = false;
     bool mShowType = false;
+    GNSingleLineDrawer::Clip mClip;
 };

@@ -53,7 +53,36 @@ qint32 GNMultiLineDrawer::heightNeededForLines(const QRectF &bounds)
     return qint32(lines(mContents, bounds).size()) * lineAdvance();
 }
 
-void GNMultiLineDrawer::drawLineOfTextInRect(QPainter *painter, const QRectF &rect, const QString &text)
+qreal GNMultiLineDrawer::inkHeightNeeded(const QRectF &bounds)
+{
+    if (mContents.isEmpty())
+        return 0;
+    GNSizedFont font = drawerFont();
+    if (!font)
+        font = GNTextDrawing::defaultFont();
+    if (!font)
+        return 0;
+    TextLayout layout(mContents, font.face, font.size);
+    layout.layout(bounds.width(), LineFragmentPadding, TextLayout::WordWrap, TextLayout::AlignLeft);
+    // Each line drawn a line advance below the one before, its baseline
+    // where its own layout puts it.
+    const qint32 advance = lineAdvance();
+    qreal shift = 0;
+    qreal bottom = 0;
+    for (qsizetype i = 0; i < layout.lines().size(); ++i) {
+        const QRectF ink = layout.lineInk(i);
+        if (ink.isNull())
+            continue;
+        const qreal top = qreal(i) * advance - layout.lines()[i].top;
+        if (i == 0 && ink.top() < 0)
+            shift = -ink.top();
+        bottom = std::max(bottom, top + ink.bottom());
+    }
+    return bottom + shift;
+}
+
+void GNMultiLineDrawer::drawLineOfTextInRect(QPainter *painter, const QRectF &rect, const QString &text,
+                                             const GNSingleLineDrawer::Clip &clip)
 {
     try {
         std::unique_ptr<GNSingleLineDrawer> line = makeLineDrawer();
@@ -62,6 +91,7 @@ void GNMultiLineDrawer::drawLineOfTextInRect(QPainter *painter, const QRectF &re
         line->setTextJustification(mTextJustification);
         line->setForegroundColor(mForegroundColor);
         line->setBackgroundColor(mBackgroundColor);
+        line->setClip(clip);
         line->draw(painter, rect);
     } catch (const PlatformException &) {
         // The line is lost; the next ones are still drawn.
@@ -82,10 +112,17 @@ void GNMultiLineDrawer::draw(QPainter *painter, const QRectF &rect)
             dy = qint32(mVerticalJustification == 1 ? spare * 0.5f : spare);
         }
         dy = std::max(0, dy);
-        painter->setClipRect(rect, Qt::IntersectClip);
+        if (mClipsToRect)
+            painter->setClipRect(rect, Qt::IntersectClip);
         QRectF lineRect(rect.x(), rect.y() + dy, rect.width(), leading);
+        // The lines are cut only by the box around them: marks above or
+        // below a line are drawn over its neighbours' room rather than lost,
+        // and the first line in a box moves down where its ink rises above
+        // the box.
+        GNSingleLineDrawer::Clip clip{false, mClipsToRect ? std::optional<qreal>(rect.top()) : std::nullopt};
         for (const QString &line : textLines) {
-            drawLineOfTextInRect(painter, lineRect, line);
+            drawLineOfTextInRect(painter, lineRect, line, clip);
+            clip.inkTop.reset();
             lineRect.translate(0, leading);
             if (lineRect.top() > rect.bottom())
                 break;

@@ -55,10 +55,22 @@ public:
     QStringList lines(const QString &text, const QRectF &bounds);
     // Number of lines at the rectangle's width times the leading.
     qint32 heightNeededForLines(const QRectF &bounds);
+    // How far below the rectangle's top the ink of the lines reaches when
+    // they are drawn from its top (draw(), the first line moved down where
+    // its ink rises above the top): what the shaped glyphs need, not the
+    // room the face's tallest glyphs would.
+    qreal inkHeightNeeded(const QRectF &bounds);
     // Draws one line through a fresh single-line drawer of the same kind.
-    void drawLineOfTextInRect(QPainter *painter, const QRectF &rect, const QString &text);
-    // Draws the block, clipped to the rectangle, starting lines while their
-    // top is not below its bottom. The platform's exception is dropped.
+    void drawLineOfTextInRect(QPainter *painter, const QRectF &rect, const QString &text,
+                              const GNSingleLineDrawer::Clip &clip = {});
+    // Whether the block is clipped to the rectangle it is drawn in (a
+    // field's box: the default) or only by the painter's clip (a list
+    // item's sample, cut by its column).
+    void setClipsToRect(bool on) { mClipsToRect = on; }
+    bool clipsToRect() const { return mClipsToRect; }
+    // Draws the block, clipped as clipsToRect says, starting lines while
+    // their top is not below its bottom. The platform's exception is
+    // dropped.
     void draw(QPainter *painter, const QRectF &rect);
     // The height of the whole text laid out at that width.
     qint32 desiredHeightForWidth(qint32 width);
@@ -83,4 +95,5 @@ protected:
     qint32 mFontSize = 18;
     QString mFontNameString;
     qint32 mLeading = 0;
+    bool mClipsToRect = true;
 };

@@ -111,7 +111,7 @@ void GNSingleLineDrawer::draw(QPainter *painter, const QRectF &rect)
         return;
     try {
         applyFont();
-        drawFirstLine(painter, mContents, rect, mVerticalJustification);
+        drawFirstLine(painter, mContents, rect, mVerticalJustification, mClip);
     } catch (const PlatformException &) {
         // One bad font spoils only its own line.
     }
@@ -119,7 +119,7 @@ void GNSingleLineDrawer::draw(QPainter *painter, const QRectF &rect)
 }
 
 void GNSingleLineDrawer::drawFirstLine(QPainter *painter, const GNTextStorage &text, const QRectF &rect,
-                                       qint32 verticalJustification)
+                                       qint32 verticalJustification, const Clip &clip)
 {
     if (text.isEmpty() || !painter)
         return;
@@ -131,10 +131,21 @@ void GNSingleLineDrawer::drawFirstLine(QPainter *painter, const GNTextStorage &t
     // kept from the end that the line break mode shows.
     int lineBreakMode = style.lineBreakMode;
     QString shown = lineWorthFor(text.string(), rect.width(), font.size, lineBreakMode);
+    // A face without "…" has it drawn in the standard face.
+    GNSizedFont ellipsisFont;
+    qsizetype ellipsisAt = -1;
     if (lineBreakMode == TextLayout::TruncateHead || lineBreakMode == TextLayout::TruncateTail
         || lineBreakMode == TextLayout::TruncateMiddle) {
-        if (font.face)
-            shown = TextLayout::elided(shown, *font.face, font.size, rect.width(), lineBreakMode, shaping);
+        if (font.face) {
+            if (font.face->glyphForCodePoint(0x2026) == 0) {
+                ellipsisFont = GNTextDrawing::standardFont(1);
+                ellipsisFont.size = font.size;
+                if (ellipsisFont && ellipsisFont.face->glyphForCodePoint(0x2026) == 0)
+                    ellipsisFont = {};
+            }
+            shown = TextLayout::elided(shown, *font.face, font.size, rect.width(), lineBreakMode, shaping,
+                                       ellipsisFont.face.get(), &ellipsisAt);
+        }
         lineBreakMode = TextLayout::Clip;
     }
     TextLayout layout(shown, font.face, font.size, shaping);
@@ -144,19 +155,56 @@ void GNSingleLineDrawer::drawFirstLine(QPainter *painter, const GNTextStorage &t
     // paragraph on one line, in single precision as the text system has it.
     const float h = float(rect.height());
     const float natural = float(layout.naturalHeight());
-    float dy = 0;
+    qreal dy = 0;
     if (verticalJustification == 1)
         dy = std::max(0.0f, (h - natural) * 0.5f);
     else if (verticalJustification == 2)
         dy = std::max(0.0f, h - natural);
 
-    if (!layout.lines().isEmpty()) {
-        GNTextDrawing::GraphicsStateGuard state(painter);
-        painter->setClipRect(rect, Qt::IntersectClip);
-        const auto &attributes = text.attributes();
-        layout.drawLine(painter, 0, QPointF(rect.x(), rect.y() + dy), attributes.foreground.value_or(Qt::black),
-                        attributes.background);
+    if (layout.lines().isEmpty())
+        return;
+    // Ink that rises above the top it is held to (marks stacked above the
+    // face's ascent) moves the line down as far as it needs.
+    const std::optional<qreal> inkTop = clip.inkTop ? clip.inkTop
+                                                    : clip.toRect ? std::optional<qreal>(rect.top()) : std::nullopt;
+    if (inkTop) {
+        const QRectF ink = layout.lineInk(0);
+        if (!ink.isNull() && rect.y() + dy + ink.top() < *inkTop)
+            dy = *inkTop - rect.y() - ink.top();
     }
+    GNTextDrawing::GraphicsStateGuard state(painter);
+    if (clip.toRect)
+        painter->setClipRect(rect, Qt::IntersectClip);
+    const auto &attributes = text.attributes();
+    const QColor foreground = attributes.foreground.value_or(Qt::black);
+    if (!ellipsisFont || ellipsisAt < 0) {
+        layout.drawLine(painter, 0, QPointF(rect.x(), rect.y() + dy), foreground, attributes.background);
+        return;
+    }
+    // The cut line in three pieces: what is kept before the ellipsis and
+    // after it in the face, the ellipsis in the standard face between them.
+    const QString ellipsis(QChar(0x2026));
+    TextLayout head(shown.left(ellipsisAt), font.face, font.size, shaping);
+    TextLayout tail(shown.mid(ellipsisAt + 1), font.face, font.size, shaping);
+    head.layout(rect.width(), 0, TextLayout::Clip, TextLayout::AlignLeft);
+    tail.layout(rect.width(), 0, TextLayout::Clip, TextLayout::AlignLeft);
+    const qreal headWidth = head.lines().isEmpty() ? 0 : head.lines().first().fullWidth;
+    const qreal tailWidth = tail.lines().isEmpty() ? 0 : tail.lines().first().fullWidth;
+    const qreal ellipsisWidth = ellipsisFont.face->advance(ellipsis, ellipsisFont.size);
+    const qreal spare = std::max<qreal>(0, rect.width() - headWidth - ellipsisWidth - tailWidth);
+    const int alignment = style.alignment == TextLayout::AlignNatural ? TextLayout::AlignLeft : style.alignment;
+    qreal x = rect.x() + (alignment == TextLayout::AlignRight ? spare
+                          : alignment == TextLayout::AlignCenter ? spare / 2 : 0);
+    const qreal top = rect.y() + dy;
+    if (!head.lines().isEmpty())
+        head.drawLine(painter, 0, QPointF(x, top), foreground, attributes.background);
+    x += headWidth;
+    painter->setPen(foreground);
+    ellipsisFont.face->drawText(painter, QPointF(x, top + layout.lines().first().baseline), ellipsis,
+                                ellipsisFont.size);
+    x += ellipsisWidth;
+    if (!tail.lines().isEmpty())
+        tail.drawLine(painter, 0, QPointF(x, top), foreground, attributes.background);
 }
 
 qint32 GNSingleLineDrawer::desiredHeightForWidth(qint32 width)

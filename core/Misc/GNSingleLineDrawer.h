@@ -56,19 +56,26 @@ public:
     void setVerticalJustification(qint32 placement) { mVerticalJustification = placement; }
     qint32 verticalJustification() const { return mVerticalJustification; }
 
-    // Draws the first line of the text into the rectangle, clipped to it.
-    // The platform's exception is dropped and the painter's state restored.
+    // What cuts the line and where its ink may rise to (GNLineClip).
+    using Clip = GNLineClip;
+    void setClip(const Clip &clip) { mClip = clip; }
+    const Clip &clip() const { return mClip; }
+
+    // Draws the first line of the text into the rectangle, clipped as
+    // clip() says. The platform's exception is dropped and the painter's
+    // state restored.
     void draw(QPainter *painter, const QRectF &rect);
     // The height of the whole text laid out at that width.
     qint32 desiredHeightForWidth(qint32 width);
 
     // Draws the first line of a text as draw() does, in the text's font
     // attribute (the default font without one), placed by the natural height
-    // of the whole text and clipped to the rectangle. With a truncating
+    // of the whole text and clipped as clip says. With a truncating
     // line-break mode a line wider than the rectangle shows an ellipsis
-    // where characters were taken away. Exceptions pass.
+    // where characters were taken away, in the standard face where the
+    // text's face has no "…". Exceptions pass.
     static void drawFirstLine(QPainter *painter, const GNTextStorage &text, const QRectF &rect,
-                              qint32 verticalJustification);
+                              qint32 verticalJustification, const Clip &clip = {});
 
 protected:
     GNSingleLineDrawer() = default;
@@ -94,4 +101,5 @@ protected:
     qint32 mLineBreakMode = 0;
     qint32 mFontSize = 0;
     bool mDrawsUncoveredTextInStandardFace = false;
+    Clip mClip;
 };

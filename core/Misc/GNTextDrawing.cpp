@@ -89,7 +89,7 @@ int lineSpacing(const FaceDesignMetrics &metrics, qreal size)
 {
     if (size <= 0)
         return 0;
-    return roundedUp(lineBoxHeight(metrics, size) + metrics.lineGapBelow(size));
+    return roundedUp(lineBoxHeight(metrics, size) + metrics.lineGapBounded(size));
 }
 
 qreal pointSize(qint32 size) { return size > 0 ? qreal(size) : DefaultFontSize; }

@@ -21,6 +21,18 @@ struct GNSizedFont
     bool operator==(const GNSizedFont &) const = default;
 };
 
+// What cuts a drawn line and where its ink may rise to. A line drawn into a
+// field's box is clipped to that box (toRect), and where the ink of the
+// glyphs it draws rises above inkTop (the box's top when not given) the line
+// moves down as far as its ink needs. A line that is one of several in a box
+// is not clipped to its own line: the box around all of them clips it, and
+// only the box's first line moves for its ink.
+struct GNLineClip
+{
+    bool toRect = true;
+    std::optional<qreal> inkTop;
+};
+
 // The paragraph settings a drawer gives its text: an alignment and a
 // line-break mode (TextLayout's values). Setting one makes a fresh default
 // style with that one setting, so the other goes back to its default.
@@ -87,13 +99,12 @@ GNSizedFont defaultFont();
 // default size.
 qreal pointSize(qint32 size);
 
-// The height a line of the font needs so that no glyph is cut: how high
-// the face's glyphs reach above the baseline (the larger of its ascent and
-// the top of its bounding box; the line's baseline stands
-// that far below its top) and how far they reach below it, at its size,
-// rounded up to whole points (FaceDesignMetrics::lineAbove and lineBelow,
-// which hold a damaged face to 1.5 em above and 1 em below). Every line box
-// of the drawers and the fields comes from here.
+// The height of a line of the font: the face's ascent, where a line's
+// baseline stands below its top, and how far its glyphs reach below the
+// baseline, at its size, rounded up to whole points
+// (FaceDesignMetrics::lineAbove and lineBelow, which hold a damaged face to
+// 1.5 em above and 1 em below). Every line box of the drawers and the
+// fields comes from here; marks above the ascent are not cut by it.
 int lineBoxHeight(const GNSizedFont &font);
 int lineBoxHeight(const FaceDesignMetrics &metrics, qreal size);
 // The face's own line height (ascent, descent and line gap under the same

@@ -32,6 +32,7 @@ void applySampleSettings(Drawer &drawer, const GNPrinterLayoutField &field,
     drawer.setTextJustification(field.textJustification());
     if (options.verticalJustification != 0)
         drawer.setVerticalJustification(options.verticalJustification);
+    drawer.setClipsToRect(options.clipToRect);
     if (!options.setLeading)
         return;
     if (smaller)
@@ -161,7 +162,7 @@ int GNFieldTextDrawers::drawPrintSampleFitted(QPainter &painter, const GNPrinter
         size = largestFittingSize(fieldSize, [&](int candidate) {
             GNDrawMultiLineUser drawer;
             setUpPrintSample(drawer, field, font, faceIndex, options, candidate);
-            return drawer.heightNeededForLines(rect) <= rect.height();
+            return drawer.inkHeightNeeded(rect) <= rect.height();
         });
     }
     GNDrawMultiLineUser drawer;
@@ -170,23 +171,22 @@ int GNFieldTextDrawers::drawPrintSampleFitted(QPainter &painter, const GNPrinter
     return size;
 }
 
-int GNFieldTextDrawers::fittedNameSize(const GNPrinterLayoutField &field, const std::shared_ptr<GNFont> &font,
-                                       int faceIndex, bool inActualFace, qreal height)
+int GNFieldTextDrawers::fittedNameSize(GNFontNameDrawer &name, qreal height)
 {
-    const int fieldSize = drawableSize(field.fontNameFontSize());
-    if (fieldSize <= 0)
-        return fieldSize;
-    const std::optional<FaceDesignMetrics> face = inActualFace && font ? font->faceDesignMetrics(faceIndex)
-                                                                        : std::nullopt;
-    const QString named = inActualFace ? QStringLiteral("Helvetica") : field.fontNameFont();
-    return largestFittingSize(fieldSize, [&](int size) {
-        // A name the face cannot draw is drawn in Helvetica: the line must
-        // hold either.
-        int line = GNTextDrawing::lineBoxHeight(GNTextDrawing::namedFont(named, size));
-        if (face)
-            line = std::max(line, GNTextDrawing::lineBoxHeight(*face, GNTextDrawing::pointSize(size)));
-        return line <= height;
+    const int nameSize = name.fontSize();
+    if (nameSize <= 0)
+        return nameSize;
+    const int fitted = largestFittingSize(nameSize, [&](int size) {
+        name.setFontSize(size);
+        const GNSizedFont font = name.drawnFont();
+        if (!font)
+            return true;
+        const FaceRenderer::ShapedText shaped =
+            font.face->shape(name.composedLine(), font.size, FaceRenderer::Shaping::Literal);
+        return font.face->inkBounds(shaped, 0, shaped.glyphs.size()).height() <= height;
     });
+    name.setFontSize(nameSize);
+    return fitted;
 }
 
 void GNFieldTextDrawers::drawPrintSample(QPainter &painter, const GNPrinterLayoutField &field,

@@ -67,6 +67,9 @@ public:
         bool setLeading = true;
         // 0 top, 1 centre, 2 bottom of the rectangle.
         int verticalJustification = 0;
+        // Whether the rectangle cuts the lines (a field's box) or only the
+        // painter's clip does (a list item's sample, cut by its column).
+        bool clipToRect = true;
     };
     // The field's sample text in face faceIndex of font.
     static void drawPrintSample(QPainter &painter, const GNPrinterLayoutField &field,
@@ -74,18 +77,20 @@ public:
                                 SampleOptions options);
     // The field's sample text in face faceIndex of font, set so that every
     // line, as it breaks at the rectangle's width, stands whole in the
-    // rectangle: at the field's text size, or, where the face's lines need
-    // more room than the rectangle has, at the largest smaller size (down to
-    // kSmallestFittedSize) at which they fit, the leading scaled alike.
+    // rectangle: at the field's text size, or, where the ink of the lines
+    // as they are drawn reaches past the rectangle's foot, at the largest
+    // smaller size (down to kSmallestFittedSize) at which it does not, the
+    // leading scaled alike.
     // Answers the size drawn at.
     static int drawPrintSampleFitted(QPainter &painter, const GNPrinterLayoutField &field,
                                      const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
                                      SampleOptions options);
-    // The largest size, at most the field's font-name size, at which the name
-    // line of the face (in the face itself when inActualFace, else in the
-    // font-name font) stands whole in a box that tall.
-    static int fittedNameSize(const GNPrinterLayoutField &field, const std::shared_ptr<GNFont> &font, int faceIndex,
-                              bool inActualFace, qreal height);
+    // The largest size, at most the name drawer's size, at which the ink of
+    // its name line, as the drawer shapes it in the face it draws it in, is
+    // no taller than the box: a name is set smaller only where its glyphs
+    // themselves cannot stand whole in the box, not for the room its face's
+    // tallest glyphs would need. The drawer keeps its size.
+    static int fittedNameSize(GNFontNameDrawer &name, qreal height);
     // No text in a fixed box is set smaller than this to make it fit.
     static constexpr int kSmallestFittedSize = 4;
     // How many lines the field's sample text in face faceIndex of font

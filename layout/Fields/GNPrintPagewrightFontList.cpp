@@ -106,13 +106,11 @@ void GNPrintPagewrightFontList::drawPrintName(QPainter &painter, const std::shar
 {
     auto name = GNFieldTextDrawers::printName(*this, font, faceIndex, usePostscriptName);
     // A name too long for its column shows that it is cut: it is ended
-    // with "…" where the column's clip (short of the border between
-    // columns) ends, not past it where the "…" would be cut away.
+    // with "…" where the item ends, which is where its column's clip does.
+    // Only the column cuts the line.
     name->setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
-    QRectF shown = rect;
-    if (painter.hasClipping())
-        shown.setRight(std::max(shown.left(), std::min(shown.right(), painter.clipBoundingRect().right())));
-    name->draw(&painter, shown);
+    name->setClip({false, {}});
+    name->draw(&painter, rect);
 }
 
 void GNPrintPagewrightFontList::drawNextItemView(QPainter &painter, const QRectF &itemBounds)

@@ -22,10 +22,9 @@ void GNPrintPagewrightFontName::drawFont(QPainter &painter, const PrintedFont &p
     const bool face = printed.source != PrintedFont::Page;
     const int faceIndex = face ? printed.faceIndex : 0;
     auto name = GNFieldTextDrawers::printName(*this, printed.font, faceIndex, face);
-    // The line stands whole in the box: a face whose line is taller than
+    // The line stands whole in the box: a name whose glyphs are taller than
     // the box is set smaller, and a name wider than the box ends in "…".
-    name->setFontSize(GNFieldTextDrawers::fittedNameSize(*this, printed.font, faceIndex, mFontNameInActualFace,
-                                                         rect.height()));
+    name->setFontSize(GNFieldTextDrawers::fittedNameSize(*name, rect.height()));
     name->setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
     name->draw(&painter, rect);
 }

@@ -37,7 +37,7 @@ GNFieldTextDrawers::FaceFit GNPrintPagewrightSampleFontList::faceFit(const std::
         *this, font, faceIndex, style.nameInFaceAlways || mFontNameInActualFace, !style.sample.setLeading);
     // A sample line too long for the item's width breaks, and the item
     // grows by the lines it breaks into rather than losing the last ones.
-    const qreal width = itemRects(QRectF(0, 0, printedColumnWidth(), 0), fit).text.width();
+    const qreal width = itemRects(QRectF(0, 0, printedTextWidth(), 0), fit).text.width();
     fit.sampleLines = GNFieldTextDrawers::sampleLinesAt(*this, font, faceIndex, width, style.sample);
     return fit;
 }
@@ -86,9 +86,13 @@ void GNPrintPagewrightSampleFontList::drawNextItemPrint(QPainter &painter, int c
         auto name = GNFieldTextDrawers::printName(*this, font, faceIndex, style.postscriptNameAlways || faceIndex != 0,
                                                   style.nameInFaceAlways || mFontNameInActualFace);
         applyNameStyle(*name, style);
+        // Only the column cuts an item's lines.
+        name->setClip({false, {}});
         name->draw(&painter, rects.name);
         drawAfterName(painter, rects, *name, font, faceIndex);
-        GNFieldTextDrawers::drawPrintSample(painter, *this, font, faceIndex, rects.text, style.sample);
+        GNFieldTextDrawers::SampleOptions sample = style.sample;
+        sample.clipToRect = false;
+        GNFieldTextDrawers::drawPrintSample(painter, *this, font, faceIndex, rects.text, sample);
     } catch (const PlatformException &) {
         // What was drawn of the item stays; the next item is drawn.
     }

@@ -45,7 +45,7 @@ GNFieldTextDrawers::FaceFit GNPrintPagewrightTextBlockList::faceFit(const std::s
 {
     auto fit = GNFieldTextDrawers::faceFit(*this, font, faceIndex, true);
     // A line too long for the column breaks; the item grows by its lines.
-    fit.sampleLines = GNFieldTextDrawers::sampleLinesAt(*this, font, faceIndex, printedColumnWidth(), {});
+    fit.sampleLines = GNFieldTextDrawers::sampleLinesAt(*this, font, faceIndex, printedTextWidth(), {});
     return fit;
 }
 
@@ -66,7 +66,11 @@ void GNPrintPagewrightTextBlockList::drawNextItemPrint(QPainter &painter, int ch
         return;
     painter.save();
     try {
-        GNFieldTextDrawers::drawPrintSample(painter, *this, font, faceIndex, blockRect(itemBounds, faceFit(font, faceIndex)), {});
+        // Only the column cuts an item's lines.
+        GNFieldTextDrawers::SampleOptions options;
+        options.clipToRect = false;
+        GNFieldTextDrawers::drawPrintSample(painter, *this, font, faceIndex,
+                                            blockRect(itemBounds, faceFit(font, faceIndex)), options);
     } catch (const PlatformException &) {
         // This item stays blank; the others are drawn.
     }

@@ -74,6 +74,14 @@ int GNPrinterLayoutField::printedColumnWidth() const
     return columnWidthIn(imageableBounds().width(), usableNumberColumns());
 }
 
+int GNPrinterLayoutField::printedTextWidth() const
+{
+    const int columnWidth = printedColumnWidth();
+    if (usableNumberColumns() < 2)
+        return columnWidth;
+    return std::max(0, columnWidth - std::max(0, mColumnsBorder));
+}
+
 // The items of a list in print order: every child (face 0) of the set, each
 // face of every child that has a font, or each face of one child.
 class GNPrinterLayoutField::ListItems
@@ -141,8 +149,9 @@ int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &s
                                             int faceIndex) const
 {
     PrintedHeights &cache = mPrintedHeights;
-    // Lines break at the column's width, so the heights hold for one.
-    const int columnWidth = printedColumnWidth();
+    // Lines break at the width the column's text is set at, so the
+    // heights hold for one.
+    const int columnWidth = printedTextWidth();
     if (cache.set != set.get() || cache.singleItemHeight != mSingleItemHeight || cache.columnWidth != columnWidth) {
         cache.heights.clear();
         cache.set = set.get();
@@ -172,7 +181,9 @@ int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &s
 // column still prints, cut at the column's foot, rather than holding up the
 // rest). Items step down by their height and, unless `noSpace`, the space
 // between items. Calls place(child, face, rect) for each item placed, with
-// the column clipped when a painter is given; answers whether any was.
+// the column clipped when a painter is given, the rectangle as wide as the
+// clip (short of the border between columns), so that names and samples
+// are fitted and cut where they are seen; answers whether any was.
 // Long work is told of each item drawn (LongWork), and when it is to stop
 // the page ends there and answers false.
 template<class Place>
@@ -186,10 +197,10 @@ bool GNPrinterLayoutField::layOutListPage(QPainter *painter, const QRectF &inner
     bool placed = false;
     for (int column = 1; column <= columns && !items.atEnd(); ++column) {
         const qreal left = inner.x() + (column - 1) * columnWidth;
+        const qreal clipWidth = std::max<qreal>(0, column < columns ? columnWidth - mColumnsBorder : columnWidth);
         if (painter) {
-            const qreal clipWidth = column < columns ? columnWidth - mColumnsBorder : columnWidth;
             painter->save();
-            painter->setClipRect(QRectF(left, inner.y(), std::max<qreal>(0, clipWidth), inner.height()),
+            painter->setClipRect(QRectF(left, inner.y(), clipWidth, inner.height()),
                                  Qt::IntersectClip);
         }
         qreal y = std::trunc(inner.y());
@@ -203,7 +214,7 @@ bool GNPrinterLayoutField::layOutListPage(QPainter *painter, const QRectF &inner
             const int height = printedItemHeight(set, items.child(), items.face());
             if (!first && used + height + mSpaceBetweenItems > inner.height())
                 break;
-            place(items.child(), items.face(), QRectF(left, y, columnWidth, height));
+            place(items.child(), items.face(), QRectF(left, y, clipWidth, height));
             placed = true;
             used += height + mSpaceBetweenItems;
             y += noSpace ? height : height + mSpaceBetweenItems;

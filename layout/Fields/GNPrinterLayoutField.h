@@ -274,6 +274,11 @@ public:
     // How wide a list's item is printed: the imageable width divided by the
     // usable columns, truncated (0 without columns).
     int printedColumnWidth() const;
+    // How wide an item's names and samples are set: the width that shows of
+    // a column, short of the border between columns (the last column's is
+    // its whole width, but an item's height holds in any column, so it is
+    // measured at the narrowest). Never below 0.
+    int printedTextWidth() const;
     int columnsBorder() const { return mColumnsBorder; }
     void setColumnsBorder(int value);
     int spaceBetweenItems() const { return mSpaceBetweenItems; }

@@ -15,13 +15,5 @@ FaceDesignMetrics FaceDesignMetrics::of(FT_FaceRec_ *face)
     m.mHeight = face->height;
     const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     m.mWinDescent = os2 && os2->version != 0xFFFF ? int(os2->usWinDescent) : 0;
-    m.mBoxTop = int(face->bbox.yMax);
     return m;
-}
-
-qreal FaceDesignMetrics::lineHeight(qreal size) const
-{
-    const qreal own = bounded(ascent(size), kLargestAbove * size) + bounded(descent(size), kLargestBelow * size)
-        + bounded(lineGap(size), kLargestLineGap * size);
-    return qMax(own, lineAbove(size) + lineBelow(size));
 }

@@ -13,9 +13,8 @@ class FaceDesignMetrics
 {
 public:
     FaceDesignMetrics() = default;
-    // Of an open face: its ascender, descender and line height, the top of
-    // its bounding box, and the OS/2 table's clipping extent below the
-    // baseline when it has one.
+    // Of an open face: its ascender, descender and line height, and the
+    // OS/2 table's clipping extent below the baseline when it has one.
     static FaceDesignMetrics of(FT_FaceRec_ *face);
 
     // At a size, in the painter's units. The ascent, which is where a
@@ -30,29 +29,25 @@ public:
     // How far the glyphs may reach below the baseline: the larger of the
     // descent and the OS/2 clipping extent.
     qreal reachBelow(qreal size) const { return qMax(descent(size), mWinDescent * scale(size)); }
-    // How high the glyphs may reach above the baseline: the larger of the
-    // ascent and the top of the face's bounding box (the union of its
-    // glyphs' bounds), so that a capital with stacked accents or a ring
-    // fits: the ascent of many faces stops below their accented capitals.
-    qreal reachAbove(qreal size) const { return qMax(ascent(size), mBoxTop * scale(size)); }
 
-    // A line of text in the face: where its baseline stands below the line's
-    // top (reachAbove), how far its glyphs reach below (reachBelow), and the
-    // gap to the next line. Faces that claim more than 1.5 em above or 1 em
-    // below the baseline, or a gap of more than half an em, are held to
-    // that, so that a damaged or very tall face (a maths face whose ascent
-    // is two and a half em) cannot push everything off the page.
+    // A line of text in the face: its baseline stands the ascent below the
+    // line's top, its glyphs reach below as far as reachBelow, and the next
+    // line follows after the face's line gap. Faces that claim more than
+    // 1.5 em above or 1 em below the baseline, or a gap of more than half an
+    // em, are held to that, so that a damaged or very tall face (a maths
+    // face whose ascent is two and a half em) cannot push everything off the
+    // page. Marks that rise above the ascent are not cut by their line: only
+    // the box the text is drawn in clips it, and a first line whose ink
+    // rises above that box moves down as far as its ink needs.
     static constexpr qreal kLargestAbove = 1.5;
     static constexpr qreal kLargestBelow = 1.0;
     static constexpr qreal kLargestLineGap = 0.5;
-    qreal lineAbove(qreal size) const { return bounded(reachAbove(size), kLargestAbove * size); }
+    qreal lineAbove(qreal size) const { return bounded(ascent(size), kLargestAbove * size); }
     qreal lineBelow(qreal size) const { return bounded(reachBelow(size), kLargestBelow * size); }
-    // How far apart the face's lines stand: the face's own line height
-    // (ascent, descent and gap), or more where the line box is taller. The
-    // gap is what is left of that below the line box: a face whose line
-    // gap is there to make room for its accents does not get it twice.
-    qreal lineHeight(qreal size) const;
-    qreal lineGapBelow(qreal size) const { return lineHeight(size) - lineAbove(size) - lineBelow(size); }
+    qreal lineGapBounded(qreal size) const { return bounded(lineGap(size), kLargestLineGap * size); }
+    // How far apart the face's lines stand in a text block: its ascent,
+    // descent and line gap.
+    qreal lineHeight(qreal size) const { return ascent(size) + descent(size) + lineGap(size); }
     int unitsPerEm() const { return mUnitsPerEm; }
 
     bool operator==(const FaceDesignMetrics &) const = default;
@@ -66,5 +61,4 @@ private:
     int mDescender = 0;
     int mHeight = 0;
     int mWinDescent = 0; // 0 without an OS/2 table
-    int mBoxTop = 0;
 };

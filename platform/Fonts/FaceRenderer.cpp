@@ -727,6 +727,29 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
     return pen;
 }
 
+QRectF FaceRenderer::inkBounds(const ShapedText &shaped, qsizetype first, qsizetype count) const
+{
+    first = std::clamp<qsizetype>(first, 0, shaped.glyphs.size());
+    count = std::clamp<qsizetype>(count, 0, shaped.glyphs.size() - first);
+    // The shaper's units are font units in 26.6, as the shaped positions.
+    const qreal s = d->scale(shaped.size) / 64.0;
+    QRectF ink;
+    qreal pen = 0;
+    for (qsizetype i = first; i < first + count; ++i) {
+        hb_glyph_extents_t extents{};
+        if (hb_font_get_glyph_extents(d->shaper, shaped.glyphs[i], &extents) && extents.width != 0
+            && extents.height != 0) {
+            const QPointF at(pen + shaped.offsets[i].x(), shaped.offsets[i].y());
+            // HarfBuzz's y grows up and its height is negative.
+            const QRectF glyph(QPointF(at.x() + extents.x_bearing * s, at.y() - extents.y_bearing * s),
+                               QSizeF(extents.width * s, -extents.height * s));
+            ink = ink.isNull() ? glyph.normalized() : ink.united(glyph.normalized());
+        }
+        pen += shaped.advances[i];
+    }
+    return ink;
+}
+
 void FaceRenderer::Private::drawMissingGlyphBoxes(QPainter *painter, const ShapedText &shaped, qsizetype first,
                                                   qsizetype count, QPointF origin) const
 {

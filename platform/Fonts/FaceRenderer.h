@@ -108,9 +108,8 @@ public:
     qreal descent(qreal size) const;
     qreal lineGap(qreal size) const;
     // A line of text in the face (FaceDesignMetrics::lineAbove and
-    // lineBelow): its baseline stands lineAbove below the line's top, so
-    // that the highest mark the face draws is inside the line, and the line
-    // height is lineAbove + lineBelow + the line gap, each bounded.
+    // lineBelow): its baseline stands lineAbove (the ascent) below the
+    // line's top; the line height is ascent + descent + line gap.
     qreal lineAbove(qreal size) const;
     qreal lineBelow(qreal size) const;
     qreal lineHeight(qreal size) const;
@@ -143,6 +142,11 @@ public:
     // pen colour. Returns the pen position after them.
     QPointF drawGlyphs(QPainter *painter, QPointF origin, const ShapedText &shaped, qsizetype first,
                        qsizetype count) const;
+    // Where the ink of those glyphs lies, the pen starting at (0, 0) on the
+    // baseline (y grows down): the union of the outlines' extents as
+    // HarfBuzz gives them, marks at their shaped offsets. Empty where none
+    // of them has ink (spaces, glyphs without outlines).
+    QRectF inkBounds(const ShapedText &shaped, qsizetype first, qsizetype count) const;
     QPointF drawText(QPainter *painter, QPointF origin, QStringView text, qreal size) const;
 
 private:

@@ -47,8 +47,10 @@ TextLayout::TextLayout(QString text, std::shared_ptr<FaceRenderer> face, qreal s
 }
 
 QString TextLayout::elided(const QString &text, const FaceRenderer &face, qreal size, qreal width, int lineBreakMode,
-                           FaceRenderer::Shaping shaping)
+                           FaceRenderer::Shaping shaping, const FaceRenderer *ellipsisFace, qsizetype *ellipsisAt)
 {
+    if (ellipsisAt)
+        *ellipsisAt = -1;
     if (lineBreakMode != TruncateHead && lineBreakMode != TruncateTail && lineBreakMode != TruncateMiddle)
         return text;
     qsizetype end = 0;
@@ -65,6 +67,8 @@ QString TextLayout::elided(const QString &text, const FaceRenderer &face, qreal 
         bounds.append(b);
     const qsizetype clusters = bounds.size() - 1;
     const QString ellipsis(QChar(0x2026));
+    const qreal ellipsisWidth = ellipsisFace ? ellipsisFace->advance(ellipsis, size) : 0;
+    qsizetype headLength = 0;
     // The line keeping `kept` clusters around the ellipsis.
     auto candidate = [&](qsizetype kept) {
         qsizetype before = 0;
@@ -79,19 +83,30 @@ QString TextLayout::elided(const QString &text, const FaceRenderer &face, qreal 
         QString tail = line.mid(bounds[clusters - after]);
         while (!tail.isEmpty() && isBreakingSpace(tail.front()))
             tail.remove(0, 1);
+        headLength = head.size();
         return head + ellipsis + tail;
+    };
+    // The candidate's width, its ellipsis measured in the face drawing it.
+    auto widthOf = [&](const QString &shown) {
+        if (!ellipsisFace)
+            return face.advance(shown, size, shaping);
+        return face.advance(QStringView(shown).left(headLength), size, shaping)
+            + face.advance(QStringView(shown).mid(headLength + 1), size, shaping) + ellipsisWidth;
     };
     // The most clusters that still fit; at least the ellipsis alone.
     qsizetype low = 0;
     qsizetype high = clusters - 1;
     while (low < high) {
         const qsizetype mid = (low + high + 1) / 2;
-        if (face.advance(candidate(mid), size, shaping) <= width + 1e-6)
+        if (widthOf(candidate(mid)) <= width + 1e-6)
             low = mid;
         else
             high = mid - 1;
     }
-    return candidate(low);
+    QString shown = candidate(low);
+    if (ellipsisAt)
+        *ellipsisAt = headLength;
+    return shown;
 }
 
 qreal TextLayout::lineHeight() const { return mFace ? mFace->lineHeight(mSize) : 0; }
@@ -255,6 +270,15 @@ void TextLayout::addLine(int paragraph, qsizetype from, qsizetype to, bool lastO
         }
     }
     mLines.append(line);
+}
+
+QRectF TextLayout::lineInk(qsizetype index) const
+{
+    if (!mFace || index < 0 || index >= mLines.size())
+        return {};
+    const Line &line = mLines[index];
+    const QRectF ink = mFace->inkBounds(mParagraphs[line.paragraph].shaped, line.firstGlyph, line.glyphCount);
+    return ink.isNull() ? ink : ink.translated(line.x, line.baseline);
 }
 
 void TextLayout::drawLine(QPainter *painter, qsizetype index, QPointF origin, const QColor &foreground,

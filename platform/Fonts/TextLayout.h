@@ -52,8 +52,12 @@ public:
     // paragraph itself when it fits; otherwise, for the truncating modes,
     // with characters taken away at the head, the middle or the tail and an
     // ellipsis ("…") standing for them. Other modes answer the text as it is.
+    // With ellipsisFace, the ellipsis is measured in that face (one that
+    // has the "…" the text's face lacks, which draws it there); ellipsisAt
+    // then tells where it stands in the answer, -1 where nothing was taken.
     static QString elided(const QString &text, const FaceRenderer &face, qreal size, qreal width, int lineBreakMode,
-                          FaceRenderer::Shaping shaping = FaceRenderer::Shaping::Normal);
+                          FaceRenderer::Shaping shaping = FaceRenderer::Shaping::Normal,
+                          const FaceRenderer *ellipsisFace = nullptr, qsizetype *ellipsisAt = nullptr);
 
     // Lays the text out in a container `containerWidth` wide whose lines
     // keep `lineInset` free at both ends. Word and character wrapping break
@@ -74,6 +78,9 @@ public:
     // background (when given) behind the line's glyphs, then the glyphs.
     void drawLine(QPainter *painter, qsizetype line, QPointF origin, const QColor &foreground,
                   const std::optional<QColor> &background) const;
+    // Where the ink of a line's glyphs lies, from the container's top-left
+    // corner (FaceRenderer::inkBounds); empty for a line without ink.
+    QRectF lineInk(qsizetype line) const;
 
 private:
     struct Paragraph

@@ -213,7 +213,7 @@ TEST_F(PrintToPdf, ShippedLayoutsPrintEveryFontOfTheSet)
     // The page number's Helvetica is not one of the set's faces.
     QStringList first = LayoutPrintSupport::fontsOnPage(specimen, 1);
     first.removeOne(kPageNumberFace);
-    EXPECT_GE(first.size(), 41 / pages);
+    EXPECT_GE(first.size(), 41 / pages + (41 % pages ? 1 : 0));
     const QString names = textOfPage(list, 1);
     for (const char *name : {"D050000L", "Standard Symbols PS"})
         EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " missing from " << names.toStdString();

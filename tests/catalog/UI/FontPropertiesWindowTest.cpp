@@ -241,12 +241,10 @@ TEST_F(FontPropertiesWindow, WaterfallLinesFollowTheSampleHeights)
 {
     auto *controller = GNFontPropertiesController::openFontProperties(entry(DejaVuSans));
     auto *waterfall = outlet<GNFontProperties_WaterfallView>(controller, "mWaterfallView");
-    EXPECT_EQ(waterfall->width(), 2000);
-    EXPECT_GE(waterfall->height(), 1500);
+    EXPECT_EQ(waterfall->size(), QSize(2000, 1500));
     const QList<int> tops = waterfall->lineTops();
     ASSERT_EQ(tops.size(), 21);
-    // Below the alphabet block, which is as tall as the face's lines need.
-    EXPECT_GE(tops.first(), GNFontProperties_WaterfallView::FirstLineY);
+    EXPECT_EQ(tops.first(), 120);
     const auto face = FaceRenderer::fromFile(DejaVuSans, 0);
     for (qsizetype i = 1; i < tops.size(); ++i) {
         const qreal height = face->lineHeight(GNFontProperties_WaterfallView::sizes()[i - 1]);

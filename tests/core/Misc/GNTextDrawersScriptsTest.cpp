@@ -12,6 +12,8 @@
 #include "tests/platform/Fonts/TextTestSupport.h"
 
 #include <QFileInfo>
+#include <cmath>
+#include <type_traits>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,11 +92,17 @@ private:
 };
 
 // Draws a text with a drawer of that kind, left aligned, black on nothing.
+// Unless held at its place, a line whose ink rises above the rectangle's
+// top moves down as far as its ink needs.
 template<class Drawer>
 void drawScriptText(QPainter &p, const std::shared_ptr<GNFont> &font, int face, const QString &text,
-                    const QRectF &rect, qint32 size)
+                    const QRectF &rect, qint32 size, bool heldAtItsPlace = false)
 {
     Drawer drawer;
+    if constexpr (std::is_same_v<Drawer, GNDrawSingleLineUser>) {
+        if (heldAtItsPlace)
+            drawer.setClip(GNLineClip{true, -1e9});
+    }
     drawer.setContents(text);
     drawer.setGNFont(font, true, face);
     drawer.setFontSize(size);
@@ -106,13 +114,24 @@ void drawScriptText(QPainter &p, const std::shared_ptr<GNFont> &font, int face, 
 constexpr auto drawScriptLine = drawScriptText<GNDrawSingleLineUser>;
 constexpr auto drawScriptBlock = drawScriptText<GNDrawMultiLineUser>;
 
-using ScriptDrawerFunction = void (*)(QPainter &, const std::shared_ptr<GNFont> &, int, const QString &, const QRectF &, qint32);
+using ScriptDrawerFunction = void (*)(QPainter &, const std::shared_ptr<GNFont> &, int, const QString &, const QRectF &, qint32, bool);
 struct ScriptDrawer
 {
     const char *what;
     ScriptDrawerFunction draw;
 };
 const ScriptDrawer kScriptDrawers[] = {{"single line", drawScriptLine}, {"multi-line", drawScriptBlock}};
+
+// How tall a box a line of the text needs to stand whole: its baseline one
+// ascent below the top, or lower where its ink rises higher, and its ink
+// or the face's reach below the baseline, whichever is lower.
+int wholeLineHeight(const GNSizedFont &face, const QString &text)
+{
+    const FaceRenderer::ShapedText shaped = face.face->shape(text, face.size);
+    const QRectF ink = face.face->inkBounds(shaped, 0, shaped.glyphs.size());
+    return int(std::ceil(std::max(face.face->lineAbove(face.size), -ink.top())
+                         + std::max(face.face->lineBelow(face.size), ink.bottom())));
+}
 } // namespace
 
 TEST_F(ScriptDrawers, AMixedLineDrawsEachScriptAsThatTextAlone)
@@ -129,9 +148,14 @@ TEST_F(ScriptDrawers, AMixedLineDrawsEachScriptAsThatTextAlone)
         for (const qreal advance : face.face->shape(sf.prefix, size).advances)
             start += advance;
         const QRectF line(0, 10, ScriptCanvas.width(), 150);
+        // The whole line moves down where its ink rises above the top; the
+        // parts are drawn held at the place it moved to.
+        const FaceRenderer::ShapedText whole = face.face->shape(sf.prefix + sf.word, size);
+        const qreal rise = -face.face->inkBounds(whole, 0, whole.glyphs.size()).top();
+        const qreal shift = std::max<qreal>(0, rise - face.face->lineAbove(size));
         const QImage apart = render(ScriptCanvas, [&](QPainter &p) {
-            drawScriptLine(p, font, sf.face, sf.prefix, line, size);
-            drawScriptLine(p, font, sf.face, sf.word, line.translated(start, 0), size);
+            drawScriptLine(p, font, sf.face, sf.prefix, line.translated(0, shift), size, true);
+            drawScriptLine(p, font, sf.face, sf.word, line.translated(start, shift), size, true);
         });
         ASSERT_FALSE(inkBox(apart).isEmpty());
         // Each part drawn alone is clipped to its own rectangle, so ink
@@ -144,7 +168,9 @@ TEST_F(ScriptDrawers, AMixedLineDrawsEachScriptAsThatTextAlone)
         };
         for (const ScriptDrawer &drawer : kScriptDrawers) {
             SCOPED_TRACE(drawer.what);
-            const QImage mixed = render(ScriptCanvas, [&](QPainter &p) { drawer.draw(p, font, sf.face, sf.prefix + sf.word, line, size); });
+            const QImage mixed = render(ScriptCanvas, [&](QPainter &p) {
+                drawer.draw(p, font, sf.face, sf.prefix + sf.word, line, size, false);
+            });
             EXPECT_EQ(withoutSeam(mixed), withoutSeam(apart));
         }
     }
@@ -158,16 +184,17 @@ TEST_F(ScriptDrawers, NoLineIsCutAtItsTop)
         const auto font = catalogFont(sf.path);
         const GNSizedFont face = GNTextDrawing::faceFont(font, sf.face, size);
         ASSERT_TRUE(face);
-        const int box = GNTextDrawing::lineBoxHeight(face);
+        const int box = wholeLineHeight(face, sf.tall);
         for (const ScriptDrawer &drawer : kScriptDrawers) {
             SCOPED_TRACE(drawer.what);
-            // In a rectangle one line box high, clipped to it, the line
-            // shows every pixel it shows with all the room it needs.
+            // In a rectangle as high as the line's ink needs, clipped to it,
+            // the line shows every pixel it shows with all the room it
+            // needs: nothing rises above the top.
             const QImage fitted = render(ScriptCanvas, [&](QPainter &p) {
-                drawer.draw(p, font, sf.face, sf.tall, QRectF(10, 20, ScriptCanvas.width() - 20, box), size);
+                drawer.draw(p, font, sf.face, sf.tall, QRectF(10, 20, ScriptCanvas.width() - 20, box), size, false);
             });
             const QImage roomy = render(ScriptCanvas, [&](QPainter &p) {
-                drawer.draw(p, font, sf.face, sf.tall, QRectF(10, 20, ScriptCanvas.width() - 20, 170), size);
+                drawer.draw(p, font, sf.face, sf.tall, QRectF(10, 20, ScriptCanvas.width() - 20, 170), size, false);
             });
             const QRect ink = inkBox(roomy);
             ASSERT_FALSE(ink.isEmpty());

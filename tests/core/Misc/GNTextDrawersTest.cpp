@@ -91,9 +91,8 @@ TEST(GNDrawSingleLineSystem, PlacementFromTheNaturalHeight)
     EXPECT_NEAR(bottom.top() - top.top(), 150 - line, 1.0);
     EXPECT_LE(bottom.bottom(), 20 + 150);
     EXPECT_EQ(other, top);
-    // The baseline sits as far below the top as the face's glyphs reach
-    // above it.
-    EXPECT_NEAR(top.bottom() + 1 - helvetica()->descent(24) * 0.9, 20 + helvetica()->lineAbove(24), 3.0);
+    // The baseline sits one ascent below the top.
+    EXPECT_NEAR(top.bottom() + 1 - helvetica()->descent(24) * 0.9, 20 + helvetica()->ascent(24), 3.0);
 
     // Centring counts every paragraph, though only the first is drawn.
     spec = LineSpec{QStringLiteral("Hxg\nHxg"), QStringLiteral("Helvetica"), 24, 1};
@@ -121,11 +120,11 @@ TEST(GNDrawSingleLineSystem, DrawsTheFirstLineOnlyAndClips)
     EXPECT_GE(clipped.right(), 20 + width - 2);
 
     // A rectangle lower than the text: placed at the top, cut below.
-    LineSpec low{QStringLiteral("Hxg"), QStringLiteral("Helvetica"), 30, 1, QRectF(20, 50, 300, 30)};
+    LineSpec low{QStringLiteral("Hxg"), QStringLiteral("Helvetica"), 30, 1, QRectF(20, 50, 300, 10)};
     const QRect lowInk = inkBox(drawLine(low));
     EXPECT_GE(lowInk.top(), 50);
-    EXPECT_LE(lowInk.bottom(), 79);
-    EXPECT_EQ(lowInk.bottom(), 79);
+    EXPECT_LE(lowInk.bottom(), 59);
+    EXPECT_EQ(lowInk.bottom(), 59);
 }
 
 TEST(GNDrawSingleLineSystem, AlignmentWithinTheRectangle)
@@ -258,9 +257,6 @@ TEST(GNDrawMultiLineSystem, LeadingAndPlacement)
             drawer.draw(&p, QRectF(20, 20, 300, 100));
         }));
     };
-    // At 14 points the face's line box is within the 20-point leading.
-    drawer.setFontSize(14);
-    ASSERT_LE(GNTextDrawing::lineBoxHeight(GNSizedFont{helvetica(), 14}), 20);
     const QRect top = draw(0);
     EXPECT_EQ(draw(2).top() - top.top(), 40);
     EXPECT_EQ(draw(1).top() - top.top(), 20);

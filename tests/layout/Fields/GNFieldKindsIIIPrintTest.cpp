@@ -231,9 +231,7 @@ TEST_F(KindsIIIOnPaper, SizeAndSampleSetsTheLabelAndTheSampleOnOneRow)
 
 TEST_F(KindsIIIOnPaper, TheTextBlockListPrintsEachFontsBlockInOrderWithEveryLine)
 {
-    // Faces whose line box at 12 points is within the 14 points a line
-    // takes (a face whose marks reach higher takes more).
-    selectFonts({fixture("fonts/GnfixSans.ttf"), fixture("fonts/GnfixSansWin.ttf"), fixture("fonts/GnfixSerifIntl.ttf")});
+    selectFonts({fixture("fonts/GnfixSans.ttf"), fixture("fonts/GnfixSerif.otf"), fixture("fonts/GnfixSerifIntl.ttf")});
     auto list = Field::make<GNPrintPagewrightTextBlockList>();
     list->setTextText(QStringLiteral("Alpha\nBravo\nCharlie"));
     ASSERT_EQ(list->singleItemHeight(), 42);
@@ -242,7 +240,7 @@ TEST_F(KindsIIIOnPaper, TheTextBlockListPrintsEachFontsBlockInOrderWithEveryLine
     int pages = 0;
     const QString pdf = print({list}, &pages);
     ASSERT_EQ(pages, 2);
-    EXPECT_EQ(fontsOnPage(pdf, 1), (QStringList{QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSansWin-Oblique")}));
+    EXPECT_EQ(fontsOnPage(pdf, 1), (QStringList{QStringLiteral("GnfixSans-Regular"), QStringLiteral("GnfixSerif-Regular")}));
     EXPECT_EQ(fontsOnPage(pdf, 2), QStringList{QStringLiteral("GnfixSerifIntl-Book")});
     const QList<Word> words = wordsOfPage(pdf, 1);
     // The last line of every block is there: the lines are one text size

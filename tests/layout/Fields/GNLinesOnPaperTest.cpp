@@ -1,0 +1,350 @@
+// Lines of text on paper as their faces set them: names and sample lines
+// stand where the face's ascent, descent and line gap put them and print at
+// the size asked, marks stacked above a face's ascent are drawn whole on
+// every line, each column's text ends in "…" inside the column, and a face
+// without "…" shows one all the same. Printed to PDF through layout files
+// and read back with poppler's pdftotext -bbox, pdffonts and pdftoppm.
+
+#include "FieldsOnPaperFixture.h"
+#include "core/Misc/GNTextDrawing.h"
+#include "layout/Fields/GNFieldTextDrawers.h"
+#include "layout/Fields/GNPrintPagewrightAlphabet.h"
+#include "layout/Fields/GNPrintPagewrightFontList.h"
+#include "layout/Fields/GNPrintPagewrightFontName.h"
+#include "layout/Fields/GNPrintPagewrightTextBlock.h"
+#include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
+#include "platform/Fonts/FaceRenderer.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+// Named: the tests of a folder are built as one file.
+namespace linesonpaper {
+
+using Field = GNPrinterLayoutField;
+using FieldPtr = std::shared_ptr<Field>;
+
+const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+const QString kDejaVuSerif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+const QString kNotoSans = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+const QString kNimbusRoman = QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf");
+const QString kNimbusSans = QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf");
+const QString kPhetsarath = QStringLiteral("/usr/share/fonts/truetype/lao/Phetsarath_OT.ttf");
+const QString kJunicode = QStringLiteral("/usr/share/fonts/opentype/junicode/JunicodeTwoBeta-Regular.otf");
+const QString kAwami = QStringLiteral("/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf");
+// Culmus's Hadasim has Latin letters but no "…".
+const QString kHadasim = QStringLiteral("/usr/share/fonts/truetype/culmus/HadasimCLM-Regular.ttf");
+
+const QString kEllipsis = QString(QChar(0x2026));
+
+struct Word
+{
+    QString text;
+    QRectF box;
+};
+
+class LinesOnPaper : public FieldsOnPaperFixture
+{
+protected:
+    void SetUp() override
+    {
+        FieldsOnPaperFixture::SetUp();
+        for (const char *tool : {"pdftotext", "pdffonts", "pdftoppm"}) {
+            if (!TestSupport::haveTool(QLatin1String(tool)))
+                GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
+        }
+    }
+
+    void selectFace(const QString &path)
+    {
+        ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString() << " (scripts/install-deps.sh installs it)";
+        selectFonts({path}, {0});
+    }
+
+    QString print(const QList<FieldPtr> &fields, int *pages = nullptr)
+    {
+        qsizetype loaded = 0;
+        const QString pdf = printNext(fields, &loaded, pages);
+        EXPECT_EQ(loaded, fields.size());
+        return pdf;
+    }
+
+    static QList<Word> wordsOfPage(const QString &pdf, int page = 1)
+    {
+        const QString html = TestSupport::runTool(
+            QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+        static const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        QList<Word> words;
+        for (auto it = word.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        return words;
+    }
+
+    // The page at 144 dpi in grey: two pixels a point.
+    QImage pageImage(const QString &pdf, int page = 1)
+    {
+        const QString prefix = pdf + QStringLiteral("-page");
+        TestSupport::runTool(QStringLiteral("pdftoppm"),
+                             {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-gray"),
+                              QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"),
+                              QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, prefix});
+        return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+    }
+};
+
+bool rowHasInk(const QImage &image, int y, qreal x0, qreal x1)
+{
+    if (y < 0 || y >= image.height())
+        return false;
+    const uchar *row = image.constScanLine(y);
+    for (int x = std::max(0, int(x0 * 2)); x < std::min(image.width(), int(x1 * 2)); ++x) {
+        if (row[x] < 200)
+            return true;
+    }
+    return false;
+}
+
+// The bands of rows (in pixels, two a point) that hold ink inside the
+// rectangle (in points); bands fewer than `joined` rows apart are one (a
+// mark standing clear above its base).
+QList<QPair<int, int>> inkBands(const QImage &image, const QRectF &points, int joined = 1)
+{
+    QList<QPair<int, int>> bands;
+    for (int y = int(points.top() * 2); y < int(points.bottom() * 2); ++y) {
+        if (!rowHasInk(image, y, points.left(), points.right()))
+            continue;
+        if (!bands.isEmpty() && y - bands.last().second < joined)
+            bands.last().second = y + 1;
+        else
+            bands.append({y, y + 1});
+    }
+    return bands;
+}
+
+// The rightmost column of pixels with ink inside the rectangle (points),
+// in points; -1 without ink.
+qreal rightmostInk(const QImage &image, const QRectF &points)
+{
+    int right = -1;
+    for (int y = std::max(0, int(points.top() * 2)); y < std::min(image.height(), int(points.bottom() * 2)); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = std::max(0, int(points.left() * 2)); x < std::min(image.width(), int(points.right() * 2)); ++x) {
+            if (row[x] < 200)
+                right = std::max(right, x);
+        }
+    }
+    return right < 0 ? -1 : (right + 1) / 2.0;
+}
+
+// ---- Lines by the face's metrics ----
+
+TEST_F(LinesOnPaper, NamesPrintAtTheSizeAskedWhereTheFaceAscentPutsThem)
+{
+    // A name field 14 points tall at 12 points, beside the same field with
+    // room to spare: the name prints at 12 points in both, at the same place,
+    // its baseline one ascent below the field's top.
+    for (const QString &path : {kDejaVuSerif, kNotoSans, kNimbusRoman, kDejaVuSans}) {
+        SCOPED_TRACE(path.toStdString());
+        selectFace(path);
+        auto tight = Field::make<GNPrintPagewrightFontName>();
+        tight->setFontNameFontSize(12);
+        tight->setBounds(QRectF(36, 36, 540, 14));
+        auto roomy = Field::make<GNPrintPagewrightFontName>();
+        roomy->setFontNameFontSize(12);
+        roomy->setBounds(QRectF(36, 136, 540, 100));
+        const QList<Word> words = wordsOfPage(print({tight, roomy}));
+        ASSERT_GE(words.size(), 2);
+        const Word &first = words.first();
+        const auto second = std::find_if(words.begin(), words.end(),
+                                         [&](const Word &w) { return w.box.top() > 100 && w.text == first.text; });
+        ASSERT_NE(second, words.end());
+        EXPECT_NEAR(first.box.height(), second->box.height(), 0.05) << "the same size";
+        EXPECT_NEAR(first.box.top() + 100, second->box.top(), 0.05);
+        EXPECT_NEAR(first.box.left(), second->box.left(), 0.05);
+        // pdftotext puts a word's top one ascent (the face's own, as the
+        // PDF's font descriptor gives it) above the baseline.
+        EXPECT_NEAR(first.box.top(), 36, 0.6);
+        const auto face = FaceRenderer::fromFile(path, 0);
+        EXPECT_NEAR(first.box.height(), face->ascent(12) + face->descent(12), 0.6);
+    }
+}
+
+TEST_F(LinesOnPaper, AlphabetLinesStepByTheFaceLineAndStandWholeInTheDefaultBox)
+{
+    for (const QString &path : {kDejaVuSans, kDejaVuSerif, kNimbusRoman}) {
+        SCOPED_TRACE(path.toStdString());
+        selectFace(path);
+        auto alphabet = Field::make<GNPrintPagewrightAlphabet>();
+        // Three lines at 12 points in the default 42-point box.
+        ASSERT_EQ(alphabet->textFontSize(), 12);
+        ASSERT_EQ(GNFieldTextDrawers::sampleLineCount(*alphabet), 3);
+        ASSERT_EQ(alphabet->singleItemHeight(), 42);
+        alphabet->setBounds(QRectF(36, 36, 540, 42));
+        const QString pdf = print({alphabet});
+        const QList<Word> words = wordsOfPage(pdf);
+        ASSERT_GE(words.size(), 3);
+        // The lines a line advance apart: the leading or the face's line box,
+        // whichever is more, as the drawers have always spaced them.
+        const auto face = FaceRenderer::fromFile(path, 0);
+        const int advance = std::max(12 + alphabet->multiLineLeading(),
+                                     GNTextDrawing::lineBoxHeight(GNSizedFont{face, 12}));
+        QList<qreal> tops;
+        for (const Word &w : words) {
+            if (tops.isEmpty() || w.box.top() > tops.last() + 1)
+                tops.append(w.box.top());
+            EXPECT_NEAR(w.box.height(), words.first().box.height(), 0.05) << w.text.toStdString();
+        }
+        ASSERT_EQ(tops.size(), 3);
+        EXPECT_NEAR(tops[0], 36, 0.6);
+        EXPECT_NEAR(tops[1] - tops[0], advance, 0.1);
+        EXPECT_NEAR(tops[2] - tops[1], advance, 0.1);
+        // The digits' ink ends inside the box.
+        const QList<QPair<int, int>> bands = inkBands(pageImage(pdf), QRectF(36, 30, 540, 60));
+        ASSERT_EQ(bands.size(), 3);
+        EXPECT_LE(bands.last().second, (36 + 42) * 2);
+        EXPECT_GE(bands.first().first, 36 * 2);
+    }
+}
+
+// ---- No ink cut by a line ----
+
+struct StackCase
+{
+    QString path;
+    QString text;
+    // Whether the marks rise above the face's ascent (Awami's ascent,
+    // held to 1.5 em, is above them; its lines reach far below).
+    bool aboveAscent;
+};
+
+TEST_F(LinesOnPaper, MarksStackedAboveTheAscentStandWholeOnEveryLine)
+{
+    // Two lines far apart in a text block: each line's ink is as tall as
+    // HarfBuzz's extents of its shaped glyphs say, none of it cut by its own
+    // line, and the first line's marks stand below the field's top.
+    const StackCase cases[] = {
+        {kPhetsarath, QStringLiteral("\u0E81\u0EB5\u0EC9\u0E81\u0EB5\u0EC8"), true},
+        {kJunicode, QStringLiteral("a\u0301\u0302\u0303a"), true},
+        {kAwami, QStringLiteral("\u0627\u0644\u0631\u062D\u0645\u0670\u0646"), false},
+    };
+    for (const StackCase &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        selectFace(c.path);
+        const auto face = FaceRenderer::fromFile(c.path, 0);
+        ASSERT_TRUE(face);
+        const FaceRenderer::ShapedText shaped = face->shape(c.text, 24);
+        const QRectF ink = face->inkBounds(shaped, 0, shaped.glyphs.size());
+        // The marks rise above the face's ascent, where the line box ends.
+        if (c.aboveAscent) {
+            ASSERT_LT(ink.top(), -face->ascent(24) + 0.5);
+        }
+
+        auto block = Field::make<GNPrintPagewrightTextBlock>();
+        block->setTextText(c.text + QLatin1Char('\n') + c.text);
+        block->setTextFontSize(24);
+        block->setMultiLineLeading(60);
+        block->setBounds(QRectF(36, 36, 540, 200));
+        const QString pdf = print({block});
+        const QList<QPair<int, int>> bands = inkBands(pageImage(pdf), QRectF(36, 30, 540, 210), 24);
+        ASSERT_EQ(bands.size(), 2);
+        for (const auto &band : bands) {
+            // Two pixels a point; a pixel either way for antialiasing.
+            EXPECT_GE(band.second - band.first, int(ink.height() * 2) - 2);
+        }
+        // The first line moved down for its marks: they stand inside the
+        // box, from its top edge.
+        EXPECT_GE(bands.first().first, 36 * 2);
+    }
+}
+
+TEST_F(LinesOnPaper, HelveticaInABoxItsSizeTallHasItsCapitalsWhole)
+{
+    // 12-point Helvetica (URW's Nimbus Sans) in a single line 12 points
+    // tall: the baseline is inside the box, the capitals' feet on it.
+    selectFace(kNimbusSans);
+    auto block = Field::make<GNPrintPagewrightTextBlock>();
+    block->setTextText(QStringLiteral("HHHH"));
+    block->setTextFontSize(12);
+    block->setMultiLineLeading(0);
+    block->setBounds(QRectF(36, 36, 300, 12));
+    const QString pdf = print({block});
+    const QList<QPair<int, int>> bands = inkBands(pageImage(pdf), QRectF(36, 30, 300, 30));
+    ASSERT_EQ(bands.size(), 1);
+    const auto face = FaceRenderer::fromFile(kNimbusSans, 0);
+    // The capitals' feet on the baseline at the face's ascent.
+    EXPECT_NEAR(bands.first().second / 2.0, 36 + face->ascent(12), 1.0);
+    EXPECT_LT(bands.first().second, (36 + 12) * 2);
+}
+
+// ---- Each column's text inside its column ----
+
+TEST_F(LinesOnPaper, EveryTwoColumnListEndsItsLeftColumnsTextInsideTheColumnWithAnEllipsis)
+{
+    selectFonts({kDejaVuSans, kDejaVuSerif, kNotoSans, kNimbusRoman}, {0, 1, 2, 3});
+    const QString longLine = QStringLiteral("The quick brown fox jumps over the lazy dog, again and again and again");
+    for (const char *stored :
+         {"FontList", "FontListWithAlphabet", "FontListWithTextBlock", "FontListWithAlphabetBordered",
+          "FontListWithTextBlockBordered", "FontListWithAlphabetDecorative", "FontListWithAlphabetSingleLine",
+          "FontListWithTextSingleLine"}) {
+        SCOPED_TRACE(stored);
+        const QString className =
+            GNPrinterLayoutFieldRegistry::shared().classNameForStoredClass(QString::fromLatin1(stored));
+        FieldPtr field = GNPrinterLayoutFieldRegistry::shared().makeField(className);
+        ASSERT_TRUE(field);
+        field->setNumberColumns(2);
+        field->setColumnsBorder(18);
+        // Names too wide for the column at this size.
+        field->setFontNameFontSize(48);
+        field->setTextText(longLine);
+        field->setTextFontSize(24);
+        field->setBounds(QRectF(36, 36, 540, 700));
+        const QString pdf = print({field});
+        // The left column is 270 points wide, 252 of them show.
+        const qreal clipRight = 36 + 270 - 18;
+        // No ink between the columns, and every word of the left column
+        // whole inside it (a word cut by the clip would reach past it).
+        const QImage page = pageImage(pdf);
+        EXPECT_LT(rightmostInk(page, QRectF(clipRight + 0.5, 36, 17, 700)), 0);
+        EXPECT_GT(rightmostInk(page, QRectF(36, 36, 252, 700)), 36);
+        int ellipses = 0;
+        for (const Word &w : wordsOfPage(pdf)) {
+            if (w.box.left() >= clipRight)
+                continue;
+            EXPECT_LE(w.box.right(), clipRight + 0.5) << w.text.toStdString();
+            if (w.text.endsWith(kEllipsis))
+                ++ellipses;
+        }
+        EXPECT_GE(ellipses, 1);
+    }
+}
+
+// ---- "…" that shows ----
+
+TEST_F(LinesOnPaper, AFaceWithoutAnEllipsisEndsACutNameWithTheStandardFacesOne)
+{
+    selectFace(kHadasim);
+    const auto face = FaceRenderer::fromFile(kHadasim, 0);
+    ASSERT_TRUE(face);
+    ASSERT_EQ(face->glyphForCodePoint(0x2026), 0u);
+    ASSERT_NE(face->glyphForCodePoint('H'), 0u);
+    auto list = Field::make<GNPrintPagewrightFontList>();
+    list->setFontNameInActualFace(true);
+    list->setFontNameFontSize(24);
+    list->setBounds(QRectF(36, 36, 90, list->singleItemHeight() + 1));
+    const QString pdf = print({list});
+    const QList<Word> words = wordsOfPage(pdf);
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_TRUE(words.first().text.endsWith(kEllipsis)) << words.first().text.toStdString();
+    EXPECT_LE(words.last().box.right(), 36 + 90 + 0.5);
+    const QStringList fonts = LayoutPrintSupport::fontsOnPage(pdf, 1);
+    EXPECT_TRUE(fonts.contains(QStringLiteral("NimbusSans-Regular"))) << fonts.join(u' ').toStdString();
+    EXPECT_EQ(fonts.size(), 2) << fonts.join(u' ').toStdString();
+}
+
+} // namespace linesonpaper
