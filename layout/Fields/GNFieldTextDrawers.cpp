@@ -183,7 +183,13 @@ int GNFieldTextDrawers::fittedNameSize(GNFontNameDrawer &name, qreal height)
             return true;
         const FaceRenderer::ShapedText shaped =
             font.face->shape(name.composedLine(), font.size, FaceRenderer::Shaping::Literal);
-        return font.face->inkBounds(shaped, 0, shaped.glyphs.size()).height() <= height;
+        const QRectF ink = font.face->inkBounds(shaped, 0, shaped.glyphs.size());
+        if (ink.isNull())
+            return true;
+        // The baseline one ascent below the top, or lower where the ink
+        // rises higher (the line moves down for it); the ink must end above
+        // the box's foot.
+        return std::max(font.face->lineAbove(font.size), -ink.top()) + ink.bottom() <= height;
     });
     name.setFontSize(nameSize);
     return fitted;

@@ -86,10 +86,11 @@ public:
                                      const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
                                      SampleOptions options);
     // The largest size, at most the name drawer's size, at which the ink of
-    // its name line, as the drawer shapes it in the face it draws it in, is
-    // no taller than the box: a name is set smaller only where its glyphs
-    // themselves cannot stand whole in the box, not for the room its face's
-    // tallest glyphs would need. The drawer keeps its size.
+    // its name line, as the drawer shapes it in the face it draws it in and
+    // places it (its baseline one ascent below the top, lower where its ink
+    // rises higher), ends inside a box that tall: a name is set smaller only
+    // where its glyphs themselves cannot stand whole in the box, not for the
+    // room its face's tallest glyphs would need. The drawer keeps its size.
     static int fittedNameSize(GNFontNameDrawer &name, qreal height);
     // No text in a fixed box is set smaller than this to make it fit.
     static constexpr int kSmallestFittedSize = 4;

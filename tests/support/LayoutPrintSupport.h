@@ -13,6 +13,8 @@
 
 #include <QPageLayout>
 #include <QPrinter>
+#include <QRectF>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,31 @@ inline QStringList fontsOnPage(const QString &pdf, int page)
     names.sort();
     names.removeDuplicates();
     return names;
+}
+
+// A word pdftotext -bbox finds on a page, with its box in points (y
+// downwards).
+struct PdfWord
+{
+    QString text;
+    QRectF box;
+};
+
+// The words of one page, in the order pdftotext reads them.
+inline QList<PdfWord> wordsOfPage(const QString &pdf, int page)
+{
+    const QString html = TestSupport::runTool(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                      QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QList<PdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return words;
 }
 
 // Whether the parts occur in the text in this order, one after another.

@@ -38,12 +38,7 @@ const QString kSymbol = QStringLiteral("/usr/share/fonts/type1/urw-base35/Standa
 
 QString fixture(const char *relative) { return TestSupport::fixturePath(QLatin1String(relative)); }
 
-// A word pdftotext found, with its box in points (y downwards).
-struct Word
-{
-    QString text;
-    QRectF box;
-};
+using Word = LayoutPrintSupport::PdfWord;
 
 class KindsIIIOnPaper : public FieldsOnPaperFixture
 {
@@ -79,25 +74,7 @@ protected:
         return pdf;
     }
 
-    static QStringList pageArguments(int page)
-    {
-        return {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)};
-    }
-    static QList<Word> wordsOfPage(const QString &pdf, int page)
-    {
-        const QString html = TestSupport::runTool(QStringLiteral("pdftotext"),
-                                                  QStringList{QStringLiteral("-bbox")} + pageArguments(page)
-                                                      + QStringList{pdf, QStringLiteral("-")});
-        static const QRegularExpression word(QStringLiteral(
-            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-        QList<Word> words;
-        for (auto it = word.globalMatch(html); it.hasNext();) {
-            const auto m = it.next();
-            words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-        }
-        return words;
-    }
+    static QList<Word> wordsOfPage(const QString &pdf, int page) { return LayoutPrintSupport::wordsOfPage(pdf, page); }
     static QStringList textsOf(const QList<Word> &words)
     {
         QStringList texts;

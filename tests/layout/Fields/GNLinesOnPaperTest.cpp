@@ -16,7 +16,6 @@
 #include "platform/Fonts/FaceRenderer.h"
 
 #include <QImage>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 // Named: the tests of a folder are built as one file.
@@ -38,11 +37,7 @@ const QString kHadasim = QStringLiteral("/usr/share/fonts/truetype/culmus/Hadasi
 
 const QString kEllipsis = QString(QChar(0x2026));
 
-struct Word
-{
-    QString text;
-    QRectF box;
-};
+using Word = LayoutPrintSupport::PdfWord;
 
 class LinesOnPaper : public FieldsOnPaperFixture
 {
@@ -70,21 +65,7 @@ protected:
         return pdf;
     }
 
-    static QList<Word> wordsOfPage(const QString &pdf, int page = 1)
-    {
-        const QString html = TestSupport::runTool(
-            QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
-                                          QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-        static const QRegularExpression word(QStringLiteral(
-            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-        QList<Word> words;
-        for (auto it = word.globalMatch(html); it.hasNext();) {
-            const auto m = it.next();
-            words.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
-        }
-        return words;
-    }
+    static QList<Word> wordsOfPage(const QString &pdf) { return LayoutPrintSupport::wordsOfPage(pdf, 1); }
 
     // The page at 144 dpi in grey: two pixels a point.
     QImage pageImage(const QString &pdf, int page = 1)
