@@ -2,8 +2,10 @@
 
 #include "platform/Files/FileBytes.h"
 #include "platform/Files/SharedFileBytes.h"
+#include "platform/Fonts/ColorGlyphs.h"
 #include "platform/Fonts/FaceCharacterMap.h"
 #include "platform/Fonts/FaceMetrics.h"
+#include "platform/Fonts/FontFaceReader.h"
 #include "platform/Fonts/SfntTables.h"
 #include "platform/Fonts/TextRuns.h"
 
@@ -25,6 +27,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
 #include <hb.h>
 
@@ -221,6 +224,14 @@ struct FaceRenderer::Private
     int unitsPerEm = 1000;
     FaceDesignMetrics metrics;
     bool isSfnt = false;
+    // The face's colour glyphs, drawn in colour in place of their outlines;
+    // null for a face without any. A face of colour bitmaps alone (Noto
+    // Color Emoji) has no outlines: it is shaped from its own tables, not
+    // through FreeType's scaling, and draws nothing but its pictures.
+    std::unique_ptr<ColorGlyphs> colorGlyphs;
+    bool bitmapsOnly() const { return colorGlyphs && colorGlyphs->bitmapsOnly(); }
+    void drawColorGlyphs(QPainter *painter, const ShapedText &shaped, qsizetype first, qsizetype count,
+                         QPointF origin) const;
     mutable QHash<qreal, QRawFont> rawFonts;
     mutable QHash<qreal, QRawFont> printFonts;
     mutable bool printRegistrationTried = false;
@@ -254,6 +265,12 @@ struct FaceRenderer::Private
     mutable std::optional<bool> blankMissingGlyph;
     mutable qreal capHeightUnits = 0;
     bool missingGlyphIsBlank() const;
+    // A box is drawn within the missing glyph's advance where that is at
+    // least kMissingGlyphBoxFewestEm; a narrower one is widened to
+    // kMissingGlyphBoxAdvanceEm when the text is shaped.
+    static constexpr qreal kMissingGlyphBoxFewestEm = 0.2;
+    static constexpr qreal kMissingGlyphBoxAdvanceEm = 0.6;
+    void giveMissingGlyphBoxesRoom(ShapedInUnits &units) const;
     void drawMissingGlyphBoxes(QPainter *painter, const ShapedText &shaped, qsizetype first, qsizetype count,
                                QPointF origin) const;
 
@@ -277,8 +294,11 @@ bool FaceRenderer::Private::missingGlyphIsBlank() const
     if (blankMissingGlyph)
         return *blankMissingGlyph;
     constexpr FT_Int32 flags = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
-    blankMissingGlyph = FT_Load_Glyph(face, 0, flags) == 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
-        && face->glyph->outline.n_contours == 0;
+    if (bitmapsOnly())
+        blankMissingGlyph = !colorGlyphs->isColored(0);
+    else
+        blankMissingGlyph = FT_Load_Glyph(face, 0, flags) == 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE
+            && face->glyph->outline.n_contours == 0;
     capHeightUnits = FaceMetrics::capHeightUnits(face).value_or(0);
     if (capHeightUnits <= 0.2 * unitsPerEm || capHeightUnits > 1.2 * unitsPerEm)
         capHeightUnits = 0.7 * unitsPerEm;
@@ -392,7 +412,9 @@ std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data,
     if (FT_New_Memory_Face(p->library, reinterpret_cast<const FT_Byte *>(p->originalData.constData()),
                            FT_Long(p->originalData.size()), faceIndex, &original) != 0)
         return fail(QStringLiteral("FreeType cannot open face %1").arg(faceIndex));
-    if (!FT_IS_SCALABLE(original)) {
+    // A face of bitmaps is drawn only where they are in colour (Noto Color
+    // Emoji's): those are scaled to every size.
+    if (!FT_IS_SCALABLE(original) && !(FT_IS_SFNT(original) && FT_HAS_FIXED_SIZES(original) && FT_HAS_COLOR(original))) {
         FT_Done_Face(original);
         return fail(QStringLiteral("face %1 has no outlines").arg(faceIndex));
     }
@@ -424,18 +446,38 @@ std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data,
     if (FT_New_Memory_Face(p->library, reinterpret_cast<const FT_Byte *>(p->faceData.constData()),
                            FT_Long(p->faceData.size()), 0, &p->face) != 0)
         return fail(QStringLiteral("FreeType cannot open face %1").arg(faceIndex));
+    if (FT_HAS_COLOR(p->face))
+        p->colorGlyphs = ColorGlyphs::of(p->faceData);
     p->unitsPerEm = p->face->units_per_EM > 0 ? p->face->units_per_EM : 1000;
+    if (!FT_IS_SCALABLE(p->face)) {
+        const auto *head = static_cast<const TT_Header *>(FT_Get_Sfnt_Table(p->face, FT_SFNT_HEAD));
+        if (!p->bitmapsOnly() || !head || head->Units_Per_EM == 0)
+            return fail(QStringLiteral("face %1 has no outlines").arg(faceIndex));
+        p->unitsPerEm = head->Units_Per_EM;
+    }
     p->metrics = FaceDesignMetrics::of(p->face);
-    p->postScriptName = freeTypeText(FT_Get_Postscript_Name(p->face));
+    p->postScriptName = FontFaceReader::postScriptNameOf(p->face);
     p->familyName = freeTypeText(p->face->family_name);
     p->styleName = freeTypeText(p->face->style_name);
 
     // Shaping runs at one pixel per font unit without hinting, so HarfBuzz's
     // positions are font units (in 26.6) whatever size the text is drawn at.
-    if (FT_Set_Char_Size(p->face, 0, FT_F26Dot6(p->unitsPerEm) * 64, 72, 72) != 0)
-        return fail(QStringLiteral("FreeType cannot size face %1").arg(faceIndex));
-    p->shaper = hb_ft_font_create_referenced(p->face);
-    hb_ft_font_set_load_flags(p->shaper, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    // FreeType scales no face of bitmaps alone: HarfBuzz reads its advances
+    // from its own tables at the same scale.
+    if (p->bitmapsOnly()) {
+        hb_blob_t *blob = hb_blob_create(p->faceData.constData(), unsigned(p->faceData.size()),
+                                         HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t *face = hb_face_create(blob, 0);
+        p->shaper = hb_font_create(face);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+        hb_font_set_scale(p->shaper, p->unitsPerEm * 64, p->unitsPerEm * 64);
+    } else {
+        if (FT_Set_Char_Size(p->face, 0, FT_F26Dot6(p->unitsPerEm) * 64, 72, 72) != 0)
+            return fail(QStringLiteral("FreeType cannot size face %1").arg(faceIndex));
+        p->shaper = hb_ft_font_create_referenced(p->face);
+        hb_ft_font_set_load_flags(p->shaper, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    }
 
     const std::shared_ptr<FaceRenderer> renderer(new FaceRenderer(std::move(p)));
     if (made.size() >= 256)
@@ -469,7 +511,12 @@ qreal FaceRenderer::lineHeight(qreal size) const { return d->metrics.lineHeight(
 
 QRectF FaceRenderer::boundingBox(qreal size) const
 {
-    const FT_BBox &box = d->face->bbox;
+    FT_BBox box = d->face->bbox;
+    if (d->bitmapsOnly()) {
+        // FreeType gives a face of bitmaps no box: its header's.
+        const auto *head = static_cast<const TT_Header *>(FT_Get_Sfnt_Table(d->face, FT_SFNT_HEAD));
+        box = FT_BBox{head->xMin, head->yMin, head->xMax, head->yMax};
+    }
     const qreal s = d->scale(size);
     return QRectF(QPointF(box.xMin * s, -box.yMax * s), QPointF(box.xMax * s, -box.yMin * s));
 }
@@ -544,6 +591,7 @@ const FaceRenderer::Private::ShapedInUnits &FaceRenderer::Private::shapedInUnits
     }
     hb_buffer_destroy(buffer);
     const auto count = unsigned(units.glyphs.size());
+    giveMissingGlyphBoxesRoom(units);
 
     // A text not kept (too long, or keeping is off) is answered from one
     // scratch entry; a face holding too much starts again.
@@ -562,6 +610,21 @@ const FaceRenderer::Private::ShapedInUnits &FaceRenderer::Private::shapedInUnits
         return scratch;
     }
     return *kept.insert(std::move(key), std::move(units));
+}
+
+void FaceRenderer::Private::giveMissingGlyphBoxesRoom(ShapedInUnits &units) const
+{
+    // Where the face's missing glyph is blank and has (almost) no advance,
+    // as in Khmer OS and Phetsarath OT, the box drawn in its place takes a
+    // width of its own, so the next letter is not drawn over it, and the
+    // text is measured as it is drawn.
+    if (!units.glyphs.contains(0u) || !missingGlyphIsBlank())
+        return;
+    const hb_position_t narrowest = hb_position_t(kMissingGlyphBoxFewestEm * unitsPerEm * 64);
+    for (qsizetype i = 0; i < units.glyphs.size(); ++i) {
+        if (units.glyphs[i] == 0 && units.xAdvances[i] < narrowest)
+            units.xAdvances[i] = hb_position_t(kMissingGlyphBoxAdvanceEm * unitsPerEm * 64);
+    }
 }
 
 FaceCharacterMap FaceRenderer::characterMap(QString *error) const
@@ -713,16 +776,33 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
     }
     if (glyphs.isEmpty() || !painter || shaped.size <= 0)
         return pen;
+    if (d->colorGlyphs) {
+        // Colour glyphs are drawn as their pictures or layers; the others,
+        // if the face has outlines, as outlines.
+        d->drawColorGlyphs(painter, shaped, first, count, origin);
+        if (d->bitmapsOnly()) {
+            glyphs.clear();
+        } else {
+            for (qsizetype i = glyphs.size() - 1; i >= 0; --i) {
+                if (d->colorGlyphs->isColored(glyphs[i])) {
+                    glyphs.remove(i);
+                    positions.remove(i);
+                }
+            }
+        }
+    }
     const QPaintEngine *engine = painter->paintEngine();
     const bool pdf = engine && engine->type() == QPaintEngine::Pdf;
-    QGlyphRun run;
-    run.setRawFont(pdf ? printableRawFont(shaped.size) : rawFont(shaped.size));
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    painter->drawGlyphRun(QPointF(0, 0), run);
+    if (!glyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(pdf ? printableRawFont(shaped.size) : rawFont(shaped.size));
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        painter->drawGlyphRun(QPointF(0, 0), run);
+    }
     // Where the face's missing glyph draws nothing, a box stands in its
     // place, so a character the face lacks is never drawn as nothing.
-    if (glyphs.contains(0u) && d->missingGlyphIsBlank())
+    if (shaped.glyphs.mid(first, count).contains(0u) && d->missingGlyphIsBlank())
         d->drawMissingGlyphBoxes(painter, shaped, first, count, origin);
     return pen;
 }
@@ -750,6 +830,16 @@ QRectF FaceRenderer::inkBounds(const ShapedText &shaped, qsizetype first, qsizet
     return ink;
 }
 
+void FaceRenderer::Private::drawColorGlyphs(QPainter *painter, const ShapedText &shaped, qsizetype first,
+                                            qsizetype count, QPointF origin) const
+{
+    QPointF at = origin;
+    for (qsizetype i = first; i < first + count; ++i) {
+        colorGlyphs->draw(painter, shaped.glyphs[i], at + shaped.offsets[i], shaped.size);
+        at.rx() += shaped.advances[i];
+    }
+}
+
 void FaceRenderer::Private::drawMissingGlyphBoxes(QPainter *painter, const ShapedText &shaped, qsizetype first,
                                                   qsizetype count, QPointF origin) const
 {
@@ -768,7 +858,8 @@ void FaceRenderer::Private::drawMissingGlyphBoxes(QPainter *painter, const Shape
     for (qsizetype i = first; i < first + count; ++i) {
         const qreal advance = shaped.advances[i];
         if (shaped.glyphs[i] == 0) {
-            const qreal width = advance >= 0.2 * em && advance <= 1.0 * em ? advance * 0.8 : 0.5 * em;
+            const qreal width =
+                advance >= kMissingGlyphBoxFewestEm * em && advance <= 1.0 * em ? advance * 0.8 : 0.5 * em;
             const qreal left = at.x() + shaped.offsets[i].x() + qMax<qreal>(0, (advance - width) / 2);
             const qreal bottom = at.y() + shaped.offsets[i].y();
             painter->drawRect(QRectF(left + stroke / 2, bottom - height + stroke / 2, width - stroke, height - stroke));

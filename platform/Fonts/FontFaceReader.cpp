@@ -117,6 +117,44 @@ QString latin1OrEmpty(const char *text)
     return text ? QString::fromLatin1(text) : QString();
 }
 
+// The characters FreeType keeps in a PostScript name taken from a name
+// table: printable ASCII but for % ( ) / < > [ ] { }.
+bool isPostScriptCharacter(char32_t c)
+{
+    return c > 32 && c < 127 && !std::strchr("%()/<>[]{}", char(c));
+}
+
+QString postScriptCharactersOf(const QString &text)
+{
+    QString kept;
+    for (const QChar c : text)
+        if (isPostScriptCharacter(c.unicode()))
+            kept.append(c);
+    return kept;
+}
+
+} // namespace
+
+QString FontFaceReader::postScriptNameOf(FT_FaceRec_ *face)
+{
+    // The font's own name is read first: FreeType empties a name record it
+    // refuses as a PostScript name.
+    const QString own = FT_IS_SFNT(face) ? sfntName(face, TT_NAME_ID_PS_NAME) : QString();
+    if (const char *name = FT_Get_Postscript_Name(face); name && *name)
+        return QString::fromLatin1(name);
+    if (!FT_IS_SFNT(face))
+        return QString();
+    if (QString kept = postScriptCharactersOf(own); !kept.isEmpty())
+        return kept;
+    const QString family = postScriptCharactersOf(latin1OrEmpty(face->family_name));
+    if (family.isEmpty())
+        return QString();
+    const QString style = postScriptCharactersOf(latin1OrEmpty(face->style_name));
+    return style.isEmpty() ? family : family + QLatin1Char('-') + style;
+}
+
+namespace {
+
 // Opens face `index` (-1: only to count them) of the font FreeType is given.
 using FaceOpener = std::function<FT_Error(FT_Library, FT_Long index, FT_Face *)>;
 
@@ -195,13 +233,6 @@ std::optional<QByteArray> readWhole(OpenFileWindows &file, qint64 offset, qint64
     if (file.readAt(offset, bytes.data(), length) != length)
         return std::nullopt;
     return bytes;
-}
-
-// The characters FreeType keeps in a PostScript name taken from a name
-// table: printable ASCII but for % ( ) / < > [ ] { }.
-bool isPostScriptCharacter(quint8 c)
-{
-    return c > 32 && c < 127 && !std::strchr("%()/<>[]{}", c);
 }
 
 } // namespace
@@ -345,8 +376,8 @@ std::optional<QString> FontFaceReader::firstPostScriptName(OpenFileWindows &file
         if (FT_Open_Face(lib, &args, 0, &handle.face) == 0) {
             if (handle.face->num_faces <= 0 || handle.face->num_faces > MaxFaces)
                 return std::nullopt;
-            if (const char *name = FT_Get_Postscript_Name(handle.face); name && *name)
-                return QString::fromLatin1(name);
+            if (QString name = postScriptNameOf(handle.face); !name.isEmpty())
+                return name;
         }
     }
     const QList<Face> faces = readFile(file, nullptr, true);
@@ -388,7 +419,7 @@ QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason, b
         FT_Face face = handle.face;
         Face f;
         f.indexInData = int(i);
-        f.postscriptName = latin1OrEmpty(FT_Get_Postscript_Name(face));
+        f.postscriptName = FontFaceReader::postScriptNameOf(face);
         f.familyName = latin1OrEmpty(face->family_name);
         f.styleName = latin1OrEmpty(face->style_name);
         f.isSfnt = FT_IS_SFNT(face);

@@ -9,6 +9,7 @@
 #include <optional>
 
 class OpenFile;
+struct FT_FaceRec_;
 class OpenFileWindows;
 
 // The faces FreeType finds in a buffer of font bytes (an sfnt file or
@@ -49,6 +50,17 @@ public:
     // name FreeType gives the face, by its rules. Nothing wherever FreeType
     // must decide (anything else, a variable font, no name so read).
     static std::optional<QString> nameTablePostScriptName(OpenFileWindows &file);
+
+    // The PostScript name of an open face: FreeType's, where the face has
+    // one FreeType accepts. FreeType gives none where the font's own name
+    // holds a character a PostScript name may not (a space, as in two of the
+    // TSCu Tamil faces: "TSCu_Paranar Bold"), or where the font has no name
+    // ID 6: the face is still a face, named then by its own name ID 6
+    // without those characters ("TSCu_ParanarBold"), else by its family and
+    // style as PostScript names are made ("Family-Style"). Empty only for a
+    // face with neither, as a damaged name table leaves it. Asked before
+    // anything else asks FreeType for the face's PostScript name.
+    static QString postScriptNameOf(FT_FaceRec_ *face);
 
     // A collection may hold many faces; more than this is taken as damage.
     static constexpr long MaxFaces = 1024;

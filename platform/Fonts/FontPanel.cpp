@@ -2,6 +2,10 @@
 
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QRegularExpression>
+
+#include <cstdlib>
+#include <tuple>
 #include <fontconfig/fontconfig.h>
 
 namespace {
@@ -35,6 +39,59 @@ QStringList listFirst(FcPattern *pattern, std::initializer_list<const char *> ob
         FcFontSetDestroy(fonts);
     }
     return answer;
+}
+
+// One face fontconfig lists: its PostScript name, its own style name (the
+// first it lists), every style name it lists, and its weight (on the
+// OpenType scale QFont uses), width and slant.
+struct ListedFace
+{
+    QString postScriptName;
+    QString ownStyle;
+    QStringList styles;
+    int weight = 400;
+    int width = 100;
+    bool slanted = false;
+};
+
+// Every face of the family that has a PostScript name.
+QList<ListedFace> listFaces(const QString &family)
+{
+    FcPattern *pattern = FcPatternCreate();
+    const QByteArray familyUtf8 = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(familyUtf8.constData()));
+    FcObjectSet *set = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_STYLE, FC_WEIGHT, FC_WIDTH, FC_SLANT, nullptr);
+    FcFontSet *fonts = FcFontList(nullptr, pattern, set);
+    FcObjectSetDestroy(set);
+    FcPatternDestroy(pattern);
+    QList<ListedFace> faces;
+    if (!fonts)
+        return faces;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        FcPattern *font = fonts->fonts[i];
+        ListedFace face;
+        face.postScriptName = patternText(font, FC_POSTSCRIPT_NAME);
+        if (face.postScriptName.isEmpty())
+            continue;
+        FcChar8 *style = nullptr;
+        for (int n = 0; FcPatternGetString(font, FC_STYLE, n, &style) == FcResultMatch; ++n)
+            face.styles.append(QString::fromUtf8(reinterpret_cast<const char *>(style)));
+        face.ownStyle = face.styles.value(0);
+        double value = 0;
+        if (FcPatternGetDouble(font, FC_WEIGHT, 0, &value) == FcResultMatch)
+            face.weight = int(FcWeightToOpenTypeDouble(value));
+        else if (int whole = 0; FcPatternGetInteger(font, FC_WEIGHT, 0, &whole) == FcResultMatch)
+            face.weight = FcWeightToOpenType(whole);
+        if (FcPatternGetDouble(font, FC_WIDTH, 0, &value) == FcResultMatch)
+            face.width = int(value);
+        else if (int whole = 0; FcPatternGetInteger(font, FC_WIDTH, 0, &whole) == FcResultMatch)
+            face.width = whole;
+        if (int slant = 0; FcPatternGetInteger(font, FC_SLANT, 0, &slant) == FcResultMatch)
+            face.slanted = slant != FC_SLANT_ROMAN;
+        faces.append(face);
+    }
+    FcFontSetDestroy(fonts);
+    return faces;
 }
 
 } // namespace
@@ -88,20 +145,42 @@ QString FontPanel::postScriptNameForFont(const QFont &font)
     QString style = font.styleName();
     if (style.isEmpty())
         style = QFontInfo(font).styleName();
-    FcPattern *pattern = FcPatternCreate();
-    const QByteArray familyUtf8 = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(familyUtf8.constData()));
-    const QByteArray styleUtf8 = style.toUtf8();
-    if (!style.isEmpty())
-        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8 *>(styleUtf8.constData()));
-    QStringList found = listFirst(pattern, {FC_POSTSCRIPT_NAME});
-    if (found.isEmpty() && !style.isEmpty()) {
-        // A style name fontconfig does not know: the family's regular face.
-        FcPatternDel(pattern, FC_STYLE);
-        found = listFirst(pattern, {FC_POSTSCRIPT_NAME});
+    // Every face of the family. fontconfig lists a face under each of its
+    // style names, and a static face of a large family often gives its own
+    // style first and "Regular" after it (Noto Serif Tibetan ExtraBold is
+    // "ExtraBold,Regular"): the style chosen is the face whose own (first)
+    // style name it is, never another face that only lists it too.
+    QList<ListedFace> faces = listFaces(family);
+    // A family installed by more than one foundry is named in the panel
+    // with its foundry after it ("Nimbus Sans [urw]"): fontconfig knows the
+    // family without it.
+    static const QRegularExpression withFoundry(QStringLiteral("^(.+) \\[[^\\]]*\\]$"));
+    if (const QRegularExpressionMatch match = withFoundry.match(family); faces.isEmpty() && match.hasMatch())
+        faces = listFaces(match.captured(1));
+
+    const ListedFace *best = nullptr;
+    for (const ListedFace &face : faces) {
+        if (!style.isEmpty() && face.ownStyle == style && (!best || face.postScriptName < best->postScriptName))
+            best = &face;
     }
-    FcPatternDestroy(pattern);
-    return found.value(0);
+    if (best)
+        return best->postScriptName;
+    // A style name no face of the family has as its own: the face nearest
+    // to the font's weight, width and slant; among faces equally near, one
+    // that lists the style name at all, then the first by name, so the
+    // answer does not depend on the order of fontconfig's caches.
+    const int weight = int(font.weight());
+    const int width = font.stretch() > 0 ? font.stretch() : 100;
+    const bool slanted = font.style() != QFont::StyleNormal;
+    const auto distance = [&](const ListedFace &face) {
+        return std::tuple(std::abs(face.weight - weight) + std::abs(face.width - width) + (face.slanted != slanted) * 1000,
+                          !face.styles.contains(style), face.postScriptName);
+    };
+    for (const ListedFace &face : faces) {
+        if (!best || distance(face) < distance(*best))
+            best = &face;
+    }
+    return best ? best->postScriptName : QString();
 }
 
 QFont FontPanel::fontForPostScriptName(const QString &postScriptName, double pointSize)

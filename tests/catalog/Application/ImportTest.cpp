@@ -494,6 +494,44 @@ TEST_F(Import, BrokenFilesAreListedAsBadFontsAndUnreadableOnesLeftOutAndTheUserI
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// Every file with a face is a font: two TSCu Tamil faces have a PostScript
+// name with a space ("TSCu_Paranar Bold"), which FreeType refuses; they are
+// named without it, with no alert and no bad font.
+TEST_F(Import, AFaceWithoutAPostScriptNameOfItsOwnIsAFont)
+{
+    const QString tscu = QStringLiteral("/usr/share/fonts/truetype/fonts-taml-tscu/");
+    const QString folder = temp(QStringLiteral("Tamil"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::pair<const char *, const char *> files[] = {
+        {"TSCu_paranarb.ttf", "TSCu_ParanarBold"},
+        {"TSCu_paranari.ttf", "TSCu_ParanarItalic"},
+        {"TSCu_Paranar.ttf", "TSCu_Paranar"},
+    };
+    for (const auto &[file, name] : files) {
+        ASSERT_TRUE(QFile::exists(tscu + QLatin1String(file))) << file << " (scripts/install-deps.sh installs fonts-taml-tscu)";
+        ASSERT_TRUE(QFile::copy(tscu + QLatin1String(file), folder + QLatin1Char('/') + QLatin1String(file)));
+    }
+    start();
+    const auto set = importFolder(folder);
+    mResponder->verify();
+    for (const auto &question : mResponder->asked())
+        EXPECT_NE(question.kind, ScriptedUserInteraction::Question::Alert) << question.text.toStdString();
+    ASSERT_EQ(set->numberOfSetEntries(), int(std::size(files)));
+    QMap<QString, QString> names;
+    for (const auto &child : set->setEntries()) {
+        const auto data = std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData());
+        ASSERT_TRUE(data && data->font());
+        const auto font = data->font();
+        EXPECT_NE(data->name(), QStringLiteral("Bad font - unknown reason"));
+        EXPECT_EQ(font->faceStatus(0), 0);
+        EXPECT_EQ(font->faceStatusDescription(0), QStringLiteral("OK"));
+        EXPECT_NE(font->faceRenderer(0), nullptr);
+        names.insert(QFileInfo(font->fontFile()->fileRef()->fullFilePath()).fileName(), font->postscriptName(0));
+    }
+    for (const auto &[file, name] : files)
+        EXPECT_EQ(names.value(QLatin1String(file)), QLatin1String(name)) << file;
+}
+
 // Chosen files and files dropped on a set go the same way as a folder: one
 // alert for all the files of the command.
 TEST_F(Import, ChosenAndDroppedFilesWithNoFaceAreListedAndToldOnce)

@@ -282,3 +282,38 @@ TEST_F(CharacterGrid, AFontNotReadYetIsReadForItsCells)
     EXPECT_EQ(int(matrix.grid().cellState(U'A')), int(CellState::Character));
     EXPECT_EQ(int(matrix.grid().cellState(0x7F)), int(CellState::Unmapped));
 }
+
+// A face of colour bitmaps (Noto Color Emoji) shows every character it maps
+// in its grid: its emoji in colour, and its "#", digits and "©", whose
+// pictures are grey.
+TEST_F(CharacterGrid, AColorFaceShowsEveryCharacterItMapsInColor)
+{
+    const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+    ASSERT_TRUE(QFile::exists(path)) << "(scripts/install-deps.sh installs fonts-noto-color-emoji)";
+    auto *controller = GNFontPropertiesController::openFontProperties(entry(path));
+    auto *matrix = controller->window()->findChild<GNFontProperties_GridViewMatrix *>(
+        QStringLiteral("mFontPropertiesGridView_CharMatrix"));
+    ASSERT_NE(matrix, nullptr);
+    matrix->resize(512, 512);
+    const auto colored = [](QRgb pixel) {
+        return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) - std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)})
+            > 80;
+    };
+    const auto dark = [](QRgb pixel) { return qGray(pixel) < 160; };
+    const auto pixelsOfCell = [&](char32_t codePoint, const std::function<bool(QRgb)> &test) {
+        EXPECT_TRUE(matrix->pageChangedToPageContainingChar(codePoint) || matrix->displayedPageNumber() == int(codePoint / 256) + 1);
+        const int tag = int(codePoint % 256);
+        EXPECT_EQ(int(matrix->grid().cellState(tag)), int(CellState::Character)) << uint(codePoint);
+        const QImage shown = matrix->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect cell = matrix->cellFrame(tag).toAlignedRect() & shown.rect();
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                count += test(shown.pixel(x, y)) ? 1 : 0;
+        return count;
+    };
+    for (const char32_t c : {U'#', U'0', U'5', U'9', U'\u00A9', U'\u00AE'})
+        EXPECT_GT(pixelsOfCell(c, dark), 20) << uint(c);
+    for (const char32_t c : {U'\U0001F600', U'\U0001F680'})
+        EXPECT_GT(pixelsOfCell(c, colored), 40) << uint(c);
+}

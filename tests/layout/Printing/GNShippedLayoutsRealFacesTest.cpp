@@ -342,4 +342,57 @@ TEST_F(ShippedLayoutsRealFaces, EveryShippedLayoutNumbersItsPagesBelowItsContent
     }
 }
 
+// A face of colour bitmaps (Noto Color Emoji) prints at the size each field
+// asks for: its emoji in colour, its "#" and digits (grey pictures) too.
+TEST_F(ShippedLayoutsRealFaces, AColorFacePrintsInColorAtTheSizesAsked)
+{
+    const auto set = catalogSet({kNoto + QStringLiteral("NotoColorEmoji.ttf")});
+    select(set, {0});
+    const QRectF boxes[] = {QRectF(36, 36, 540, 60), QRectF(36, 200, 540, 200)};
+    const int sizes[] = {12, 48};
+    auto fields = LayoutPrintSupport::makeFields({{QStringLiteral("GNPrintPagewrightAlphabet"), boxes[0]},
+                                                  {QStringLiteral("GNPrintPagewrightAlphabet"), boxes[1]}});
+    ASSERT_EQ(fields.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        fields[i]->setTextText(QStringLiteral("\U0001F600 \U0001F34E #1"));
+        fields[i]->setTextFontSize(sizes[i]);
+    }
+    const QString pdf = pdfPath(QStringLiteral("emoji"));
+    ASSERT_EQ(LayoutPrintSupport::printFields(fields, mTemp.filePath(QStringLiteral("emoji.gnly")), pdf), 1);
+    const QString prefix = pdf + QStringLiteral("-colour");
+    TestSupport::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                                       QStringLiteral("-singlefile"), pdf, prefix});
+    const QImage page = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const auto colored = [](QRgb p) {
+        return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 80;
+    };
+    // In each field's box (the page is at two pixels a point): four pictures
+    // in a row, the two emoji in colour and as tall as the size asked.
+    qreal heights[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(sizes[i]);
+        const QRect box(int(boxes[i].x() * 2), int(boxes[i].y() * 2), int(boxes[i].width() * 2), int(boxes[i].height() * 2));
+        QRect inColor;
+        QList<bool> columns(box.width(), false);
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb p = page.pixel(x, y);
+                if (colored(p))
+                    inColor |= QRect(x, y, 1, 1);
+                if (colored(p) || qGray(p) < 160)
+                    columns[x - box.left()] = true;
+            }
+        }
+        ASSERT_FALSE(inColor.isEmpty());
+        int pictures = 0;
+        for (int x = 0; x < columns.size(); ++x)
+            pictures += columns[x] && (x == 0 || !columns[x - 1]) ? 1 : 0;
+        EXPECT_EQ(pictures, 4);
+        heights[i] = inColor.height() / 2.0;
+        EXPECT_NEAR(heights[i], sizes[i], 0.3 * sizes[i]);
+    }
+    EXPECT_NEAR(heights[1] / heights[0], 4.0, 0.6);
+}
+
 } // namespace

@@ -349,3 +349,147 @@ TEST(FaceRenderer, ACharacterTheFaceLacksIsDrawnAsABoxEvenWhereItsMissingGlyphIs
         checkBox(inkBox(page), 2, "on paper");
     }
 }
+
+// Khmer OS and Phetsarath OT have a missing glyph that is blank and has no
+// advance: the box drawn in its place takes a width of its own, the text is
+// measured with it, and the letter after it stands clear of it.
+TEST(FaceRenderer, AMissingGlyphBoxTakesItsOwnWidthWhereTheFacesMissingGlyphHasNone)
+{
+    const QString faces[] = {
+        QStringLiteral("/usr/share/fonts/truetype/khmeros/KhmerOS.ttf"),
+        QStringLiteral("/usr/share/fonts/truetype/lao/Phetsarath_OT.ttf"),
+    };
+    const QString text = QStringLiteral("H\u4E00H");
+    constexpr qreal size = 100;
+    constexpr QPointF origin(10, 120);
+    for (const QString &path : faces) {
+        SCOPED_TRACE(path.toStdString());
+        QString error;
+        const auto face = FaceRenderer::fromFile(path, 0, &error);
+        ASSERT_NE(face, nullptr) << error.toStdString() << " (scripts/install-deps.sh installs it)";
+        ASSERT_EQ(face->glyphForCodePoint(U'\x4E00'), 0u);
+
+        // Measured: the box adds its width between the two letters, and the
+        // pen ends where the text was measured to end.
+        const qreal box = face->advance(text, size) - face->advance(QStringLiteral("HH"), size);
+        EXPECT_GE(box, 0.5 * size);
+        EXPECT_LE(box, 1.0 * size);
+        const FaceRenderer::ShapedText shaped = face->shape(text, size);
+        EXPECT_NEAR(shaped.width(), face->advance(text, size), 1e-9);
+
+        // Drawn: three separate stretches of ink, the H, the box, the H.
+        QPointF end;
+        const QImage image = render(QSize(420, 160), [&](QPainter &p) {
+            p.setPen(Qt::black);
+            end = face->drawText(&p, origin, text, size);
+        });
+        EXPECT_NEAR(end.x() - origin.x(), face->advance(text, size), 1e-9);
+        QList<std::pair<int, int>> stretches;
+        for (int x = 0; x < image.width(); ++x) {
+            bool ink = false;
+            for (int y = 0; y < image.height() && !ink; ++y)
+                ink = isInk(image.pixel(x, y));
+            if (ink && (stretches.isEmpty() || stretches.last().second != x - 1))
+                stretches.append({x, x});
+            else if (ink)
+                stretches.last().second = x;
+        }
+        ASSERT_EQ(stretches.size(), 3);
+        EXPECT_GT(stretches[1].second - stretches[1].first, 0.3 * size);
+    }
+}
+
+// Noto Color Emoji has colour bitmaps and no outlines: it is a face all the
+// same, its pictures drawn in colour at every size asked, on screen and in
+// a PDF, its text measured by its own advances.
+TEST(FaceRenderer, AFaceOfColorBitmapsDrawsItsPicturesAtTheSizeAsked)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdftoppm")))
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
+    QString error;
+    const auto face = FaceRenderer::fromFile(QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"), 0, &error);
+    ASSERT_NE(face, nullptr) << error.toStdString() << " (scripts/install-deps.sh installs fonts-noto-color-emoji)";
+    EXPECT_EQ(face->postScriptName(), QStringLiteral("NotoColorEmoji"));
+    for (const char32_t c : {U'#', U'0', U'9', U'\u00A9', U'\U0001F600'})
+        EXPECT_NE(face->glyphForCodePoint(c), 0u) << uint(c);
+    EXPECT_GT(face->ascent(20), 10);
+    EXPECT_GT(face->descent(20), 0);
+    // An emoji is about an em and a quarter wide (its advance in the face).
+    EXPECT_NEAR(face->advance(QStringLiteral("\U0001F600"), 40), 40 * 2550.0 / 2048, 0.5);
+
+    const auto colored = [](QRgb pixel) {
+        return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) - std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) > 80;
+    };
+    const QString text = QStringLiteral("\U0001F600");
+    QTemporaryDir dir;
+    QList<int> heights;
+    for (const qreal size : {12.0, 48.0}) {
+        SCOPED_TRACE(size);
+        const QPointF origin(10, 80);
+        const QRect onScreen = inkBox(render(QSize(200, 120), [&](QPainter &p) { face->drawText(&p, origin, text, size); }),
+                                      colored);
+        ASSERT_FALSE(onScreen.isEmpty());
+        EXPECT_NEAR(onScreen.height(), size, 0.25 * size);
+        EXPECT_LE(onScreen.bottom(), origin.y() + 0.3 * size);
+
+        const QString pdf = dir.filePath(QStringLiteral("emoji.pdf"));
+        writePdf(pdf, [&](QPainter &p) { face->drawText(&p, origin, text, size); });
+        const QString prefix = dir.filePath(QStringLiteral("page"));
+        TestSupport::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                                           QStringLiteral("-singlefile"), pdf, prefix});
+        const QImage page = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+        const QRect onPaper = inkBox(page, colored);
+        ASSERT_FALSE(onPaper.isEmpty());
+        EXPECT_NEAR(onPaper.height(), 2 * size, 0.5 * size);
+        heights.append(onPaper.height());
+    }
+    EXPECT_NEAR(double(heights[1]) / heights[0], 4.0, 0.6);
+}
+
+// Layered colour glyphs (COLR with its CPAL palette) are drawn layer by
+// layer in their palette's colours, a layer of the text's colour in the
+// pen's, on screen and in a PDF; a glyph without layers as an outline.
+TEST(FaceRenderer, LayeredColorGlyphsAreDrawnInThePalettesColors)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdftoppm")))
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
+    const auto face = fixtureFace(QStringLiteral("GnfixColor.ttf"), 0);
+    ASSERT_NE(face, nullptr);
+    constexpr qreal size = 60;
+    constexpr QPointF origin(10, 80);
+    const auto near = [](QRgb pixel, QColor color) {
+        return std::abs(qRed(pixel) - color.red()) < 60 && std::abs(qGreen(pixel) - color.green()) < 60
+            && std::abs(qBlue(pixel) - color.blue()) < 60;
+    };
+    const auto draw = [&](QPainter &p, const QString &text) {
+        p.setPen(QColor(0, 160, 0));
+        face->drawText(&p, origin, text, size);
+    };
+    QTemporaryDir dir;
+    for (const bool onPaper : {false, true}) {
+        SCOPED_TRACE(onPaper ? "on paper" : "on screen");
+        const auto image = [&](const QString &text) {
+            if (!onPaper)
+                return render(QSize(300, 120), [&](QPainter &p) { draw(p, text); });
+            const QString pdf = dir.filePath(QStringLiteral("colr.pdf"));
+            writePdf(pdf, [&](QPainter &p) { draw(p, text); });
+            const QString prefix = dir.filePath(QStringLiteral("colr"));
+            TestSupport::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                               QStringLiteral("-singlefile"), pdf, prefix});
+            return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const struct
+        {
+            const char *text;
+            int red, blue, green;
+        } cases[] = {{"A", 1, 0, 1}, {"B", 0, 1, 0}, {"C", 0, 0, 1}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            const QImage drawn = image(QLatin1String(c.text));
+            ASSERT_FALSE(drawn.isNull());
+            EXPECT_EQ(countPixels(drawn, [&](QRgb p) { return near(p, Qt::red); }) > 30, bool(c.red));
+            EXPECT_EQ(countPixels(drawn, [&](QRgb p) { return near(p, Qt::blue); }) > 30, bool(c.blue));
+            EXPECT_EQ(countPixels(drawn, [&](QRgb p) { return near(p, QColor(0, 160, 0)); }) > 30, bool(c.green));
+        }
+    }
+}

@@ -165,6 +165,51 @@ TEST(FontActivation, ActivatesNothingFromFilesItCannotRead)
     EXPECT_EQ(service().registeredBufferCount(), 0);
 }
 
+// A face whose own PostScript name FreeType refuses, as it refuses one
+// holding a space (two TSCu Tamil faces: "TSCu_Paranar Bold"), is a face all
+// the same, named by its own name without the characters a PostScript name
+// may not hold; reading the name alone gives the same name.
+TEST(FontActivation, AFaceWhosePostScriptNameFreeTypeRefusesIsStillAFace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray spaced = TestSupport::readFile(fixture("GnfixSans.ttf"));
+    ASSERT_EQ(spaced.count("GnfixSans-Regular"), 1);
+    spaced.replace("GnfixSans-Regular", "GnfixSans Regular");
+    const QByteArray wide = QByteArray("\0G\0n\0f\0i\0x\0S\0a\0n\0s\0-", 20);
+    ASSERT_EQ(spaced.count(wide), 1);
+    spaced.replace(wide, QByteArray("\0G\0n\0f\0i\0x\0S\0a\0n\0s\0 ", 20));
+    const QString spacedPath = dir.filePath(QStringLiteral("Spaced.ttf"));
+    TestSupport::writeFile(spacedPath, spaced);
+
+    const QString tscu = QStringLiteral("/usr/share/fonts/truetype/fonts-taml-tscu/");
+    const std::pair<QString, const char *> cases[] = {
+        {spacedPath, "GnfixSansRegular"},
+        {tscu + QStringLiteral("TSCu_paranarb.ttf"), "TSCu_ParanarBold"},
+        {tscu + QStringLiteral("TSCu_paranari.ttf"), "TSCu_ParanarItalic"},
+        {tscu + QStringLiteral("TSCu_Times.ttf"), "TSCu_Times"}, // a name FreeType takes
+    };
+    for (const auto &[path, name] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFile::exists(path)) << "(scripts/install-deps.sh installs fonts-taml-tscu)";
+        QString reason;
+        const auto faces = FontActivation::readFaces(path, &reason);
+        ASSERT_TRUE(faces) << reason.toStdString();
+        ASSERT_EQ(faces->size(), 1);
+        EXPECT_EQ(faces->first().postscriptName, QLatin1String(name));
+        EXPECT_EQ(FontActivation::readFaceZeroPostScriptName(path), QLatin1String(name));
+        FontActivation::Container container = 0;
+        ASSERT_EQ(service().activateFromFile(path, &container), FontActivation::NoError);
+        QList<FontActivation::FontRef> refs;
+        ASSERT_EQ(service().findFromContainer(container, &refs), FontActivation::NoError);
+        ASSERT_EQ(refs.size(), 1);
+        QString activated;
+        EXPECT_EQ(service().getPostScriptName(refs.first(), &activated), FontActivation::NoError);
+        EXPECT_EQ(activated, QLatin1String(name));
+        EXPECT_EQ(service().deactivate(container), FontActivation::NoError);
+    }
+}
+
 TEST(FontActivation, CountsActivationsPerFileAndRegistrationsPerBuffer)
 {
     QTemporaryDir dir;
