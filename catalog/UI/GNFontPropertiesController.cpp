@@ -11,7 +11,9 @@
 #include "core/Preferences/GNPreferences.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Foundation/UndoManager.h"
+#include "catalog/UI/GNWindowCloseKeys.h"
 #include "platform/Interface/UserInteraction.h"
+#include "catalog/UI/GNWindowKeptOnScreen.h"
 #include "ui_GN_FontPropertiesWindow.h"
 
 #include <QDesktopServices>
@@ -33,6 +35,8 @@ GNFontPropertiesController::GNFontPropertiesController()
     mUi->setupUi(mFontPropertiesWindow);
     setParent(mFontPropertiesWindow);
     GNFontWindowSupport::installUndoActions(mFontPropertiesWindow, mUndoManager.get());
+    GNWindowCloseKeys::install(mFontPropertiesWindow);
+    GNWindowKeptOnScreen::install(mFontPropertiesWindow);
 
     GNGridViewCharDetailsController::Outlets outlets;
     outlets.charDetailsDrawer = mUi->mCharDetailsDrawer;

@@ -7,6 +7,8 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/Foundation/UndoManager.h"
+#include "catalog/UI/GNWindowCloseKeys.h"
+#include "catalog/UI/GNWindowKeptOnScreen.h"
 #include "ui_GN_SlideShowWindow.h"
 
 #include <QCoreApplication>
@@ -52,6 +54,8 @@ GNSlideShowController::GNSlideShowController()
     connect(mUi->mSlideShowView, &GNSlideShowView::showEnded, this, &GNSlideShowController::stopAnimating);
     connect(&mSlideShowTimer, &QTimer::timeout, mUi->mSlideShowView, &GNSlideShowView::doAnimationStep);
     mSlideShowWindow->installEventFilter(this);
+    GNWindowCloseKeys::install(mSlideShowWindow);
+    GNWindowKeptOnScreen::install(mSlideShowWindow);
 }
 
 GNSlideShowController::~GNSlideShowController()
