@@ -9,9 +9,9 @@
 #include "catalog/Preferences/GNQuickViewPanePreferences.h"
 #include "catalog/Preferences/GNSlideShowPanePreferences.h"
 #include "catalog/Preferences/GNUpdatesPanePreferences.h"
-#include "core/Preferences/GNPreferences.h"
 #include "catalog/UI/GNWindowCloseKeys.h"
 #include "catalog/UI/GNWindowKeptOnScreen.h"
+#include "core/Preferences/GNPreferences.h"
 #include "ui_GNPreferencesUI.h"
 
 #include <QCoreApplication>

@@ -4,6 +4,8 @@
 #include "catalog/UI/GNFontViewerLauncher.h"
 #include "catalog/UI/GNFontWindowSupport.h"
 #include "catalog/UI/GNGridViewCharDetailsController.h"
+#include "catalog/UI/GNWindowCloseKeys.h"
+#include "catalog/UI/GNWindowKeptOnScreen.h"
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
@@ -11,9 +13,7 @@
 #include "core/Preferences/GNPreferences.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Foundation/UndoManager.h"
-#include "catalog/UI/GNWindowCloseKeys.h"
 #include "platform/Interface/UserInteraction.h"
-#include "catalog/UI/GNWindowKeptOnScreen.h"
 #include "ui_GN_FontPropertiesWindow.h"
 
 #include <QDesktopServices>

@@ -1,10 +1,10 @@
 #include "catalog/UI/GNSetPropertiesController.h"
 
 #include "catalog/UI/GNAppLifetime.h"
+#include "catalog/UI/GNWindowCloseKeys.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Set.h"
 #include "core/Sets/GNSetEntryData_SmartSet.h"
-#include "catalog/UI/GNWindowCloseKeys.h"
 #include "ui_GN_SetPropertiesWindow.h"
 
 #include <QAction>

@@ -3,12 +3,12 @@
 #include "catalog/UI/GNCatalogResources.h"
 #include "catalog/UI/GNFontWindowSupport.h"
 #include "catalog/UI/GNSlideShowView.h"
+#include "catalog/UI/GNWindowCloseKeys.h"
+#include "catalog/UI/GNWindowKeptOnScreen.h"
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/Foundation/UndoManager.h"
-#include "catalog/UI/GNWindowCloseKeys.h"
-#include "catalog/UI/GNWindowKeptOnScreen.h"
 #include "ui_GN_SlideShowWindow.h"
 
 #include <QCoreApplication>
