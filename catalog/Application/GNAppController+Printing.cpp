@@ -1,11 +1,15 @@
 #include "GNAppController.h"
 
+#include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFont.h"
+#include "core/Fonts/GNFontFace.h"
+#include "core/Fonts/GNFontFile.h"
 #include "core/Misc/Base64.h"
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "core/Sets/GNSetsManager.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
@@ -32,6 +36,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QFileInfo>
+#include <QSet>
 #include <QPageSetupDialog>
 #include <QPrinter>
 
@@ -103,14 +108,31 @@ PrintJob setUpPrintJob(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout = n
     return job;
 }
 
-// The fonts a job printed that could not be shown in their own face: a
-// font whose file is gone, or a face the file does not hold any more. A
-// list field prints the whole set, other fields the selected rows.
+// Why a catalogued face cannot be shown in its own face, in words.
+QString whyFaceFellBack(const GNFont &font, int face)
+{
+    if (font.numberFaces() == 0)
+        return QStringLiteral("no font face was found in its file");
+    switch (font.faceStatus(face)) {
+    case GNFontFace::StatusMissingPrinterFont:
+        return QStringLiteral("its printer font file is missing");
+    case GNFontFace::StatusNameLookupFailed:
+        return QStringLiteral("its names could not be read");
+    default:
+        return QStringLiteral("its file could not be read as a font");
+    }
+}
+
+// The fonts a job printed that could not be shown in their own face, each
+// once, named by its file's path (a face that cannot be used has no name of
+// its own), with why: a font whose file is gone, or a face the file does not
+// hold or cannot give. A list field prints the whole set, other fields the
+// chosen rows.
 QStringList unprintableFonts(const GNPrinterLayoutPrintingView &view)
 {
     GNSetsManager &sets = GNSetsManager::sharedInstance();
     const auto set = sets.selectedSetEntry();
-    IndexSet rows = sets.selectedEntryFonts();
+    IndexSet rows = sets.printedEntryFonts();
     QStringList names;
     if (!set)
         return names;
@@ -118,20 +140,28 @@ QStringList unprintableFonts(const GNPrinterLayoutPrintingView &view)
         if (field->controlsPaging())
             rows.clear();
     }
-    auto note = [&names](const std::shared_ptr<GNSetEntry> &child) {
+    QSet<QString> told;
+    auto note = [&names, &told](const std::shared_ptr<GNSetEntry> &child) {
         const auto payload = child ? std::dynamic_pointer_cast<GNSetEntryData_Font>(child->setEntryData()) : nullptr;
         if (!payload)
             return;
         const auto &font = payload->font();
+        QString line;
         if (!font) {
-            names.append(QStringLiteral("%1 (its file was not found)").arg(payload->storedName()));
-            return;
-        }
-        for (int face = 0; face < qMax(1, font->numberFaces()); ++face) {
-            if (font->faceStatus(face) != 0) {
-                names.append(QStringLiteral("%1 (%2)").arg(payload->name(), font->faceStatusDescription(face)));
-                return;
+            line = QStringLiteral("%1: its file was not found").arg(payload->storedName());
+        } else {
+            for (int face = 0; face < qMax(1, font->numberFaces()); ++face) {
+                if (font->faceStatus(face) == 0)
+                    continue;
+                const auto &file = font->fontFile() ? font->fontFile()->fileRef() : nullptr;
+                const QString path = file ? file->fullFilePath() : QString();
+                line = QStringLiteral("%1: %2").arg(path.isEmpty() ? payload->name() : path, whyFaceFellBack(*font, face));
+                break;
             }
+        }
+        if (!line.isEmpty() && !told.contains(line)) {
+            told.insert(line);
+            names.append(line);
         }
     };
     if (rows.empty()) {
@@ -142,6 +172,52 @@ QStringList unprintableFonts(const GNPrinterLayoutPrintingView &view)
             note(set->setEntryAtIndex(int(row)));
     }
     return names;
+}
+
+// The pictures of the printed layout that were drawn as empty frames, each
+// named once with why.
+QStringList missingPictures(const GNPrinterLayoutPrintingView &view)
+{
+    QStringList names;
+    for (const auto &field : view.layoutFields()) {
+        const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+        if (!image || !image->image().isNull())
+            continue;
+        const auto &alias = image->imageFileAlias();
+        if (!image->isPictureMissing() && image->imagePath().isEmpty() && !alias)
+            continue; // a frame that was never given a picture
+        QString name = image->imagePath();
+        if (name.isEmpty() && alias)
+            name = alias->path();
+        if (name.isEmpty())
+            name = image->pictureName();
+        QString why = image->imageError();
+        if (why.isEmpty())
+            why = alias && image->imagePath().isEmpty() ? QStringLiteral("the file was not found")
+                                                        : QStringLiteral("it could not be read");
+        const QString line = QStringLiteral("%1: %2").arg(name, why);
+        if (!names.contains(line))
+            names.append(line);
+    }
+    return names;
+}
+
+// What the user is told after a print that printed: the fonts shown in
+// another face and the pictures left out.
+void tellWhatFellShort(QWidget *window, const QStringList &fonts, const QStringList &pictures)
+{
+    if (fonts.isEmpty() && pictures.isEmpty())
+        return;
+    QStringList parts;
+    if (!fonts.isEmpty())
+        parts << QStringLiteral("Printed in another face:\n") + fonts.join(QLatin1Char('\n'));
+    if (!pictures.isEmpty())
+        parts << QStringLiteral("Pictures left out, their frames printed empty:\n") + pictures.join(QLatin1Char('\n'));
+    const QString title = pictures.isEmpty() ? QStringLiteral("Some fonts could not be printed in their own face.")
+                        : fonts.isEmpty()    ? QStringLiteral("Some pictures of the layout could not be printed.")
+                                             : QStringLiteral("Some fonts and pictures could not be printed as they are.");
+    UserInteraction::inform(window, UserInteraction::AlertStyle::Informational, title,
+                            parts.join(QStringLiteral("\n\n")));
 }
 
 QString unreadableLayoutText(const GNPrinterLayoutPrintingView::LoadError &error)
@@ -258,12 +334,7 @@ void GNAppController::printOperationDidRun(bool success)
                                     operation->errorString());
         return;
     }
-    const QStringList skipped = unprintableFonts(*view);
-    if (!skipped.isEmpty()) {
-        UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Informational,
-                                QStringLiteral("Some fonts could not be printed in their own face."),
-                                skipped.join(QLatin1Char('\n')));
-    }
+    tellWhatFellShort(mMainWindow, unprintableFonts(*view), missingPictures(*view));
 }
 
 GNAppController::PrintResult GNAppController::printDocumentWithLayout(const GNSetsPrinterLayoutRef &layout,
@@ -333,6 +404,7 @@ GNAppController::PrintResult GNAppController::runPanelLessJob(const std::shared_
             ? GNPrinterLayoutPrintOperation::nothingPrintedText(*job.view)
             : job.operation->errorString();
     result.skippedFonts = unprintableFonts(*job.view);
+    result.missingPictures = missingPictures(*job.view);
     return result;
 }
 
@@ -341,8 +413,7 @@ bool GNAppController::isPrinting() const { return mPrinting; }
 void GNAppController::setPrinting(bool printing)
 {
     mPrinting = printing;
-    if (mScriptingService)
-        mScriptingService->engine()->setBusyReason(printing ? kPrintingBusyText : QString());
+    updateScriptsBusyReason();
     validateUserInterfaceItems();
     // A quit asked for while pages were printed comes now that they are not.
     if (!printing && mQuitAfterPrinting) {
@@ -412,6 +483,7 @@ QVariant scriptAnswer(const GNAppController::PrintResult &result)
     QVariantMap answer;
     answer.insert(QStringLiteral("pages"), result.pages);
     answer.insert(QStringLiteral("skipped"), result.skippedFonts);
+    answer.insert(QStringLiteral("missingPictures"), result.missingPictures);
     return answer;
 }
 

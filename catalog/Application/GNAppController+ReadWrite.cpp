@@ -295,14 +295,19 @@ void GNAppController::timedSaveSetsToFile()
 
 void GNAppController::readSetData()
 {
+    // While the catalog is read (and while an alert about it waits),
+    // scripts may look but not change what the read is filling.
     mReadingCatalog = true;
+    setScriptsWaitForCatalog(true);
     try {
         readFontListDoc();
     } catch (...) {
         mReadingCatalog = false;
+        setScriptsWaitForCatalog(false);
         throw;
     }
     mReadingCatalog = false;
+    setScriptsWaitForCatalog(false);
     GNSetsManager &manager = GNSetsManager::sharedInstance();
     if (manager.sets().isEmpty())
         createDefaultSets();

@@ -33,14 +33,28 @@ bool GNAppController::startScripting()
     auto engine = std::make_shared<ScriptingEngine>(application);
     // Bringing the window forward changes nothing a print reads.
     engine->allowWhileBusy(QStringLiteral("activate"));
-    if (isPrinting())
-        engine->setBusyReason(kPrintingBusyText);
     GNSetEntrySetCatagory::setScriptingEngine(engine);
     delete mScriptingService.data();
     mScriptingService = new ScriptingService(engine, this);
+    updateScriptsBusyReason();
     // Without a session bus, or with another catalog holding the name, the
     // program runs without scripting.
     return mScriptingService->start(ScriptingService::CatalogServiceName);
 }
 
 ScriptingService *GNAppController::scriptingService() const { return mScriptingService.data(); }
+
+void GNAppController::setScriptsWaitForCatalog(bool waiting)
+{
+    mScriptsWaitForCatalog = waiting;
+    updateScriptsBusyReason();
+}
+
+void GNAppController::updateScriptsBusyReason()
+{
+    if (!mScriptingService)
+        return;
+    mScriptingService->engine()->setBusyReason(isPrinting()             ? kPrintingBusyText
+                                               : mScriptsWaitForCatalog ? kStartingBusyText
+                                                                        : QString());
+}

@@ -182,6 +182,10 @@ void GNAppController::yieldToRunningCatalog()
     // This run shows no window of its own, only the alert.
     if (mMainWindow)
         mMainWindow->hide();
+    // The running one answers scripts; this one gives the name back if it
+    // took it (the running one serves none).
+    if (mScriptingService)
+        mScriptingService->stop();
     UserInteraction::inform(nullptr, UserInteraction::AlertStyle::Informational,
                             QStringLiteral("Glyphnest is already running."),
                             QStringLiteral("Another Glyphnest is using the catalog \u201C%1\u201D. Its window is "
@@ -292,6 +296,10 @@ void GNAppController::syncFontSizeControls(int size)
 void GNAppController::applicationDidFinishLaunching()
 {
     try {
+        // Scripts are served before anything at start can ask the user
+        // something (a damaged catalog, the import's report, a second
+        // start): every alert waits in a loop that keeps answering the bus.
+        startScripting();
         // One Glyphnest per catalog: a second start leaves it alone.
         if (!lockCatalog()) {
             yieldToRunningCatalog();
@@ -330,7 +338,6 @@ void GNAppController::applicationDidFinishLaunching()
         mObservers.push_back(center.addObserver(QStringLiteral("Preferences_DataChanged"),
                                                 [this](const Notification &) { preferencesDataChanged(); }));
         installWindowHooks();
-        startScripting();
         if (mUndoManager)
             mUndoManager->removeAllActions();
         validateUserInterfaceItems();

@@ -264,6 +264,11 @@ public:
     // application); false, and the program runs without, when it cannot.
     bool startScripting();
     ScriptingService *scriptingService() const;
+    // While the start reads the catalog (and an alert about it waits),
+    // scripts are answered what they ask but their changes and commands are
+    // refused, with this text.
+    static inline const QString kStartingBusyText =
+        QStringLiteral("Glyphnest is still reading its catalog; try again in a moment.");
 
     // --- Smart sets (GNAppController+SmartSets.cpp) ---------------------
     // A new smart set at the end of "Smart Sets", with the rule editor open
@@ -279,6 +284,9 @@ public:
         int pages = 0;
         QString problem;
         QStringList skippedFonts;
+        // The layout's pictures that could not be drawn (framed empty), each
+        // named with why.
+        QStringList missingPictures;
     };
     static inline const QString kDefaultSingleFaceLayoutKey = QStringLiteral("LayoutField_DefaultSingleFaceLayoutAlias");
     static inline const QString kDefaultListLayoutKey = QStringLiteral("LayoutField_DefaultListLayoutAlias");
@@ -519,11 +527,15 @@ private:
     // the print ends.
     QVariant runScriptedPrint(ScriptCommand &command, std::function<PrintResult()> job);
     void setPrinting(bool printing);
+    void setScriptsWaitForCatalog(bool waiting);
+    // The reason scripts are refused now (printing, starting), or none.
+    void updateScriptsBusyReason();
     // A quit while pages are printed stops the print and comes after it.
     bool deferQuitWhilePrinting();
     QPointer<GNPrinterLayoutPrintOperation> mPrintOperation;
     QPointer<GNPrinterLayoutPrintOperation> mPanelLessOperation;
     bool mPrinting = false;
+    bool mScriptsWaitForCatalog = false;
     bool mStopPanelLessJob = false;
     bool mQuitAfterPrinting = false;
 

@@ -9,6 +9,8 @@
 #include "catalog/Preferences/GNQuickViewPanePreferences.h"
 #include "catalog/Preferences/GNSlideShowPanePreferences.h"
 #include "catalog/Preferences/GNUpdatesPanePreferences.h"
+#include "catalog/UI/GNWindowCloseKeys.h"
+#include "catalog/UI/GNWindowKeptOnScreen.h"
 #include "core/Preferences/GNPreferences.h"
 #include "ui_GNPreferencesUI.h"
 
@@ -81,6 +83,8 @@ QMainWindow *GNPreferencesUIController::loadWindow(QWidget **contentView)
     auto *window = new QMainWindow();
     mUi->setupUi(window);
     *contentView = mUi->mContentView;
+    GNWindowCloseKeys::install(window);
+    GNWindowKeptOnScreen::install(window);
     return window;
 }
 

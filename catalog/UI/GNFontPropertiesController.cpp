@@ -4,6 +4,8 @@
 #include "catalog/UI/GNFontViewerLauncher.h"
 #include "catalog/UI/GNFontWindowSupport.h"
 #include "catalog/UI/GNGridViewCharDetailsController.h"
+#include "catalog/UI/GNWindowCloseKeys.h"
+#include "catalog/UI/GNWindowKeptOnScreen.h"
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
@@ -33,6 +35,8 @@ GNFontPropertiesController::GNFontPropertiesController()
     mUi->setupUi(mFontPropertiesWindow);
     setParent(mFontPropertiesWindow);
     GNFontWindowSupport::installUndoActions(mFontPropertiesWindow, mUndoManager.get());
+    GNWindowCloseKeys::install(mFontPropertiesWindow);
+    GNWindowKeptOnScreen::install(mFontPropertiesWindow);
 
     GNGridViewCharDetailsController::Outlets outlets;
     outlets.charDetailsDrawer = mUi->mCharDetailsDrawer;

@@ -138,10 +138,14 @@ void GNFontProperties_GridViewMatrix::unhighlightCellsIfNeeded()
     const int tag = mGrid.selectedTag();
     if (tag < 0)
         return;
-    if (mGrid.cellState(tag) == GNCharacterGrid::CellState::Character)
+    if (mGrid.cellState(tag) == GNCharacterGrid::CellState::Character) {
         postSelectedCharacter();
-    else
+    } else {
+        // The character chosen is not in this face (another font or face
+        // is shown): the details no longer show it either.
         mGrid.setSelectedTag(-1);
+        postSelectedCharacter();
+    }
 }
 
 void GNFontProperties_GridViewMatrix::postSelectedCharacter()

@@ -94,8 +94,11 @@ void GNGridViewCharDetailsController::setSelectedFont(const std::shared_ptr<GNFo
     if (font == mSelectedFont.lock())
         return;
     mSelectedFont = font;
-    if (mOutlets.characterDetailView)
+    if (mOutlets.characterDetailView) {
         mOutlets.characterDetailView->setSelectedFont(font);
+        // The character is drawn in the font now shown.
+        mOutlets.characterDetailView->update();
+    }
 }
 
 void GNGridViewCharDetailsController::setFaceIndex(int index)

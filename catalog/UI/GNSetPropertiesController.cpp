@@ -1,6 +1,7 @@
 #include "catalog/UI/GNSetPropertiesController.h"
 
 #include "catalog/UI/GNAppLifetime.h"
+#include "catalog/UI/GNWindowCloseKeys.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Set.h"
 #include "core/Sets/GNSetEntryData_SmartSet.h"
@@ -83,12 +84,7 @@ void GNSetPropertiesController::windowDidLoad()
     connect(mSetName, &QLineEdit::editingFinished, this, &GNSetPropertiesController::takeNameEdit);
     mFontsTable->setWordWrap(false);
     mSetPropertiesWindow->installEventFilter(this);
-    // Ctrl+W and Escape close the window as its title bar does.
-    auto *closeAction = new QAction(tr("Close"), mSetPropertiesWindow);
-    closeAction->setShortcuts({QKeySequence(QKeySequence::Close), QKeySequence(Qt::Key_Escape)});
-    closeAction->setShortcutContext(Qt::WindowShortcut);
-    connect(closeAction, &QAction::triggered, mSetPropertiesWindow, &QWidget::close);
-    mSetPropertiesWindow->addAction(closeAction);
+    GNWindowCloseKeys::install(mSetPropertiesWindow);
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
     mObservers.push_back(center.addObserver(FontInfoChangedNotification,

@@ -3,6 +3,8 @@
 #include "catalog/UI/GNCatalogResources.h"
 #include "catalog/UI/GNFontWindowSupport.h"
 #include "catalog/UI/GNSlideShowView.h"
+#include "catalog/UI/GNWindowCloseKeys.h"
+#include "catalog/UI/GNWindowKeptOnScreen.h"
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
@@ -52,6 +54,8 @@ GNSlideShowController::GNSlideShowController()
     connect(mUi->mSlideShowView, &GNSlideShowView::showEnded, this, &GNSlideShowController::stopAnimating);
     connect(&mSlideShowTimer, &QTimer::timeout, mUi->mSlideShowView, &GNSlideShowView::doAnimationStep);
     mSlideShowWindow->installEventFilter(this);
+    GNWindowCloseKeys::install(mSlideShowWindow);
+    GNWindowKeptOnScreen::install(mSlideShowWindow);
 }
 
 GNSlideShowController::~GNSlideShowController()

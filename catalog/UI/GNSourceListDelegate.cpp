@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 namespace {
 QFont badgeFont(const QFont &base)
@@ -36,6 +37,12 @@ QRect GNSourceListDelegate::badgeRect(const QRect &row, const QString &text, con
     const int width = qMax(metrics.horizontalAdvance(text) + 10, textHeight + 4) + 1;
     const int height = qMin(row.height() - 4, textHeight + 2);
     return QRect(row.right() - width - 6, row.top() + (row.height() - height) / 2, width, height);
+}
+
+QRect GNSourceListDelegate::disclosureRect(const QRect &row)
+{
+    constexpr int kSide = 8;
+    return QRect(row.right() - kSide - 8, row.top() + 4 + (row.height() - 4 - kSide) / 2, kSide, kSide);
 }
 
 QLinearGradient GNSourceListDelegate::selectionBand(const QRect &row, bool focused)
@@ -69,6 +76,20 @@ void GNSourceListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->drawText(text.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, name.toUpper());
         painter->setPen(menuTarget ? Qt::white : QColor(96, 108, 124));
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name.toUpper());
+        // A header that holds sets shows that it does: a triangle at its
+        // right, pointing down while open, right while closed.
+        if (index.model() && index.model()->hasChildren(index)) {
+            const bool open = view ? view->isExpanded(index) : bool(option.state & QStyle::State_Open);
+            const QRectF mark = disclosureRect(row);
+            QPolygonF triangle;
+            if (open)
+                triangle << mark.topLeft() << mark.topRight() << QPointF(mark.center().x(), mark.bottom());
+            else
+                triangle << mark.topLeft() << QPointF(mark.right(), mark.center().y()) << mark.bottomLeft();
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(menuTarget ? QColor(Qt::white) : QColor(96, 108, 124));
+            painter->drawPolygon(triangle);
+        }
         painter->restore();
         return;
     }

@@ -57,9 +57,12 @@ void GNSetEntry::setValueForKey(const QString &key, const QVariant &value)
     if (!value.isValid()) // a nil name is ignored
         return;
     const QString text = ScriptCoercion::toText(value);
-    // A node without a name could not be told apart, nor named by a script.
-    if (text.isEmpty())
-        throw ScriptException(ScriptErrorNumber::CantCoerce, QStringLiteral("A name can't be empty."));
+    // A node without a name could not be told apart, nor named by a script;
+    // one of spaces only looks nameless in the tree.
+    if (text.trimmed().isEmpty())
+        throw ScriptException(ScriptErrorNumber::CantCoerce,
+                              text.isEmpty() ? QStringLiteral("A name can't be empty.")
+                                             : QStringLiteral("A name can't be only spaces."));
     ScriptException::checkLength(QStringLiteral("set name"), text, TextLimits::kMaxNameLength);
     setName(text);
 }

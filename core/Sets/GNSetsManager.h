@@ -48,6 +48,9 @@ public:
     // Whether the selected rows are a choice of fonts: a set prints as a
     // whole unless fonts of it were chosen.
     bool selectedFontsChosen() const { return mSelectedFontsChosen && !mSelectedEntryFonts.empty(); }
+    // The rows a print takes as the selected fonts: the chosen ones, none
+    // when the list picked its row by itself.
+    IndexSet printedEntryFonts() const { return selectedFontsChosen() ? mSelectedEntryFonts : IndexSet(); }
 
     // Appends each top-level node, with its children, to element.
     void writeToXML(QDomElement element) const;

@@ -39,12 +39,20 @@ GNPrinterLayoutPrintingView::FieldList GNPrinterLayoutPrintingView::firstLayerFi
     return layers.isEmpty() ? FieldList() : layers.first()->layoutFields();
 }
 
+IndexSet GNPrinterLayoutPrintingView::rowsFor(const GNPrinterLayoutField &field)
+{
+    // A field that prints a page per selected font prints the fonts chosen,
+    // never the row the list selected by itself on showing the set; a field
+    // that pages one family starts at the selected row, whoever chose it.
+    GNSetsManager &sets = GNSetsManager::sharedInstance();
+    return field.controlsPagingSingleFamily() ? sets.selectedEntryFonts() : sets.printedEntryFonts();
+}
+
 void GNPrinterLayoutPrintingView::calcPageCount()
 {
     try {
         GNSetsManager &sets = GNSetsManager::sharedInstance();
         const auto set = sets.selectedSetEntry();
-        const IndexSet &rows = sets.selectedEntryFonts();
         // The largest count a paging field reports; a field that does not
         // page shows one selected row per page, so then the selected rows
         // count too. The order of the fields does not matter.
@@ -56,6 +64,7 @@ void GNPrinterLayoutPrintingView::calcPageCount()
         for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
             const auto &field = *it;
             if (field->controlsPaging() || field->listAllFaces()) {
+                const IndexSet rows = rowsFor(*field);
                 count = std::max<uint32_t>(count, uint32_t(std::max(0, field->calcPageCount(set, rows))));
                 anyCounted = true;
             } else if (field->showsSelectedFontPerPage()) {
@@ -64,7 +73,7 @@ void GNPrinterLayoutPrintingView::calcPageCount()
             }
         }
         if (anyNonPaging || (!anyCounted && !mLayoutFields.isEmpty()))
-            count = std::max<uint32_t>(count, uint32_t(rows.size()));
+            count = std::max<uint32_t>(count, uint32_t(sets.printedEntryFonts().size()));
         setNumberOfPages(count);
     } catch (const PlatformException &e) {
         qWarning().noquote() << "The pages could not be counted:" << e.reason();
@@ -78,7 +87,6 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
     try {
         const int pageNumber = int(rect.y() / rect.height() + 1.0);
         GNSetsManager &sets = GNSetsManager::sharedInstance();
-        const IndexSet rows = sets.selectedEntryFonts();
         mFieldOverBudget.clear();
         const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::kPageMilliseconds);
         for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
@@ -96,7 +104,7 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
             }
             painter->save();
             try {
-                field->drawInViewPrint(*painter, moved, pageNumber, sets.selectedSetEntry(), rows);
+                field->drawInViewPrint(*painter, moved, pageNumber, sets.selectedSetEntry(), rowsFor(*field));
             } catch (const PlatformException &e) {
                 qWarning().noquote() << "A field could not be printed:" << e.reason();
             }

@@ -73,6 +73,8 @@ public:
     bool hasLayout() const { return mHasLayout; }
 
     void calcPageCount();
+    // The rows of the selected set that a field prints.
+    static IndexSet rowsFor(const GNPrinterLayoutField &field);
     uint32_t numberOfPages() const { return mNumPages; }
     // Why the view has no page to print, told to whoever asked for the
     // print: every field of the layout left out for passing a limit, a

@@ -140,3 +140,38 @@ TEST_F(CharacterDetails, DetailsButtonOpensAndClosesTheDrawer)
     controller->showCharDetailsButtonAction();
     EXPECT_TRUE(details->isDrawerOpen());
 }
+
+TEST_F(CharacterDetails, DetailsFollowTheFontTheWindowShows)
+{
+    auto *controller = GNFontPropertiesController::openFontProperties(entry(DejaVuSans));
+    auto *grid = controller->window()->findChild<GNFontProperties_GridViewMatrix *>();
+    auto *view = controller->window()->findChild<GNFontProperties_GridViewCharDetailView *>();
+    ASSERT_TRUE(grid && view);
+    const auto name = [controller] {
+        return controller->window()->findChild<QLineEdit *>(QStringLiteral("mCharacterName"))->text();
+    };
+    // A character chosen in the grid as a click chooses it.
+    const auto pick = [grid](char32_t codePoint) {
+        grid->pageChangedToPageContainingChar(codePoint);
+        grid->cellClicked(int(codePoint - grid->grid().pageStart()));
+    };
+    pick(0x416);
+    EXPECT_EQ(name(), QStringLiteral("CYRILLIC CAPITAL LETTER ZHE"));
+    const auto first = controller->charDetailsController()->selectedFont();
+
+    // A font without that character: the details show none.
+    controller->setSetEntry(entry(fixture(QStringLiteral("GnfixSerif.otf"))));
+    EXPECT_EQ(name(), QString());
+    EXPECT_TRUE(view->selectedChar().isEmpty());
+    EXPECT_FALSE(view->layoutForSize(QSizeF(260, 400)).drawsCharacter);
+    EXPECT_NE(view->selectedFont(), first);
+
+    // A character both fonts hold stays, drawn in the font now shown.
+    pick(U'A');
+    EXPECT_EQ(name(), QStringLiteral("LATIN CAPITAL LETTER A"));
+    controller->setSetEntry(entry(DejaVuSans));
+    EXPECT_EQ(name(), QStringLiteral("LATIN CAPITAL LETTER A"));
+    EXPECT_EQ(view->selectedChar(), QStringLiteral("A"));
+    EXPECT_EQ(view->selectedFont(), controller->charDetailsController()->selectedFont());
+    EXPECT_TRUE(view->layoutForSize(QSizeF(260, 400)).drawsCharacter);
+}

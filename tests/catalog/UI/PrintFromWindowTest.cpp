@@ -7,6 +7,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "core/Misc/Base64.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNShippedLayouts.h"
@@ -208,18 +209,22 @@ TEST_F(PrintFromWindow, APrintThatMakesNoPageSaysWhyToTheUserAndToScripts)
         const char *what;
         QString layout;
         IndexSet rows;
+        bool chosen;
         const char *why;
     };
     const Case cases[] = {
-        {"every field left out", leftOut, {}, "every field of the layout was left out"},
-        {"a layout without fields", empty, {}, "holds no field"},
+        {"every field left out", leftOut, {}, true, "every field of the layout was left out"},
+        {"a layout without fields", empty, {}, true, "holds no field"},
         // The sheet prints a page for each selected font, and none is.
-        {"no font selected", layoutPath(kSingleFace), {}, "no font is selected"},
+        {"no font selected", layoutPath(kSingleFace), {}, true, "no font is selected"},
+        // The set clicked: the row the list selected by itself is no font
+        // the user picked.
+        {"only the list's own row", layoutPath(kSingleFace), {0}, false, "no font is selected"},
     };
     const QString never = temp(QStringLiteral("never.pdf"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        GNSetsManager::sharedInstance().setSelectedEntryFonts(c.rows);
+        GNSetsManager::sharedInstance().setSelectedEntryFonts(c.rows, c.chosen);
         // By script: an error naming why, never pages.
         const ScriptReply reply = mController->scriptingService()->engine()->command(
             {}, QStringLiteral("printWithLayout"),
@@ -240,6 +245,107 @@ TEST_F(PrintFromWindow, APrintThatMakesNoPageSaysWhyToTheUserAndToScripts)
         EXPECT_EQ(mResponder->pendingAnswers(), 0);
         EXPECT_FALSE(QFileInfo::exists(pdf()));
     }
+
+    // A script's select of the set, then the one-face layout: the same error.
+    script(QStringLiteral("orderedSetCatagories[\"User Sets\"]/orderedSets[\"Specimens\"]"), QStringLiteral("select"));
+    const ScriptReply reply = mController->scriptingService()->engine()->command(
+        {}, QStringLiteral("printWithLayout"),
+        {{QStringLiteral("layoutFiles"), QStringList{layoutPath(kSingleFace)}}, {QStringLiteral("toFile"), never}});
+    ASSERT_FALSE(reply.ok());
+    EXPECT_TRUE(reply.errorMessage.contains(QStringLiteral("no font is selected"))) << reply.errorMessage.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(never));
+}
+
+TEST_F(PrintFromWindow, FontsPrintedInAnotherFaceAreNamedOnceWithWhyToTheUserAndToScripts)
+{
+    const QString folder = temp(QStringLiteral("damaged"));
+    const QString bad = copyFixture(QStringLiteral("broken/notafont.ttf"), folder);
+    const QString empty = folder + QStringLiteral("/Empty.ttf");
+    writeFile(empty, QByteArray());
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("no font face"));
+    const auto set = makeSet(QStringLiteral("Damaged"), {bad, empty, copyFixture(QStringLiteral("GnfixSans.ttf"), folder)});
+    ASSERT_EQ(set->numberOfSetEntries(), 3);
+    selectInTree(set);
+
+    const auto expectNamed = [&](const QString &text) {
+        for (const QString &path : {bad, empty}) {
+            EXPECT_EQ(text.count(path), 1) << text.toStdString();
+            EXPECT_TRUE(text.contains(path + QStringLiteral(": no font face was found in its file")))
+                << text.toStdString();
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("Bad font - unknown reason"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("GnfixSans"))) << text.toStdString();
+    };
+    // From the panel: one alert names both.
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("could not be printed in their own face"));
+    printFromPanel();
+    EXPECT_EQ(pdfPages(temp(QStringLiteral("Damaged.pdf"))), 1);
+    EXPECT_EQ(mResponder->pendingAnswers(), 0);
+    ASSERT_FALSE(mResponder->asked().isEmpty());
+    expectNamed(mResponder->asked().last().text);
+
+    // By script: the answer's list, one entry each.
+    const QVariantMap answer = script({}, QStringLiteral("printWithLayout"),
+                                      {{QStringLiteral("layoutFiles"), QStringList{layoutPath(kList)}},
+                                       {QStringLiteral("toFile"), temp(QStringLiteral("scripted.pdf"))}})
+                                   .toMap();
+    const QStringList skipped = answer.value(QStringLiteral("skipped")).toStringList();
+    EXPECT_EQ(skipped.size(), 2) << skipped.join(QLatin1Char('|')).toStdString();
+    expectNamed(skipped.join(QLatin1Char('\n')));
+    EXPECT_TRUE(answer.value(QStringLiteral("missingPictures")).toStringList().isEmpty());
+}
+
+TEST_F(PrintFromWindow, PicturesThatCannotBeDrawnAreNamedToTheUserAndToScripts)
+{
+    // A layout beside its picture: the list layout with a picture kept by
+    // reference, and one whose embedded bytes are no picture.
+    const QString folder = temp(QStringLiteral("Layouts"));
+    const QString logo = copyFixture(QStringLiteral("../pictures/four-colours.png"), folder, QStringLiteral("logo.png"));
+    QVariantMap document = GNShippedLayouts::specimenLayout();
+    QVariantList layers = document.value(GNPrinterLayoutPrintingView::kLayersListKey).toList();
+    QVariantMap layer = layers.first().toMap();
+    QVariantList fields = layer.value(QStringLiteral("LayoutFieldsList")).toList();
+    auto referenced = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+    referenced->setImagePath(logo);
+    ASSERT_TRUE(referenced->imageError().isEmpty()) << referenced->imageError().toStdString();
+    referenced->setStoreFileReference(true);
+    referenced->setBounds(QRectF(36, 600, 100, 100));
+    QVariantMap broken = referenced->propertyListRepresentation();
+    broken.remove(QStringLiteral("ImagePath"));
+    broken.insert(QStringLiteral("Image"), QByteArray("These bytes are no picture."));
+    fields << referenced->propertyListRepresentation() << broken;
+    layer.insert(QStringLiteral("LayoutFieldsList"), fields);
+    layers[0] = layer;
+    document.insert(GNPrinterLayoutPrintingView::kLayersListKey, layers);
+    const QString layout = folder + QStringLiteral("/With Pictures.gnly");
+    writeFile(layout, PropertyList::writeOpenStep(document));
+    // The picture is gone by the time the layout prints.
+    ASSERT_TRUE(QFile::remove(logo));
+
+    selectInTree(mSet);
+    const QString pdfPath = temp(QStringLiteral("pictures.pdf"));
+    const QVariantMap answer = script({}, QStringLiteral("printWithLayout"),
+                                      {{QStringLiteral("layoutFiles"), QStringList{layout}},
+                                       {QStringLiteral("toFile"), pdfPath}})
+                                   .toMap();
+    EXPECT_GE(answer.value(QStringLiteral("pages")).toInt(), 1);
+    const QStringList missing = answer.value(QStringLiteral("missingPictures")).toStringList();
+    ASSERT_EQ(missing.size(), 2) << missing.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(missing.first().startsWith(logo + QStringLiteral(": "))) << missing.first().toStdString();
+    EXPECT_TRUE(missing.last().startsWith(QStringLiteral("Embedded picture: "))) << missing.last().toStdString();
+    for (const QString &line : missing)
+        EXPECT_GT(line.section(QStringLiteral(": "), 1).size(), 3) << "why: " << line.toStdString();
+
+    // From the panel, with the layout chosen there: the alert names them.
+    mController->printAction()->trigger();
+    GNPrinterLayoutPrintOperation *operation = mController->runningPrintOperation();
+    ASSERT_TRUE(operation);
+    GNChoosePrinterLayoutManager::sharedInstance().openTempLayoutDidEnd({layout});
+    mResponder->answerAlert(QStringLiteral("OK"), logo);
+    operation->printPanel()->accept();
+    EXPECT_EQ(mResponder->pendingAnswers(), 0);
+    ASSERT_FALSE(mResponder->asked().isEmpty());
+    EXPECT_TRUE(mResponder->asked().last().text.contains(QStringLiteral("Embedded picture")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include "catalog/UI/GNFileDrop.h"
+#include "catalog/UI/GNSourceListDelegate.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -354,4 +355,39 @@ TEST_F(SetTree, AScriptedRenameShowsInTheTreeAtOnceAndIsSavedAtQuit)
     const QByteArray catalog = readFile(catalogPath());
     EXPECT_TRUE(catalog.contains("Display Faces"));
     EXPECT_TRUE(catalog.contains("My Sets"));
+}
+
+TEST_F(SetTree, TheSmartSetsHeaderShowsItHoldsSetsAfterARestart)
+{
+    mController->createSmartSet(QStringLiteral("Recent"));
+    ASSERT_TRUE(mController->saveSetsToFile());
+    mTester.reset();
+    restart();
+    mController->mainWindow()->resize(900, 600);
+    mController->mainWindow()->show();
+    ASSERT_EQ(childRows(QStringLiteral("Smart Sets")), 1);
+
+    // The header's mark: pixels of the header's grey where it stands.
+    const auto marked = [this](const QString &name) {
+        const QModelIndex header = treeModel().indexForEntry(category(name));
+        const QRect row = tree().visualRect(header);
+        const QImage image = tree().viewport()->grab(row).toImage();
+        const QRect mark = GNSourceListDelegate::disclosureRect(row.translated(-row.topLeft()));
+        int dark = 0;
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            for (int x = mark.left(); x <= mark.right(); ++x)
+                dark += image.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+        return dark;
+    };
+    // Closed, as it starts, yet marked as holding a set; a click opens it.
+    const QModelIndex smart = treeModel().indexForEntry(category(QStringLiteral("Smart Sets")));
+    EXPECT_FALSE(tree().isExpanded(smart));
+    EXPECT_GT(marked(QStringLiteral("Smart Sets")), 4);
+    const QPoint at = tree().visualRect(smart).center();
+    QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(tree().isExpanded(smart));
+    EXPECT_GT(marked(QStringLiteral("Smart Sets")), 4);
+    // An empty category shows no mark.
+    ASSERT_EQ(childRows(QStringLiteral("User Sets")), 0);
+    EXPECT_EQ(marked(QStringLiteral("User Sets")), 0);
 }

@@ -204,10 +204,14 @@ TEST_F(SetScripting, EveryRenameIsAChangeOfTheCatalogThatWindowsHear)
         const QString before = n.node->name();
         manager.setIsDirty(false);
         heard.clear();
-        // An empty name is refused as a bad value; nothing changes.
-        const ScriptReply empty = engine->set(n.specifier, QStringLiteral("name"), QString());
-        EXPECT_EQ(empty.errorNumber, E::CantCoerce);
-        EXPECT_EQ(n.node->name(), before);
+        // An empty name, or one of spaces only (a tab, a no-break space),
+        // is refused as a bad value; nothing changes.
+        for (const QString &blank : {QString(), QStringLiteral("   "), QStringLiteral(" \t\u00A0 ")}) {
+            const ScriptReply empty = engine->set(n.specifier, QStringLiteral("name"), blank);
+            EXPECT_EQ(empty.errorNumber, E::CantCoerce) << blank.toStdString();
+            EXPECT_EQ(n.node->name(), before);
+        }
+        EXPECT_FALSE(manager.isDirty());
         // The same name again is no change.
         ASSERT_TRUE(engine->set(n.specifier, QStringLiteral("name"), before).ok());
         EXPECT_FALSE(manager.isDirty());
