@@ -23,6 +23,8 @@
 //   GN_BENCH_PAGES  how many pages to scroll (default: all of them)
 //   GN_BENCH_STARTS how many starts (each beside a catalog read) are timed
 //                   after the warm-up (default 3); more give a steadier median
+//   GN_BENCH_READ_AHEAD  0: the start reads the catalog file without
+//                   parsing it beside the window's build
 //   GN_BENCH_START_ONLY  set: each start and read is printed, and the
 //                   searches and the scrolling are left out
 //
@@ -136,6 +138,9 @@ std::unique_ptr<GNAppController> startWindow(double *ms)
     GNFontFilesManager::resetSharedInstance();
     QElapsedTimer clock;
     clock.start();
+    // As the program starts: the catalog parsed while the window is built.
+    if (qgetenv("GN_BENCH_READ_AHEAD") != "0")
+        GNAppController::startCatalogReadAhead();
     auto controller = std::make_unique<GNAppController>();
     controller->applicationDidFinishLaunching();
     const auto set = largestUserSet();
