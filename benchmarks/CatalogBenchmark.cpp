@@ -39,6 +39,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QApplication>
 #include <QDir>
@@ -257,6 +258,10 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GlyphnestBenchmark"));
+    // No alert waits for an answer (the import's report of the files it
+    // could not take, say): each is told on stderr.
+    ScriptedUserInteraction noAnswers(
+        [](const QString &message) { std::fprintf(stderr, "%s\n", qPrintable(message.section(QLatin1Char('\n'), 0, 0))); });
     if (!qEnvironmentVariableIsEmpty("GN_BENCH_BARE_START")) {
         QMainWindow window;
         auto *field = new QLineEdit(&window);

@@ -44,6 +44,7 @@
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 #include "platform/Files/SharedFileBytes.h"
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Foundation/UserDefaults.h"
@@ -252,6 +253,10 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GlyphnestWindowBenchmark"));
+    // No alert waits for an answer (the import's report of the files it
+    // could not take, say): each is told on stderr.
+    ScriptedUserInteraction noAnswers(
+        [](const QString &message) { std::fprintf(stderr, "%s\n", qPrintable(message.section(QLatin1Char('\n'), 0, 0))); });
     writeCatalog(tree);
 
     // The catalog read and the start in turns, the first of each a warm-up.
