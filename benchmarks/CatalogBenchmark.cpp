@@ -18,6 +18,8 @@
 //                           file in GN_BENCH_DATA once (not at all when the
 //                           value is 0) and stops: the whole process is timed
 //                           from outside, as xmllint is
+//   GN_BENCH_READ_AHEAD     0: that read is made without parsing the file
+//                           beside the window's build, as the start-up did
 //   GN_BENCH_BARE_START     when set, the program makes a bare main window with
 //                           a line edit in it (fonts and a style, no catalog)
 //                           and stops: the least a start of a Qt program with
@@ -37,6 +39,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QApplication>
 #include <QDir>
@@ -255,6 +258,10 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GlyphnestBenchmark"));
+    // No alert waits for an answer (the import's report of the files it
+    // could not take, say): each is told on stderr.
+    ScriptedUserInteraction noAnswers(
+        [](const QString &message) { std::fprintf(stderr, "%s\n", qPrintable(message.section(QLatin1Char('\n'), 0, 0))); });
     if (!qEnvironmentVariableIsEmpty("GN_BENCH_BARE_START")) {
         QMainWindow window;
         auto *field = new QLineEdit(&window);
@@ -262,6 +269,10 @@ int main(int argc, char **argv)
         window.setCentralWidget(field);
         return 0;
     }
+    // The catalog file parsed beside the window's build, as the program
+    // starts.
+    if (qEnvironmentVariableIntValue("GN_BENCH_READ_ONCE") != 0 && qgetenv("GN_BENCH_READ_AHEAD") != "0")
+        GNAppController::startCatalogReadAhead();
     GNAppController controller;
     gController = &controller;
 

@@ -23,6 +23,8 @@
 //   GN_BENCH_PAGES  how many pages to scroll (default: all of them)
 //   GN_BENCH_STARTS how many starts (each beside a catalog read) are timed
 //                   after the warm-up (default 3); more give a steadier median
+//   GN_BENCH_READ_AHEAD  0: the start reads the catalog file without
+//                   parsing it beside the window's build
 //   GN_BENCH_START_ONLY  set: each start and read is printed, and the
 //                   searches and the scrolling are left out
 //
@@ -42,6 +44,7 @@
 #include "core/Preferences/GNPreferences.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 #include "platform/Files/SharedFileBytes.h"
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Foundation/UserDefaults.h"
@@ -136,6 +139,9 @@ std::unique_ptr<GNAppController> startWindow(double *ms)
     GNFontFilesManager::resetSharedInstance();
     QElapsedTimer clock;
     clock.start();
+    // As the program starts: the catalog parsed while the window is built.
+    if (qgetenv("GN_BENCH_READ_AHEAD") != "0")
+        GNAppController::startCatalogReadAhead();
     auto controller = std::make_unique<GNAppController>();
     controller->applicationDidFinishLaunching();
     const auto set = largestUserSet();
@@ -247,6 +253,10 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GlyphnestWindowBenchmark"));
+    // No alert waits for an answer (the import's report of the files it
+    // could not take, say): each is told on stderr.
+    ScriptedUserInteraction noAnswers(
+        [](const QString &message) { std::fprintf(stderr, "%s\n", qPrintable(message.section(QLatin1Char('\n'), 0, 0))); });
     writeCatalog(tree);
 
     // The catalog read and the start in turns, the first of each a warm-up.

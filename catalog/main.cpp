@@ -8,6 +8,8 @@
 int main(int argc, char *argv[])
 {
     GNApplication app(argc, argv);
+    // The catalog file is parsed while the window is built.
+    GNAppController::startCatalogReadAhead();
     app.setApplicationVersion(QStringLiteral(GLYPHNEST_VERSION));
     app.setDesktopFileName(QStringLiteral("org.glyphnest.Glyphnest"));
     app.setWindowIcon(ThemedSvgIconEngine::projectIcon(QStringLiteral("apps"), QStringLiteral("glyphnest")));

@@ -3,8 +3,10 @@
 # and reading of its catalog file, beside fontconfig's scanner (fc-scan) over
 # the files the import takes, a floor that reads only their name tables, and
 # xmllint on the same catalog file (with, as the floor of a whole process, a
-# bare Qt window started and quit), and prints the ratios. Every figure has a
-# warm-up run before it and is the best of its runs. Then the main window on
+# bare Qt window started and quit), and prints the ratios. Every in-process
+# figure has a warm-up run before it and is the best of its runs; the whole
+# processes are timed in interleaved rounds and their medians given
+# (GN_BENCH_PROCESS_ROUNDS, default 7). Then the main window on
 # the same tree (MainWindowBenchmark, offscreen): its first painted list
 # beside the catalog read, a typed search, and scrolling beside drawing the
 # same faces bare.
@@ -71,21 +73,44 @@ GN_BENCH_TREE=$TREE GN_BENCH_DATA=$DATA "$BENCH" --benchmark_out="$json" --bench
 
 catalog=$DATA/Glyphnest/GlyphnestFonts.xml
 xmllint --noout "$catalog"
-xml_seconds=$(best_of 5 xmllint --noout "$catalog")
-# The same read as a whole process, as xmllint is timed, and the process
-# that starts and stops without reading, which is what Qt's start costs.
-read_process=$(best_of 5 env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=1 "$BENCH")
-start_process=$(best_of 5 env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=0 "$BENCH")
-# The least any start of a Qt window linked as the program is costs here.
-bare_process=$(best_of 5 env GN_BENCH_DATA="$DATA" GN_BENCH_BARE_START=1 "$BENCH")
+# The whole processes in interleaved rounds (a busy machine slows every
+# one of a round alike), after a warm-up round; the medians are kept:
+# xmllint; the same read as a whole process, as xmllint is timed (the file
+# parsed beside the window's build, and read after it as the start-up once
+# did); the process that starts and stops without reading, which is what
+# Qt's start costs; and the least any start of a Qt window linked as the
+# program is costs here.
+rounds=${GN_BENCH_PROCESS_ROUNDS:-7}
+declare -A runs=()
+for round in $(seq 0 "$rounds"); do
+  for what in xml read read_after start bare; do
+    case $what in
+      xml) command=(xmllint --noout "$catalog") ;;
+      read) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=1 "$BENCH") ;;
+      read_after) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=1 GN_BENCH_READ_AHEAD=0 "$BENCH") ;;
+      start) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=0 "$BENCH") ;;
+      bare) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_BARE_START=1 "$BENCH") ;;
+    esac
+    t0=$(now); "${command[@]}" >/dev/null 2>&1; t1=$(now)
+    [ "$round" -gt 0 ] && runs[$what]+="$(python3 -c "print($t1-$t0)") "
+  done
+done
+median_of() { python3 -c "import statistics, sys; print(statistics.median(map(float, sys.argv[1:])))" $1; }
+xml_seconds=$(median_of "${runs[xml]}")
+read_process=$(median_of "${runs[read]}")
+read_after_process=$(median_of "${runs[read_after]}")
+start_process=$(median_of "${runs[start]}")
+bare_process=$(median_of "${runs[bare]}")
 
-python3 - "$json" "$fc_seconds" "$xml_seconds" "$catalog" "$read_process" "$start_process" "$bare_process" <<'PY'
+python3 - "$json" "$fc_seconds" "$xml_seconds" "$catalog" "$read_process" "$start_process" "$bare_process" \
+  "$read_after_process" "$rounds" <<'PY'
 import json, os, sys
 runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
 ms = lambda name: runs[name]["real_time"]
 fc, xml = float(sys.argv[2]) * 1000, float(sys.argv[3]) * 1000
 read_process, start_process = float(sys.argv[5]) * 1000, float(sys.argv[6]) * 1000
 bare_process = float(sys.argv[7]) * 1000
+read_after_process, rounds = float(sys.argv[8]) * 1000, int(sys.argv[9])
 fonts = runs["BM_Import"].get("fonts", 0)
 floor = ms("BM_ReadNameTablesOnly")
 print()
@@ -97,10 +122,12 @@ print(f"{'import (walk only)':34}{ms('BM_WalkTree'):10.0f}")
 print(f"{'import without family names':34}{ms('BM_ImportWithoutNames'):10.0f}")
 print(f"{'import (family names, activation)':34}{ms('BM_Import'):10.0f}")
 print(f"{'save catalog':34}{ms('BM_SaveCatalog'):10.0f}")
-print(f"{'xmllint --noout':34}{xml:10.0f}")
 print(f"{'parse catalog (tree only)':34}{ms('BM_ParseCatalog'):10.0f}")
 print(f"{'read catalog':34}{ms('BM_ReadCatalog'):10.0f}")
+print(f"whole processes, medians of {rounds} interleaved rounds:")
+print(f"{'xmllint --noout':34}{xml:10.0f}")
 print(f"{'whole process: start, read, quit':34}{read_process:10.0f}")
+print(f"{'  the read after the window built':34}{read_after_process:10.0f}")
 print(f"{'whole process: start, quit':34}{start_process:10.0f}")
 print(f"{'floor: bare Qt window, start, quit':34}{bare_process:10.0f}")
 print()
@@ -111,6 +138,7 @@ print(f"  of which family names     = {naming:.0f} ms, {naming / max(fonts, 1):.
 print(f"  import without names / fc = {ms('BM_ImportWithoutNames') / fc:6.2f}")
 print(f"read catalog / xmllint      = {ms('BM_ReadCatalog') / xml:6.2f}   (target <= 1.5)")
 print(f"read process / xmllint      = {read_process / xml:6.2f}   (target <= 1.5; of which the start alone {start_process / xml:.2f})")
+print(f"  read after the window     = {read_after_process / xml:6.2f}   (the file not parsed beside the window's build)")
 print(f"  bare Qt window / xmllint  = {bare_process / xml:6.2f}   (the least a Qt start costs beside xmllint)")
 print(f"peak memory: import {runs['BM_Import'].get('peak_mb', 0):.0f} MB (grew {runs['BM_Import'].get('growth_mb', 0):.0f}), "
       f"read catalog {runs['BM_ReadCatalog'].get('peak_mb', 0):.0f} MB (grew {runs['BM_ReadCatalog'].get('growth_mb', 0):.0f})")

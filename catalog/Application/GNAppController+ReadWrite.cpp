@@ -2,6 +2,7 @@
 // at quit and after the default sets are made.
 
 #include "GNAppController.h"
+#include "GNCatalogReadAhead.h"
 
 #include "core/Misc/Base64.h"
 #include "core/Misc/Utilities.h"
@@ -47,6 +48,10 @@ constexpr char kFontListSize[] = "fontListSize";
 constexpr char kFontListForeColor[] = "fontListForeColor";
 constexpr char kFontListBackColor[] = "fontListBackColor";
 constexpr char kFontListUseActualFace[] = "fontListUseActualFace";
+
+// The catalog file parsed on a worker as the program starts, until the
+// start-up's read takes it.
+std::unique_ptr<GNCatalogReadAhead> gCatalogReadAhead;
 
 // How many links in a row are followed before the path is taken as it is.
 constexpr int kMaxLinkHops = 40;
@@ -137,6 +142,11 @@ bool nestsDeeperThan(const QByteArray &bytes, int limit)
 } // namespace
 
 // --- Location -------------------------------------------------------------
+
+void GNAppController::startCatalogReadAhead()
+{
+    gCatalogReadAhead = std::make_unique<GNCatalogReadAhead>(resolvedCatalogFilePath(catalogFilePath()), kMaxCatalogDepth);
+}
 
 QString GNAppController::catalogFilePath()
 {
@@ -418,8 +428,15 @@ void GNAppController::readFontListDoc()
         return;
     // Only a regular file of bounded size is read: a named pipe or a link
     // to a device is unreadable, set aside and told.
+    // The file the start-up's worker parsed, when it is still this one.
+    std::optional<GNCatalogReadAhead::Result> readAhead;
+    if (gCatalogReadAhead) {
+        readAhead = gCatalogReadAhead->take(target);
+        gCatalogReadAhead.reset();
+    }
     QString readError;
-    const std::shared_ptr<MappedFileBytes> file = MappedFileBytes::open(target, &readError);
+    const std::shared_ptr<MappedFileBytes> file =
+        readAhead ? std::move(readAhead->file) : MappedFileBytes::open(target, &readError);
     if (!file) {
         setDamagedCatalogAside(path, target);
         tellDamagedCatalog(target, QStringLiteral("The file could not be read (%1).").arg(readError), true);
@@ -438,7 +455,10 @@ void GNAppController::readFontListDoc()
         // A plain, well-formed file (the writer's) is read the fast way;
         // any other goes through the checks and the reader that tell its
         // fault.
-        const bool plain = XMLDocumentReader::read(bytes, kMaxCatalogDepth, plainDocument, file);
+        if (readAhead)
+            plainDocument = std::move(readAhead->document);
+        const bool plain =
+            readAhead ? readAhead->plain : XMLDocumentReader::read(bytes, kMaxCatalogDepth, plainDocument, file);
         const bool tooDeep = !plain && nestsDeeperThan(bytes, kMaxCatalogDepth);
         parsed = plain || (!tooDeep && document.setContent(bytes, false, &error, &line, &column));
         if (tooDeep) {

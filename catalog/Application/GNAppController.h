@@ -155,6 +155,10 @@ public:
     // The path with every link in it followed: the file that is read and
     // written (the links themselves stay).
     static QString resolvedCatalogFilePath(const QString &path);
+    // Starts parsing the catalog file on a worker, as the program starts,
+    // while the window is built; the start-up's read takes what it parsed
+    // (when the file has not changed since) and makes the sets from it.
+    static void startCatalogReadAhead();
 
     void readSetData();
     void readFontListDoc();

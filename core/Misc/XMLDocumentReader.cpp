@@ -132,6 +132,8 @@ void entityReference(void *context, const xmlChar *) { refuse(context); }
 void internalSubset(void *context, const xmlChar *, const xmlChar *, const xmlChar *) { refuse(context); }
 } // namespace
 
+void XMLDocumentReader::prepare() { xmlInitParser(); }
+
 bool XMLDocumentReader::read(const QByteArray &bytes, int maxDepth, XMLDocument &document,
                              std::shared_ptr<const void> owner)
 {

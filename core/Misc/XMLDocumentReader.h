@@ -24,4 +24,7 @@ public:
     // mapped file) are copied, unless owner keeps that memory.
     static bool read(const QByteArray &bytes, int maxDepth, XMLDocument &document,
                      std::shared_ptr<const void> owner = nullptr);
+    // Sets up libxml2's shared tables; called on one thread before others
+    // read (read calls it too, which is enough on a single thread).
+    static void prepare();
 };

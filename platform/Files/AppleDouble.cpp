@@ -66,6 +66,50 @@ std::optional<AppleDouble> AppleDouble::openCompanion(const QString &path, QStri
     return fromBytes(*bytes, error);
 }
 
+std::optional<AppleDouble::FinderInfo> AppleDouble::companionFinderInfo(const QString &path)
+{
+    // The same checks as a whole read: a file within the size limit, a
+    // directory that fits in it, an entry whose bytes lie inside it.
+    const auto file = OpenFile::open(companionPath(path));
+    if (!file || file->size() > FileBytes::DefaultLimit)
+        return std::nullopt;
+    const quint64 size = quint64(file->size());
+    auto readAt = [&file](quint64 offset, quint64 length) -> std::optional<QByteArray> {
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        if (file->readAt(qint64(offset), bytes.data(), qint64(length)) != qint64(length))
+            return std::nullopt;
+        return bytes;
+    };
+    const auto header = readAt(0, kAppleDoubleHeaderSize);
+    if (!header)
+        return std::nullopt;
+    const ByteReader head(*header);
+    const auto magic = head.u32At(0);
+    const auto version = head.u32At(4);
+    const auto count = head.u16At(kAppleDoubleHeaderSize - 2);
+    if (!magic || !version || !count || *magic != Magic || (*version != Version1 && *version != Version2))
+        return std::nullopt;
+    const quint64 directorySize = quint64(*count) * kEntryDescriptorSize;
+    if (directorySize > size - kAppleDoubleHeaderSize)
+        return std::nullopt;
+    const auto directory = readAt(kAppleDoubleHeaderSize, directorySize);
+    if (!directory)
+        return std::nullopt;
+    const ByteReader entries(*directory);
+    for (quint64 at = 0; at < directorySize; at += kEntryDescriptorSize) {
+        const uint32_t id = *entries.u32At(at);
+        const quint64 offset = *entries.u32At(at + 4);
+        const quint64 length = *entries.u32At(at + 8);
+        // An entry outside the file is dropped, as a whole read drops it.
+        if (id != FinderInfoEntry || offset > size || length > size - offset)
+            continue;
+        // Enough of the entry for the fields read, and no more.
+        const auto bytes = readAt(offset, std::min<quint64>(length, 32));
+        return bytes ? finderInfoFromBytes(*bytes) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<AppleDouble::FinderInfo> AppleDouble::finderInfoFromBytes(QByteArrayView bytes)
 {
     const ByteReader reader(bytes);

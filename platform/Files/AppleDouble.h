@@ -57,6 +57,13 @@ public:
     // "no AppleDouble companion" when there is none.
     static std::optional<AppleDouble> openCompanion(const QString &path, QString *error = nullptr);
 
+    // The Finder information of the file at path's companion, as
+    // openCompanion(path)->finderInfo() gives it, read without the rest of
+    // the companion (a resource fork may be megabytes): the header, the
+    // entry directory and the entry's first bytes. Nothing when there is
+    // no companion, it is damaged or has no Finder information.
+    static std::optional<FinderInfo> companionFinderInfo(const QString &path);
+
     // Type, creator and flags from the leading bytes of Finder information
     // (an entry 9, or the "com.apple.FinderInfo" extended attribute).
     static std::optional<FinderInfo> finderInfoFromBytes(QByteArrayView bytes);

@@ -41,9 +41,7 @@ ItemInformation::Codes ItemInformation::codes(const FileReference &ref)
     Codes codes;
     if (!ref.isSet())
         return codes;
-    std::optional<AppleDouble::FinderInfo> info;
-    if (const auto companion = AppleDouble::openCompanion(ref.path()))
-        info = companion->finderInfo();
+    std::optional<AppleDouble::FinderInfo> info = AppleDouble::companionFinderInfo(ref.path());
     if (!info) {
         char buffer[32];
         const ssize_t n = ::lgetxattr(QFile::encodeName(ref.path()).constData(), FinderInfoAttribute, buffer,

@@ -55,9 +55,13 @@ protected:
     // What a new run of the program starts without.
     static void forgetRun() { CatalogRunSupport::forgetRun(); }
 
-    // Loads the main window and finishes launching, as the program does.
-    GNAppController &start()
+    // Loads the main window and finishes launching, as the program does:
+    // the catalog file parsed on a worker meanwhile (unless readAhead is
+    // false, when the start-up reads it all on its own).
+    GNAppController &start(bool readAhead = true)
     {
+        if (readAhead)
+            GNAppController::startCatalogReadAhead();
         mController = std::make_unique<GNAppController>();
         mController->applicationDidFinishLaunching();
         return *mController;

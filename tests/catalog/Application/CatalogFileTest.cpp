@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <functional>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -478,6 +479,130 @@ TEST_F(CatalogFile, ADamagedCatalogIsCopiedAsideBeforeItIsWrittenAgain)
         forgetRun();
         removeCatalogFolder();
     }
+}
+
+// The whole set tree, a line a node: its name and type, and for a font its
+// file, indented by depth.
+QStringList treeLines()
+{
+    QStringList lines;
+    std::function<void(const std::shared_ptr<GNSetEntry> &, int)> walk = [&](const std::shared_ptr<GNSetEntry> &node,
+                                                                             int depth) {
+        const auto data = node->setEntryData();
+        const auto font = std::dynamic_pointer_cast<GNSetEntryData_Font>(data);
+        QString line = QString(depth * 2, QLatin1Char(' ')) + (data ? data->storedName() : QStringLiteral("-")) +
+                       QStringLiteral(" /%1").arg(node->setEntryDataType());
+        if (font && font->font() && font->font()->fontFile() && font->font()->fontFile()->fileRef())
+            line += QLatin1Char(' ') + font->font()->fontFile()->fileRef()->fullFilePath();
+        else if (font)
+            line += font->hasUnresolvedRecord() ? QStringLiteral(" gone") : QStringLiteral(" nothing");
+        lines.append(line);
+        for (const auto &child : node->setEntries())
+            walk(child, depth + 1);
+    };
+    for (const auto &category : GNSetsManager::sharedInstance().sets())
+        walk(category, 0);
+    return lines;
+}
+
+TEST_F(CatalogFile, TheCatalogParsedBesideTheWindowGivesTheSameTreeAndTheSameNotices)
+{
+    const QString folder = temp(QStringLiteral("Library"));
+    const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
+    const QString serif = copyFixture(QStringLiteral("GnfixSerif.otf"), folder);
+    auto fontXML = [](const QString &name, const QString &path) {
+        return "<GNSetEntrySetFont><GNNodeName>" + name.toUtf8() + "</GNNodeName><GNNodeIdentifier>4</GNNodeIdentifier>"
+               "<GNFontAlias>" + Base64::encodeBase64(AliasRecord::fromPath(path).data()).toUtf8() +
+               "</GNFontAlias><GNFontClassification>0</GNFontClassification></GNSetEntrySetFont>";
+    };
+    const QByteArray fonts = fontXML(QStringLiteral("Sans"), sans) + fontXML(QStringLiteral("Serif"), serif) +
+                             fontXML(QStringLiteral("Gone"), QDir(folder).filePath(QStringLiteral("Gone.ttf")));
+    const QByteArray good = catalogXML(
+        categoryXML("System Sets", 1) + categoryXML("Smart Sets", 2) +
+        categoryXML("User Sets", 3,
+                    "<GNSetEntry><GNNodeName>Library</GNNodeName><GNNodeIdentifier>3</GNNodeIdentifier><Directory>" +
+                        folder.toUtf8() + "</Directory>" + fonts + "</GNSetEntry>" + setXML("Empty")));
+    const QByteArray truncated = good.left(good.indexOf("<GNNodeName>Serif"));
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        QStringList answers; // to the alerts, in order
+    } cases[] = {
+        {"a good catalog", good, {}},
+        {"a cut-short catalog, tidied", truncated, {QStringLiteral("Try Again"), QStringLiteral("OK")}},
+        {"a cut-short catalog, not tidied", truncated, {QStringLiteral("Cancel"), QStringLiteral("OK")}},
+        {"a set without a name",
+         catalogXML(categoryXML("User Sets", 3,
+                                setXML("First") + "<GNSetEntry><GNNodeIdentifier>3</GNNodeIdentifier></GNSetEntry>")),
+         {QStringLiteral("OK")}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        // Read as the start-up alone reads it, then with the worker's parse.
+        QStringList trees[2];
+        QList<ScriptedUserInteraction::Question> asked[2];
+        for (const bool readAhead : {false, true}) {
+            writeFile(catalogPath(), test.bytes);
+            for (const QString &answer : test.answers)
+                mResponder->answerAlert(answer);
+            const qsizetype askedBefore = mResponder->asked().size();
+            start(readAhead);
+            mResponder->verify();
+            trees[readAhead] = treeLines();
+            asked[readAhead] = mResponder->asked().mid(askedBefore);
+            const QString copy = mController->damagedCatalogCopyPath();
+            if (test.answers.isEmpty()) {
+                EXPECT_TRUE(copy.isEmpty());
+            } else {
+                // The damaged file is kept aside as it was; the catalog
+                // itself is written over only after that (at once when
+                // nothing of it was read and the default sets were made,
+                // else at the next save).
+                EXPECT_EQ(readFile(copy), test.bytes);
+                if (test.answers.constFirst() != QStringLiteral("Cancel")) {
+                    EXPECT_EQ(readFile(catalogPath()), test.bytes);
+                    EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
+                }
+            }
+            mController.reset();
+            forgetRun();
+            removeCatalogFolder();
+        }
+        EXPECT_EQ(trees[true], trees[false]);
+        if (test.bytes == good)
+            EXPECT_EQ(trees[true].mid(2, 5),
+                      (QStringList{QStringLiteral("User Sets /3"), QStringLiteral("  Library /3"),
+                                   QStringLiteral("    Sans /4 ") + sans, QStringLiteral("    Serif /4 ") + serif,
+                                   QStringLiteral("    Gone /4 gone")}));
+        ASSERT_EQ(asked[true].size(), asked[false].size());
+        for (qsizetype i = 0; i < asked[true].size(); ++i)
+            // The notices name the copy, whose name holds the time.
+            EXPECT_EQ(asked[true][i].text.section(QLatin1Char('\u201C'), 0, 0),
+                      asked[false][i].text.section(QLatin1Char('\u201C'), 0, 0));
+    }
+}
+
+TEST_F(CatalogFile, ACatalogWrittenAfterTheParseStartedIsReadAsItIsThen)
+{
+    writeFile(catalogPath(), catalogXML(categoryXML("User Sets", 3, setXML("Before"))));
+    GNAppController::startCatalogReadAhead();
+    // Written again (as another program might), and once replaced whole.
+    writeFile(catalogPath(), catalogXML(categoryXML("User Sets", 3, setXML("Written") + setXML("In place"))));
+    mController = std::make_unique<GNAppController>();
+    mController->applicationDidFinishLaunching();
+    EXPECT_EQ(childNames(category(QStringLiteral("User Sets"))),
+              (QStringList{QStringLiteral("Written"), QStringLiteral("In place")}));
+    mController.reset();
+    forgetRun();
+
+    GNAppController::startCatalogReadAhead();
+    const QString replacement = catalogPath() + QStringLiteral(".new");
+    writeFile(replacement, catalogXML(categoryXML("User Sets", 3, setXML("Replaced"))));
+    ASSERT_TRUE(QFile::remove(catalogPath()));
+    ASSERT_TRUE(QFile::rename(replacement, catalogPath()));
+    start(false);
+    EXPECT_EQ(childNames(category(QStringLiteral("User Sets"))), QStringList{QStringLiteral("Replaced")});
 }
 
 TEST_F(CatalogFile, TidyingDropsTheFontElementTheFaultCutShort)

@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <array>
+
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
@@ -143,6 +145,87 @@ TEST(ItemInformation, ReadsTypeAndCreatorFromTheCompanionOrTheAttribute)
     // The companion wins over the attribute.
     QFile::copy(AppleDouble::companionPath(suitcase.path()), AppleDouble::companionPath(plain));
     EXPECT_EQ(ItemInformation::typeCode(FileReference::fromPath(plain)), FFIL);
+}
+
+namespace {
+// An AppleDouble companion with the entries given as (id, offset, length),
+// the bytes after the directory being body.
+QByteArray appleDouble(const QList<std::array<uint32_t, 3>> &entries, const QByteArray &body, uint32_t magic = AppleDouble::Magic,
+                       int count = -1)
+{
+    QByteArray bytes;
+    auto u32 = [&bytes](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.append(char((v >> shift) & 0xFF));
+    };
+    u32(magic);
+    u32(AppleDouble::Version2);
+    bytes.append(QByteArray(16, '\0'));
+    const int n = count < 0 ? int(entries.size()) : count;
+    bytes.append(char((n >> 8) & 0xFF)).append(char(n & 0xFF));
+    for (const auto &entry : entries)
+        for (uint32_t v : entry)
+            u32(v);
+    return bytes + body;
+}
+} // namespace
+
+TEST(AppleDouble, FinderInfoReadAloneIsWhatTheWholeCompanionGives)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("font"));
+    touch(path);
+    // Finder information "FFILDMOV" and a resource fork, after the header
+    // and a directory of two or three entries.
+    const QByteArray info = QByteArray("FFILDMOV") + QByteArray(24, '\x01');
+    const QByteArray fork(4000, '\x7f');
+    const uint32_t two = 26 + 2 * 12, three = 26 + 3 * 12;
+    QFile fixture(TestSupport::fixturePath(QStringLiteral("fonts/._GnfixSansSuit")));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const struct
+    {
+        const char *what;
+        QByteArray companion; // empty: none
+    } cases[] = {
+        {"the fixture suitcase's", fixture.readAll()},
+        {"the fork first", appleDouble({{2, two, 4000}, {9, two + 4000, 32}}, fork + info)},
+        {"the information first", appleDouble({{9, two, 32}, {2, two + 32, 4000}}, info + fork)},
+        {"a first one outside the file", appleDouble({{9, 90000, 32}, {9, three, 32}, {2, three + 32, 10}},
+                                                     info + fork.left(10))},
+        {"one running past the end", appleDouble({{9, two, 33}, {2, two, 10}}, info)},
+        {"a short one", appleDouble({{9, two, 6}, {2, two + 6, 10}}, info.left(6) + fork.left(10))},
+        {"a short one before a whole one", appleDouble({{9, three, 6}, {9, three + 6, 32}, {2, three, 6}},
+                                                       info.left(6) + info)},
+        {"none", appleDouble({{2, 26 + 12, 10}}, fork.left(10))},
+        {"not an AppleDouble file", appleDouble({{9, two, 32}, {2, two + 32, 10}}, info + fork.left(10), 0x00051600)},
+        {"a directory past the end", appleDouble({{9, two, 32}}, {}, AppleDouble::Magic, 200)},
+        {"only a header", appleDouble({}, {}, AppleDouble::Magic, 0)},
+        {"cut in the header", QByteArray::fromHex("00051607000200")},
+        {"empty", QByteArray("")},
+        {"no companion", QByteArray()},
+    };
+    int found = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.what);
+        const QString companion = AppleDouble::companionPath(path);
+        QFile::remove(companion);
+        if (!test.companion.isNull())
+            touch(companion, test.companion);
+        std::optional<AppleDouble::FinderInfo> whole;
+        if (const auto read = AppleDouble::openCompanion(path))
+            whole = read->finderInfo();
+        const auto alone = AppleDouble::companionFinderInfo(path);
+        ASSERT_EQ(alone.has_value(), whole.has_value());
+        if (!alone)
+            continue;
+        ++found;
+        EXPECT_EQ(alone->type, whole->type);
+        EXPECT_EQ(alone->creator, whole->creator);
+        EXPECT_EQ(alone->flags, whole->flags);
+        EXPECT_EQ(alone->type, FFIL);
+    }
+    // The fixture's, the two whole ones and the one after the entry outside.
+    EXPECT_EQ(found, 4);
 }
 
 TEST(TypeTable, DeclaresTheSuitcaseType)
