@@ -231,7 +231,11 @@ QList<QAction *> GNPrintPagewrightAppController::panelActions()
 
 bool GNPrintPagewrightAppController::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show)
+    // (The title bar's height may become known with no move at all: the
+    // first painting or activation asks again.)
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Paint
+         || type == QEvent::WindowActivate)
         && watched->isWidgetType() && watched->property(kFramePending).toBool()) {
         auto *window = static_cast<QWidget *>(watched);
         // Framed by the desktop now: put where it was meant to stand, whole

@@ -273,10 +273,12 @@ void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
     bar->setPalette(palette);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(10, 6, 10, 6);
-    auto *label = new QLabel(
-        tr("This layout names %n picture(s) outside its folder, shown as missing until you allow them: %1", nullptr,
-           int(fields.size()))
-            .arg(QLocale().createSeparatedList(names)));
+    const QString list = QLocale().createSeparatedList(names);
+    auto *label = new QLabel(fields.size() == 1
+                                 ? tr("This layout shows a picture from outside its folder, %1, only once you allow it.").arg(list)
+                                 : tr("This layout shows %1 pictures from outside its folder, %2, only once you allow them.")
+                                       .arg(fields.size())
+                                       .arg(list));
     label->setObjectName(QStringLiteral("mPicturesOutsideLabel"));
     label->setWordWrap(true);
     auto *button = new QPushButton(tr("Show Pictures"));

@@ -28,7 +28,10 @@ PW_ImageInspector::PW_ImageInspector() : mUi(std::make_unique<Ui::PW_ImageInspec
     QPalette palette = mProblemLabel->palette();
     palette.setColor(QPalette::WindowText, QColor(0xb0, 0x10, 0x10));
     mProblemLabel->setPalette(palette);
-    mProblemLabel->hide();
+    // Room for three lines, kept whether or not there is something to say,
+    // so the panel has it from the start.
+    mProblemLabel->setMinimumHeight(3 * mProblemLabel->fontMetrics().lineSpacing());
+    mProblemLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *nameBox = new QWidget;
     auto *nameLayout = new QVBoxLayout(nameBox);
     nameLayout->setContentsMargins(0, 0, 0, 0);
@@ -108,13 +111,24 @@ void PW_ImageInspector::chooseImageAction()
             field->fitImageToBounds();
     }
     mUi->mImageNameLabel->setText(QFileInfo(path).fileName());
-    showProblem(field->imageError());
+    showProblem(*field);
 }
 
-void PW_ImageInspector::showProblem(const QString &problem)
+void PW_ImageInspector::showProblem(const GNPrintPagewrightImage &image)
 {
-    mProblemLabel->setText(problem);
-    mProblemLabel->setVisible(!problem.isEmpty());
+    // Said short, in the pane's width; the whole reason in the tooltip.
+    const QString problem = image.imageError();
+    QString shown = problem;
+    if (problem.isEmpty())
+        shown.clear();
+    else if (image.isPictureOutsideFolder())
+        shown = tr("Not shown: it is outside the layout's folder. Choose it again to show it.");
+    else if (problem.contains(QLatin1String("is not there")))
+        shown = tr("Not found: the file is not there.");
+    else if (!image.imagePath().isEmpty())
+        shown = QString(problem).replace(image.imagePath(), QFileInfo(image.imagePath()).fileName());
+    mProblemLabel->setText(shown);
+    mProblemLabel->setToolTip(problem);
 }
 
 void PW_ImageInspector::updateInspectorUI()
@@ -122,7 +136,8 @@ void PW_ImageInspector::updateInspectorUI()
     using C = PW_InspectorControls;
     const auto field = fieldBeingInspected();
     if (!field) {
-        showProblem({});
+        mProblemLabel->clear();
+        mProblemLabel->setToolTip({});
         C::mixCheck(mUi->mStoreFileReferenceCheckbox);
         C::clearPair(mUi->mHorizontalScaleTextField, mUi->mHorizontalScaleStepper);
         C::clearPair(mUi->mVerticalScaleTextField, mUi->mVerticalScaleStepper);
@@ -134,7 +149,7 @@ void PW_ImageInspector::updateInspectorUI()
         return;
     if (!image->imagePath().isEmpty())
         mUi->mImageNameLabel->setText(QFileInfo(image->imagePath()).fileName());
-    showProblem(image->imageError());
+    showProblem(*image);
     C::showCheck(mUi->mStoreFileReferenceCheckbox, image->storeFileReference());
     C::showInteger(mUi->mHorizontalScaleTextField, mUi->mHorizontalScaleStepper, image->horizontalScale());
     C::showInteger(mUi->mVerticalScaleTextField, mUi->mVerticalScaleStepper, image->verticalScale());

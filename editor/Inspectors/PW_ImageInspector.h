@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class GNPrintPagewrightImage;
 class QLabel;
 namespace Ui {
 class PW_ImageInspector;
@@ -29,8 +30,8 @@ public:
 private:
     PW_ImageInspector();
     // Why the picture is not shown (not found, not a picture, outside the
-    // layout's folder); hidden when it is.
-    void showProblem(const QString &problem);
+    // layout's folder); empty when it is.
+    void showProblem(const GNPrintPagewrightImage &image);
 
     std::unique_ptr<Ui::PW_ImageInspector> mUi;
     QLabel *mProblemLabel = nullptr;

@@ -172,13 +172,22 @@ void GNPrintPagewrightImage::setImagePath(const QString &path)
     if (path.isEmpty())
         return;
     mImagePath = path;
-    mFileAlias = AliasRecord::fromPath(path);
     mOutsideFolder = false;
+    // A layout names its picture by an alias record, which holds a path of
+    // at most AliasRecord::MaxPathBytes.
+    if (const qsizetype bytes = QFileInfo(path).absoluteFilePath().toUtf8().size(); bytes > AliasRecord::MaxPathBytes) {
+        mImageError = QStringLiteral("The picture's path is %1 bytes long, longer than the %2 a picture's path may have.")
+                          .arg(bytes)
+                          .arg(AliasRecord::MaxPathBytes);
+        qWarning().noquote() << "Image field:" << mImageError;
+        return;
+    }
+    mFileAlias = AliasRecord::fromPath(path);
     const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readFile(path, drawnPixels(kReadPixelsPerPoint));
     if (picture.isNull()) {
         // A file of another kind is named as such, with its name.
         mImageError = picture.error.startsWith(QLatin1String("The data is not a "))
-            ? QStringLiteral("\"%1\" is not a picture: it is no PNG, JPEG, TIFF, GIF, BMP or PDF file.")
+            ? QStringLiteral("\"%1\" is not a picture: it is not a PNG, JPEG, TIFF, GIF, BMP or PDF file.")
                   .arg(QFileInfo(path).fileName())
             : picture.error;
         qWarning().noquote() << "Image field:" << mImageError;
@@ -554,6 +563,8 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
                     mImageError = QStringLiteral("The picture file \"%1\" is not there.").arg(alias->path());
             }
         } else {
+            if (mImage.isNull())
+                mImageError = QStringLiteral("The picture's file reference is refused: %1.").arg(error);
             qWarning().noquote() << "Image field: picture file reference refused:" << error;
         }
     }

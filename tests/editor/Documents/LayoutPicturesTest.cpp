@@ -6,6 +6,7 @@
 #include "EditorTestSupport.h"
 #include "TestSupport.h"
 
+#include "core/Misc/Base64.h"
 #include "editor/Inspectors/PW_ImageInspector.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
@@ -419,4 +420,26 @@ TEST_F(PicturesInLayouts, APictureInsideTheFolderByALongPathIsReadOrRefusedForIt
     ASSERT_TRUE(printed.has_value() && printed->size() == 1);
     const auto printedImage = std::static_pointer_cast<GNPrintPagewrightImage>(printed->first());
     EXPECT_FALSE(printedImage->image().isNull()) << printedImage->missingPictureReason().toStdString();
+
+    // Past the longest path a layout can name: refused for its length,
+    // when chosen and when a layout brings it.
+    const QString tooLong = path(QStringLiteral("layout/")) + QString(5000, QLatin1Char('f')) + QStringLiteral(".png");
+    auto chosen = imageField(QRectF(36, 36, 120, 80));
+    chosen->setImagePath(tooLong);
+    EXPECT_TRUE(chosen->missingPictureReason().contains(QLatin1String("longer than the 4096"))) << chosen->missingPictureReason().toStdString();
+    QVariantMap brought = imageField(QRectF(36, 36, 120, 80))->propertyListRepresentation();
+    QByteArray record = AliasRecord::fromPath(picturePath).data();
+    const QByteArray longPathBytes = tooLong.toUtf8();
+    record.truncate(record.size() - picturePath.toUtf8().size() - 4);
+    record += char(longPathBytes.size() >> 24);
+    record += char(longPathBytes.size() >> 16 & 0xFF);
+    record += char(longPathBytes.size() >> 8 & 0xFF);
+    record += char(longPathBytes.size() & 0xFF);
+    record += longPathBytes;
+    brought.insert(QStringLiteral("ImagePath"), Base64::encodeBase64(record));
+    writeLayout(layout, {brought});
+    auto broughtDocument = GNPrintPagewrightDocument::make();
+    ASSERT_TRUE(broughtDocument->readFromFile(layout, &error)) << error.toStdString();
+    const QString said = firstImage(*broughtDocument)->missingPictureReason();
+    EXPECT_TRUE(said.contains(QLatin1String("longer than the 4096"))) << said.toStdString();
 }

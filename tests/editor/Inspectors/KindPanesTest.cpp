@@ -147,7 +147,7 @@ TEST_F(KindPanesTest, ThePicturePaneSaysWhyAPictureIsNotShown)
         const char *said;
     } cases[] = {
         {notes, "not a picture"},
-        {gone, "not there"},
+        {gone, "Not found"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said);
@@ -159,8 +159,7 @@ TEST_F(KindPanesTest, ThePicturePaneSaysWhyAPictureIsNotShown)
         EXPECT_TRUE(image->image().isNull());
         EXPECT_EQ(outlet<QLabel>(view, "mImageNameLabel")->text(), QFileInfo(c.chosen).fileName());
         EXPECT_TRUE(problem->text().contains(QLatin1String(c.said))) << problem->text().toStdString();
-        EXPECT_FALSE(problem->isHidden());
-        EXPECT_EQ(image->missingPictureReason(), problem->text());
+        EXPECT_EQ(image->missingPictureReason(), problem->toolTip());
     }
 
     // A picture after all: nothing more is said.
@@ -174,7 +173,7 @@ TEST_F(KindPanesTest, ThePicturePaneSaysWhyAPictureIsNotShown)
     button("mChooseImageButton")->click();
     UserInteraction::setCurrent(previous);
     EXPECT_FALSE(image->image().isNull());
-    EXPECT_TRUE(problem->isHidden());
+    EXPECT_TRUE(problem->text().isEmpty());
     EXPECT_TRUE(image->missingPictureReason().isEmpty());
 }
 
