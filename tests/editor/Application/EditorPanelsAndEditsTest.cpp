@@ -81,6 +81,20 @@ void rerunOnAWideScreen(const QString &testName)
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
+// Answers the page-size dialog of File ▸ New with its OK button.
+void answerNewDocumentSize(QTimer &answer)
+{
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("mOKButton"))) {
+                answer.stop();
+                ok->click();
+            }
+    });
+    answer.start();
+}
+
 // The version the build gives the project: project(… VERSION x.y …).
 QString buildVersion()
 {
@@ -217,15 +231,7 @@ TEST_F(EditorPanelsAndEdits, AtFirstStartNoPanelOrWindowCoversAnotherOnAWideScre
 
     // File ▸ New, the size dialog answered with its OK button.
     QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&answer] {
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("mOKButton"))) {
-                answer.stop();
-                ok->click();
-            }
-    });
-    answer.start();
+    answerNewDocumentSize(answer);
     mWindow->action("actionNew")->trigger();
     ASSERT_EQ(mApp.windows().size(), 2);
     QCoreApplication::processEvents();
@@ -429,20 +435,6 @@ void writeOneFieldLayout(const QString &file, const QSizeF &page, const QRectF &
     document->currentLayoutLayer()->insertLayoutField(field, 0);
     QString error;
     ASSERT_TRUE(document->writeToFile(file, &error)) << error.toStdString();
-}
-
-// Answers the page-size dialog of File ▸ New with its OK button.
-void answerNewDocumentSize(QTimer &answer)
-{
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&answer] {
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("mOKButton"))) {
-                answer.stop();
-                ok->click();
-            }
-    });
-    answer.start();
 }
 
 } // namespace
