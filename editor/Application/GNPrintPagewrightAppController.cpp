@@ -23,10 +23,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QSettings>
+#include <algorithm>
 
 namespace {
 
 const QString kRecentKey = QStringLiteral("Pagewright_RecentDocuments");
+// Properties of a window placed before the desktop framed it.
+const char *const kIntendedFrame = "gnIntendedFrame";
+const char *const kFramePending = "gnFramePending";
 
 } // namespace
 
@@ -93,8 +97,7 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
         if (const QRect frame = panel->frameGeometry(); !available.contains(frame))
             panel->move(PanelFrames::keptWithin(frame, available).topLeft());
     mDocumentArea = PanelFrames::areaBesidePanels(available, panels);
-    if (first)
-        placeDocumentWindow(first, mDocumentArea.topLeft() + QPoint(PanelFrames::kGap, PanelFrames::kGap));
+    tileDocumentWindows(windows());
     // launch() has started scripting before opening the files given; shown
     // without it, the panels start it here.
     if (!mScripting)
@@ -103,17 +106,92 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
     mLaunched = true;
 }
 
-void GNPrintPagewrightAppController::placeDocumentWindow(QWidget *window, const QPoint &topLeft)
+void GNPrintPagewrightAppController::setDocumentWindowFrame(QWidget *window, const QRect &frame)
+{
+    setWindowFrame(window, PanelFrames::keptWithin(frame, mDocumentArea));
+}
+
+void GNPrintPagewrightAppController::setWindowFrame(QWidget *window, const QRect &frame)
+{
+    const QSize outer = PanelFrames::outerSize(window);
+    window->move(frame.topLeft());
+    window->resize(frame.size() - (outer - window->size()));
+    // The desktop may frame the window later, at the size it was shown
+    // at: the frame is put in place again then, its title bar known.
+    window->setProperty(kIntendedFrame, frame);
+    if (!window->property(kFramePending).toBool()) {
+        window->setProperty(kFramePending, true);
+        window->installEventFilter(this);
+    }
+}
+
+void GNPrintPagewrightAppController::tileDocumentWindows(const QList<GNPrintPagewrightWindowController *> &list)
+{
+    if (!mDocumentArea.isValid() || list.isEmpty())
+        return;
+    const int gap = PanelFrames::kGap;
+    const QRect room = mDocumentArea.adjusted(gap, gap, 0, 0);
+    // As many columns as rows, or one more.
+    const int count = int(list.size());
+    int columns = 1;
+    while (columns * columns < count)
+        ++columns;
+    const int rows = (count + columns - 1) / columns;
+    const int cellWidth = room.width() / columns;
+    const int cellHeight = room.height() / rows;
+    for (int i = 0; i < count; ++i) {
+        GNPrintPagewrightWindowController *window = list[i];
+        const QRect cell(room.left() + (i % columns) * cellWidth, room.top() + (i / columns) * cellHeight,
+                         cellWidth - (count > 1 ? gap : 0), cellHeight - (count > 1 ? gap : 0));
+        // A window smaller than its share keeps its size.
+        const QSize outer = PanelFrames::outerSize(window);
+        setDocumentWindowFrame(window, QRect(cell.topLeft(), outer.boundedTo(cell.size())));
+    }
+}
+
+void GNPrintPagewrightAppController::placeNewDocumentWindow(GNPrintPagewrightWindowController *window)
 {
     if (!mDocumentArea.isValid())
         return;
-    const QSize outer = PanelFrames::outerSize(window);
-    QRect frame = QRect(topLeft, outer);
-    if (frame.right() > mDocumentArea.right() || frame.bottom() > mDocumentArea.bottom())
-        frame.moveTopLeft(mDocumentArea.topLeft() + QPoint(PanelFrames::kGap, PanelFrames::kGap));
-    frame = PanelFrames::keptWithin(frame, mDocumentArea);
-    window->move(frame.topLeft());
-    window->resize(frame.size() - (outer - window->size()));
+    QList<QRect> others;
+    for (GNPrintPagewrightWindowController *other : windows())
+        if (other != window && other->isVisible())
+            others.append(other->frameGeometry());
+    const QSize outer = PanelFrames::outerSize(window).boundedTo(mDocumentArea.size());
+    const auto meetsAnother = [&others](const QRect &frame) {
+        return std::any_of(others.cbegin(), others.cend(), [&frame](const QRect &o) { return o.intersects(frame); });
+    };
+    // A free place, scanned from the top left in cascade steps.
+    const int gap = PanelFrames::kGap;
+    for (int y = mDocumentArea.top() + gap; y + outer.height() - 1 <= mDocumentArea.bottom(); y += kCascade) {
+        for (int x = mDocumentArea.left() + gap; x + outer.width() - 1 <= mDocumentArea.right(); x += kCascade) {
+            const QRect frame(QPoint(x, y), outer);
+            if (!meetsAnother(frame)) {
+                setDocumentWindowFrame(window, frame);
+                return;
+            }
+        }
+    }
+    // A step from the window in front, shrunk to the room left; where too
+    // little room is left, the first step from the top left that no other
+    // window's corner holds.
+    constexpr QSize kLeast(400, 300);
+    const auto heldCorner = [&others](const QPoint &corner) {
+        return std::any_of(others.cbegin(), others.cend(), [&corner](const QRect &o) { return o.topLeft() == corner; });
+    };
+    GNPrintPagewrightWindowController *front = mainWindow() != window ? mainWindow() : nullptr;
+    QPoint corner = (front ? front->frameGeometry().topLeft() : mDocumentArea.topLeft()) + QPoint(kCascade, kCascade);
+    QRect frame(corner, outer);
+    frame.setRight(std::min(frame.right(), mDocumentArea.right()));
+    frame.setBottom(std::min(frame.bottom(), mDocumentArea.bottom()));
+    if (frame.width() < std::min(kLeast.width(), outer.width()) || frame.height() < std::min(kLeast.height(), outer.height())
+        || heldCorner(frame.topLeft())) {
+        corner = mDocumentArea.topLeft() + QPoint(gap, gap);
+        for (int step = 0; heldCorner(corner) && step < 100; ++step)
+            corner += QPoint(kCascade, kCascade);
+        frame = QRect(corner, outer);
+    }
+    setDocumentWindowFrame(window, frame);
 }
 
 void GNPrintPagewrightAppController::applicationWillTerminate()
@@ -153,6 +231,28 @@ QList<QAction *> GNPrintPagewrightAppController::panelActions()
 
 bool GNPrintPagewrightAppController::eventFilter(QObject *watched, QEvent *event)
 {
+    // (The title bar's height may become known with no move at all: the
+    // first painting or activation asks again.)
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show || type == QEvent::Paint
+         || type == QEvent::WindowActivate)
+        && watched->isWidgetType() && watched->property(kFramePending).toBool()) {
+        auto *window = static_cast<QWidget *>(watched);
+        // Framed by the desktop now: put where it was meant to stand, whole
+        // on the screen, title bar included (later moves are the user's).
+        if (window->isVisible() && window->frameGeometry().size() != window->geometry().size()) {
+            window->removeEventFilter(this);
+            window->setProperty(kFramePending, false);
+            const QRect frame = window->frameGeometry();
+            const QRect intended = window->property(kIntendedFrame).toRect();
+            const QRect wanted = intended.isValid() ? intended : frame;
+            const QRect kept = PanelFrames::keptWithin(wanted, PanelFrames::availableAreaFor(wanted));
+            if (kept != frame) {
+                window->move(kept.topLeft());
+                window->resize(kept.size() - (frame.size() - window->size()));
+            }
+        }
+    }
     if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && mToolPaletteAction &&
         watched == GNPrintPagewrightToolPaletteController::sharedToolPaletteController())
         mToolPaletteAction->setChecked(event->type() == QEvent::Show);
@@ -208,14 +308,18 @@ GNPrintPagewrightAppController::makeWindow(const std::shared_ptr<GNPrintPagewrig
         document->setUntitledName(mUntitledCount == 1 ? tr("Untitled") : tr("Untitled %1").arg(mUntitledCount));
     }
     auto *window = new GNPrintPagewrightWindowController(document, this);
-    // Once the panels stand, each new window opens a step below and to the
-    // right of the last active one, within the room the panels leave.
-    if (mLaunched && mainWindow())
-        placeDocumentWindow(window, mainWindow()->frameGeometry().topLeft() + QPoint(kCascade, kCascade));
+    // Once the panels stand, each new window opens in the room they leave,
+    // clear of the other windows where it can be (the windows given at the
+    // start are placed together once the panels stand).
+    if (mLaunched)
+        placeNewDocumentWindow(window);
     mWindows.append(window);
-    if (!mMainWindow)
-        mMainWindow = window;
     window->show();
+    // The new window is the one in front, whenever the desktop gets round
+    // to activating it: the inspectors show its selection (none) at once.
+    window->raise();
+    window->activateWindow();
+    window->becomeMain();
     return window;
 }
 
@@ -377,7 +481,19 @@ GNPrintPagewrightWindowController *GNPrintPagewrightAppController::mainWindow() 
 
 void GNPrintPagewrightAppController::showPreferencePanel()
 {
-    GNPrintPagewrightPreferencesUIController::sharedController()->showWindow();
+    auto *preferences = GNPrintPagewrightPreferencesUIController::sharedController();
+    QWidget *window = preferences->window();
+    if (!window->isVisible()) {
+        // Whole on the screen of the window in front, title bar included.
+        GNPrintPagewrightWindowController *front = mainWindow();
+        const QRect available = PanelFrames::availableAreaFor(front ? front->frameGeometry() : QRect(0, 0, 1, 1));
+        const QSize outer = PanelFrames::outerSize(window);
+        QRect frame(QPoint(0, 0), outer);
+        frame.moveCenter(available.center());
+        frame.moveTop(available.top() + std::max(0, (available.height() - outer.height()) / 3));
+        setWindowFrame(window, PanelFrames::keptWithin(frame, available));
+    }
+    preferences->showWindow();
 }
 
 void GNPrintPagewrightAppController::pagewrightGuide()

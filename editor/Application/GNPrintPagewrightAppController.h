@@ -102,9 +102,20 @@ private:
 
     void terminate();
     void closePanels();
-    // Moves the window's frame to the point and keeps it, shrunk where it
-    // must be, within the room the panels leave for documents.
-    void placeDocumentWindow(QWidget *window, const QPoint &topLeft);
+    // Puts the window's frame on the rectangle (within the room for
+    // documents).
+    void setDocumentWindowFrame(QWidget *window, const QRect &frame);
+    // Puts the window's frame on the rectangle, now and again once the
+    // desktop has framed it (then kept whole on the screen, title bar
+    // included).
+    void setWindowFrame(QWidget *window, const QRect &frame);
+    // The windows opened together at the start share the room the panels
+    // leave, side by side, none covering another.
+    void tileDocumentWindows(const QList<GNPrintPagewrightWindowController *> &windows);
+    // A window opened later: where it meets no other document window, when
+    // there is such a place; else a step below and to the right of the one
+    // in front, shrunk rather than put back on a place another one holds.
+    void placeNewDocumentWindow(GNPrintPagewrightWindowController *window);
 
     QList<QPointer<GNPrintPagewrightWindowController>> mWindows;
     QPointer<GNPrintPagewrightWindowController> mMainWindow;

@@ -4,7 +4,9 @@
 
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "platform/Files/AtomicFileWriter.h"
 #include "platform/Printing/PdfFileOutput.h"
@@ -131,4 +133,26 @@ bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *er
     }
     painter.end();
     return output.finish(errorString);
+}
+
+GNPrintPagewrightDocument::FieldList GNPrintPagewrightDocument::picturesOutsideFolder() const
+{
+    FieldList found;
+    for (const LayerPtr &layer : mLayoutLayers) {
+        for (const FieldPtr &field : layer->layoutFields()) {
+            const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+            if (image && image->isPictureOutsideFolder())
+                found.append(field);
+        }
+    }
+    return found;
+}
+
+void GNPrintPagewrightDocument::showPicturesOutsideFolder()
+{
+    // The pictures the layout named all along, now shown: no step to undo.
+    mUndoManager.disableUndoRegistration();
+    for (const FieldPtr &field : picturesOutsideFolder())
+        std::static_pointer_cast<GNPrintPagewrightImage>(field)->showPictureFromOutside();
+    mUndoManager.enableUndoRegistration();
 }

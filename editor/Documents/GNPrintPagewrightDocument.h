@@ -180,6 +180,13 @@ public:
     // could not be written whole.
     bool printCurrentLayer(QPrinter &printer, QString *errorString = nullptr) const;
     FieldList currentLayerFields() const;
+    // The image fields, of every layer, whose picture file lies outside the
+    // layout's folder and was never chosen by the user: shown as missing
+    // until the user allows them.
+    FieldList picturesOutsideFolder() const;
+    // The user allows them: each choice is recorded and the pictures read.
+    // No edit of the layout (nothing to undo, nothing to save).
+    void showPicturesOutsideFolder();
 
 Q_SIGNALS:
     void pageSizeChanged();

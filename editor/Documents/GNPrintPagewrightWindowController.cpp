@@ -8,6 +8,7 @@
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNRulerView.h"
 #include "editor/UI/GNZoomingScrollView.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "platform/Foundation/NotificationCenter.h"
@@ -16,7 +17,13 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -92,6 +99,7 @@ GNPrintPagewrightWindowController::GNPrintPagewrightWindowController(
             &GNPrintPagewrightWindowController::validateActions);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &GNPrintPagewrightWindowController::validateActions);
+    setUpPicturesOutsideBar();
     // The window opens with its rulers shown.
     mLayoutFieldView->showOrHideRulers();
     updateTitle();
@@ -227,15 +235,72 @@ void GNPrintPagewrightWindowController::updateTitle()
 
 void GNPrintPagewrightWindowController::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        mApp->windowDidBecomeMain(this);
-        GNSelectedLayoutFieldManager::defaultManager().setLayoutFieldsDocument(mDocument);
-        NotificationCenter::defaultCenter().postNotification(QStringLiteral("LayoutWindowDidBecomeMainNotification"),
-                                                             mDocument);
-        NotificationCenter::defaultCenter().postNotification(GNPrintPagewrightDocument::kLayersChangedNotification,
-                                                             mDocument);
-    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        becomeMain();
     QMainWindow::changeEvent(event);
+}
+
+void GNPrintPagewrightWindowController::becomeMain()
+{
+    mApp->windowDidBecomeMain(this);
+    GNSelectedLayoutFieldManager::defaultManager().setLayoutFieldsDocument(mDocument);
+    NotificationCenter::defaultCenter().postNotification(QStringLiteral("LayoutWindowDidBecomeMainNotification"),
+                                                         mDocument);
+    NotificationCenter::defaultCenter().postNotification(GNPrintPagewrightDocument::kLayersChangedNotification,
+                                                         mDocument);
+}
+
+// ---- Pictures outside the layout's folder ----
+
+void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
+{
+    const auto fields = mDocument->picturesOutsideFolder();
+    if (fields.isEmpty())
+        return;
+    QStringList names;
+    for (const auto &field : fields) {
+        const QString name = std::static_pointer_cast<GNPrintPagewrightImage>(field)->pictureName();
+        if (!names.contains(name))
+            names.append(name);
+    }
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("mPicturesOutsideBar"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xc4));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    bar->setPalette(palette);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(10, 6, 10, 6);
+    const QString list = QLocale().createSeparatedList(names);
+    auto *label = new QLabel(fields.size() == 1
+                                 ? tr("This layout shows a picture from outside its folder, %1, only once you allow it.").arg(list)
+                                 : tr("This layout shows %1 pictures from outside its folder, %2, only once you allow them.")
+                                       .arg(fields.size())
+                                       .arg(list));
+    label->setObjectName(QStringLiteral("mPicturesOutsideLabel"));
+    label->setWordWrap(true);
+    auto *button = new QPushButton(tr("Show Pictures"));
+    button->setObjectName(QStringLiteral("mShowPicturesButton"));
+    connect(button, &QPushButton::clicked, this, &GNPrintPagewrightWindowController::showPicturesOutsideFolder);
+    layout->addWidget(label, 1);
+    layout->addWidget(button);
+    mUi->centralLayout->insertWidget(0, bar);
+    mPicturesOutsideBar = bar;
+}
+
+void GNPrintPagewrightWindowController::showPicturesOutsideFolder()
+{
+    mDocument->showPicturesOutsideFolder();
+    if (mPicturesOutsideBar) {
+        mPicturesOutsideBar->hide();
+        mPicturesOutsideBar->deleteLater();
+        mPicturesOutsideBar = nullptr;
+    }
+    mLayoutFieldView->update();
+    // The image pane shows the pictures now read.
+    NotificationCenter::defaultCenter().postNotification(QStringLiteral("GNPrintLayoutFieldViewInfoDidChangeNotification"));
 }
 
 // ---- Files ----
@@ -280,8 +345,11 @@ bool GNPrintPagewrightWindowController::exportDocument(const QString &format)
     const bool pdf = format == QLatin1String("pdf");
     UserInteraction::SaveFileRequest request;
     request.title = pdf ? tr("Export as PDF") : tr("Export as TIFF");
-    request.suggestedPath = QFileInfo(mDocument->displayName()).completeBaseName() + (pdf ? QStringLiteral(".pdf")
-                                                                                          : QStringLiteral(".tiff"));
+    // Beside the layout, when it has a file.
+    const QString name = QFileInfo(mDocument->displayName()).completeBaseName() + (pdf ? QStringLiteral(".pdf")
+                                                                                     : QStringLiteral(".tiff"));
+    request.suggestedPath = mDocument->filePath().isEmpty() ? name
+                                                            : QFileInfo(mDocument->filePath()).dir().filePath(name);
     request.nameFilters = {pdf ? tr("PDF documents (*.pdf)") : tr("TIFF images (*.tif *.tiff)")};
     request.defaultSuffix = pdf ? QStringLiteral("pdf") : QStringLiteral("tiff");
     const auto path = UserInteraction::current().chooseSaveFile(this, request);

@@ -46,6 +46,9 @@ public:
     void printDocument();
     // Asks whether to save unsaved changes; false when the user cancels.
     bool maybeSave();
+    // The window's document becomes the one the inspectors and commands
+    // act on (as when the window is activated).
+    void becomeMain();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -54,9 +57,15 @@ protected:
 private:
     void connectActions();
     void updateTitle();
+    // The bar above the page that says which pictures the layout names
+    // outside its folder and offers to show them; shown only while there
+    // are such pictures.
+    void setUpPicturesOutsideBar();
+    void showPicturesOutsideFolder();
 
     std::unique_ptr<Ui::PW_PrinterLayoutWindow> mUi;
     std::shared_ptr<GNPrintPagewrightDocument> mDocument;
     GNPrintPagewrightAppController *mApp = nullptr;
     GNPrinterLayoutFieldView *mLayoutFieldView = nullptr;
+    QWidget *mPicturesOutsideBar = nullptr;
 };

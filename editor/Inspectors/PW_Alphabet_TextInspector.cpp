@@ -2,9 +2,13 @@
 
 #include "editor/Inspectors/PW_InspectorControls.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "platform/Interface/UserInteraction.h"
 #include "ui_PW_Alphabet_TextInspector.h"
 
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextCursor>
+#include <algorithm>
 
 PW_Alphabet_TextInspector::PW_Alphabet_TextInspector() = default;
 
@@ -31,8 +35,24 @@ void PW_Alphabet_TextInspector::textChanged()
 {
     // Every keystroke; the text is not undoable.
     const auto field = fieldBeingInspected();
-    if (field && field->hasTextSection())
-        field->setTextText(mUi->mAlphabetTextTextField->toPlainText());
+    if (!field || !field->hasTextSection())
+        return;
+    QPlainTextEdit *view = mUi->mAlphabetTextTextField;
+    field->setTextText(view->toPlainText());
+    // A text held to its longest is shown as it was kept, with a beep:
+    // what the view shows is what the layout holds.
+    if (view->toPlainText() != field->textText()) {
+        UserInteraction::current().beep();
+        QTextCursor cursor = view->textCursor();
+        const int position = cursor.position();
+        {
+            const QSignalBlocker blocker(view);
+            view->setPlainText(field->textText());
+        }
+        cursor = view->textCursor();
+        cursor.setPosition(std::min<int>(position, int(field->textText().size())));
+        view->setTextCursor(cursor);
+    }
 }
 
 void PW_Alphabet_TextInspector::updateInspectorUI()

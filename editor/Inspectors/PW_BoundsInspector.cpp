@@ -34,7 +34,7 @@ QWidget *PW_BoundsInspector::loadInterface()
 void PW_BoundsInspector::registerObservers()
 {
     PW_InspectorBase::registerObservers();
-    observe(GNPrinterLayoutField::kBoundsChangedNotification, [this](const Notification &n) { selectionChanged(n); });
+    observe(GNPrinterLayoutField::kBoundsChangedNotification, [this](const Notification &n) { boundsChanged(n); });
     observe(GNPrinterLayoutLayerGuide::kPositionChangedNotification,
             [this](const Notification &n) { guidePositionChanged(n); });
 }

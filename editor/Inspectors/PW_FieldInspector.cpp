@@ -25,6 +25,7 @@
 #include "layout/Fields/GNPrintPagewrightSizeAndSample.h"
 #include "layout/Fields/GNPrintPagewrightTextBlock.h"
 #include "layout/Fields/GNPrintPagewrightWaterfall.h"
+#include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "ui_PW_FieldInspector.h"
 
 #include <QLayout>
@@ -99,6 +100,12 @@ void PW_FieldInspector::registerObservers()
 {
     // The selection only: the panes refresh themselves on every change.
     observe(kSelectionDidChangeNotification, [this](const Notification &n) { hostSelectionChanged(n); });
+    // Another window in front: the pane of its selection (none, at first).
+    observe(kWindowDidBecomeMainNotification, [this](const Notification &) {
+        mFieldBeingInspected = GNSelectedLayoutFieldManager::defaultManager().selectedField();
+        loadFieldView();
+        updateInspectorUI();
+    });
 }
 
 void PW_FieldInspector::hostSelectionChanged(const Notification &notification)

@@ -24,6 +24,8 @@ public:
     // The pane's view, to embed; null when its interface could not be made.
     QWidget *baseView() const { return mBaseView; }
     void setFieldBeingInspected(const std::shared_ptr<GNPrinterLayoutField> &field) { mFieldBeingInspected = field; }
+    // The field shown (only ever one the host may show: selected in the
+    // document in front); null when it has gone.
     std::shared_ptr<GNPrinterLayoutField> fieldBeingInspected() const { return mFieldBeingInspected.lock(); }
 
     // With no field, dims as the pane says; with a field of the pane's

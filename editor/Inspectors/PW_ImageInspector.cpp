@@ -2,10 +2,13 @@
 
 #include "editor/Inspectors/PW_InspectorControls.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Preferences/GNChosenPictureFiles.h"
 #include "platform/Interface/UserInteraction.h"
 #include "ui_PW_ImageInspector.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
 
 PW_ImageInspector &PW_ImageInspector::sharedInstance()
 {
@@ -17,6 +20,25 @@ PW_ImageInspector::PW_ImageInspector() : mUi(std::make_unique<Ui::PW_ImageInspec
 {
     auto *view = new QWidget;
     mUi->setupUi(view);
+    // Under the file's name, why its picture is not shown.
+    mProblemLabel = new QLabel;
+    mProblemLabel->setObjectName(QStringLiteral("mImageProblemLabel"));
+    mProblemLabel->setWordWrap(true);
+    mProblemLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette palette = mProblemLabel->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xb0, 0x10, 0x10));
+    mProblemLabel->setPalette(palette);
+    // Room for three lines, kept whether or not there is something to say,
+    // so the panel has it from the start.
+    mProblemLabel->setMinimumHeight(3 * mProblemLabel->fontMetrics().lineSpacing());
+    mProblemLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *nameBox = new QWidget;
+    auto *nameLayout = new QVBoxLayout(nameBox);
+    nameLayout->setContentsMargins(0, 0, 0, 0);
+    nameLayout->setSpacing(2);
+    delete mUi->grid->replaceWidget(mUi->mImageNameLabel, nameBox);
+    nameLayout->addWidget(mUi->mImageNameLabel);
+    nameLayout->addWidget(mProblemLabel);
     using C = PW_InspectorControls;
     const auto image = [this] { return std::dynamic_pointer_cast<GNPrintPagewrightImage>(fieldBeingInspected()); };
     connect(mUi->mChooseImageButton, &QPushButton::clicked, this, &PW_ImageInspector::chooseImageAction);
@@ -77,6 +99,8 @@ void PW_ImageInspector::chooseImageAction()
     if (files.isEmpty() || !field)
         return;
     const QString path = files.first();
+    // The user's own choice: shown from wherever it lies, after every reopen.
+    GNChosenPictureFiles::noteChosen(path);
     {
         const UndoGroup group(field->undoManager());
         field->setImagePath(path);
@@ -87,6 +111,24 @@ void PW_ImageInspector::chooseImageAction()
             field->fitImageToBounds();
     }
     mUi->mImageNameLabel->setText(QFileInfo(path).fileName());
+    showProblem(*field);
+}
+
+void PW_ImageInspector::showProblem(const GNPrintPagewrightImage &image)
+{
+    // Said short, in the pane's width; the whole reason in the tooltip.
+    const QString problem = image.imageError();
+    QString shown = problem;
+    if (problem.isEmpty())
+        shown.clear();
+    else if (image.isPictureOutsideFolder())
+        shown = tr("Not shown: it is outside the layout's folder. Choose it again to show it.");
+    else if (problem.contains(QLatin1String("is not there")))
+        shown = tr("Not found: the file is not there.");
+    else if (!image.imagePath().isEmpty())
+        shown = QString(problem).replace(image.imagePath(), QFileInfo(image.imagePath()).fileName());
+    mProblemLabel->setText(shown);
+    mProblemLabel->setToolTip(problem);
 }
 
 void PW_ImageInspector::updateInspectorUI()
@@ -94,6 +136,8 @@ void PW_ImageInspector::updateInspectorUI()
     using C = PW_InspectorControls;
     const auto field = fieldBeingInspected();
     if (!field) {
+        mProblemLabel->clear();
+        mProblemLabel->setToolTip({});
         C::mixCheck(mUi->mStoreFileReferenceCheckbox);
         C::clearPair(mUi->mHorizontalScaleTextField, mUi->mHorizontalScaleStepper);
         C::clearPair(mUi->mVerticalScaleTextField, mUi->mVerticalScaleStepper);
@@ -103,6 +147,9 @@ void PW_ImageInspector::updateInspectorUI()
     const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
     if (!image)
         return;
+    if (!image->imagePath().isEmpty())
+        mUi->mImageNameLabel->setText(QFileInfo(image->imagePath()).fileName());
+    showProblem(*image);
     C::showCheck(mUi->mStoreFileReferenceCheckbox, image->storeFileReference());
     C::showInteger(mUi->mHorizontalScaleTextField, mUi->mHorizontalScaleStepper, image->horizontalScale());
     C::showInteger(mUi->mVerticalScaleTextField, mUi->mVerticalScaleStepper, image->verticalScale());

@@ -4,13 +4,16 @@
 
 #include <memory>
 
+class GNPrintPagewrightImage;
+class QLabel;
 namespace Ui {
 class PW_ImageInspector;
 }
 
 // The picture's pane: the file (chosen in the open panel), whether only a
 // reference to it is stored, the scaling method and percentages, mirroring
-// and rotation. The file name shown is that of the file last chosen here.
+// and rotation. The file name shown is that of the field's file (or of the
+// file last chosen here), with why its picture is not shown, when it is not.
 class PW_ImageInspector : public PW_FieldPane
 {
     Q_OBJECT
@@ -26,6 +29,10 @@ public:
 
 private:
     PW_ImageInspector();
+    // Why the picture is not shown (not found, not a picture, outside the
+    // layout's folder); empty when it is.
+    void showProblem(const GNPrintPagewrightImage &image);
 
     std::unique_ptr<Ui::PW_ImageInspector> mUi;
+    QLabel *mProblemLabel = nullptr;
 };

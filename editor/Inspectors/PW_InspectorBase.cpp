@@ -34,9 +34,17 @@ void PW_InspectorBase::inspectObjects()
     updateInspectorUI();
 }
 
+std::shared_ptr<GNPrinterLayoutField> PW_InspectorBase::fieldBeingInspected() const
+{
+    auto field = mFieldBeingInspected.lock();
+    return GNSelectedLayoutFieldManager::defaultManager().isInspectable(field) ? field : nullptr;
+}
+
 void PW_InspectorBase::registerObservers()
 {
     observe(kSelectionDidChangeNotification, [this](const Notification &n) { selectionChanged(n); });
+    // The window in front changed: its selection is shown.
+    observe(kWindowDidBecomeMainNotification, [this](const Notification &) { inspectObjects(); });
     observe(kInfoDidChangeNotification, [this](const Notification &n) { fieldInfoChanged(n); });
 }
 
@@ -49,6 +57,12 @@ void PW_InspectorBase::selectionChanged(const Notification &notification)
 {
     mFieldBeingInspected = fieldOfNotification(notification);
     updateInspectorUI();
+}
+
+void PW_InspectorBase::boundsChanged(const Notification &notification)
+{
+    if (GNSelectedLayoutFieldManager::defaultManager().isInspectable(fieldOfNotification(notification)))
+        selectionChanged(notification);
 }
 
 void PW_InspectorBase::fieldInfoChanged(const Notification &)

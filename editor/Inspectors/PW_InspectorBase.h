@@ -26,6 +26,9 @@ public:
         QStringLiteral("GNPrintLayoutFieldViewInfoDidChangeNotification");
     static inline const QString kFontPanelFontChangedNotification =
         QStringLiteral("GNPrintLayoutFontPanelFontChanged");
+    // Another document window came to the front.
+    static inline const QString kWindowDidBecomeMainNotification =
+        QStringLiteral("LayoutWindowDidBecomeMainNotification");
 
     ~PW_InspectorBase() override;
 
@@ -33,8 +36,10 @@ public:
     // Takes the manager's selected field and refreshes.
     void inspectObjects() override;
 
-    // The field shown; null when none or when it has gone.
-    std::shared_ptr<GNPrinterLayoutField> fieldBeingInspected() const { return mFieldBeingInspected.lock(); }
+    // The field shown; null when none, when it has gone, or when it is no
+    // longer selected in the document in front (so no typing ever reaches
+    // a field of another window or one the user does not see selected).
+    std::shared_ptr<GNPrinterLayoutField> fieldBeingInspected() const;
     QWidget *contentView() const { return mContentView; }
 
     // Shows the field's values (or the empty state) in the controls.
@@ -68,17 +73,24 @@ protected:
     void observe(const QString &name, std::function<void(const Notification &)> handler);
 
     // A control's handler that hands its value to a setter of the field
-    // shown; with no field shown it does nothing.
+    // shown, then shows the value the field kept (one held to a bound is
+    // not the value typed); with no field shown it does nothing.
     template <typename Value>
     auto fieldSetter(void (GNPrinterLayoutField::*setter)(Value))
     {
         return [this, setter](Value value) {
-            if (auto field = fieldBeingInspected())
+            if (auto field = fieldBeingInspected()) {
                 ((*field).*setter)(value);
+                updateInspectorUI();
+            }
         };
     }
 
     virtual void selectionChanged(const Notification &notification);
+    // A field's bounds changed: followed as a selection when the field is
+    // one the inspectors may show (a field read from a file, or moved in a
+    // window behind, is not).
+    void boundsChanged(const Notification &notification);
     void fieldInfoChanged(const Notification &notification);
 
     std::weak_ptr<GNPrinterLayoutField> mFieldBeingInspected;

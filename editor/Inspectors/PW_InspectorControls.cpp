@@ -2,6 +2,7 @@
 
 #include "core/Misc/Utilities.h"
 #include "platform/Interface/ColorWell.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,9 +174,13 @@ void PW_InspectorControls::connectIntegerPair(QLineEdit *field, QSpinBox *steppe
                 return;
             field->setModified(false);
             const int value = integerValue(field);
-            set(value);
             if (stepper)
                 setStepper(stepper, value);
+            set(value);
+            // The setter shows the value it kept; one held to a bound is
+            // not the one typed, and the beep says so.
+            if (integerValue(field) != value)
+                UserInteraction::current().beep();
         });
     }
     if (stepper) {
@@ -195,9 +200,13 @@ void PW_InspectorControls::connectFloatPair(QLineEdit *field, QDoubleSpinBox *st
                 return;
             field->setModified(false);
             const double value = floatValue(field);
-            set(value);
             if (stepper)
                 setStepper(stepper, value);
+            set(value);
+            // The setter shows the value it kept; one held to a bound is
+            // not the one typed, and the beep says so.
+            if (floatValue(field) != value)
+                UserInteraction::current().beep();
         });
     }
     if (stepper) {

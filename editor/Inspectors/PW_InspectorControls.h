@@ -57,7 +57,9 @@ public:
     static void clearPopup(QComboBox *popup);
 
     // The text field sets on Return or when it loses the focus, the stepper
-    // on each step; each then shows the value in the other.
+    // on each step; each then shows the value in the other. A setter that
+    // shows the value it kept (held to a bound) puts it in the text field;
+    // when that is not the number typed, a beep says so.
     static void connectIntegerPair(QLineEdit *field, QSpinBox *stepper, std::function<void(int)> set);
     static void connectFloatPair(QLineEdit *field, QDoubleSpinBox *stepper, std::function<void(double)> set);
     // A check box's click, as the on state.

@@ -16,8 +16,10 @@ QWidget *PW_MarginsInspector::loadInterface()
     using Setter = void (GNPrinterLayoutField::*)(int, bool);
     const auto connect = [this](QLineEdit *field, QSpinBox *stepper, Setter setter) {
         PW_InspectorControls::connectIntegerPair(field, stepper, [this, setter](int value) {
-            if (auto field = fieldBeingInspected())
+            if (auto field = fieldBeingInspected()) {
                 ((*field).*setter)(value, true);
+                updateInspectorUI();
+            }
         });
     };
     connect(mUi->mTopMarginTextField, mUi->mTopMarginStepper, &GNPrinterLayoutField::setTopMargin);
@@ -30,7 +32,7 @@ QWidget *PW_MarginsInspector::loadInterface()
 void PW_MarginsInspector::registerObservers()
 {
     PW_InspectorBase::registerObservers();
-    observe(GNPrinterLayoutField::kBoundsChangedNotification, [this](const Notification &n) { selectionChanged(n); });
+    observe(GNPrinterLayoutField::kBoundsChangedNotification, [this](const Notification &n) { boundsChanged(n); });
 }
 
 void PW_MarginsInspector::updateInspectorUI()

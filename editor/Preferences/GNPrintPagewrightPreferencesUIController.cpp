@@ -9,6 +9,9 @@
 #include "ui_GNPrintPagewrightPreferencesUI.h"
 
 #include <QCoreApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QShortcut>
 #include <functional>
 
 namespace {
@@ -65,6 +68,12 @@ QMainWindow *GNPrintPagewrightPreferencesUIController::loadWindow(QWidget **cont
     auto *window = new QMainWindow();
     mUi->setupUi(window);
     *contentView = mUi->mContentView;
+    // Escape and Close (Ctrl+W) close it, as they close a dialog.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        auto *shortcut = new QShortcut(keys, window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, window, &QWidget::close);
+    }
     return window;
 }
 

@@ -110,6 +110,9 @@ public:
             tooCostly = true;
             return {};
         }
+        // Drawn over what lies under it, alpha and all.
+        if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
+            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         return image;
     }
 };
@@ -295,8 +298,11 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     page->size = size;
     page->document->setRenderHint(Poppler::Document::Antialiasing);
     page->document->setRenderHint(Poppler::Document::TextAntialiasing);
-    // Paper shows through where the page draws nothing.
+    // Paper shows through where the page draws nothing: the page is drawn
+    // on no ground at all, its pixels keeping their alpha (with the paper
+    // colour alone poppler fills the ground black).
     page->document->setPaperColor(Qt::transparent);
+    page->document->setRenderHint(Poppler::Document::IgnorePaperColor);
     const qreal pixels = size.width() * size.height() * kPdfPreviewScale * kPdfPreviewScale;
     const qreal scale = kPdfPreviewScale * std::min<qreal>(1, std::sqrt(kMaxPdfPreviewPixels / pixels));
     const QImage preview = page->render(72 * scale, 72 * scale);

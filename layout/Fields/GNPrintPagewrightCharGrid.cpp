@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 
 using namespace LayoutPropertyListValues;
@@ -22,12 +24,23 @@ constexpr qint64 kLastCodePoint = 0x10FFFF;
 const QString kLabelFontName = QStringLiteral("Helvetica");
 constexpr int kLabelFontSize = 10;
 
+// The share of a cell's height the code labels (with the room round them)
+// may take at most, so the character keeps most of the cell.
+constexpr qreal kLabelShareOfCell = 0.45;
+// The room round a label: 3 points, less in cells under 20 points high.
+constexpr qreal kLabelInset = 3;
+constexpr qreal kLabelInsetShareOfCell = 0.15;
+// The width of a digit of the labels' font, in ems (a little more than
+// Helvetica's).
+constexpr qreal kLabelDigitWidth = 0.6;
+
 // A single-line drawer set up for the code labels.
-void setUpLabelDrawer(GNDrawSingleLineSystem &drawer, const QColor &color, int placement)
+void setUpLabelDrawer(GNDrawSingleLineSystem &drawer, const QColor &color, int placement,
+                      int size = kLabelFontSize)
 {
     drawer.setContents(QStringLiteral("0"));
     drawer.setFontName(kLabelFontName);
-    drawer.setFontSize(kLabelFontSize);
+    drawer.setFontSize(size);
     drawer.setForegroundColor(color);
     drawer.setTextJustification(2);
     drawer.setVerticalJustification(placement);
@@ -239,11 +252,11 @@ QRectF GNPrintPagewrightCharGrid::boxRect(const QRectF &rect, int cell) const
 
 QRectF GNPrintPagewrightCharGrid::labelRect(const QRectF &rect, int cell) const
 {
-    const qreal inset = mLineWeight * 0.5 + 3;
+    const qreal inset = labelInset(rect);
     const QRectF inner = cellRect(rect, cell).adjusted(inset, inset, -inset, -inset);
     if (mCharCodeDisplay == 0)
         return inner;
-    const qreal band = std::clamp(labelLineHeight(), 0.0, std::max(0.0, inner.height()));
+    const qreal band = std::clamp(labelLineHeight(labelFontSize(rect)), 0.0, std::max(0.0, inner.height()));
     if (mCharCodeDisplay == 1)
         return QRectF(inner.x(), inner.y(), inner.width(), band);
     return QRectF(inner.x(), inner.bottom() - band, inner.width(), band);
@@ -262,16 +275,43 @@ QRectF GNPrintPagewrightCharGrid::characterRect(const QRectF &rect, int cell) co
     return box;
 }
 
-qreal GNPrintPagewrightCharGrid::labelLineHeight()
+qreal GNPrintPagewrightCharGrid::labelLineHeight(int size)
 {
-    // Measured once: the labels' font and size never change.
-    static const qreal height = [] {
+    size = std::clamp(size, 1, kLabelFontSize);
+    // Measured once a size: the labels' font never changes.
+    static std::array<std::atomic<qreal>, kLabelFontSize + 1> heights{};
+    qreal height = heights[size].load();
+    if (height <= 0) {
         GNDrawSingleLineSystem drawer;
-        setUpLabelDrawer(drawer, Qt::black, 0);
+        setUpLabelDrawer(drawer, Qt::black, 0, size);
         drawer.setContents(QStringLiteral("0123456789"));
-        return qreal(drawer.desiredHeightForWidth(10000) + 1);
-    }();
+        height = qreal(drawer.desiredHeightForWidth(10000) + 1);
+        heights[size].store(height);
+    }
     return height;
+}
+
+qreal GNPrintPagewrightCharGrid::labelInset(const QRectF &rect) const
+{
+    return mLineWeight * 0.5 + std::clamp(kLabelInsetShareOfCell * cellHeight(rect), 0.0, kLabelInset);
+}
+
+int GNPrintPagewrightCharGrid::labelFontSize(const QRectF &rect) const
+{
+    // 10 points in roomy cells; in small ones the labels shrink with the
+    // cell, taking at most kLabelShareOfCell of its height and the widest
+    // code fitting its width.
+    const qreal inset = labelInset(rect);
+    const qreal tallest = kLabelShareOfCell * cellHeight(rect) - inset;
+    const qreal lineAtMost = labelLineHeight(kLabelFontSize);
+    qreal size = kLabelFontSize;
+    if (tallest < lineAtMost)
+        size = kLabelFontSize * std::max<qreal>(0, tallest - 1) / std::max<qreal>(1, lineAtMost - 1);
+    const int cells = drawnCellCount();
+    const int digits = int(QString::number(codePointOfCell(std::max(0, cells - 1))).size());
+    const qreal inner = cellWidth(rect) - 2 * inset;
+    size = std::min(size, inner / (digits * kLabelDigitWidth));
+    return std::clamp(int(std::floor(size)), 1, kLabelFontSize);
 }
 
 QPainterPath GNPrintPagewrightCharGrid::gridLinesPath(const QRectF &rect) const
@@ -406,7 +446,7 @@ void GNPrintPagewrightCharGrid::drawCharCodes(QPainter &painter, const QRectF &r
 {
     const int cells = drawnCellCount();
     GNDrawSingleLineSystem drawer;
-    setUpLabelDrawer(drawer, mCharacterColor, mCharCodeDisplay == 1 ? 0 : 2);
+    setUpLabelDrawer(drawer, mCharacterColor, mCharCodeDisplay == 1 ? 0 : 2, labelFontSize(rect));
     for (int cell = 0; cell < cells; ++cell) {
         try {
             drawer.setContents(QString::number(codePointOfCell(cell)));

@@ -73,14 +73,20 @@ public:
     // The cell inset by half the line weight, 2 points narrower and shorter.
     QRectF boxRect(const QRectF &rect, int cell) const;
     // Where the cell's code label goes: without labels, the cell inset by
-    // half the line weight plus 3 on every side; with them, the band one
-    // label line high at the top or bottom of that inset cell.
+    // labelInset() on every side; with them, the band one label line high
+    // at the top or bottom of that inset cell.
     QRectF labelRect(const QRectF &rect, int cell) const;
+    // Half the line weight plus 3, or plus less in cells under 20 points
+    // high (15% of the cell's height).
+    qreal labelInset(const QRectF &rect) const;
     // Where the cell's character is drawn (and clipped): the whole cell, or
     // with labels the part of it beside their band.
     QRectF characterRect(const QRectF &rect, int cell) const;
-    // The height of one line of code labels.
-    static qreal labelLineHeight();
+    // The height of one line of code labels of that size.
+    static qreal labelLineHeight(int size = 10);
+    // The size of the code labels in cells of a grid drawn into rect: 10
+    // points, less in cells too small for them beside their character.
+    int labelFontSize(const QRectF &rect) const;
     // The lines between and around the drawn cells, as one path.
     QPainterPath gridLinesPath(const QRectF &rect) const;
 

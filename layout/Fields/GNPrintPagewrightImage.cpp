@@ -3,6 +3,7 @@
 #include "core/Misc/Base64.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
+#include "layout/Preferences/GNChosenPictureFiles.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Coding/GeometryStrings.h"
 #include "platform/Foundation/PlatformException.h"
@@ -93,6 +94,7 @@ void GNPrintPagewrightImage::init()
     mStoreFileReference = true;
     mImagePath.clear();
     mFileAlias.reset();
+    mOutsideFolder = false;
     mImageScalingMethod = 2;
     mHorizontalScale = 100;
     mVerticalScale = 100;
@@ -117,6 +119,7 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
         image->mRotation = mRotation;
         image->mImageError = mImageError;
         image->mUnreadImageData = mUnreadImageData;
+        image->mOutsideFolder = mOutsideFolder;
     }
     return field;
 }
@@ -169,15 +172,44 @@ void GNPrintPagewrightImage::setImagePath(const QString &path)
     if (path.isEmpty())
         return;
     mImagePath = path;
+    mOutsideFolder = false;
+    // A layout names its picture by an alias record, which holds a path of
+    // at most AliasRecord::MaxPathBytes.
+    if (const qsizetype bytes = QFileInfo(path).absoluteFilePath().toUtf8().size(); bytes > AliasRecord::MaxPathBytes) {
+        mImageError = QStringLiteral("The picture's path is %1 bytes long, longer than the %2 a picture's path may have.")
+                          .arg(bytes)
+                          .arg(AliasRecord::MaxPathBytes);
+        qWarning().noquote() << "Image field:" << mImageError;
+        return;
+    }
     mFileAlias = AliasRecord::fromPath(path);
     const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readFile(path, drawnPixels(kReadPixelsPerPoint));
     if (picture.isNull()) {
-        mImageError = picture.error;
-        qWarning().noquote() << "Image field:" << picture.error;
+        // A file of another kind is named as such, with its name.
+        mImageError = picture.error.startsWith(QLatin1String("The data is not a "))
+            ? QStringLiteral("\"%1\" is not a picture: it is not a PNG, JPEG, TIFF, GIF, BMP or PDF file.")
+                  .arg(QFileInfo(path).fileName())
+            : picture.error;
+        qWarning().noquote() << "Image field:" << mImageError;
         return;
     }
     mImageError.clear();
     setPicture(picture);
+}
+
+QString GNPrintPagewrightImage::missingPictureReason() const
+{
+    if (!isPictureMissing())
+        return {};
+    return mImageError.isEmpty() ? QStringLiteral("The picture \"%1\" cannot be read.").arg(pictureName()) : mImageError;
+}
+
+void GNPrintPagewrightImage::showPictureFromOutside()
+{
+    if (!mOutsideFolder)
+        return;
+    GNChosenPictureFiles::noteChosen(mImagePath);
+    setImagePath(mImagePath);
 }
 
 QString GNPrintPagewrightImage::pictureName() const
@@ -511,17 +543,28 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
             // from someone else must not show (and a later save embed)
             // whatever else the user may read. A file no longer there
             // leaves the embedded picture.
+            // A file the user chose (in the image pane, or by allowing it)
+            // is read from wherever it lies.
             if (const auto path = alias->resolve()) {
-                if (const QString problem = GNLayoutPictureReader::namedPictureProblem(*path); problem.isEmpty()) {
+                const QString problem = GNLayoutPictureReader::namedPictureProblem(*path);
+                if (problem.isEmpty() || GNChosenPictureFiles::isChosen(*path)) {
                     setImagePath(*path);
                 } else {
                     mImagePath = *path;
+                    // There, but outside: the user may allow it.
+                    mOutsideFolder = QFileInfo::exists(*path);
                     if (mImage.isNull())
                         mImageError = problem;
                     qWarning().noquote() << "Image field:" << problem;
                 }
+            } else {
+                mImagePath = alias->path();
+                if (mImage.isNull())
+                    mImageError = QStringLiteral("The picture file \"%1\" is not there.").arg(alias->path());
             }
         } else {
+            if (mImage.isNull())
+                mImageError = QStringLiteral("The picture's file reference is refused: %1.").arg(error);
             qWarning().noquote() << "Image field: picture file reference refused:" << error;
         }
     }

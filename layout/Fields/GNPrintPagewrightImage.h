@@ -64,6 +64,16 @@ public:
     // picture takes its place.
     bool isPictureMissing() const { return mImage.isNull() && (!mUnreadImageData.isEmpty() || !mImageError.isEmpty()); }
     const QByteArray &unreadImageData() const { return mUnreadImageData; }
+    // Why the field shows no picture where it should (not found, not a
+    // picture, outside the layout's folder, damaged), for the user; empty
+    // when it shows its picture or was never given one.
+    QString missingPictureReason() const;
+    // Whether the layout names a picture file outside its own folder that
+    // the user never chose: it is not read until the user allows it.
+    bool isPictureOutsideFolder() const { return mOutsideFolder; }
+    // The user allows the picture outside the layout's folder: the choice
+    // is recorded (GNChosenPictureFiles) and the picture read.
+    void showPictureFromOutside();
     // The file name of the picture, or "Embedded picture".
     QString pictureName() const;
 
@@ -181,4 +191,5 @@ private:
     int mRotation = 0;
     QString mImageError;
     QByteArray mUnreadImageData;
+    bool mOutsideFolder = false;
 };

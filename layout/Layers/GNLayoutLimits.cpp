@@ -69,13 +69,21 @@ std::optional<QByteArray> GNLayoutLimits::readLayoutFile(const QString &path, QS
     return bytes;
 }
 
-QString GNLayoutLimits::documentProblem(const QVariantMap &document)
+QString GNLayoutLimits::documentShapeProblem(const QVariantMap &document)
 {
     const QVariant layers = document.value(kLayersKey);
     // A list of another shape (a dictionary, a text) is a damaged layout,
     // not an empty one.
     if (layers.isValid() && layers.typeId() != QMetaType::QVariantList)
         return QStringLiteral("its %1 is not a list").arg(kLayersKey);
+    return {};
+}
+
+QString GNLayoutLimits::documentProblem(const QVariantMap &document)
+{
+    if (const QString shape = documentShapeProblem(document); !shape.isEmpty())
+        return shape;
+    const QVariant layers = document.value(kLayersKey);
     const qsizetype layerCount = listLength(layers);
     if (layerCount > kMaxLayers)
         return tooMany(layerCount, "layers", kMaxLayers);

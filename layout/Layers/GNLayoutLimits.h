@@ -82,6 +82,9 @@ public:
     // layers that is no list; too many layers, fields or guides), or an
     // empty text when it is within the limits. Only counts: nothing is made.
     static QString documentProblem(const QVariantMap &document);
+    // The part of documentProblem() that is about the document's shape (a
+    // list of layers that is no list): a damaged layout, not a large one.
+    static QString documentShapeProblem(const QVariantMap &document);
 
     // What makes a field's property list unreadable (a side out of bounds,
     // a text too long), or an empty text.

@@ -3,6 +3,7 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "platform/Foundation/NotificationCenter.h"
 
 GNSelectedLayoutFieldManager &GNSelectedLayoutFieldManager::defaultManager()
@@ -20,6 +21,15 @@ std::shared_ptr<GNPrinterLayoutField> GNSelectedLayoutFieldManager::selectedFiel
 void GNSelectedLayoutFieldManager::setSelectedField(const std::shared_ptr<GNPrinterLayoutField> &field)
 {
     mSelectedLayoutFields.prepend(field);
+}
+
+bool GNSelectedLayoutFieldManager::isInspectable(const std::shared_ptr<GNPrinterLayoutField> &field) const
+{
+    const auto document = layoutFieldsDocument();
+    if (!field || !document || field->document() != document)
+        return false;
+    const auto layer = document->currentLayoutLayer();
+    return layer && layer->layoutFieldIsSelected(field);
 }
 
 std::shared_ptr<GNPrintPagewrightDocumentServices> GNSelectedLayoutFieldManager::layoutFieldsDocument() const

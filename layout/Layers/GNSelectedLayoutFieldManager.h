@@ -22,6 +22,11 @@ public:
     // Puts the field at the front of the list (an earlier entry stays).
     void setSelectedField(const std::shared_ptr<GNPrinterLayoutField> &field);
 
+    // Whether the inspectors may show and edit the field: it is selected in
+    // the current layer of the document being edited (the one in front).
+    // A field of another document, or one no longer selected, is not.
+    bool isInspectable(const std::shared_ptr<GNPrinterLayoutField> &field) const;
+
     std::shared_ptr<GNPrintPagewrightDocumentServices> layoutFieldsDocument() const;
     // Nothing when it is the document held. Otherwise the held document's
     // view deselects all, the list is emptied and the new document is held.

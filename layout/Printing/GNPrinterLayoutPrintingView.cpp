@@ -147,7 +147,10 @@ std::optional<QVariantMap> GNPrinterLayoutPrintingView::drawDocumentDictionaryFr
         reason = GNLayoutLimits::documentProblem(value.toMap());
         if (reason.isEmpty())
             return value.toMap();
-        reason = QStringLiteral("The layout is too large: %1.").arg(reason);
+        reason = (GNLayoutLimits::documentShapeProblem(value.toMap()).isEmpty()
+                      ? QStringLiteral("The layout is too large: %1.")
+                      : QStringLiteral("The layout is damaged: %1."))
+                     .arg(reason);
     } else if (value.isValid()) {
         reason = QStringLiteral("It is no layout document.");
     }

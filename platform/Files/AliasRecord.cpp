@@ -118,8 +118,10 @@ std::optional<AliasRecord> AliasRecord::fromData(const QByteArray &data, QString
     const uint32_t length = *reader.readU32();
     if ((flags & ~kHasIdentity) != 0 || (!(flags & kHasIdentity) && (device || inode)))
         return fail(error, "alias record damaged");
-    if (length == 0 || length > MaxPathBytes || quint64(reader.remaining()) != length)
+    if (length == 0 || quint64(reader.remaining()) != length)
         return fail(error, "alias record damaged");
+    if (length > MaxPathBytes)
+        return fail(error, "its path is longer than the 4096 bytes a path may have");
     const QByteArrayView pathBytes = *reader.readBytes(length);
     if (pathBytes.contains('\0'))
         return fail(error, "alias record damaged");

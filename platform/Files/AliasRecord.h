@@ -38,7 +38,7 @@ public:
     static AliasRecord fromPath(const QString &path, quint64 device, quint64 inode);
     // Bytes back to a record; nothing, with error set, for bytes that are
     // not a record of this kind ("not an alias record", "unknown alias
-    // version", "alias record damaged").
+    // version", "alias record damaged", or a path longer than MaxPathBytes).
     static std::optional<AliasRecord> fromData(const QByteArray &data, QString *error = nullptr);
 
     // The bytes of the record; empty for a null record.

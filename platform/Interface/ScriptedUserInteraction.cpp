@@ -1,6 +1,7 @@
 #include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QDebug>
+#include <QFileInfo>
 
 namespace {
 // Answers are held in the order of Question::Kind, so one table names both.
@@ -112,5 +113,9 @@ std::optional<QColor> ScriptedUserInteraction::chooseColor(QWidget *, const QCol
 
 std::optional<QString> ScriptedUserInteraction::chooseSaveFile(QWidget *, const SaveFileRequest &request)
 {
-    return take<std::optional<QString>>(Question{Question::ChooseSaveFile, request.title, {}}).value_or(std::nullopt);
+    // The folder of the name offered, when it names one.
+    const QString folder = request.suggestedPath.contains(QLatin1Char('/')) ? QFileInfo(request.suggestedPath).absolutePath()
+                                                                            : QString();
+    return take<std::optional<QString>>(Question{Question::ChooseSaveFile, request.title, {}, folder})
+        .value_or(std::nullopt);
 }

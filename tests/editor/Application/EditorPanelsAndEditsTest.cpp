@@ -16,6 +16,7 @@
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/Inspectors/PW_InspectorBase.h"
 #include "editor/Inspectors/PW_Inspectors.h"
+#include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNRulerView.h"
 #include "editor/UI/GNZoomingScrollView.h"
@@ -26,13 +27,18 @@
 #include "layout/Fields/GNPrintPagewrightTextBlock.h"
 #include "layout/Fields/GNPrintPagewrightWaterfall.h"
 #include "layout/Layers/GNLayoutLimits.h"
+#include "platform/Files/AliasRecord.h"
 #include "platform/Interface/InspectorPanelController.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -73,6 +79,20 @@ void rerunOnAWideScreen(const QString &testName)
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// Answers the page-size dialog of File ▸ New with its OK button.
+void answerNewDocumentSize(QTimer &answer)
+{
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&answer] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("mOKButton"))) {
+                answer.stop();
+                ok->click();
+            }
+    });
+    answer.start();
 }
 
 // The version the build gives the project: project(… VERSION x.y …).
@@ -211,15 +231,7 @@ TEST_F(EditorPanelsAndEdits, AtFirstStartNoPanelOrWindowCoversAnotherOnAWideScre
 
     // File ▸ New, the size dialog answered with its OK button.
     QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&answer] {
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("mOKButton"))) {
-                answer.stop();
-                ok->click();
-            }
-    });
-    answer.start();
+    answerNewDocumentSize(answer);
     mWindow->action("actionNew")->trigger();
     ASSERT_EQ(mApp.windows().size(), 2);
     QCoreApplication::processEvents();
@@ -409,4 +421,210 @@ TEST_F(EditorPanelsAndEdits, ScriptsAreAnsweredWhileARefusalAtStartWaits)
     ASSERT_EQ(mApp.windows().size(), 1);
     mWindow = mApp.windows().first();
     EXPECT_TRUE(GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->isVisible());
+}
+
+namespace {
+
+// A layout file of the page size holding one rectangle.
+void writeOneFieldLayout(const QString &file, const QSizeF &page, const QRectF &bounds)
+{
+    auto document = GNPrintPagewrightDocument::make();
+    document->setDocumentSize(page);
+    auto field = GNPrinterLayoutField::make<GNPrintPagewrightRectangle>();
+    field->setBounds(bounds);
+    document->currentLayoutLayer()->insertLayoutField(field, 0);
+    QString error;
+    ASSERT_TRUE(document->writeToFile(file, &error)) << error.toStdString();
+}
+
+} // namespace
+
+// Typing in Geometry after File ▸ Open and after File ▸ New reaches no
+// field: the new window is in front and nothing in it is selected.
+TEST_F(EditorPanelsAndEdits, AfterOpenAndNewTypingInGeometryChangesNoDocument)
+{
+    start();
+    auto first = add<GNPrintPagewrightRectangle>(QRectF(100, 100, 120, 80));
+    drag(mPage, QPointF(150, 140), QPointF(150, 140)); // selected, as the user clicks it
+    ASSERT_EQ(inspected().value(QStringLiteral("PW_BoundsInspector")), first.get());
+    const QString layout = path("opened.gnly");
+    writeOneFieldLayout(layout, QSizeF(612, 792), QRectF(50, 60, 70, 80));
+    QLineEdit *x = inspectors().inspector(QStringLiteral("PW_BoundsInspector"))
+                       ->inspectorView()
+                       ->findChild<QLineEdit *>(QStringLiteral("mHorPositionTextField"));
+    ASSERT_TRUE(x);
+    const auto typeX = [x] {
+        x->setFocus();
+        x->selectAll();
+        QTest::keyClicks(x, QStringLiteral("100"));
+        QTest::keyClick(x, Qt::Key_Return);
+    };
+
+    mResponder.answerChooseFiles({layout});
+    mWindow->action("actionOpen")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mApp.windows().size(), 2);
+    GNPrintPagewrightWindowController *opened = mApp.windows().last();
+    const auto read = opened->document()->currentLayerFields().value(0);
+    ASSERT_TRUE(read);
+    typeX();
+    EXPECT_EQ(first->bounds(), QRectF(100, 100, 120, 80));
+    EXPECT_EQ(read->bounds(), QRectF(50, 60, 70, 80));
+    EXPECT_FALSE(mWindow->document()->isModified());
+    EXPECT_FALSE(opened->document()->isModified());
+    for (const auto &[name, field] : inspected().asKeyValueRange())
+        EXPECT_EQ(field, nullptr) << name.toStdString();
+
+    // Ctrl+N from the first window: neither the field there nor the one
+    // read moves.
+    mWindow->activateWindow();
+    QCoreApplication::processEvents();
+    mWindow->document()->currentLayoutLayer()->selectLayoutField(first);
+    QTimer answer;
+    answerNewDocumentSize(answer);
+    mWindow->action("actionNew")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mApp.windows().size(), 3);
+    typeX();
+    EXPECT_EQ(first->bounds(), QRectF(100, 100, 120, 80));
+    EXPECT_EQ(read->bounds(), QRectF(50, 60, 70, 80));
+    for (auto *window : mApp.windows())
+        EXPECT_FALSE(window->document()->isModified()) << window->windowTitle().toStdString();
+    mResponder.verify();
+}
+
+// Three layouts given together open side by side in the room the panels
+// leave, none meeting a panel or another, all on the screen.
+TEST_F(EditorPanelsAndEdits, ThreeLayoutsOpenedTogetherMeetNoPanelAndNoOtherWindow)
+{
+    if (qEnvironmentVariableIsEmpty(kWideScreenChild)) {
+        rerunOnAWideScreen(QStringLiteral("EditorPanelsAndEdits.ThreeLayoutsOpenedTogetherMeetNoPanelAndNoOtherWindow"));
+        return;
+    }
+    ASSERT_EQ(QApplication::primaryScreen()->geometry(), QRect(0, 0, 1600, 1000));
+    QStringList files;
+    for (const char *name : {"a.gnly", "b.gnly", "c.gnly"}) {
+        files.append(path(name));
+        writeOneFieldLayout(files.last(), QSizeF(612, 792), QRectF(50, 60, 70, 80));
+    }
+    // As `pagewright a.gnly b.gnly c.gnly` opens them.
+    for (const QString &file : files)
+        ASSERT_TRUE(mApp.openDocument(file));
+    mApp.applicationDidFinishLaunching();
+    QCoreApplication::processEvents();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const QList<GNPrintPagewrightWindowController *> documents = mApp.windows();
+    ASSERT_EQ(documents.size(), 3);
+    QList<QWidget *> others = panels();
+    for (auto *window : documents) {
+        const QRect frame = window->frameGeometry();
+        const std::string name = window->windowTitle().toStdString();
+        EXPECT_TRUE(screen.contains(frame)) << name;
+        EXPECT_GE(frame.width(), 300) << name;
+        EXPECT_GE(frame.height(), 300) << name;
+        for (QWidget *other : others)
+            EXPECT_FALSE(frame.intersects(other->frameGeometry()))
+                << name << " meets " << other->objectName().toStdString() << " " << other->windowTitle().toStdString();
+        others.append(window);
+    }
+
+    // A window opened later is never put exactly on another.
+    for (int i = 0; i < 2; ++i) {
+        QTimer answer;
+        answerNewDocumentSize(answer);
+        mApp.windows().last()->action("actionNew")->trigger();
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mApp.windows().size(), 5);
+    const auto all = mApp.windows();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        EXPECT_TRUE(screen.contains(all[i]->frameGeometry())) << i;
+        for (qsizetype j = i + 1; j < all.size(); ++j)
+            EXPECT_NE(all[i]->frameGeometry().topLeft(), all[j]->frameGeometry().topLeft()) << i << " " << j;
+    }
+}
+
+// A layout from someone else naming a picture outside its folder opens
+// with a bar saying so; Show Pictures shows it, and the choice lasts.
+TEST_F(EditorPanelsAndEdits, AReceivedLayoutsOutsidePictureShowsOnceAllowed)
+{
+    ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("received")));
+    ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("pictures")));
+    const QString picture = path("pictures/stamp.png");
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    ASSERT_TRUE(image.save(picture));
+    const QString layout = path("received/received.gnly");
+    {
+        auto document = GNPrintPagewrightDocument::make();
+        auto field = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+        field->setBounds(QRectF(40, 40, 100, 100));
+        field->setImageFileAlias(AliasRecord::fromPath(picture));
+        document->currentLayoutLayer()->insertLayoutField(field, 0);
+        QString error;
+        ASSERT_TRUE(document->writeToFile(layout, &error)) << error.toStdString();
+    }
+    start();
+    GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+    ASSERT_TRUE(window);
+    QCoreApplication::processEvents();
+    const auto field = std::dynamic_pointer_cast<GNPrintPagewrightImage>(window->document()->currentLayerFields().value(0));
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->image().isNull());
+    EXPECT_TRUE(field->missingPictureReason().contains(QLatin1String("outside the layout's folder")));
+    auto *bar = window->findChild<QWidget *>(QStringLiteral("mPicturesOutsideBar"));
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->findChild<QLabel *>()->text().contains(QStringLiteral("stamp.png")));
+    // The first window has no bar.
+    EXPECT_FALSE(mWindow->findChild<QWidget *>(QStringLiteral("mPicturesOutsideBar")));
+
+    bar->findChild<QPushButton *>(QStringLiteral("mShowPicturesButton"))->click();
+    EXPECT_FALSE(field->image().isNull()) << field->imageError().toStdString();
+    EXPECT_TRUE(field->missingPictureReason().isEmpty());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(window->document()->isModified());
+    EXPECT_EQ(window->document()->undoManager()->undoCount(), 0);
+
+    // Opened again, the picture shows with no bar.
+    auto again = GNPrintPagewrightDocument::make();
+    QString error;
+    ASSERT_TRUE(again->readFromFile(layout, &error)) << error.toStdString();
+    EXPECT_TRUE(again->picturesOutsideFolder().isEmpty());
+    EXPECT_FALSE(std::static_pointer_cast<GNPrintPagewrightImage>(again->currentLayerFields().value(0))->image().isNull());
+}
+
+// Pagewright's Preferences close with Escape and with Close (Ctrl+W), and
+// open whole on the screen.
+TEST_F(EditorPanelsAndEdits, EscapeAndCloseCloseThePreferences)
+{
+    start();
+    QWidget *preferences = GNPrintPagewrightPreferencesUIController::sharedController()->window();
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        mApp.showPreferencePanel();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences));
+        preferences->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preferences));
+        EXPECT_TRUE(QApplication::primaryScreen()->availableGeometry().contains(preferences->frameGeometry()));
+        QTest::keySequence(preferences, keys);
+        EXPECT_FALSE(preferences->isVisible());
+    }
+}
+
+// Export starts in the layout's folder.
+TEST_F(EditorPanelsAndEdits, ExportStartsInTheLayoutsFolder)
+{
+    ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("layouts")));
+    const QString layout = path("layouts/sheet.gnly");
+    writeOneFieldLayout(layout, QSizeF(612, 792), QRectF(50, 60, 70, 80));
+    start();
+    GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+    ASSERT_TRUE(window);
+    mResponder.answerChooseSaveFile(std::nullopt);
+    window->action("actionExportPDF")->trigger();
+    ASSERT_EQ(mResponder.asked().size(), 1);
+    EXPECT_EQ(mResponder.asked().first().folder, QFileInfo(layout).absolutePath());
+    mResponder.verify();
 }

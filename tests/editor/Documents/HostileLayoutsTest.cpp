@@ -265,6 +265,19 @@ TEST_F(HostileLayouts, AreRefusedWithAMessageOrReadWithinTheLimits)
     }
 }
 
+TEST_F(HostileLayouts, ALayoutOfTheWrongShapeIsCalledDamagedNotLarge)
+{
+    const QString damaged = mTemp.filePath(QStringLiteral("damaged.gnly"));
+    TestSupport::writeFile(damaged, PropertyList::writeOpenStep(QVariantMap{
+                                        {QStringLiteral("LayoutLayersList"), QVariantMap{{QStringLiteral("a"), QString()}}}}));
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+    EXPECT_FALSE(view.loadLayout(damaged).has_value());
+    ASSERT_TRUE(view.lastLoadError().has_value());
+    const QString reason = view.lastLoadError()->failureReason;
+    EXPECT_TRUE(reason.contains(QLatin1String("damaged"))) << reason.toStdString();
+    EXPECT_FALSE(reason.contains(QLatin1String("too large"))) << reason.toStdString();
+}
+
 TEST_F(HostileLayouts, ColumnsAndItemsGivenLaterAreDrawnOnlyAsFarAsTheyFit)
 {
     // A value no file can bring, given as the inspector or a script would.

@@ -6,18 +6,24 @@
 #include "EditorTestSupport.h"
 #include "TestSupport.h"
 
+#include "core/Misc/Base64.h"
+#include "editor/Inspectors/PW_ImageInspector.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "platform/Coding/PropertyList.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -275,3 +281,165 @@ TEST_F(PicturesInLayouts, BytesReadAgainWithTheirKeptDigestShareThePictureDecode
 }
 
 } // namespace
+
+TEST_F(PicturesInLayouts, APictureChosenInThePaneFromAnotherFolderShowsAfterSaveAndReopen)
+{
+    const QString chosen = path(QStringLiteral("elsewhere/logo.png"));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(chosen));
+
+    // Chosen the way the user does: the image pane of the selected field,
+    // the open panel answered.
+    auto document = GNPrintPagewrightDocument::make();
+    GNSelectedLayoutFieldManager::defaultManager().setLayoutFieldsDocument(document);
+    auto field = imageField(QRectF(36, 36, 120, 80));
+    document->currentLayoutLayer()->insertLayoutField(field, 0);
+    document->currentLayoutLayer()->selectLayoutField(field);
+    PW_ImageInspector &pane = PW_ImageInspector::sharedInstance();
+    pane.setFieldBeingInspected(field);
+    ScriptedUserInteraction answers;
+    answers.answerChooseFiles({chosen});
+    auto *previous = UserInteraction::setCurrent(&answers);
+    pane.baseView()->findChild<QPushButton *>(QStringLiteral("mChooseImageButton"))->click();
+    UserInteraction::setCurrent(previous);
+    ASSERT_FALSE(field->image().isNull()) << field->imageError().toStdString();
+    ASSERT_TRUE(field->storeFileReference()); // the layout keeps the file's name only
+
+    const QString saved = path(QStringLiteral("layout/mine.gnly"));
+    QString error;
+    ASSERT_TRUE(document->writeToFile(saved, &error)) << error.toStdString();
+    GNSelectedLayoutFieldManager::defaultManager().reset();
+
+    // Reopened, again and again, in Pagewright and in Glyphnest.
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        SCOPED_TRACE(reopen);
+        auto again = GNPrintPagewrightDocument::make();
+        ASSERT_TRUE(again->readFromFile(saved, &error)) << error.toStdString();
+        const auto read = firstImage(*again);
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(read->image().isNull()) << read->imageError().toStdString();
+        EXPECT_TRUE(read->missingPictureReason().isEmpty());
+        EXPECT_TRUE(again->picturesOutsideFolder().isEmpty());
+        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+        const auto printed = view.loadLayout(saved);
+        ASSERT_TRUE(printed.has_value() && printed->size() == 1);
+        EXPECT_FALSE(std::static_pointer_cast<GNPrintPagewrightImage>(printed->first())->image().isNull());
+        ASSERT_TRUE(again->writeToFile(saved, &error)) << error.toStdString();
+    }
+
+    // Another picture beside it, never chosen, stays outside.
+    const QString other = path(QStringLiteral("elsewhere/other.png"));
+    ASSERT_TRUE(picture.save(other));
+    auto named = imageField(QRectF(36, 36, 120, 80));
+    named->setImageFileAlias(AliasRecord::fromPath(other));
+    writeLayout(path(QStringLiteral("layout/received.gnly")), {named->propertyListRepresentation()});
+    auto received = GNPrintPagewrightDocument::make();
+    ASSERT_TRUE(received->readFromFile(path(QStringLiteral("layout/received.gnly")), &error));
+    EXPECT_TRUE(firstImage(*received)->isPictureMissing());
+    EXPECT_TRUE(firstImage(*received)->missingPictureReason().contains(QLatin1String("outside the layout's folder")));
+}
+
+TEST_F(PicturesInLayouts, APdfPictureOfStrokesOnATransparentPagePrintsItsStrokesOnWhite)
+{
+    // A logo as most are made: strokes, no background.
+    const QString logo = path(QStringLiteral("layout/strokes.pdf"));
+    {
+        QPdfWriter writer(logo);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(100, 100), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        painter.setPen(QPen(Qt::black, 10));
+        painter.drawLine(QPointF(10, 50), QPointF(90, 50));
+    }
+    auto document = GNPrintPagewrightDocument::make();
+    auto field = imageField(QRectF(100, 100, 200, 200));
+    field->setImagePath(logo);
+    ASSERT_FALSE(field->image().isNull()) << field->imageError().toStdString();
+    // On screen the page's ground is clear.
+    EXPECT_EQ(field->image().pixelColor(2, 2).alpha(), 0);
+    document->currentLayoutLayer()->insertLayoutField(field, 0);
+
+    const QString pdf = path(QStringLiteral("elsewhere/printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QString error;
+    ASSERT_TRUE(document->printCurrentLayer(printer, &error)) << error.toStdString();
+    const QString prefix = path(QStringLiteral("elsewhere/printed"));
+    TestSupport::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                      QStringLiteral("-singlefile"), pdf, prefix});
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    // The stroke across the middle of the field, white above and below it.
+    EXPECT_LT(qGray(page.pixel(200, 200)), 80);
+    for (const QPoint &ground : {QPoint(120, 120), QPoint(200, 150), QPoint(280, 280), QPoint(200, 250)})
+        EXPECT_GT(qGray(page.pixel(ground)), 240) << ground.x() << "," << ground.y();
+}
+
+TEST_F(PicturesInLayouts, APictureInsideTheFolderByALongPathIsReadOrRefusedForItsLength)
+{
+    // Folders of 200 characters inside the layout's folder, down to a path
+    // of the length asked for.
+    const auto longPath = [this](int length) {
+        QString folder = path(QStringLiteral("layout"));
+        const QString file = QStringLiteral("/p.png");
+        while (folder.size() + 1 + 200 + file.size() <= length) {
+            folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+            EXPECT_TRUE(QDir().mkpath(folder));
+        }
+        const int rest = length - int(folder.size()) - int(file.size()) - 1;
+        if (rest > 0) {
+            folder += QLatin1Char('/') + QString(rest, QLatin1Char('e'));
+            EXPECT_TRUE(QDir().mkpath(folder));
+        }
+        return folder + file;
+    };
+    const QString picturePath = longPath(4090);
+    ASSERT_EQ(picturePath.size(), 4090);
+    QImage picture(12, 12, QImage::Format_RGB32);
+    picture.fill(Qt::darkMagenta);
+    ASSERT_TRUE(picture.save(picturePath, "png"));
+
+    auto named = imageField(QRectF(36, 36, 120, 80));
+    named->setImagePath(picturePath);
+    ASSERT_FALSE(named->image().isNull()) << named->imageError().toStdString();
+    const QString layout = path(QStringLiteral("layout/long.gnly"));
+    writeLayout(layout, {named->propertyListRepresentation()});
+    auto document = GNPrintPagewrightDocument::make();
+    QString error;
+    ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
+    const auto field = firstImage(*document);
+    ASSERT_TRUE(field);
+    EXPECT_FALSE(field->image().isNull()) << field->missingPictureReason().toStdString();
+    EXPECT_EQ(field->imagePath(), picturePath);
+    // Glyphnest reads it the same way.
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+    const auto printed = view.loadLayout(layout);
+    ASSERT_TRUE(printed.has_value() && printed->size() == 1);
+    const auto printedImage = std::static_pointer_cast<GNPrintPagewrightImage>(printed->first());
+    EXPECT_FALSE(printedImage->image().isNull()) << printedImage->missingPictureReason().toStdString();
+
+    // Past the longest path a layout can name: refused for its length,
+    // when chosen and when a layout brings it.
+    const QString tooLong = path(QStringLiteral("layout/")) + QString(5000, QLatin1Char('f')) + QStringLiteral(".png");
+    auto chosen = imageField(QRectF(36, 36, 120, 80));
+    chosen->setImagePath(tooLong);
+    EXPECT_TRUE(chosen->missingPictureReason().contains(QLatin1String("longer than the 4096"))) << chosen->missingPictureReason().toStdString();
+    QVariantMap brought = imageField(QRectF(36, 36, 120, 80))->propertyListRepresentation();
+    QByteArray record = AliasRecord::fromPath(picturePath).data();
+    const QByteArray longPathBytes = tooLong.toUtf8();
+    record.truncate(record.size() - picturePath.toUtf8().size() - 4);
+    record += char(longPathBytes.size() >> 24);
+    record += char(longPathBytes.size() >> 16 & 0xFF);
+    record += char(longPathBytes.size() >> 8 & 0xFF);
+    record += char(longPathBytes.size() & 0xFF);
+    record += longPathBytes;
+    brought.insert(QStringLiteral("ImagePath"), Base64::encodeBase64(record));
+    writeLayout(layout, {brought});
+    auto broughtDocument = GNPrintPagewrightDocument::make();
+    ASSERT_TRUE(broughtDocument->readFromFile(layout, &error)) << error.toStdString();
+    const QString said = firstImage(*broughtDocument)->missingPictureReason();
+    EXPECT_TRUE(said.contains(QLatin1String("longer than the 4096"))) << said.toStdString();
+}

@@ -9,6 +9,7 @@
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "platform/Coding/PropertyList.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 #include "TestSupport.h"
 
 #include <QDoubleSpinBox>
@@ -163,7 +164,7 @@ TEST_F(GeometryInspectorsTest, ColumnsNameTheirOwnUndoAndDimForKindsWithoutColum
     EXPECT_TRUE(dimmed(edit("mSpaceBetweenItemsTextField")));
 }
 
-TEST_F(GeometryInspectorsTest, TheFrameworkRequestShowsTheManagersFieldAgainAndTheViewIsMadeOnce)
+TEST_F(GeometryInspectorsTest, TheFrameworkRequestShowsTheSelectedFieldOnlyAndTheViewIsMadeOnce)
 {
     PW_MarginsInspector inspector;
     view = inspector.inspectorView();
@@ -173,10 +174,79 @@ TEST_F(GeometryInspectorsTest, TheFrameworkRequestShowsTheManagersFieldAgainAndT
     select(field);
     deselectAll();
     EXPECT_TRUE(dimmed(edit("mTopMarginTextField")));
+    // A field no longer selected is neither shown nor edited.
+    inspector.inspectObjects();
+    EXPECT_TRUE(dimmed(edit("mTopMarginTextField")));
+    EXPECT_EQ(inspector.fieldBeingInspected(), nullptr);
+    select(field);
     inspector.inspectObjects();
     EXPECT_EQ(edit("mTopMarginTextField")->text(), "7");
     // One refresh per notification: the observers were registered once.
     EXPECT_EQ(inspector.fieldBeingInspected(), field);
+}
+
+TEST_F(GeometryInspectorsTest, AValueTypedPastItsBoundShowsAsItWasHeld)
+{
+    PW_BoundsInspector inspector;
+    view = inspector.inspectorView();
+    auto field = addField(QRectF(0, 0, GNLayoutLimits::kMaxFieldSide, 100));
+    select(field);
+    const struct
+    {
+        const char *control;
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {"mWidthTextField", "20000", "14400"},
+        {"mHorPositionTextField", "99999", "28800"},
+    };
+    ScriptedUserInteraction responder;
+    auto *previous = UserInteraction::setCurrent(&responder);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        const int beeps = responder.beepCount();
+        enter(edit(c.control), QString::fromLatin1(c.typed));
+        // The inspector shows what the layout holds, never what it refused,
+        // and a beep says the value was held.
+        EXPECT_EQ(edit(c.control)->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(responder.beepCount(), beeps + 1);
+    }
+    enter(edit("mHeightTextField"), "120"); // within the bounds: no beep
+    EXPECT_EQ(edit("mHeightTextField")->text(), "120");
+    EXPECT_EQ(responder.beepCount(), 2);
+    UserInteraction::setCurrent(previous);
+    EXPECT_DOUBLE_EQ(field->bounds().width(), GNLayoutLimits::kMaxFieldSide);
+    EXPECT_EQ(static_cast<QDoubleSpinBox *>(spin("mWidthStepper"))->value(), GNLayoutLimits::kMaxFieldSide);
+}
+
+TEST_F(GeometryInspectorsTest, FieldsOfADocumentNotInFrontAreNeitherShownNorEdited)
+{
+    PW_BoundsInspector inspector;
+    view = inspector.inspectorView();
+    auto field = addField(QRectF(10, 20, 100, 50));
+    select(field);
+    EXPECT_EQ(edit("mHorPositionTextField")->text(), "10");
+
+    // Another document comes to the front; a field of it is read (its
+    // bounds set) but not selected.
+    auto other = FakeLayoutDocument::make();
+    auto otherLayer = GNPrinterLayoutLayoutLayer::make();
+    otherLayer->setDocument(other);
+    other->currentLayer = otherLayer;
+    GNSelectedLayoutFieldManager::defaultManager().setLayoutFieldsDocument(other);
+    auto read = GNPrinterLayoutField::make<GNPrinterLayoutField>();
+    otherLayer->insertLayoutField(read, 0);
+    otherLayer->clearSelection();
+    read->setBounds(QRectF(300, 300, 40, 40));
+    other->undo.removeAllActions();
+    NotificationCenter::defaultCenter().postNotification(PW_InspectorBase::kWindowDidBecomeMainNotification);
+    EXPECT_TRUE(dimmed(edit("mHorPositionTextField")));
+
+    enter(edit("mHorPositionTextField"), "100");
+    EXPECT_EQ(field->bounds(), QRectF(10, 20, 100, 50));
+    EXPECT_EQ(read->bounds(), QRectF(300, 300, 40, 40));
+    EXPECT_EQ(undo().undoCount(), 0);
+    EXPECT_EQ(other->undo.undoCount(), 0);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/Interface/ScriptedUserInteraction.h"
 #include "TestSupport.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
@@ -127,6 +128,53 @@ TEST_F(KindPanesTest, PictureFileScalingAndRotation)
     PW_ImageInspector::sharedInstance().updateInspectorUI();
     EXPECT_TRUE(dimmed(edit("mRotationTextField")));
     EXPECT_EQ(outlet<QLabel>(view, "mImageNameLabel")->text(), "swatch.png");
+}
+
+TEST_F(KindPanesTest, ThePicturePaneSaysWhyAPictureIsNotShown)
+{
+    QTemporaryDir dir;
+    const QString notes = dir.filePath("notes.png");
+    TestSupport::writeFile(notes, "Notes for the meeting, not a picture.\n");
+    const QString gone = dir.filePath("gone.png");
+
+    auto image = addField<GNPrintPagewrightImage>(QRectF(0, 0, 200, 200));
+    select(image);
+    view = PW_ImageInspector::sharedInstance().baseView();
+    auto *problem = outlet<QLabel>(view, "mImageProblemLabel");
+    const struct
+    {
+        QString chosen;
+        const char *said;
+    } cases[] = {
+        {notes, "not a picture"},
+        {gone, "Not found"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        ScriptedUserInteraction answers;
+        answers.answerChooseFiles({c.chosen});
+        auto *previous = UserInteraction::setCurrent(&answers);
+        button("mChooseImageButton")->click();
+        UserInteraction::setCurrent(previous);
+        EXPECT_TRUE(image->image().isNull());
+        EXPECT_EQ(outlet<QLabel>(view, "mImageNameLabel")->text(), QFileInfo(c.chosen).fileName());
+        EXPECT_TRUE(problem->text().contains(QLatin1String(c.said))) << problem->text().toStdString();
+        EXPECT_EQ(image->missingPictureReason(), problem->toolTip());
+    }
+
+    // A picture after all: nothing more is said.
+    const QString swatch = dir.filePath("swatch.png");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(swatch));
+    ScriptedUserInteraction answers;
+    answers.answerChooseFiles({swatch});
+    auto *previous = UserInteraction::setCurrent(&answers);
+    button("mChooseImageButton")->click();
+    UserInteraction::setCurrent(previous);
+    EXPECT_FALSE(image->image().isNull());
+    EXPECT_TRUE(problem->text().isEmpty());
+    EXPECT_TRUE(image->missingPictureReason().isEmpty());
 }
 
 TEST_F(KindPanesTest, RoundedCornersAndTextBlocks)

@@ -7,7 +7,9 @@
 #include "layout/Fields/GNPrintPagewrightCircle.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
 #include "layout/Fields/GNPrintPagewrightFontNameWithAlphabet.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "platform/Fonts/FontPanel.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -54,6 +56,28 @@ TEST_F(TextInspectorsTest, SampleTextAndItsStyle)
     select(field);
     deselectAll();
     EXPECT_EQ(edit("mAlphabetTextFontSizeTextField")->text(), "30");
+}
+
+TEST_F(TextInspectorsTest, TextTypedPastTheLongestIsPutBackAsTheLayoutHoldsIt)
+{
+    PW_Alphabet_TextInspector inspector;
+    view = inspector.inspectorView();
+    auto field = addField<GNPrintPagewrightFontNameWithAlphabet>();
+    const QString longest(GNLayoutLimits::kMaxTextLength, QLatin1Char('a'));
+    field->setTextText(longest);
+    select(field);
+    auto *text = outlet<QPlainTextEdit>(view, "mAlphabetTextTextField");
+    ASSERT_EQ(text->toPlainText().size(), GNLayoutLimits::kMaxTextLength);
+    text->moveCursor(QTextCursor::End);
+    ScriptedUserInteraction responder;
+    auto *previous = UserInteraction::setCurrent(&responder);
+    QTest::keyClicks(text, "xyz");
+    UserInteraction::setCurrent(previous);
+    EXPECT_EQ(field->textText(), longest);
+    // What the view shows is what the layout holds, and each key held back
+    // beeps.
+    EXPECT_EQ(text->toPlainText(), longest);
+    EXPECT_EQ(responder.beepCount(), 3);
 }
 
 TEST_F(TextInspectorsTest, FontNameOptionsAndAllFaces)

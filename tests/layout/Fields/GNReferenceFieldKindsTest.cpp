@@ -293,7 +293,9 @@ TEST(ReferenceFieldKinds, CodeLabelsHaveABandOfTheCellNeverOverTheCharacter)
             const QRectF character = grid->characterRect(c.rect, cell);
             EXPECT_TRUE(box.contains(label) && box.contains(character)) << cell;
             EXPECT_FALSE(label.intersects(character)) << cell;
-            EXPECT_GE(label.height(), 10) << cell; // a whole line of the 10-point labels
+            // A whole line of the labels, 10 points where the cells have
+            // room for them.
+            EXPECT_GE(label.height(), Grid::labelLineHeight(grid->labelFontSize(c.rect))) << cell;
             if (c.display == 1)
                 EXPECT_LT(label.top(), character.top()) << cell;
             else
@@ -326,6 +328,60 @@ TEST(ReferenceFieldKinds, CodeLabelsHaveABandOfTheCellNeverOverTheCharacter)
             EXPECT_FALSE(glyph.intersects(code)) << "cell " << cell;
         }
         EXPECT_GE(inked, 52); // the letters at least
+    }
+}
+
+TEST(ReferenceFieldKinds, CodeLabelsShrinkWithSmallCellsSoTheCharacterKeepsMostOfIt)
+{
+    const auto coverage = Grid::coverage(nullptr, 0, GNFieldTextDrawers::defaultPreviewFont());
+    ASSERT_FALSE(coverage.isEmpty()) << "the preview font is not installed";
+    struct Case
+    {
+        const char *what;
+        int rows, columns;
+        QRectF rect;
+        bool fullSize;
+    };
+    const Case cases[] = {
+        {"4 x 8 cells in a 170 x 70 field", 4, 8, QRectF(0, 0, 170, 70), false},
+        {"16 x 16 cells in a 200 x 200 field", 16, 16, QRectF(0, 0, 200, 200), false},
+        {"4 x 8 cells in a 480 x 320 field", 4, 8, QRectF(0, 0, 480, 320), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto grid = Field::make<Grid>();
+        grid->setRows(c.rows);
+        grid->setColumns(c.columns);
+        grid->setStartCharacter(64);
+        grid->setFontSize(36);
+        grid->setCharCodeDisplay(2);
+        const int size = grid->labelFontSize(c.rect);
+        EXPECT_EQ(size == 10, c.fullSize) << size;
+        const QRectF cell = grid->cellRect(c.rect, 0);
+        if (!c.fullSize)
+            EXPECT_GE(grid->characterRect(c.rect, 0).height(), 0.55 * cell.height() - 0.01);
+
+        // As drawn at 4 pixels a point: the letter stands taller than its
+        // code in the cell.
+        const QSize pixels = (c.rect.size() * 4).toSize();
+        QImage characters(pixels, QImage::Format_RGB32);
+        QImage codes(pixels, QImage::Format_RGB32);
+        for (QImage *image : {&characters, &codes}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            painter.scale(4, 4);
+            if (image == &characters)
+                grid->drawCharacters(painter, c.rect, coverage, nullptr, 0);
+            else
+                grid->drawCharCodes(painter, c.rect);
+        }
+        const QRect area = QRectF(cell.topLeft() * 4, cell.size() * 4).toAlignedRect();
+        const QRect letter = inkWithin(characters, area); // "A"
+        const QRect code = inkWithin(codes, area);        // "65"
+        ASSERT_FALSE(letter.isNull());
+        ASSERT_FALSE(code.isNull());
+        EXPECT_GT(letter.height(), code.height() * 3 / 2) << letter.height() << " " << code.height();
+        EXPECT_FALSE(letter.intersects(code));
     }
 }
 
