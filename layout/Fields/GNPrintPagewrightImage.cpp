@@ -6,6 +6,7 @@
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Coding/GeometryStrings.h"
 #include "platform/Foundation/PlatformException.h"
+#include "platform/Foundation/WorkMeter.h"
 #include "platform/Coding/StringTable.h"
 
 #include <QFileInfo>
@@ -116,6 +117,7 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
         image->mVerticalScale = mVerticalScale;
         image->mRotation = mRotation;
         image->mImageError = mImageError;
+        image->mPictureTooCostly = mPictureTooCostly;
         image->mUnreadImageData = mUnreadImageData;
     }
     return field;
@@ -173,10 +175,12 @@ void GNPrintPagewrightImage::setImagePath(const QString &path)
     const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readFile(path, drawnPixels(kReadPixelsPerPoint));
     if (picture.isNull()) {
         mImageError = picture.error;
+        mPictureTooCostly = picture.tooCostly;
         qWarning().noquote() << "Image field:" << picture.error;
         return;
     }
     mImageError.clear();
+    mPictureTooCostly = false;
     setPicture(picture);
 }
 
@@ -324,10 +328,12 @@ bool GNPrintPagewrightImage::paintCanvas(QPainter &painter, const QImage &image)
         painter.translate(-target.center());
     }
     bool drawn = true;
-    if (mPdfPage)
+    if (mPdfPage) {
         drawn = GNLayoutPictureReader::drawPdfPage(painter, *mPdfPage, target);
-    else
+    } else {
         painter.drawImage(target, image);
+        WorkMeter::add(qint64(image.width()) * image.height());
+    }
     painter.restore();
     return drawn;
 }
@@ -445,6 +451,10 @@ void GNPrintPagewrightImage::drawInViewPrintSinglePage(QPainter &painter,
 {
     if (!selectedFontList)
         return;
+    // A picture refused for its cost is more work than any page may have:
+    // the print stops here, never printing its frame as if all were well.
+    if (mImage.isNull() && mPictureTooCostly)
+        WorkMeter::add(WorkMeter::kPastAnyBudget);
     // On paper the picture itself, at its own resolution; no frame.
     try {
         drawPicture(painter, false);
@@ -496,6 +506,7 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
         if (picture.isNull()) {
             // Kept as they came, so saving the document loses nothing.
             mImageError = picture.error;
+            mPictureTooCostly = picture.tooCostly;
             mUnreadImageData = embedded.toByteArray();
             qWarning().noquote() << "Image field: embedded picture refused:" << picture.error;
         } else {

@@ -180,5 +180,8 @@ private:
     QSizeF mOriginalImageSize;
     int mRotation = 0;
     QString mImageError;
+    // The picture was refused for what it would cost: a page printing the
+    // field is past its work (the print stops with an error).
+    bool mPictureTooCostly = false;
     QByteArray mUnreadImageData;
 };
