@@ -127,23 +127,47 @@ public:
     // One document is not drawn by two threads at once.
     mutable std::mutex drawing;
 
-    // The page at the resolution, or a null picture when it has more
-    // operations than a page may have (the same answer at every
-    // resolution, on every run). The work is counted (WorkMeter).
-    QImage render(qreal xres, qreal yres, qint64 *operationsDrawn = nullptr) const
+    // Counts the page's operations by drawing it at a size so small that
+    // an operation costs little more than reading it: false when it has
+    // more than a page may have (the same answer on every run).
+    bool countOperations()
     {
+        const std::lock_guard lock(drawing);
+        OperationCount count;
+        const qreal resolution = 72 * kCountingSide / std::max(size.width(), size.height());
+        page->renderToImage(resolution, resolution, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                            &pastOperationBudget, QVariant::fromValue(quintptr(&count)));
+        operations = count.operations();
+        WorkMeter::add(operations * WorkMeter::kUnitsPerPdfOperation);
+        return operations <= GNLayoutPictureReader::kMaxPdfOperations;
+    }
+
+    // The page at the resolution, or less: an operation (a stroke across
+    // the page) costs about as much as the copy is long, so a page of many
+    // operations is made at fewer pixels, its operations times its longer
+    // side at most kMaxPdfOperationPixels. The work is counted.
+    QImage render(qreal xres, qreal yres) const
+    {
+        const qreal side = std::max(size.width() * xres, size.height() * yres) / 72;
+        const qreal most = GNLayoutPictureReader::kMaxPdfOperationPixels / qreal(std::max<qint64>(operations, 1));
+        if (side > most) {
+            xres *= most / side;
+            yres *= most / side;
+        }
         const std::lock_guard lock(drawing);
         OperationCount count;
         QImage image = page->renderToImage(xres, yres, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
                                            &pastOperationBudget, QVariant::fromValue(quintptr(&count)));
-        WorkMeter::add(count.operations() * WorkMeter::kUnitsPerPdfOperation);
-        WorkMeter::add(qint64(image.width()) * image.height());
-        if (operationsDrawn)
-            *operationsDrawn = count.operations();
+        WorkMeter::add(qint64(image.width()) * image.height()
+                       + count.operations() * std::max(image.width(), image.height())
+                           * WorkMeter::kUnitsPerPdfOperationPixel);
         if (count.operations() > GNLayoutPictureReader::kMaxPdfOperations)
             return {};
         return image;
     }
+
+private:
+    static constexpr qreal kCountingSide = 16;
 };
 
 GNLayoutPictureReader::FolderScope::FolderScope(const QString &folder)
@@ -288,7 +312,12 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
     // own.
     const qint64 workBefore = WorkMeter::done();
     Picture picture = decode(data, declared, useful);
-    picture.work = WorkMeter::done() - workBefore;
+    // What a layout's pictures cost: the pixels a picture declares, or a PDF
+    // page's operations and its copy's pixels (as much as a refused page
+    // got through).
+    picture.work = picture.pdfPage ? picture.pdfPage->operations * WorkMeter::kUnitsPerPdfOperation
+            + qint64(picture.image.width()) * picture.image.height()
+                                   : WorkMeter::done() - workBefore;
     ++gDecodes;
     const qint64 bytes = picture.image.sizeInBytes() + picture.data.size();
     if (bytes <= kMaxSharedBytes) {
@@ -368,11 +397,11 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     page->document->setPaperColor(Qt::transparent);
     const qreal pixels = size.width() * size.height() * kPdfPreviewScale * kPdfPreviewScale;
     const qreal scale = kPdfPreviewScale * std::min<qreal>(1, std::sqrt(kMaxPdfPreviewPixels / pixels));
-    const QImage preview = page->render(72 * scale, 72 * scale, &page->operations);
-    if (page->operations > kMaxPdfOperations)
+    if (!page->countOperations())
         return costlyRefusal(QStringLiteral("The PDF picture's page is too costly to draw: it has more than %L1 drawing "
                                       "operations.")
                            .arg(kMaxPdfOperations));
+    const QImage preview = page->render(72 * scale, 72 * scale);
     if (preview.isNull())
         return refusal(QStringLiteral("The PDF picture is damaged: its page cannot be drawn."));
     Picture picture;

@@ -25,10 +25,11 @@ class QRectF;
 //   - a picture is decoded no larger than it is drawn (largestUseful), and
 //     the same bytes asked for at the same size are decoded once, however
 //     many fields show them: the decoded pictures are shared;
-//   - a PDF page is drawn within kMaxPdfOperations drawing operations,
-//     counted as its first copy is made: a page of more is refused as too
-//     costly, the same on every run and machine, so a page of millions of
-//     strokes cannot hold a program up;
+//   - a PDF page has at most kMaxPdfOperations drawing operations,
+//     counted on a tiny copy before any other is made: a page of more is
+//     refused as too costly, the same on every run and machine, so a page
+//     of millions of strokes cannot hold a program up; and a page of many
+//     operations is drawn at fewer pixels (kMaxPdfOperationPixels);
 //   - while a layout is read (a FolderScope alive), its pictures together
 //     may cost at most kMaxLayoutPictureWork (the pixels they declare, a
 //     PDF page's operations and copy; a picture many fields show counts
@@ -46,6 +47,10 @@ public:
     // 200 inches, the largest page PDF itself allows.
     static constexpr qreal kMaxPdfSide = 14400;
     static constexpr qint64 kMaxPdfOperations = 200000;
+    // A PDF page is drawn at most at as many pixels a side as this over its
+    // operations (a page of a thousand operations at 32,000 pixels, of
+    // 100,000 at 320).
+    static constexpr qint64 kMaxPdfOperationPixels = qint64(32) * 1000 * 1000;
     // Poppler asks whether to stop after about this many operations.
     static constexpr qint64 kPdfOperationsPerAsk = 10;
     // Ten pictures at the largest size a picture may be, or twenty PDF

@@ -453,7 +453,7 @@ void GNPrintPagewrightImage::drawInViewPrintSinglePage(QPainter &painter,
         return;
     // A picture refused for its cost is more work than any page may have:
     // the print stops here, never printing its frame as if all were well.
-    if (mImage.isNull() && mPictureTooCostly)
+    if (pictureTooCostly())
         WorkMeter::add(WorkMeter::kPastAnyBudget);
     // On paper the picture itself, at its own resolution; no frame.
     try {

@@ -207,7 +207,7 @@ bool GNLayoutLimits::DrawBudget::spent() const
 QString GNLayoutLimits::tooCostlyToPrintText(int page, const QString &kindName)
 {
     return QStringLiteral("The layout is too costly to print: page %1 asks for more drawing than a page may have, "
-                          "and it stopped at a %2 field. Print it with fewer or simpler fields or pictures.")
+                          "and the print stopped at its %2 field. Print it with fewer or simpler fields or pictures.")
         .arg(page)
         .arg(kindName);
 }
