@@ -7,6 +7,9 @@
 //   sixty-pngs        sixty fields embedding one 6000 x 6000 PNG
 //   six-hundred-texts 600 text blocks of 100,000 characters each
 //   ten-thousand-grids 10,000 character grids
+//   ten-stroke-pdfs   ten fields, each its own PDF picture of two million
+//                     strokes
+//   sixty-distinct-pngs sixty fields, each its own 6000 x 6000 PNG
 //
 // Each is to open and print, or be refused, within 20 s and 1.5 GB.
 // scripts/benchmark-costly-layouts.sh runs it.
@@ -67,9 +70,9 @@ void writeLayout(const QString &name, const QVariantList &fields)
 
 // A one-page PDF whose content strokes count lines across the page, the
 // content compressed (a few kilobytes for millions of strokes).
-QByteArray strokesPdf(int count)
+QByteArray strokesPdf(int count, int variant = 0)
 {
-    QByteArray content = "0.2 w\n";
+    QByteArray content = "0.2 w\n% " + QByteArray::number(variant) + "\n";
     content.reserve(qsizetype(count) * 24);
     for (int i = 0; i < count; ++i)
         content += QByteArray::number(i % 600) + " 0 m " + QByteArray::number(600 - i % 600) + " 800 l S\n";
@@ -131,6 +134,23 @@ void makeLayouts()
     for (int i = 0; i < GNLayoutLimits::kMaxFields; ++i)
         grids.append(field(QStringLiteral("CharGrid"), frame));
     writeLayout(QStringLiteral("ten-thousand-grids.gnly"), grids);
+
+    QVariantList strokePdfs;
+    for (int i = 0; i < 10; ++i)
+        strokePdfs.append(field(QStringLiteral("Image"),
+                                QStringLiteral("{{%1, %2}, {100, 100}}").arg(36 + 110 * (i % 5)).arg(36 + 110 * (i / 5)),
+                                {{QStringLiteral("StoreFileReference"), QStringLiteral("NO")},
+                                 {QStringLiteral("Image"), strokesPdf(2000000, i)}}));
+    writeLayout(QStringLiteral("ten-stroke-pdfs.gnly"), strokePdfs);
+
+    // Bytes after a picture's end make it another picture to the reader.
+    QVariantList distinct;
+    for (int i = 0; i < 60; ++i)
+        distinct.append(field(QStringLiteral("Image"),
+                              QStringLiteral("{{%1, %2}, {90, 90}}").arg(36 + 90 * (i % 6)).arg(36 + 72 * (i / 6)),
+                              {{QStringLiteral("StoreFileReference"), QStringLiteral("NO")},
+                               {QStringLiteral("Image"), png + QByteArray::number(i)}}));
+    writeLayout(QStringLiteral("sixty-distinct-pngs.gnly"), distinct);
 }
 
 void makeSet()
@@ -236,7 +256,8 @@ int main(int argc, char **argv)
     PrintInfo::setSharedPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
     makeLayouts();
 
-    for (const char *name : {"stroke-pdf.gnly", "sixty-pngs.gnly", "six-hundred-texts.gnly", "ten-thousand-grids.gnly"}) {
+    for (const char *name : {"stroke-pdf.gnly", "sixty-pngs.gnly", "six-hundred-texts.gnly", "ten-thousand-grids.gnly",
+                             "ten-stroke-pdfs.gnly", "sixty-distinct-pngs.gnly"}) {
         const QString layout = QString::fromLatin1(name);
         benchmark::RegisterBenchmark((std::string("BM_Pagewright/") + name).c_str(),
                                      [layout](benchmark::State &state) { BM_Pagewright(state, layout); })

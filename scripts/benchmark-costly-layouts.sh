@@ -1,7 +1,8 @@
 #!/bin/bash
 # Opens, draws and prints layouts that cost much to draw (a PDF picture of
 # millions of strokes, sixty copies of a large picture, 600 long texts,
-# 10,000 character grids) in Pagewright and through Glyphnest, and prints
+# 10,000 character grids, ten distinct PDF pictures of two million strokes,
+# sixty distinct large pictures) in Pagewright and through Glyphnest, and prints
 # for each the time, the peak resident size and whether it printed or was
 # refused. Each is to take at most 20 s and 1.5 GB.
 #

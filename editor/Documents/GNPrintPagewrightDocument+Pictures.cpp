@@ -122,7 +122,18 @@ bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *er
     const double scale = printer.resolution() / 72.0;
     painter.scale(scale, scale);
     const QRectF page(QPointF(0, 0), mLayoutSize);
-    const QString overBudget = GNPrintPagewrightRenderingView(page, currentLayerFields()).drawRect(painter, page);
+    const FieldList fields = currentLayerFields();
+    QString overBudget;
+    // A picture refused for its cost would print as an empty frame.
+    for (const auto &field : fields) {
+        const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+        if (image && image->pictureTooCostly() && field->drawingBounds().intersects(page)) {
+            overBudget = field->kindName();
+            break;
+        }
+    }
+    if (overBudget.isEmpty())
+        overBudget = GNPrintPagewrightRenderingView(page, fields).drawRect(painter, page);
     if (!overBudget.isEmpty()) {
         // Too costly to print: nothing is left of the attempt.
         printer.abort();

@@ -13,7 +13,7 @@ GNPrintPagewrightRenderingView::GNPrintPagewrightRenderingView(const QRectF &fra
 
 QString GNPrintPagewrightRenderingView::drawRect(QPainter &painter, const QRectF &rect) const
 {
-    const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::kPageMilliseconds);
+    const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::pageWork());
     QString overBudget;
     painter.fillRect(rect, Qt::white);
     for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
@@ -23,11 +23,12 @@ QString GNPrintPagewrightRenderingView::drawRect(QPainter &painter, const QRectF
             continue;
         painter.save();
         painter.setClipRect(area, Qt::IntersectClip);
-        if (!budget.spent()) {
+        if (overBudget.isEmpty()) {
             field->drawInView(painter, nullptr, false, nullptr);
+            // The field that spends the page's work is the one named.
+            if (budget.spent())
+                overBudget = field->kindName();
         } else {
-            if (overBudget.isEmpty())
-                overBudget = field->storedClassName();
             field->drawPlaceholder(painter);
         }
         painter.restore();

@@ -21,10 +21,10 @@ public:
 
     QRectF frame() const { return mFrame; }
     // Draws the part rect of the page; the painter's coordinates are page
-    // coordinates. Fields still to come once a page's time is spent
-    // (GNLayoutLimits::kPageMilliseconds) are drawn as placeholders; the
-    // kind's name of the first of them is the answer, empty when every
-    // field was drawn.
+    // coordinates. Fields still to come once a page's work is spent
+    // (GNLayoutLimits::pageWork()) are drawn as placeholders; the answer is
+    // the kind's name (as the palette names it) of the field that spent
+    // it, empty when the page was drawn within it.
     QString drawRect(QPainter &painter, const QRectF &rect) const;
 
     static constexpr bool isOpaque() { return true; }

@@ -1,7 +1,6 @@
 #include "editor/Inspectors/PW_FieldInspectorNAView.h"
 
 #include "layout/Fields/GNPrinterLayoutField.h"
-#include "platform/Coding/StringTable.h"
 #include "ui_PW_FieldInspectorNAView.h"
 
 PW_FieldInspectorNAView &PW_FieldInspectorNAView::sharedInstance()
@@ -25,6 +24,6 @@ void PW_FieldInspectorNAView::updateInspectorUI() {}
 void PW_FieldInspectorNAView::showNoteFor(const GNPrinterLayoutField *field)
 {
     mUi->noteLabel->setText(field ? tr("%1 fields have no settings of their own.")
-                                        .arg(StringTable::fieldClassName(field->storedClassName()))
+                                        .arg(field->kindName())
                                   : tr("No field is selected."));
 }

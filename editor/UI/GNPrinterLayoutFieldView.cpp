@@ -7,6 +7,7 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNLayoutGesture.h"
 #include "layout/Layers/GNLayoutGuideDragGesture.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
@@ -17,8 +18,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -281,7 +284,33 @@ bool GNPrinterLayoutFieldView::drawLayoutField(QPainter &painter, GNPrinterLayou
     return mKeepsFieldPictures && mFieldPictures.drawField(painter, field, isSelected, this);
 }
 
+qint64 GNPrinterLayoutFieldView::paintWork() const
+{
+    const qint64 work = GNLayoutLimits::paintWork();
+    const int doublings = std::min(mPaintsLeavingPlaceholders, 30);
+    return work > (std::numeric_limits<qint64>::max() >> doublings) ? std::numeric_limits<qint64>::max()
+                                                                     : work << doublings;
+}
+
+void GNPrinterLayoutFieldView::layoutFieldLeftUndrawn(const QRectF &area)
+{
+    mUndrawnArea = mUndrawnArea.united(area);
+}
+
 void GNPrinterLayoutFieldView::paintEvent(QPaintEvent *event)
+{
+    mUndrawnArea = QRectF();
+    paintPage(event);
+    if (mUndrawnArea.isNull()) {
+        mPaintsLeavingPlaceholders = 0;
+        return;
+    }
+    ++mPaintsLeavingPlaceholders;
+    // Painted again once the events waiting now are served.
+    QTimer::singleShot(0, this, [this, area = mUndrawnArea] { setNeedsDisplayInRect(area); });
+}
+
+void GNPrinterLayoutFieldView::paintPage(QPaintEvent *event)
 {
     mFieldPictures.beginPaint(mZoom * devicePixelRatioF());
     QPainter painter(this);

@@ -77,6 +77,16 @@ public:
     void deselectAll() override;
     // Draws the field from its picture at the zoom (GNLayoutFieldPictureCache).
     bool drawLayoutField(QPainter &painter, GNPrinterLayoutField &field, bool isSelected) override;
+    // A paint that leaves fields as placeholders has the view paint them
+    // again, soon, with twice the work each time, until a paint leaves
+    // none: the page is finished however costly, and no one paint holds
+    // the window up for long (the fields drawn before come from their
+    // pictures).
+    qint64 paintWork() const override;
+    void layoutFieldLeftUndrawn(const QRectF &area) override;
+    // Whether the last paint left fields as placeholders (another paint of
+    // them is then on its way).
+    bool leftFieldsUndrawn() const { return !mUndrawnArea.isNull(); }
 
     // The fields' pictures; with keeping off every paint draws each field
     // directly, as a check of the pictures can compare.
@@ -165,6 +175,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void paintPage(QPaintEvent *event);
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -203,6 +214,10 @@ private:
     std::unique_ptr<GNLayoutGesture> mGesture;
     GNLayoutFieldPictureCache mFieldPictures;
     bool mKeepsFieldPictures = true;
+    // What the paint under way left undrawn, and how many paints in a row
+    // have left some (each doubles the next one's work).
+    QRectF mUndrawnArea;
+    int mPaintsLeavingPlaceholders = 0;
     QTimer *mUnhideKnobsTimer = nullptr;
     qreal mZoom = 1.0;
     bool mInitedRulers = false;

@@ -1,14 +1,16 @@
 #include "layout/Fields/GNLayoutPictureReader.h"
 
+#include "platform/Foundation/WorkMeter.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSet>
 #include <QPainter>
 #include <QRectF>
 #include <poppler-qt6.h>
@@ -27,6 +29,13 @@ GNLayoutPictureReader::Picture refusal(const QString &reason)
 {
     GNLayoutPictureReader::Picture picture;
     picture.error = reason;
+    return picture;
+}
+
+GNLayoutPictureReader::Picture costlyRefusal(const QString &reason)
+{
+    GNLayoutPictureReader::Picture picture = refusal(reason);
+    picture.tooCostly = true;
     return picture;
 }
 
@@ -76,12 +85,33 @@ void evictShared()
     }
 }
 
-bool pastDeadline(const QVariant &deadline)
+thread_local GNLayoutPictureReader::LayoutPictures *tLayoutPictures = nullptr;
+
+// Counts a drawing operation of a PDF page as poppler asks whether to
+// stop, which it does every few operations: the count, and so where a
+// costly page stops, hangs on the page's content alone.
+struct OperationCount
 {
-    return QDeadlineTimer::current().deadline() >= deadline.toLongLong();
+    qint64 asked = 0;
+    qint64 operations() const { return asked * GNLayoutPictureReader::kPdfOperationsPerAsk; }
+};
+
+bool pastOperationBudget(const QVariant &closure)
+{
+    auto *count = reinterpret_cast<OperationCount *>(closure.value<quintptr>());
+    ++count->asked;
+    return count->operations() > GNLayoutPictureReader::kMaxPdfOperations;
 }
 } // namespace
 
+// What the pictures of the layout being read have cost so far, and which
+// pictures (by their bytes' digest and size) were counted: a picture shown
+// by many fields costs once.
+struct GNLayoutPictureReader::LayoutPictures
+{
+    qint64 work = 0;
+    QSet<QByteArray> counted;
+};
 class GNLayoutPictureReader::PdfPage
 {
 public:
@@ -91,41 +121,71 @@ public:
     std::unique_ptr<Poppler::Document> document;
     std::unique_ptr<Poppler::Page> page;
     QSizeF size;
+    // The drawing operations of the page, counted as its first copy was
+    // made (at most kMaxPdfOperations: a page of more is refused).
+    qint64 operations = 0;
     // One document is not drawn by two threads at once.
     mutable std::mutex drawing;
-    // Found to take longer to draw than it may: never drawn again.
-    mutable std::atomic<bool> tooCostly{false};
 
-    // The page at the resolution, or a null picture when drawing it took
-    // longer than it may.
+    // Counts the page's operations by drawing it at a size so small that
+    // an operation costs little more than reading it: false when it has
+    // more than a page may have (the same answer on every run).
+    bool countOperations()
+    {
+        const std::lock_guard lock(drawing);
+        OperationCount count;
+        const qreal resolution = 72 * kCountingSide / std::max(size.width(), size.height());
+        page->renderToImage(resolution, resolution, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                            &pastOperationBudget, QVariant::fromValue(quintptr(&count)));
+        operations = count.operations();
+        WorkMeter::add(operations * WorkMeter::kUnitsPerPdfOperation);
+        return operations <= GNLayoutPictureReader::kMaxPdfOperations;
+    }
+
+    // The page at the resolution, or less: an operation (a stroke across
+    // the page) costs about as much as the copy is long, so a page of many
+    // operations is made at fewer pixels, its operations times its longer
+    // side at most kMaxPdfOperationPixels. The work is counted.
     QImage render(qreal xres, qreal yres) const
     {
-        if (tooCostly)
-            return {};
-        const std::lock_guard lock(drawing);
-        const QDeadlineTimer deadline(GNLayoutPictureReader::kPdfDrawMilliseconds);
-        QImage image = page->renderToImage(xres, yres, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
-                                           &pastDeadline, QVariant(qlonglong(deadline.deadline())));
-        if (deadline.hasExpired()) {
-            tooCostly = true;
-            return {};
+        const qreal side = std::max(size.width() * xres, size.height() * yres) / 72;
+        const qreal most = GNLayoutPictureReader::kMaxPdfOperationPixels / qreal(std::max<qint64>(operations, 1));
+        if (side > most) {
+            xres *= most / side;
+            yres *= most / side;
         }
+        const std::lock_guard lock(drawing);
+        OperationCount count;
+        QImage image = page->renderToImage(xres, yres, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
+                                           &pastOperationBudget, QVariant::fromValue(quintptr(&count)));
+        WorkMeter::add(qint64(image.width()) * image.height()
+                       + count.operations() * std::max(image.width(), image.height())
+                           * WorkMeter::kUnitsPerPdfOperationPixel);
+        if (count.operations() > GNLayoutPictureReader::kMaxPdfOperations)
+            return {};
         // Drawn over what lies under it, alpha and all.
         if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
             image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         return image;
     }
+
+private:
+    static constexpr qreal kCountingSide = 16;
 };
 
 GNLayoutPictureReader::FolderScope::FolderScope(const QString &folder)
     : mPrevious(tLayoutFolder)
+    , mPictures(std::make_unique<LayoutPictures>())
+    , mPreviousPictures(tLayoutPictures)
 {
     tLayoutFolder = folder;
+    tLayoutPictures = mPictures.get();
 }
 
 GNLayoutPictureReader::FolderScope::~FolderScope()
 {
     tLayoutFolder = mPrevious;
+    tLayoutPictures = mPreviousPictures;
 }
 
 QString GNLayoutPictureReader::namedPictureProblem(const QString &path)
@@ -218,16 +278,49 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
             useful = declared.scaled(largestUseful, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
     const QByteArray key = sharedKey(digest.isEmpty() ? digestOf(data) : digest, useful);
+    // A picture decodes all the pixels it declares, whatever size it is
+    // kept at: what the layout's pictures may cost together is counted
+    // before any is decoded.
+    const bool counts = tLayoutPictures && !tLayoutPictures->counted.contains(key);
+    if (counts && declared.isValid()) {
+        const qint64 pixels = qint64(declared.width()) * declared.height();
+        if (tLayoutPictures->work + pixels > kMaxLayoutPictureWork)
+            return costlyRefusal(layoutPicturesTooCostly());
+        tLayoutPictures->work += pixels;
+        tLayoutPictures->counted.insert(key);
+    }
+    // A PDF page costs what making its first copy did (its operations and
+    // the copy's pixels; a page refused as too costly, as much as it got
+    // through), whether it is made now or was made before.
+    const bool countsAfter = counts && !declared.isValid();
+    const auto counted = [countsAfter, &key](const Picture &picture) {
+        if (!countsAfter)
+            return picture;
+        tLayoutPictures->work += picture.work;
+        tLayoutPictures->counted.insert(key);
+        if (tLayoutPictures->work > kMaxLayoutPictureWork && !picture.isNull())
+            return costlyRefusal(layoutPicturesTooCostly());
+        return picture;
+    };
     {
         const std::lock_guard lock(gSharedMutex);
         if (auto it = gShared.find(key); it != gShared.end()) {
             it->lastUse = ++gSharedUses;
-            return it->picture;
+            return counted(it->picture);
         }
     }
+    if (countsAfter && tLayoutPictures->work >= kMaxLayoutPictureWork)
+        return costlyRefusal(layoutPicturesTooCostly());
     // Two threads may decode the same picture at once; the later keeps its
     // own.
+    const qint64 workBefore = WorkMeter::done();
     Picture picture = decode(data, declared, useful);
+    // What a layout's pictures cost: the pixels a picture declares, or a PDF
+    // page's operations and its copy's pixels (as much as a refused page
+    // got through).
+    picture.work = picture.pdfPage ? picture.pdfPage->operations * WorkMeter::kUnitsPerPdfOperation
+            + qint64(picture.image.width()) * picture.image.height()
+                                   : WorkMeter::done() - workBefore;
     ++gDecodes;
     const qint64 bytes = picture.image.sizeInBytes() + picture.data.size();
     if (bytes <= kMaxSharedBytes) {
@@ -238,7 +331,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
             evictShared();
         }
     }
-    return picture;
+    return counted(picture);
 }
 
 GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &data, const QSize &declared,
@@ -264,7 +357,12 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &d
     if (scaledSize.isValid())
         reader.setScaledSize(scaledSize);
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    const bool read = reader.read(&image);
+    // Every pixel the picture declares is decoded, also when it is kept
+    // smaller.
+    WorkMeter::add(declared.isValid() ? qint64(declared.width()) * declared.height()
+                                      : qint64(image.width()) * image.height());
+    if (!read || image.isNull())
         return refusal(QStringLiteral("The picture is damaged: %1").arg(reader.errorString()));
     Picture picture;
     picture.image = image;
@@ -305,10 +403,11 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     page->document->setRenderHint(Poppler::Document::IgnorePaperColor);
     const qreal pixels = size.width() * size.height() * kPdfPreviewScale * kPdfPreviewScale;
     const qreal scale = kPdfPreviewScale * std::min<qreal>(1, std::sqrt(kMaxPdfPreviewPixels / pixels));
+    if (!page->countOperations())
+        return costlyRefusal(QStringLiteral("The PDF picture's page is too costly to draw: it has more than %L1 drawing "
+                                      "operations.")
+                           .arg(kMaxPdfOperations));
     const QImage preview = page->render(72 * scale, 72 * scale);
-    if (page->tooCostly)
-        return refusal(QStringLiteral("The PDF picture's page takes too long to draw (more than %1 seconds).")
-                           .arg(kPdfDrawMilliseconds / 1000));
     if (preview.isNull())
         return refusal(QStringLiteral("The PDF picture is damaged: its page cannot be drawn."));
     Picture picture;
@@ -326,8 +425,6 @@ QSizeF GNLayoutPictureReader::pdfPageSize(const PdfPage &page)
 
 bool GNLayoutPictureReader::drawPdfPage(QPainter &painter, const PdfPage &page, const QRectF &target)
 {
-    if (page.tooCostly)
-        return false;
     if (target.isEmpty())
         return true;
     // As many pixels as the device has under the target, so paper gets the
@@ -344,10 +441,20 @@ bool GNLayoutPictureReader::drawPdfPage(QPainter &painter, const PdfPage &page, 
         xres *= reduce;
         yres *= reduce;
     }
+    // The page was read within its operations, so it is drawn within
+    // them again, at any resolution.
     const QImage image = page.render(xres, yres);
-    if (!image.isNull())
-        painter.drawImage(target, image);
-    return !page.tooCostly;
+    if (image.isNull())
+        return false;
+    painter.drawImage(target, image);
+    return true;
+}
+
+QString GNLayoutPictureReader::layoutPicturesTooCostly()
+{
+    return QStringLiteral("The layout's pictures together are too costly to show: with this one they would decode "
+                          "more than %L1 million pixels. Use fewer or smaller pictures.")
+        .arg(kMaxLayoutPictureWork / 1000000);
 }
 
 QByteArray GNLayoutPictureReader::encodedData(const QImage &image)

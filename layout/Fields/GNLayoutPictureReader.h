@@ -25,9 +25,16 @@ class QRectF;
 //   - a picture is decoded no larger than it is drawn (largestUseful), and
 //     the same bytes asked for at the same size are decoded once, however
 //     many fields show them: the decoded pictures are shared;
-//   - a PDF page is drawn within kPdfDrawMilliseconds; a page that takes
-//     longer is refused as too costly (and, once found so, never drawn
-//     again), so a page of millions of strokes cannot hold a program up.
+//   - a PDF page has at most kMaxPdfOperations drawing operations,
+//     counted on a tiny copy before any other is made: a page of more is
+//     refused as too costly, the same on every run and machine, so a page
+//     of millions of strokes cannot hold a program up; and a page of many
+//     operations is drawn at fewer pixels (kMaxPdfOperationPixels);
+//   - while a layout is read (a FolderScope alive), its pictures together
+//     may cost at most kMaxLayoutPictureWork (the pixels they declare, a
+//     PDF page's operations and copy; a picture many fields show counts
+//     once); one past it is refused before it is decoded.
+// The work decoding and drawing does is counted (WorkMeter).
 // A picture named by path in a layout is read only from inside the
 // layout's own folder (see FolderScope). Every refusal carries a short
 // reason for the user.
@@ -39,13 +46,24 @@ public:
     static constexpr qint64 kMaxPixels = 40LL * 1000 * 1000;
     // 200 inches, the largest page PDF itself allows.
     static constexpr qreal kMaxPdfSide = 14400;
-    static constexpr int kPdfDrawMilliseconds = 3000;
+    static constexpr qint64 kMaxPdfOperations = 200000;
+    // A PDF page is drawn at most at as many pixels a side as this over its
+    // operations (a page of a thousand operations at 32,000 pixels, of
+    // 100,000 at 320).
+    static constexpr qint64 kMaxPdfOperationPixels = qint64(32) * 1000 * 1000;
+    // Poppler asks whether to stop after about this many operations.
+    static constexpr qint64 kPdfOperationsPerAsk = 10;
+    // Ten pictures at the largest size a picture may be, or twenty PDF
+    // pages of the most operations a page may have.
+    static constexpr qint64 kMaxLayoutPictureWork = qint64(400) * 1000 * 1000;
     // The decoded pictures kept for sharing, at most (those in use stay in
     // use when they leave).
     static constexpr qint64 kMaxSharedBytes = 256LL * 1024 * 1024;
 
     // A PDF picture's page, kept to draw it anew at each device's resolution.
     class PdfPage;
+    // What the pictures of the layout being read cost together.
+    struct LayoutPictures;
 
     struct Picture
     {
@@ -59,6 +77,12 @@ public:
         QByteArray data;
         // Why there is no picture; empty when there is one.
         QString error;
+        // The work decoding it took (WorkMeter units), also for one refused
+        // part way.
+        qint64 work = 0;
+        // Refused for what it would cost (a PDF page of too many
+        // operations, or past what the layout's pictures may cost).
+        bool tooCostly = false;
         bool isNull() const { return image.isNull(); }
     };
 
@@ -77,7 +101,8 @@ public:
     // Forgets the shared pictures (those in use stay with their users).
     static void clearShared();
 
-    // While one lives on a thread, a picture that a layout read there names
+    // While one lives on a thread, the pictures read there are a layout's,
+    // bounded together by kMaxLayoutPictureWork, and a picture that it names
     // by path is read only when it lies inside folder (after links are
     // followed, and named with no ".." on the way). With none alive, no
     // picture is read by path at all: a layout read from bytes has no
@@ -92,6 +117,8 @@ public:
 
     private:
         std::optional<QString> mPrevious;
+        std::unique_ptr<LayoutPictures> mPictures;
+        LayoutPictures *mPreviousPictures;
     };
     // Why a picture a layout names by path may not be read from there, or
     // an empty text when it may.
@@ -103,10 +130,14 @@ public:
     static QList<QByteArray> acceptedFormats();
     // Draws the PDF page into target, stretched to it, made at the resolution
     // the painter's device has there (a printer's on paper). False, drawing
-    // nothing, for a page found too costly to draw.
+    // nothing, for a page too costly to draw.
     static bool drawPdfPage(QPainter &painter, const PdfPage &page, const QRectF &target);
     // The page's size in points.
     static QSizeF pdfPageSize(const PdfPage &page);
+
+    // Why a picture is refused once the layout's pictures together have
+    // cost what they may.
+    static QString layoutPicturesTooCostly();
 
 private:
     // declared: the size the picture's header gives (invalid when it gives

@@ -7,6 +7,7 @@
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Coding/GeometryStrings.h"
 #include "platform/Foundation/PlatformException.h"
+#include "platform/Foundation/WorkMeter.h"
 #include "platform/Coding/StringTable.h"
 
 #include <QFileInfo>
@@ -118,6 +119,7 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
         image->mVerticalScale = mVerticalScale;
         image->mRotation = mRotation;
         image->mImageError = mImageError;
+        image->mPictureTooCostly = mPictureTooCostly;
         image->mUnreadImageData = mUnreadImageData;
         image->mOutsideFolder = mOutsideFolder;
     }
@@ -190,10 +192,12 @@ void GNPrintPagewrightImage::setImagePath(const QString &path)
             ? QStringLiteral("\"%1\" is not a picture: it is not a PNG, JPEG, TIFF, GIF, BMP or PDF file.")
                   .arg(QFileInfo(path).fileName())
             : picture.error;
+        mPictureTooCostly = picture.tooCostly;
         qWarning().noquote() << "Image field:" << mImageError;
         return;
     }
     mImageError.clear();
+    mPictureTooCostly = false;
     setPicture(picture);
 }
 
@@ -356,10 +360,12 @@ bool GNPrintPagewrightImage::paintCanvas(QPainter &painter, const QImage &image)
         painter.translate(-target.center());
     }
     bool drawn = true;
-    if (mPdfPage)
+    if (mPdfPage) {
         drawn = GNLayoutPictureReader::drawPdfPage(painter, *mPdfPage, target);
-    else
+    } else {
         painter.drawImage(target, image);
+        WorkMeter::add(qint64(image.width()) * image.height());
+    }
     painter.restore();
     return drawn;
 }
@@ -477,6 +483,10 @@ void GNPrintPagewrightImage::drawInViewPrintSinglePage(QPainter &painter,
 {
     if (!selectedFontList)
         return;
+    // A picture refused for its cost is more work than any page may have:
+    // the print stops here, never printing its frame as if all were well.
+    if (pictureTooCostly())
+        WorkMeter::add(WorkMeter::kPastAnyBudget);
     // On paper the picture itself, at its own resolution; no frame.
     try {
         drawPicture(painter, false);
@@ -528,6 +538,7 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
         if (picture.isNull()) {
             // Kept as they came, so saving the document loses nothing.
             mImageError = picture.error;
+            mPictureTooCostly = picture.tooCostly;
             mUnreadImageData = embedded.toByteArray();
             qWarning().noquote() << "Image field: embedded picture refused:" << picture.error;
         } else {

@@ -48,6 +48,8 @@ public:
     QString imagePath() const { return mImagePath; }
     // Why the last picture given could not be read; empty when it could.
     QString imageError() const { return mImageError; }
+    // Whether the picture was refused for what it would cost to draw.
+    bool pictureTooCostly() const { return mImage.isNull() && mPictureTooCostly; }
     const std::optional<AliasRecord> &imageFileAlias() const { return mFileAlias; }
     void setImageFileAlias(const std::optional<AliasRecord> &alias) { mFileAlias = alias; }
     // YES: a picture from a file is stored as the alias only.
@@ -190,6 +192,9 @@ private:
     QSizeF mOriginalImageSize;
     int mRotation = 0;
     QString mImageError;
+    // The picture was refused for what it would cost: a page printing the
+    // field is past its work (the print stops with an error).
+    bool mPictureTooCostly = false;
     QByteArray mUnreadImageData;
     bool mOutsideFolder = false;
 };

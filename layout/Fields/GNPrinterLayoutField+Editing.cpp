@@ -47,7 +47,7 @@ void GNPrinterLayoutField::drawInView(QPainter &painter, GNPrinterLayoutFieldVie
 
 void GNPrinterLayoutField::drawPlaceholder(QPainter &painter) const
 {
-    drawFramedName(painter, mBounds.normalized(), storedClassName());
+    drawFramedName(painter, mBounds.normalized(), kindName());
 }
 
 void GNPrinterLayoutField::drawFramedName(QPainter &painter, const QRectF &frame, const QString &name)

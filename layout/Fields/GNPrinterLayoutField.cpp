@@ -139,6 +139,11 @@ QString GNPrinterLayoutField::storedClassName() const
     return name;
 }
 
+QString GNPrinterLayoutField::kindName() const
+{
+    return StringTable::fieldClassName(storedClassName());
+}
+
 UndoManager *GNPrinterLayoutField::undoManager() const
 {
     const auto doc = mDocument.lock();

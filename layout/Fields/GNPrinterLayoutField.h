@@ -91,9 +91,11 @@ public:
     // The class name ("GNPrintPagewrightCircle").
     virtual QString layoutFieldType() const { return staticClassName(); }
     // The "Class" value: the class name without a leading "GNPrintPagewright"
-    // ("TextBlock" for GNPrintPagewrightTextBlock), also the kind's name a
-    // field left undrawn shows.
+    // ("TextBlock" for GNPrintPagewrightTextBlock).
     QString storedClassName() const;
+    // The kind as the tool palette names it ("Font List with Alphabet"),
+    // what a field left undrawn shows and a print too costly names.
+    QString kindName() const;
 
     std::shared_ptr<GNPrintPagewrightDocumentServices> document() const { return mDocument.lock(); }
     void setDocument(const std::weak_ptr<GNPrintPagewrightDocumentServices> &document) { mDocument = document; }

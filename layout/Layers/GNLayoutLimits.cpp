@@ -4,6 +4,7 @@
 #include "platform/Coding/StringTable.h"
 #include "platform/Files/FileBytes.h"
 #include "platform/Foundation/TextLimits.h"
+#include "platform/Foundation/WorkMeter.h"
 
 #include <QVariantList>
 #include <algorithm>
@@ -171,12 +172,51 @@ QString GNLayoutLimits::boundedText(const QString &text)
     return TextLimits::cut(text, kMaxTextLength);
 }
 
+namespace {
+thread_local qint64 tPaintWork = GNLayoutLimits::kPaintWork;
+thread_local qint64 tPageWork = GNLayoutLimits::kPageWork;
+} // namespace
+
+qint64 GNLayoutLimits::paintWork()
+{
+    return tPaintWork;
+}
+
+qint64 GNLayoutLimits::pageWork()
+{
+    return tPageWork;
+}
+
+GNLayoutLimits::ScopedWorkBudgets::ScopedWorkBudgets(qint64 paint, qint64 page)
+    : mPaint(tPaintWork)
+    , mPage(tPageWork)
+{
+    tPaintWork = paint;
+    tPageWork = page;
+}
+
+GNLayoutLimits::ScopedWorkBudgets::~ScopedWorkBudgets()
+{
+    tPaintWork = mPaint;
+    tPageWork = mPage;
+}
+
+GNLayoutLimits::DrawBudget::DrawBudget(qint64 units)
+    : mStart(WorkMeter::done())
+    , mUnits(units)
+{
+}
+
+bool GNLayoutLimits::DrawBudget::spent() const
+{
+    return WorkMeter::done() - mStart > mUnits;
+}
+
 QString GNLayoutLimits::tooCostlyToPrintText(int page, const QString &kindName)
 {
-    return QStringLiteral("The layout takes too long to print: page %1 took more than %2 seconds to draw, and its "
-                          "fields from a %3 field on were not drawn. Print it with fewer or simpler fields.")
+    return QStringLiteral("The layout is too costly to print: page %1 asks for more drawing than a page may have, "
+                          "and the print stopped at its %2 field. Print it with fewer or simpler fields or pictures.")
         .arg(page)
-        .arg(kPageMilliseconds / 1000)
         .arg(kindName);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
@@ -50,28 +49,46 @@ public:
     static constexpr int kMaxTextLength = 100000;
     static constexpr double kSmallestDrawableSize = 2.0;
     static constexpr int kMaxItemsPerPage = 10000;
-    // How long one paint of the editor's page, and one printed page, may
-    // take to draw before the fields still to come are drawn as framed
-    // placeholders with their kind's name (and a print stops with an error).
-    static constexpr int kPaintMilliseconds = 2000;
-    static constexpr int kPageMilliseconds = 8000;
+    // What one paint of the editor's page, and one printed page, may cost,
+    // in units of work (WorkMeter: pixels decoded and drawn, glyphs shaped
+    // and drawn, operations of PDF pictures), far above any honest page.
+    // Fields still to come once a paint's work is spent are drawn as framed
+    // placeholders with their kind's name, and drawn in a later paint; a
+    // printed page past its work stops the print with an error. Counted in
+    // work, not time, the answer is the same on an idle and a busy machine.
+    static constexpr qint64 kPaintWork = qint64(64) * 1000 * 1000;
+    static constexpr qint64 kPageWork = qint64(1000) * 1000 * 1000;
+    // The budgets in force on this thread: the ones above, unless a
+    // ScopedWorkBudgets (tests and benchmarks) holds others.
+    static qint64 paintWork();
+    static qint64 pageWork();
+    class ScopedWorkBudgets
+    {
+    public:
+        ScopedWorkBudgets(qint64 paint, qint64 page);
+        ~ScopedWorkBudgets();
+        ScopedWorkBudgets(const ScopedWorkBudgets &) = delete;
+        ScopedWorkBudgets &operator=(const ScopedWorkBudgets &) = delete;
 
-    // What a print stopped on a page that took too long says: the page
-    // and the kind's name of the first field not drawn.
+    private:
+        qint64 mPaint;
+        qint64 mPage;
+    };
+
+    // What a print stopped on a page past its work says: the page and the
+    // kind, as the tool palette names it, of the field it stopped at.
     static QString tooCostlyToPrintText(int page, const QString &kindName);
 
-    // The time left to draw one paint or one page.
+    // The work left to draw one paint or one page on this thread.
     class DrawBudget
     {
     public:
-        explicit DrawBudget(int milliseconds)
-            : mDeadline(milliseconds)
-        {
-        }
-        bool spent() const { return mDeadline.hasExpired(); }
+        explicit DrawBudget(qint64 units);
+        bool spent() const;
 
     private:
-        QDeadlineTimer mDeadline;
+        qint64 mStart;
+        qint64 mUnits;
     };
 
     // The bytes of the layout file at path, or nothing with the reason in

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout/Layers/GNLayoutLimits.h"
+
 #include <QRectF>
 
 class GNPrinterLayoutField;
@@ -39,4 +41,12 @@ public:
     // draws it from a picture it keeps. False: the layer draws the field
     // itself.
     virtual bool drawLayoutField(QPainter &painter, GNPrinterLayoutField &field, bool isSelected) { return false; }
+
+    // The work one paint of a layer may do before the fields still to come
+    // are drawn as placeholders (GNLayoutLimits::paintWork()).
+    virtual qint64 paintWork() const { return GNLayoutLimits::paintWork(); }
+    // Told of each field a paint drew as a placeholder, its drawing bounds:
+    // the view paints there again, so its page is finished without the
+    // user's help.
+    virtual void layoutFieldLeftUndrawn(const QRectF &area) {}
 };

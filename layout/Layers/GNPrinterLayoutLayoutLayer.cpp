@@ -221,9 +221,9 @@ void GNPrinterLayoutLayoutLayer::draw(QPainter &painter, const QRectF &rect, GNP
     const bool guidesInFront = view && view->guidesInFront();
     if (guidesVisible && !guidesInFront)
         drawGuides(painter, rect, view);
-    // Fields past what one paint may take show as placeholders; those drawn
-    // before are kept by the view, so the next paint gets further.
-    const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::kPaintMilliseconds);
+    // Fields past what one paint's work may do show as placeholders, and
+    // the view is told, to paint them in a later paint.
+    const GNLayoutLimits::DrawBudget budget(view ? view->paintWork() : GNLayoutLimits::paintWork());
     for (qsizetype i = mLayoutFields.size() - 1; i >= 0; --i) {
         const FieldPtr &field = mLayoutFields.at(i);
         const QRectF area = field->drawingBounds();
@@ -243,6 +243,8 @@ void GNPrinterLayoutLayoutLayer::draw(QPainter &painter, const QRectF &rect, GNP
             field->drawPlaceholder(painter);
             if (selected)
                 field->drawHandlesInView(painter);
+            if (view)
+                view->layoutFieldLeftUndrawn(area);
         } else if (!view || !view->drawLayoutField(painter, *field, selected)) {
             field->drawInView(painter, view, selected, nullptr);
         }

@@ -88,7 +88,11 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
         const int pageNumber = int(rect.y() / rect.height() + 1.0);
         GNSetsManager &sets = GNSetsManager::sharedInstance();
         mFieldOverBudget.clear();
-        const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::kPageMilliseconds);
+        // Counted in work, so the same page stops at the same field on any
+        // machine; a list field asks between its items, so one field
+        // cannot run far past it either.
+        const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::pageWork());
+        const LongWork::Scope withinBudget([&budget] { return !budget.spent(); });
         for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
             // A print being stopped draws no more of the page.
             if (LongWork::stopped())
@@ -97,11 +101,6 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
             const QRectF moved = field->bounds().translated(rect.topLeft());
             if (!moved.intersects(rect))
                 continue;
-            if (budget.spent()) {
-                // The print stops at this page: what is left is not drawn.
-                mFieldOverBudget = field->storedClassName();
-                break;
-            }
             painter->save();
             try {
                 field->drawInViewPrint(*painter, moved, pageNumber, sets.selectedSetEntry(), rowsFor(*field));
@@ -109,6 +108,11 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
                 qWarning().noquote() << "A field could not be printed:" << e.reason();
             }
             painter->restore();
+            if (budget.spent()) {
+                // The print stops at this page: what is left is not drawn.
+                mFieldOverBudget = field->kindName();
+                break;
+            }
             // A field drawn is a step of the print (a list field has told of
             // each of its items as well).
             LongWork::itemDone();

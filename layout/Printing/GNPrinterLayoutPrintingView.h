@@ -104,11 +104,12 @@ public:
     static constexpr bool isFlipped() { return true; }
 
     // Draws the page whose rectangle is rect: every field whose bounds,
-    // moved onto the page, meet it, back to front, as far as a page may
-    // take (GNLayoutLimits::kPageMilliseconds).
+    // moved onto the page, meet it, back to front, as far as a page's
+    // work goes (GNLayoutLimits::pageWork()).
     void drawRect(QPainter *painter, const QRectF &rect);
-    // The kind's name (GNPrinterLayoutField::storedClassName()) of the first field the last drawRect() left undrawn because
-    // the page took too long; empty when every field was drawn.
+    // The kind's name (GNPrinterLayoutField::kindName()) of the field at
+    // which the last drawRect() spent the page's work and stopped; empty
+    // when the page was drawn within it.
     const QString &fieldOverBudget() const { return mFieldOverBudget; }
     // Told once a page is drawn: lets go of the font bytes its faces read,
     // so printing many fonts takes the memory of a page's fonts, not of all.

@@ -8,6 +8,7 @@
 #include "platform/Fonts/FontFaceReader.h"
 #include "platform/Fonts/SfntTables.h"
 #include "platform/Fonts/TextRuns.h"
+#include "platform/Foundation/WorkMeter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -642,6 +643,9 @@ FaceRenderer::ShapedText FaceRenderer::shape(QStringView text, qreal size, Shapi
     result.size = size;
     if (text.isEmpty())
         return result;
+    // Counted whether or not the shaping was kept from before, so the work
+    // counted does not hang on what was drawn earlier.
+    WorkMeter::addGlyphs(text.size());
     const Private::ShapedInUnits &units = d->shapedInUnits(text, shaping);
     const qsizetype count = units.glyphs.size();
     const qreal s = d->scale(size) / 64.0;
@@ -776,6 +780,7 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
     }
     if (glyphs.isEmpty() || !painter || shaped.size <= 0)
         return pen;
+    WorkMeter::addGlyphs(glyphs.size());
     if (d->colorGlyphs) {
         // Colour glyphs are drawn as their pictures or layers; the others,
         // if the face has outlines, as outlines.

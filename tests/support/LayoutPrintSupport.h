@@ -41,9 +41,10 @@ inline QList<std::shared_ptr<GNPrinterLayoutField>> makeFields(const QList<std::
 
 // Writes the fields as one layer of a layout file at layoutPath, loads it as
 // the printing view does and prints it on Letter paper to pdfPath. Answers
-// the pages printed; loadedFields, when given, the number of fields read.
+// the pages printed; loadedFields, when given, the number of fields read,
+// and error why a print that answers -1 stopped.
 inline int printFields(const QList<std::shared_ptr<GNPrinterLayoutField>> &fields, const QString &layoutPath,
-                       const QString &pdfPath, qsizetype *loadedFields = nullptr)
+                       const QString &pdfPath, qsizetype *loadedFields = nullptr, QString *error = nullptr)
 {
     auto layer = GNPrinterLayoutLayoutLayer::make();
     for (int i = 0; i < fields.size(); ++i)
@@ -60,7 +61,7 @@ inline int printFields(const QList<std::shared_ptr<GNPrinterLayoutField>> &field
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfPath);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-    return GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 0);
+    return GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 0, error);
 }
 
 // The faces pdffonts lists for one page, without their subset prefixes,

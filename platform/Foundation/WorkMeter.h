@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The work drawing has done on this thread, counted in what the work is
+// made of rather than in time, so a bound on it gives the same answer on an
+// idle and on a busy machine, on every run:
+//
+//   a pixel decoded or drawn          1 unit
+//   a glyph shaped or drawn           kUnitsPerGlyph (set on paper as an
+//                                     outline, it costs as much as
+//                                     thousands of pixels)
+//   a drawing operation of a PDF page kUnitsPerPdfOperation to read, and
+//                                     kUnitsPerPdfOperationPixel for each
+//                                     pixel of the longer side of the copy
+//                                     it is drawn into (a stroke costs as
+//                                     much as it is long)
+//
+// The drawers add what they do (the picture reader, the face renderer);
+// whoever bounds a paint or a page reads how much was added meanwhile.
+class WorkMeter
+{
+public:
+    static constexpr qint64 kUnitsPerGlyph = 2000;
+    static constexpr qint64 kUnitsPerPdfOperation = 100;
+    static constexpr qint64 kUnitsPerPdfOperationPixel = 12;
+    // What work no budget allows, for a drawer that finds it cannot be
+    // drawn within any (still far from where the count would saturate).
+    static constexpr qint64 kPastAnyBudget = qint64(1) << 50;
+
+    // Counts units of work done on this thread (a negative count adds none).
+    static void add(qint64 units);
+    static void addGlyphs(qint64 glyphs) { add(glyphs * kUnitsPerGlyph); }
+    // The units counted on this thread so far.
+    static qint64 done();
+};
