@@ -39,6 +39,10 @@ public:
     void setLeading(qint32 leading) { mLeading = leading; }
     qint32 leading() const { return mLeading; }
     void setFontNameString(const QString &name) { mFontNameString = name; }
+    // Whether the block is drawn as part of long work (a print), which
+    // LongWork paces; never for a window's paint, which must not turn the
+    // event loop.
+    void setStepOfLongWork(bool flag) { mStepOfLongWork = flag; }
     const QString &fontNameString() const { return mFontNameString; }
 
     // The leading becomes the face's own line height at the drawer's size
@@ -53,12 +57,24 @@ public:
     // system's 5-point inset at both ends; each keeps its trailing spaces and
     // its end of line.
     QStringList lines(const QString &text, const QRectF &bounds);
+    // The first maxLines of those (all of them when maxLines is negative),
+    // breaking only as much of the text as they take: a long text costs
+    // what its first lines cost, not what all of it would.
+    QStringList lines(const QString &text, const QRectF &bounds, qsizetype maxLines);
     // Number of lines at the rectangle's width times the leading.
     qint32 heightNeededForLines(const QRectF &bounds);
+    // Whether heightNeededForLines is within the rectangle's height; breaks
+    // no more lines than the height holds, and one.
+    bool linesStandIn(const QRectF &bounds);
     // Draws one line through a fresh single-line drawer of the same kind.
     void drawLineOfTextInRect(QPainter *painter, const QRectF &rect, const QString &text);
     // Draws the block, clipped to the rectangle, starting lines while their
-    // top is not below its bottom. The platform's exception is dropped.
+    // top is not below its bottom. Only the lines that can show (in the
+    // rectangle and in what the painter's clip leaves of it) are broken and
+    // drawn, so the text's length beyond them costs nothing. As a step of
+    // long work (setStepOfLongWork), LongWork is told of each line drawn,
+    // and once it is to stop the block ends there. The platform's exception
+    // is dropped.
     void draw(QPainter *painter, const QRectF &rect);
     // The height of the whole text laid out at that width.
     qint32 desiredHeightForWidth(qint32 width);
@@ -83,4 +99,5 @@ protected:
     qint32 mFontSize = 18;
     QString mFontNameString;
     qint32 mLeading = 0;
+    bool mStepOfLongWork = false;
 };

@@ -126,6 +126,8 @@ void setUpPrintSample(GNDrawMultiLineUser &drawer, const GNPrinterLayoutField &f
                                           : field.textText());
     drawer.setGNFont(font, true, faceIndex);
     applySampleSettings(drawer, field, options, size);
+    // Printed, a long sample is a long step: a stop is seen between lines.
+    drawer.setStepOfLongWork(true);
 }
 
 // The largest size from `largest` down to the smallest fitted size at which
@@ -161,7 +163,7 @@ int GNFieldTextDrawers::drawPrintSampleFitted(QPainter &painter, const GNPrinter
         size = largestFittingSize(fieldSize, [&](int candidate) {
             GNDrawMultiLineUser drawer;
             setUpPrintSample(drawer, field, font, faceIndex, options, candidate);
-            return drawer.heightNeededForLines(rect) <= rect.height();
+            return drawer.linesStandIn(rect);
         });
     }
     GNDrawMultiLineUser drawer;
@@ -206,9 +208,22 @@ int GNFieldTextDrawers::sampleLinesAt(const GNPrinterLayoutField &field, const s
         return own;
     GNDrawMultiLineUser drawer;
     setUpPrintSample(drawer, field, font, faceIndex, options);
-    // Broken as the drawer breaks it in a rectangle of that width.
-    const qsizetype broken = drawer.lines(drawer.contents(), QRectF(0, 0, width, 0)).size();
+    // Broken as the drawer breaks it in a rectangle of that width, as far as
+    // the page can show.
+    const int filling = std::max(own, sampleLinesFillingPage(field));
+    const qsizetype broken = drawer.lines(drawer.contents(), QRectF(0, 0, width, 0), filling).size();
     return int(std::clamp<qsizetype>(broken, own, kLargestHeight));
+}
+
+int GNFieldTextDrawers::sampleLinesFillingPage(const GNPrinterLayoutField &field)
+{
+    const double page = field.imageableBounds().height();
+    const double height = std::isfinite(page) ? std::clamp(page, 0.0, double(kLargestHeight)) : double(kLargestHeight);
+    const double space = std::min(std::abs(double(field.spaceBetweenItems())), double(kLargestHeight));
+    // Lines are at least a point apart here: a damaged size or leading
+    // that sets them closer takes no more lines for that.
+    const double line = std::max(1.0, double(field.textFontSize()) + double(field.multiLineLeading()));
+    return int(std::min(std::floor((height + space) / line) + 2, double(kLargestHeight)));
 }
 
 void GNFieldTextDrawers::drawPreviewSample(QPainter &painter, const GNPrinterLayoutField &field,
