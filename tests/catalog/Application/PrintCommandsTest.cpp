@@ -54,6 +54,15 @@ protected:
             key, path.isEmpty() ? QString(QLatin1String("")) : Base64::encodeBase64(AliasRecord::fromPath(path).data()));
         preferences->commitDisplayedValues();
     }
+    // The print's progress panel, shown or not yet.
+    static QProgressDialog *progressPanel()
+    {
+        QProgressDialog *panel = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(window))
+                panel = progress;
+        return panel;
+    }
     static std::shared_ptr<GNSetEntry> selectSet(const QStringList &fonts, const IndexSet &rows)
     {
         const auto userSets = category(GNAppController::kUserSetsName);
@@ -305,10 +314,7 @@ TEST_F(PrintCommands, CancelStopsALongPrintBetweenItemsAndLeavesNoPdf)
             if (!operation || !operation->isPrintingPages())
                 return true;
             if (++drawn == 7) {
-                QProgressDialog *panel = nullptr;
-                for (QWidget *window : QApplication::topLevelWidgets())
-                    if (auto *progress = qobject_cast<QProgressDialog *>(window))
-                        panel = progress;
+                QProgressDialog *panel = progressPanel();
                 EXPECT_TRUE(panel);
                 if (panel)
                     stop(*panel);
@@ -365,10 +371,7 @@ TEST_F(PrintCommands, CancelStopsALongCountOrALongItemAtOnceAndLeavesNoPdf)
             if ((operation && operation->isPrintingPages()) == whileCounting)
                 return true;
             if (++steps == 3) {
-                QProgressDialog *panel = nullptr;
-                for (QWidget *window : QApplication::topLevelWidgets())
-                    if (auto *progress = qobject_cast<QProgressDialog *>(window))
-                        panel = progress;
+                QProgressDialog *panel = progressPanel();
                 EXPECT_TRUE(panel);
                 if (panel)
                     QTest::keyClick(panel, Qt::Key_Escape);
