@@ -12,6 +12,8 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -200,6 +202,37 @@ void GNFieldTextDrawers::drawPrintSample(QPainter &painter, const GNPrinterLayou
     drawer.draw(&painter, rect);
 }
 
+namespace {
+// A sample as measured: its lines in a face at a size and width, counted
+// up to a number. Fields of one sample and settings over the same faces (a
+// layout of several such lists, the page count and then the pages) measure
+// each face's sample once.
+struct MeasuredSample
+{
+    std::weak_ptr<GNFont> font;
+    int faceIndex = 0;
+    QString text;
+    int size = 0;
+    qreal width = 0;
+    int maxLines = 0;
+    int lines = 0;
+
+    bool sameAs(const MeasuredSample &other) const
+    {
+        return faceIndex == other.faceIndex && size == other.size && width == other.width
+            && maxLines == other.maxLines && !font.owner_before(other.font) && !other.font.owner_before(font)
+            && !font.expired() && text == other.text;
+    }
+};
+// Far more than the faces of one print's pages that are drawn in turn.
+constexpr qsizetype kMeasuredSamplesKept = 4096;
+QHash<size_t, MeasuredSample> &measuredSamples()
+{
+    static QHash<size_t, MeasuredSample> measured;
+    return measured;
+}
+} // namespace
+
 int GNFieldTextDrawers::sampleLinesAt(const GNPrinterLayoutField &field, const std::shared_ptr<GNFont> &font,
                                       int faceIndex, qreal width, SampleOptions options)
 {
@@ -211,8 +244,21 @@ int GNFieldTextDrawers::sampleLinesAt(const GNPrinterLayoutField &field, const s
     // Broken as the drawer breaks it in a rectangle of that width, as far as
     // the page can show.
     const int filling = std::max(own, sampleLinesFillingPage(field));
-    const qsizetype broken = drawer.lines(drawer.contents(), QRectF(0, 0, width, 0), filling).size();
-    return int(std::clamp<qsizetype>(broken, own, kLargestHeight));
+    MeasuredSample sample{font, faceIndex, drawer.contents(), drawer.fontSize(), width, filling, 0};
+    const size_t key = qHashMulti(0, static_cast<const void *>(font.get()), faceIndex, sample.text, sample.size,
+                                  width, filling);
+    QHash<size_t, MeasuredSample> &measured = measuredSamples();
+    const auto found = measured.constFind(key);
+    if (found != measured.cend() && found->sameAs(sample)) {
+        sample.lines = found->lines;
+    } else {
+        sample.lines = int(std::min<qsizetype>(
+            drawer.lines(drawer.contents(), QRectF(0, 0, width, 0), filling).size(), kLargestHeight));
+        if (measured.size() >= kMeasuredSamplesKept)
+            measured.clear();
+        measured.insert(key, sample);
+    }
+    return std::clamp(sample.lines, own, int(kLargestHeight));
 }
 
 int GNFieldTextDrawers::sampleLinesFillingPage(const GNPrinterLayoutField &field)

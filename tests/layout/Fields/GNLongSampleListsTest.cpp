@@ -168,6 +168,15 @@ TEST_F(LongSampleLists, PagesAreCountedAndDrawnFromWhatAPageHolds)
     EXPECT_TRUE(longer.last == shorter.last);
     EXPECT_FALSE(longer.first == blankPage());
 
+    // A second list of the same sample and settings over the same fonts
+    // (a layout of several) finds each face's sample measured already.
+    auto second = GNPrinterLayoutField::make<GNPrintPagewrightFontListWithTextBlock>();
+    second->setBounds(mField->bounds());
+    second->setTextText(longSample(100000));
+    int secondPages = 0;
+    EXPECT_EQ(unitsShapedBy([&] { secondPages = second->calcPageCount(mSet, {}); }), 0u);
+    EXPECT_EQ(secondPages, 3);
+
     // A sample that fits its item is measured whole, as it always was: three
     // items stand on one page.
     mField->setTextText(longSample(300));
