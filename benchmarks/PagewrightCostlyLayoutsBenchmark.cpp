@@ -42,6 +42,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -242,8 +243,12 @@ void BM_Glyphnest(benchmark::State &state, const QString &name, int fonts = 0)
             pages = -1;
             continue;
         }
+        // The view counts the pages as it is made: the wait before the
+        // first page.
+        QElapsedTimer counting;
+        counting.start();
         GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), *fields);
-        view.calcPageCount();
+        state.counters["count_ms"] = double(counting.elapsed());
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(PrintInfo::sharedPrintInfo());
         QString error;
