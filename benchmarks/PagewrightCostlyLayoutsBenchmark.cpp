@@ -11,6 +11,15 @@
 //                     strokes
 //   sixty-distinct-pngs sixty fields, each its own 6000 x 6000 PNG
 //
+// and list fields whose samples cost much to lay out, for every font and
+// before the first page (makeSampleListLayouts):
+//
+//   long-sample-list  one FontListWithTextBlock field 14,400 pt tall with a
+//                     100,000-character sample
+//   sample-lists      3,000 FontListWithTextBlock fields, each with a
+//                     10,000-unit sample
+//   ten-sample-lists  ten such fields, printed for a set of 3,000 fonts
+//
 // Each is to open and print, or be refused, within 20 s and 1.5 GB.
 // scripts/benchmark-costly-layouts.sh runs it.
 
@@ -36,6 +45,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -44,7 +54,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 QTemporaryDir *gScratch = nullptr;
@@ -153,21 +165,47 @@ void makeLayouts()
     writeLayout(QStringLiteral("sixty-distinct-pngs.gnly"), distinct);
 }
 
-void makeSet()
+// The two fixture fonts, both selected; or `fonts` fonts, the two taken in
+// turn, none selected (a list prints them all).
+void makeSet(int fonts = 0)
 {
     GNSetsManager::resetSharedInstance();
     GNFontFilesManager::resetSharedInstance();
     gSet = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(QStringLiteral("Benchmark")), nullptr);
     const auto &set = gSet;
-    for (const char *name : {"GnfixSans.ttf", "GnfixSerif.otf"}) {
+    const char *names[] = {"GnfixSans.ttf", "GnfixSerif.otf"};
+    for (int i = 0; i < std::max(2, fonts); ++i) {
         auto file = GNFontFile::initWithFile(
-            GNFileRef::initWithPath(QStringLiteral(GN_FIXTURES_DIR "/fonts/") + QLatin1String(name)), false);
+            GNFileRef::initWithPath(QStringLiteral(GN_FIXTURES_DIR "/fonts/") + QLatin1String(names[i % 2])), false);
         GNFontFilesManager::sharedInstance().addFont(file);
         set->addSetEntry(
             GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithFont(GNFont::initWithFontFile(file)), set));
     }
     GNSetsManager::sharedInstance().setSelectedSetEntry(set);
-    GNSetsManager::sharedInstance().setSelectedEntryFonts(IndexSet{0, 1});
+    GNSetsManager::sharedInstance().setSelectedEntryFonts(fonts > 0 ? IndexSet{} : IndexSet{0, 1});
+}
+
+// Words, with a line end after every hundred of them: `units` UTF-16 units.
+QString sampleText(qsizetype units)
+{
+    const QString words = QStringLiteral("Sphinx of black quartz, judge my vow. ");
+    QString text;
+    for (int i = 1; text.size() < units; ++i)
+        text += i % 14 == 0 ? words.trimmed() + QLatin1Char('\n') : words;
+    text.truncate(units);
+    return text;
+}
+
+void makeSampleListLayouts()
+{
+    const QString kind = QStringLiteral("FontListWithTextBlock");
+    writeLayout(QStringLiteral("long-sample-list.gnly"),
+                {field(kind, QStringLiteral("{{36, 36}, {540, 14400}}"),
+                       {{QStringLiteral("TextText"), QString(sampleText(100000)).replace(QLatin1Char('\n'), QLatin1Char(' '))}})});
+    const QVariantMap list = field(kind, QStringLiteral("{{36, 36}, {540, 720}}"),
+                                   {{QStringLiteral("TextText"), sampleText(10000)}});
+    writeLayout(QStringLiteral("sample-lists.gnly"), QVariantList(3000, list));
+    writeLayout(QStringLiteral("ten-sample-lists.gnly"), QVariantList(10, list));
 }
 
 QPrinter *pdfPrinter(QPrinter &printer, const QString &pdf)
@@ -210,12 +248,12 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
 
 // Glyphnest: the layout read as its print reads it and printed for a set
 // of two fonts, both selected.
-void BM_Glyphnest(benchmark::State &state, const QString &name)
+void BM_Glyphnest(benchmark::State &state, const QString &name, int fonts = 0)
 {
     const QString pdf = gScratch->filePath(name + QStringLiteral(".glyphnest.pdf"));
     QFile::remove(pdf);
     GNLayoutPictureReader::clearShared();
-    makeSet();
+    makeSet(fonts);
     int pages = 0;
     PeakMemory peak(state);
     for (auto _ : state) {
@@ -225,8 +263,12 @@ void BM_Glyphnest(benchmark::State &state, const QString &name)
             pages = -1;
             continue;
         }
+        // The view counts the pages as it is made: the wait before the
+        // first page.
+        QElapsedTimer counting;
+        counting.start();
         GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), *fields);
-        view.calcPageCount();
+        state.counters["count_ms"] = double(counting.elapsed());
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(PrintInfo::sharedPrintInfo());
         QString error;
@@ -236,6 +278,22 @@ void BM_Glyphnest(benchmark::State &state, const QString &name)
     }
     state.counters["pages"] = pages;
     state.counters["pdf_mb"] = QFileInfo(pdf).size() / 1048576.0;
+}
+void registerSampleListBenchmarks()
+{
+    makeSampleListLayouts();
+    const std::pair<const char *, int> shapes[] = {
+        {"long-sample-list.gnly", 0}, {"sample-lists.gnly", 0}, {"ten-sample-lists.gnly", 3000}};
+    for (const auto &[name, fonts] : shapes) {
+        const QString layout = QString::fromLatin1(name);
+        benchmark::RegisterBenchmark((std::string("BM_Pagewright/") + name).c_str(),
+                                     [layout](benchmark::State &state) { BM_Pagewright(state, layout); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        const int count = fonts;
+        benchmark::RegisterBenchmark((std::string("BM_Glyphnest/") + name).c_str(),
+                                     [layout, count](benchmark::State &state) { BM_Glyphnest(state, layout, count); })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    }
 }
 } // namespace
 
@@ -266,6 +324,7 @@ int main(int argc, char **argv)
                                      [layout](benchmark::State &state) { BM_Glyphnest(state, layout); })
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     }
+    registerSampleListBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,7 +4,8 @@
 # 10,000 character grids, ten distinct PDF pictures of two million strokes,
 # sixty distinct large pictures) in Pagewright and through Glyphnest, and prints
 # for each the time, the peak resident size and whether it printed or was
-# refused. Each is to take at most 20 s and 1.5 GB.
+# refused; and list fields whose long samples cost much to lay out and to
+# count pages for. Each is to take at most 20 s and 1.5 GB.
 #
 #   scripts/benchmark-costly-layouts.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 set -euo pipefail

@@ -12,6 +12,7 @@
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
+#include "layout/Printing/GNPrintProgressPanel.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
@@ -32,7 +33,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QFileInfo>
@@ -46,44 +46,43 @@
 
 namespace {
 // One job: the printing view the size of the paper, its print operation,
-// and whether the layout chooser's tab could be attached.
+// whether the layout chooser's tab could be attached, and whether the job
+// was stopped while its layout was read and its pages counted.
 struct PrintJob
 {
     std::shared_ptr<GNPrinterLayoutPrintingView> view;
     std::unique_ptr<GNPrinterLayoutPrintOperation> operation;
     bool accessoryLoaded = false;
+    bool cancelled = false;
 };
 
-// Keeps the windows repainting while a print reads its layout and counts
-// its pages: the event loop turns now and then; the user's input waits.
-class WindowsKeptAlive
+// While a print reads its layout and counts its pages, the windows keep
+// repainting, and a count that takes long shows the print's progress panel,
+// whose Cancel (the button or Escape) stops the job before its first page,
+// as a quit (`stop`) does. The count is told of each item it measures
+// (LongWork), so it stops at the next one.
+class PreparingPrint
 {
 public:
-    static constexpr int kEventsEveryMilliseconds = 40;
-
-    WindowsKeptAlive()
-        : mScope([this] {
-              if (mSince.elapsed() >= kEventsEveryMilliseconds) {
-                  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                  mSince.start();
-              }
-              return true;
-          })
+    PreparingPrint(QWidget *window, const bool &stop)
+        : mProgress(window), mScope([this, &stop] { return mProgress.itemDone() && !stop; })
     {
-        mSince.start();
     }
+    // Whether the job is to stop.
+    bool stopped() const { return LongWork::stopped(); }
 
 private:
-    QElapsedTimer mSince;
+    GNPrintProgressPanel mProgress;
     LongWork::Scope mScope;
 };
 
 // Loads the layout given, or else the chooser's first one, into a new job.
 // The chooser's tab names the layout the view holds. The windows repaint
-// meanwhile.
-PrintJob setUpPrintJob(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout = nullptr)
+// meanwhile, and the progress panel over window shows when it takes long.
+PrintJob setUpPrintJob(QWidget *window, const bool &stop,
+                       const std::shared_ptr<GNSetsPrinterLayoutRef> &layout = nullptr)
 {
-    const WindowsKeptAlive alive;
+    const PreparingPrint preparing(window, stop);
     PrintJob job;
     const QPageLayout printInfo = PrintInfo::sharedPrintInfo();
     job.view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(QPointF(0, 0), PrintInfo::paperSize(printInfo)));
@@ -105,6 +104,7 @@ PrintJob setUpPrintJob(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout = n
     } else if (layout) {
         job.view->setPrinterLayout(*layout);
     }
+    job.cancelled = preparing.stopped() || stop;
     return job;
 }
 
@@ -300,7 +300,13 @@ void GNAppController::handlePrintDocument()
     if (mPrintOperation || isPrinting())
         return;
     setPrinting(true);
-    PrintJob job = setUpPrintJob(chooseDefaultLayout());
+    PrintJob job = setUpPrintJob(mMainWindow, mStopPanelLessJob, chooseDefaultLayout());
+    if (job.cancelled) {
+        // Stopped while its pages were counted: no panel follows.
+        mStopPanelLessJob = false;
+        setPrinting(false);
+        return;
+    }
     // Without a printer the panel offers only a PDF file: it is named after
     // the set, in the home folder, unless the user names another.
     if (!PrintInfo::printerAvailable())
@@ -372,8 +378,13 @@ GNAppController::PrintResult GNAppController::runPanelLessJob(const std::shared_
         mStopPanelLessJob = false;
         setPrinting(false);
     });
-    PrintJob job = setUpPrintJob(layout);
+    QWidget *window = mMainWindow && mMainWindow->isVisible() ? mMainWindow.data() : nullptr;
+    PrintJob job = setUpPrintJob(window, mStopPanelLessJob, layout);
     mPanelLessOperation = job.operation.get();
+    if (job.cancelled) {
+        result.problem = GNPrinterLayoutPrintOperation::kCancelledText;
+        return result;
+    }
     if (const auto &error = job.view->lastLoadError()) {
         result.problem = unreadableLayoutText(*error);
         return result;
@@ -395,7 +406,7 @@ GNAppController::PrintResult GNAppController::runPanelLessJob(const std::shared_
     job.operation->setShowsProgressPanel(true);
     if (mStopPanelLessJob)
         job.operation->cancel();
-    result.printed = job.operation->runOperation(mMainWindow && mMainWindow->isVisible() ? mMainWindow.data() : nullptr);
+    result.printed = job.operation->runOperation(window);
     result.pages = job.operation->pagesPrinted();
     if (job.operation->wasCancelled())
         result.problem = GNPrinterLayoutPrintOperation::kCancelledText;

@@ -39,6 +39,10 @@ public:
     void setLeading(qint32 leading) { mLeading = leading; }
     qint32 leading() const { return mLeading; }
     void setFontNameString(const QString &name) { mFontNameString = name; }
+    // Whether the block is drawn as part of long work (a print), which
+    // LongWork paces; never for a window's paint, which must not turn the
+    // event loop.
+    void setStepOfLongWork(bool flag) { mStepOfLongWork = flag; }
     const QString &fontNameString() const { return mFontNameString; }
 
     // The leading becomes the face's own line height at the drawer's size
@@ -53,6 +57,10 @@ public:
     // system's 5-point inset at both ends; each keeps its trailing spaces and
     // its end of line.
     QStringList lines(const QString &text, const QRectF &bounds);
+    // The first maxLines of those (all of them when maxLines is negative),
+    // breaking only as much of the text as they take: a long text costs
+    // what its first lines cost, not what all of it would.
+    QStringList lines(const QString &text, const QRectF &bounds, qsizetype maxLines);
     // Number of lines at the rectangle's width times the leading.
     qint32 heightNeededForLines(const QRectF &bounds);
     // How far below the rectangle's top the ink of the lines reaches when
@@ -68,9 +76,13 @@ public:
     // item's sample, cut by its column).
     void setClipsToRect(bool on) { mClipsToRect = on; }
     bool clipsToRect() const { return mClipsToRect; }
-    // Draws the block, clipped as clipsToRect says, starting lines while
-    // their top is not below its bottom. The platform's exception is
-    // dropped.
+    // Draws the block, clipped as clipsToRect says, starting lines while their
+    // top is not below its bottom. Only the lines that can show (in the
+    // rectangle and in what the painter's clip leaves of it) are broken and
+    // drawn, so the text's length beyond them costs nothing. As a step of
+    // long work (setStepOfLongWork), LongWork is told of each line drawn,
+    // and once it is to stop the block ends there. The platform's exception
+    // is dropped.
     void draw(QPainter *painter, const QRectF &rect);
     // The height of the whole text laid out at that width.
     qint32 desiredHeightForWidth(qint32 width);
@@ -96,4 +108,5 @@ protected:
     QString mFontNameString;
     qint32 mLeading = 0;
     bool mClipsToRect = true;
+    bool mStepOfLongWork = false;
 };

@@ -12,6 +12,8 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,6 +129,8 @@ void setUpPrintSample(GNDrawMultiLineUser &drawer, const GNPrinterLayoutField &f
                                           : field.textText());
     drawer.setGNFont(font, true, faceIndex);
     applySampleSettings(drawer, field, options, size);
+    // Printed, a long sample is a long step: a stop is seen between lines.
+    drawer.setStepOfLongWork(true);
 }
 
 // The largest size from `largest` down to the smallest fitted size at which
@@ -204,6 +208,37 @@ void GNFieldTextDrawers::drawPrintSample(QPainter &painter, const GNPrinterLayou
     drawer.draw(&painter, rect);
 }
 
+namespace {
+// A sample as measured: its lines in a face at a size and width, counted
+// up to a number. Fields of one sample and settings over the same faces (a
+// layout of several such lists, the page count and then the pages) measure
+// each face's sample once.
+struct MeasuredSample
+{
+    std::weak_ptr<GNFont> font;
+    int faceIndex = 0;
+    QString text;
+    int size = 0;
+    qreal width = 0;
+    int maxLines = 0;
+    int lines = 0;
+
+    bool sameAs(const MeasuredSample &other) const
+    {
+        return faceIndex == other.faceIndex && size == other.size && width == other.width
+            && maxLines == other.maxLines && !font.owner_before(other.font) && !other.font.owner_before(font)
+            && !font.expired() && text == other.text;
+    }
+};
+// Far more than the faces of one print's pages that are drawn in turn.
+constexpr qsizetype kMeasuredSamplesKept = 4096;
+QHash<size_t, MeasuredSample> &measuredSamples()
+{
+    static QHash<size_t, MeasuredSample> measured;
+    return measured;
+}
+} // namespace
+
 int GNFieldTextDrawers::sampleLinesAt(const GNPrinterLayoutField &field, const std::shared_ptr<GNFont> &font,
                                       int faceIndex, qreal width, SampleOptions options)
 {
@@ -212,9 +247,35 @@ int GNFieldTextDrawers::sampleLinesAt(const GNPrinterLayoutField &field, const s
         return own;
     GNDrawMultiLineUser drawer;
     setUpPrintSample(drawer, field, font, faceIndex, options);
-    // Broken as the drawer breaks it in a rectangle of that width.
-    const qsizetype broken = drawer.lines(drawer.contents(), QRectF(0, 0, width, 0)).size();
-    return int(std::clamp<qsizetype>(broken, own, kLargestHeight));
+    // Broken as the drawer breaks it in a rectangle of that width, as far as
+    // the page can show.
+    const int filling = std::max(own, sampleLinesFillingPage(field));
+    MeasuredSample sample{font, faceIndex, drawer.contents(), drawer.fontSize(), width, filling, 0};
+    const size_t key = qHashMulti(0, static_cast<const void *>(font.get()), faceIndex, sample.text, sample.size,
+                                  width, filling);
+    QHash<size_t, MeasuredSample> &measured = measuredSamples();
+    const auto found = measured.constFind(key);
+    if (found != measured.cend() && found->sameAs(sample)) {
+        sample.lines = found->lines;
+    } else {
+        sample.lines = int(std::min<qsizetype>(
+            drawer.lines(drawer.contents(), QRectF(0, 0, width, 0), filling).size(), kLargestHeight));
+        if (measured.size() >= kMeasuredSamplesKept)
+            measured.clear();
+        measured.insert(key, sample);
+    }
+    return std::clamp(sample.lines, own, int(kLargestHeight));
+}
+
+int GNFieldTextDrawers::sampleLinesFillingPage(const GNPrinterLayoutField &field)
+{
+    const double page = field.imageableBounds().height();
+    const double height = std::isfinite(page) ? std::clamp(page, 0.0, double(kLargestHeight)) : double(kLargestHeight);
+    const double space = std::min(std::abs(double(field.spaceBetweenItems())), double(kLargestHeight));
+    // Lines are at least a point apart here: a damaged size or leading
+    // that sets them closer takes no more lines for that.
+    const double line = std::max(1.0, double(field.textFontSize()) + double(field.multiLineLeading()));
+    return int(std::min(std::floor((height + space) / line) + 2, double(kLargestHeight)));
 }
 
 void GNFieldTextDrawers::drawPreviewSample(QPainter &painter, const GNPrinterLayoutField &field,

@@ -96,7 +96,8 @@ public:
     static constexpr int kSmallestFittedSize = 4;
     // How many lines the field's sample text in face faceIndex of font
     // breaks into at that width, as drawPrintSample draws it there: at least
-    // the text's own lines.
+    // the text's own lines, and no more than sampleLinesFillingPage: only
+    // as much of the text is broken as those lines take.
     static int sampleLinesAt(const GNPrinterLayoutField &field, const std::shared_ptr<GNFont> &font, int faceIndex,
                              qreal width, SampleOptions options);
     // The field's sample text, never mapped, in the font of that name.
@@ -134,6 +135,11 @@ public:
 
     // The lines of the field's sample text.
     static int sampleLineCount(const GNPrinterLayoutField &field);
+    // As many sample lines as make a sample block taller than the field's
+    // page (its imageable height, and the space between items): an item
+    // that tall is cut at its column's foot however many more lines it has,
+    // so more of them change neither the pages nor what they show.
+    static int sampleLinesFillingPage(const GNPrinterLayoutField &field);
     // The lines (the sample's measured lines where the fit has them) times
     // (text size + leading, and the face's extra): the height of the sample
     // block.

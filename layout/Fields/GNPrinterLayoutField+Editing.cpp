@@ -78,8 +78,8 @@ void GNPrinterLayoutField::drawColumnPreview(QPainter &painter)
 
     painter.save();
     for (int i = 1; i <= columns; ++i) {
-        const double left = inner.x() + (i - 1) * columnWidth;
-        const double clipWidth = columnWidth - (i < columns ? mColumnsBorder : 0);
+        const double left = inner.x() + double(i - 1) * columnWidth;
+        const double clipWidth = double(columnWidth) - (i < columns ? mColumnsBorder : 0);
         painter.setClipRect(QRectF(left, inner.y(), clipWidth, inner.height()), Qt::IntersectClip);
         double y = std::trunc(inner.y());
         for (int item = 0; item < perColumn; ++item) {

@@ -8,6 +8,7 @@
 #include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -196,8 +197,9 @@ bool GNPrinterLayoutField::layOutListPage(QPainter *painter, const QRectF &inner
     const int columnWidth = columnWidthIn(inner.width(), columns);
     bool placed = false;
     for (int column = 1; column <= columns && !items.atEnd(); ++column) {
-        const qreal left = inner.x() + (column - 1) * columnWidth;
-        const qreal clipWidth = std::max<qreal>(0, column < columns ? columnWidth - mColumnsBorder : columnWidth);
+        const qreal left = inner.x() + qreal(column - 1) * columnWidth;
+        const qreal clipWidth =
+            std::max<qreal>(0, column < columns ? qreal(columnWidth) - mColumnsBorder : qreal(columnWidth));
         if (painter) {
             painter->save();
             painter->setClipRect(QRectF(left, inner.y(), clipWidth, inner.height()),
@@ -212,12 +214,14 @@ bool GNPrinterLayoutField::layOutListPage(QPainter *painter, const QRectF &inner
                 return false;
             }
             const int height = printedItemHeight(set, items.child(), items.face());
-            if (!first && used + height + mSpaceBetweenItems > inner.height())
+            // Summed wide: a height and a space each up to the largest int.
+            const qreal step = qreal(height) + mSpaceBetweenItems;
+            if (!first && used + step > inner.height())
                 break;
             place(items.child(), items.face(), QRectF(left, y, clipWidth, height));
             placed = true;
-            used += height + mSpaceBetweenItems;
-            y += noSpace ? height : height + mSpaceBetweenItems;
+            used += step;
+            y += noSpace ? qreal(height) : step;
             items.next();
             // Each item drawn is a step of the print; once it is to stop,
             // the page ends here.
@@ -234,8 +238,11 @@ bool GNPrinterLayoutField::layOutListPage(QPainter *painter, const QRectF &inner
 
 int GNPrinterLayoutField::numberItemsPerColumn() const
 {
-    return GNLayoutLimits::drawableItemsPerColumn(imageableBounds().height(), mSingleItemHeight + mSpaceBetweenItems,
-                                                  usableNumberColumns());
+    // The step summed wide, then kept within an int: a step past the
+    // largest int holds no more items than one of it.
+    const qint64 step = std::clamp<qint64>(qint64(mSingleItemHeight) + mSpaceBetweenItems,
+                                           std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    return GNLayoutLimits::drawableItemsPerColumn(imageableBounds().height(), int(step), usableNumberColumns());
 }
 
 int GNPrinterLayoutField::numberItemsViewableInView() const
@@ -261,13 +268,14 @@ int GNPrinterLayoutField::calcPageCount(const std::shared_ptr<GNSetEntry> &set, 
     } else if (mListAllFaces) {
         // One page per face of each selected font; a row without a font
         // still takes its page.
-        pages = 0;
+        qint64 faces = 0;
         try {
             for (uint32_t row : selectedRows)
-                pages += std::max(1, facesOfChild(set, int(row)));
+                faces += std::max(1, facesOfChild(set, int(row)));
         } catch (const PlatformException &) {
             // The count so far stands.
         }
+        pages = int(std::min<qint64>(faces, std::numeric_limits<int>::max()));
     }
     mNumberPages = pages;
     return pages;

@@ -2,8 +2,8 @@
 
 // What a print job tells while it draws its pages, and how it learns that
 // the user wants it to stop. The page loop tells it of each page, and the
-// fields of each item they draw (through LongWork), so a stop is seen
-// between items, not only between pages.
+// fields of each item they draw and each line of a long sample (through
+// LongWork), so a stop is seen within an item, not only between pages.
 class GNPrintProgress
 {
 public:

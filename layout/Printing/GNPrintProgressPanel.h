@@ -13,9 +13,10 @@ class QWidget;
 // button. It shows only when the print takes more than a moment,
 // window-modal over the window it is given (application-modal without
 // one), so nothing else changes the fonts being printed meanwhile. Between
-// the items drawn the event loop turns now and then, so the windows repaint
-// and Cancel (the button or Escape) stops the job after the item being
-// drawn.
+// the items drawn (and the lines of a long sample) the event loop turns now
+// and then, so the windows repaint and Cancel (the button or Escape) stops
+// the job at the next of them. The print commands show it while the pages
+// are counted, too.
 class GNPrintProgressPanel : public GNPrintProgress
 {
 public:

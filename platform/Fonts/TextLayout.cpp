@@ -4,6 +4,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -16,7 +17,12 @@ bool isBreakingSpace(QChar c)
 {
     return c == u' ' || c == u'\t' || (c.isSpace() && c != QChar(0x00A0) && c != QChar(0x202F));
 }
+
+// Main thread and printing alike only ever add to it.
+std::atomic<quint64> gUnitsShaped{0};
 } // namespace
+
+quint64 TextLayout::unitsShaped() { return gUnitsShaped.load(std::memory_order_relaxed); }
 
 TextLayout::TextLayout(QString text, std::shared_ptr<FaceRenderer> face, qreal size, FaceRenderer::Shaping shaping)
     : mText(std::move(text)), mFace(std::move(face)), mSize(size)
@@ -36,8 +42,10 @@ TextLayout::TextLayout(QString text, std::shared_ptr<FaceRenderer> face, qreal s
         }
         p.length = i - p.start;
         if (mFace) {
+            gUnitsShaped.fetch_add(quint64(p.contentLength), std::memory_order_relaxed);
             p.shaped = mFace->shape(QStringView(mText).mid(p.start, p.contentLength), mSize, shaping);
             p.unitAdvances = p.shaped.unitAdvances(p.contentLength);
+            p.clustersAscending = std::is_sorted(p.shaped.clusters.cbegin(), p.shaped.clusters.cend());
         } else {
             p.unitAdvances = QList<qreal>(p.contentLength, 0.0);
         }
@@ -186,11 +194,15 @@ void TextLayout::breakParagraph(int index, qreal available, int lineBreakMode, i
     const QList<qsizetype> &breaks = lineBreakMode == CharWrap ? characterBreaks() : wordBreaks;
 
     qsizetype lineStart = 0;
+    // The breaks before a line's start are never looked at again, so a long
+    // paragraph is broken in time that grows with its length, not its square.
+    qsizetype firstBreak = 0;
     while (lineStart < n) {
         qsizetype end = -1;
-        for (qsizetype b : breaks) {
-            if (b <= lineStart)
-                continue;
+        while (firstBreak < breaks.size() && breaks[firstBreak] <= lineStart)
+            ++firstBreak;
+        for (qsizetype i = firstBreak; i < breaks.size(); ++i) {
+            const qsizetype b = breaks[i];
             if (widthOf(p, lineStart, b, true) <= available + 1e-6)
                 end = b;
             else
@@ -237,12 +249,24 @@ void TextLayout::addLine(int paragraph, qsizetype from, qsizetype to, bool lastO
     // The glyphs of clusters inside the line (contiguous in visual order).
     qsizetype first = -1;
     qsizetype last = -1;
-    for (qsizetype g = 0; g < p.shaped.glyphs.size(); ++g) {
-        const qsizetype c = p.shaped.clusters[g];
-        if (c >= from && c < to) {
-            if (first < 0)
-                first = g;
-            last = g;
+    const QList<qsizetype> &clusters = p.shaped.clusters;
+    if (p.clustersAscending && clusters.size() == p.shaped.glyphs.size()) {
+        // In order: the glyphs from the first cluster at `from` or after to
+        // the last before `to`.
+        const auto begin = std::lower_bound(clusters.cbegin(), clusters.cend(), from);
+        const auto end = std::lower_bound(begin, clusters.cend(), to);
+        if (begin != end) {
+            first = begin - clusters.cbegin();
+            last = (end - clusters.cbegin()) - 1;
+        }
+    } else {
+        for (qsizetype g = 0; g < p.shaped.glyphs.size(); ++g) {
+            const qsizetype c = clusters[g];
+            if (c >= from && c < to) {
+                if (first < 0)
+                    first = g;
+                last = g;
+            }
         }
     }
     line.firstGlyph = first < 0 ? 0 : first;

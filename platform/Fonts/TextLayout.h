@@ -65,6 +65,10 @@ public:
     // line (a line wider than the container starts at its left end).
     void layout(qreal containerWidth, qreal lineInset, int lineBreakMode, int alignment);
 
+    // How many UTF-16 units all layouts have shaped so far: what laying
+    // text out has cost, for whoever bounds that work.
+    static quint64 unitsShaped();
+
     const QString &text() const { return mText; }
     const QList<Line> &lines() const { return mLines; }
     qreal lineHeight() const;
@@ -90,6 +94,9 @@ private:
         qsizetype length = 0;        // with it
         FaceRenderer::ShapedText shaped;
         QList<qreal> unitAdvances;
+        // Whether the glyphs' clusters only ever grow (text set left to
+        // right), so a line's glyphs are found by halving.
+        bool clustersAscending = false;
     };
 
     void breakParagraph(int index, qreal available, int lineBreakMode, int alignment);

@@ -10,6 +10,7 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "layout/Printing/GNShippedLayouts.h"
+#include "platform/Coding/PropertyList.h"
 #include "platform/Files/AliasRecord.h"
 #include "platform/Foundation/LongWork.h"
 #include "platform/Printing/PrintInfo.h"
@@ -52,6 +53,15 @@ protected:
         preferences->displayedValues().insert(
             key, path.isEmpty() ? QString(QLatin1String("")) : Base64::encodeBase64(AliasRecord::fromPath(path).data()));
         preferences->commitDisplayedValues();
+    }
+    // The print's progress panel, shown or not yet.
+    static QProgressDialog *progressPanel()
+    {
+        QProgressDialog *panel = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(window))
+                panel = progress;
+        return panel;
     }
     static std::shared_ptr<GNSetEntry> selectSet(const QStringList &fonts, const IndexSet &rows)
     {
@@ -304,10 +314,7 @@ TEST_F(PrintCommands, CancelStopsALongPrintBetweenItemsAndLeavesNoPdf)
             if (!operation || !operation->isPrintingPages())
                 return true;
             if (++drawn == 7) {
-                QProgressDialog *panel = nullptr;
-                for (QWidget *window : QApplication::topLevelWidgets())
-                    if (auto *progress = qobject_cast<QProgressDialog *>(window))
-                        panel = progress;
+                QProgressDialog *panel = progressPanel();
                 EXPECT_TRUE(panel);
                 if (panel)
                     stop(*panel);
@@ -331,6 +338,53 @@ TEST_F(PrintCommands, CancelStopsALongPrintBetweenItemsAndLeavesNoPdf)
     const auto result = controller.printDocumentWithLayout(layout, pdf);
     EXPECT_TRUE(result.printed) << result.problem.toStdString();
     EXPECT_GE(result.pages, 2);
+}
+
+// A count that takes long (many fonts, each measured with its long sample)
+// and an item that takes long (a page of sample lines) are each stopped by
+// Escape in the progress panel: the count at the next font it measures, the
+// item at its next line. Nothing is printed and no PDF is left.
+TEST_F(PrintCommands, CancelStopsALongCountOrALongItemAtOnceAndLeavesNoPdf)
+{
+    GNAppController &controller = start();
+    selectSet(QStringList(150, QStringLiteral("fonts/GnfixSans.ttf")), {});
+    QString sample;
+    while (sample.size() < 50000)
+        sample += QStringLiteral("Sphinx of black quartz, judge my vow. ");
+    const QVariantMap list{{QStringLiteral("Class"), QStringLiteral("FontListWithTextBlock")},
+                           {QStringLiteral("Bounds"), QStringLiteral("{{36, 36}, {540, 720}}")},
+                           {QStringLiteral("TextText"), sample}};
+    const QVariantMap layer{{QStringLiteral("LayoutLayerName"), QStringLiteral("Layer 1")},
+                            {QStringLiteral("LayoutFieldsList"), QVariantList{list}}};
+    const QString path = temp(QStringLiteral("Resources/Long sample.gnly"));
+    writeFile(path, PropertyList::writeOpenStep(QVariantMap{{QStringLiteral("LayoutLayersList"), QVariantList{layer}}}));
+    GNSetsPrinterLayoutRef layout;
+    layout.setPath(path);
+    const QString pdf = temp(QStringLiteral("stopped.pdf"));
+
+    for (const bool whileCounting : {true, false}) {
+        SCOPED_TRACE(whileCounting ? "while the pages are counted" : "while the first item is drawn");
+        // The steps of the phase watched; Escape at its third.
+        int steps = 0;
+        const LongWork::Scope watching([&] {
+            GNPrinterLayoutPrintOperation *operation = controller.runningPrintOperation();
+            if ((operation && operation->isPrintingPages()) == whileCounting)
+                return true;
+            if (++steps == 3) {
+                QProgressDialog *panel = progressPanel();
+                EXPECT_TRUE(panel);
+                if (panel)
+                    QTest::keyClick(panel, Qt::Key_Escape);
+            }
+            return true;
+        });
+        const auto result = controller.printDocumentWithLayout(layout, pdf);
+        EXPECT_EQ(steps, 3) << "no step after Escape";
+        EXPECT_FALSE(result.printed);
+        EXPECT_EQ(result.problem, GNPrinterLayoutPrintOperation::kCancelledText);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        EXPECT_FALSE(controller.isPrinting());
+    }
 }
 
 } // namespace

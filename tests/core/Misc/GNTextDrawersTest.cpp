@@ -239,6 +239,55 @@ TEST(GNDrawMultiLineSystem, LinesKeepTheirEndsAndBreakShortOfTheWidth)
     EXPECT_EQ(drawer.font().face, helvetica());
 }
 
+// A long text's first lines are broken from a part of it: they are the
+// whole text's first lines, for words, paragraphs, words longer than a line,
+// runs of spaces and line ends of every kind, at narrow and wide widths; and
+// a block drawn in a rectangle that shows a few lines is the same pixels as
+// before, at each placement.
+TEST(GNDrawMultiLineSystem, TheFirstLinesOfALongTextAreTheWholeTextsFirstLines)
+{
+    const QString words = QStringLiteral("Sphinx of black quartz, judge my vow. Waltz, nymph, for quick jigs vex! ");
+    const QString texts[] = {
+        words.repeated(400),
+        (words.repeated(6) + QStringLiteral("\n")).repeated(60),
+        (QStringLiteral("Supercalifragilistic").repeated(40) + QStringLiteral("   ") + words).repeated(30),
+        (words + QStringLiteral("\r\n\r\n") + words.repeated(3) + QChar(0x2029)).repeated(50),
+        (QStringLiteral("a,b.c-d/e ") + QStringLiteral("1234567890").repeated(30) + QStringLiteral(" (x) ")).repeated(80),
+    };
+    GNDrawMultiLineSystem drawer;
+    drawer.setFontName(QStringLiteral("Helvetica"));
+    for (const qint32 size : {9, 14, 30}) {
+        drawer.setFontSize(size);
+        for (const qreal width : {40.0, 180.0, 540.0, 3000.0}) {
+            for (qsizetype t = 0; t < std::size(texts); ++t) {
+                SCOPED_TRACE(testing::Message() << "size " << size << ", width " << width << ", text " << t);
+                const QRectF bounds(0, 0, width, 100);
+                const QStringList whole = drawer.lines(texts[t], bounds);
+                for (const qsizetype wanted : {1, 7, 53, 400}) {
+                    const QStringList first = drawer.lines(texts[t], bounds, wanted);
+                    EXPECT_EQ(first, whole.mid(0, wanted)) << wanted << " lines";
+                }
+            }
+        }
+    }
+    // Drawn: only the lines the rectangle shows are broken, and they are
+    // the pixels of the text cut after them.
+    drawer.setFontSize(14);
+    drawer.setLeading(0);
+    for (const qint32 placement : {0, 1, 2}) {
+        SCOPED_TRACE(placement);
+        drawer.setVerticalJustification(placement);
+        const auto draw = [&](const QString &text) {
+            drawer.setContents(text);
+            return render(Canvas, [&](QPainter &p) { drawer.draw(&p, QRectF(20, 20, 300, 100)); });
+        };
+        const QString longText = texts[1].repeated(20);
+        const QImage cut = draw(texts[1].left(3000));
+        EXPECT_TRUE(draw(longText) == cut);
+        EXPECT_FALSE(inkBox(cut).isEmpty());
+    }
+}
+
 TEST(GNDrawMultiLineSystem, LeadingAndPlacement)
 {
     GNDrawMultiLineSystem drawer;

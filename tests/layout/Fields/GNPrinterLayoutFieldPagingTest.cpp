@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -271,6 +272,33 @@ TEST_F(FieldPaging, SingleItemFieldWithoutFacesShowsOneSelectedRowPerPage)
     EXPECT_EQ(field->singles[0].row, 2);
     // Beyond the selection there is no font, not the set's first one.
     EXPECT_EQ(field->singles[1].row, RecordingField::kNotFound);
+}
+
+// Item heights and the space between items are summed wide: a space of the
+// largest or smallest int leaves no room for a second item, or for any, and
+// the page is laid out without overflow.
+TEST_F(FieldPaging, SpacesOfTheLargestIntsLeaveNoRoomWithoutOverflow)
+{
+    const auto fonts = fontsOnly(3);
+    const struct
+    {
+        int space;
+        int border;
+        int perColumn;
+    } cases[] = {{std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 0},
+                 {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0},
+                 {std::numeric_limits<int>::max() - 10, 0, 0},
+                 {5, std::numeric_limits<int>::min(), 7}};
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.space);
+        auto field = listField(10, 2);
+        field->setSpaceBetweenItems(row.space);
+        field->setColumnsBorder(row.border);
+        EXPECT_EQ(field->numberItemsPerColumn(), row.perColumn);
+        EXPECT_EQ(field->calcPageCount(fonts, {}), 1);
+        const auto items = page(*field, 1, fonts);
+        EXPECT_EQ(items.size(), row.perColumn > 0 ? 3 : 0);
+    }
 }
 
 TEST(FieldPagingIndex, IndexForPageNumber)
