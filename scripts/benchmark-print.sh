@@ -6,9 +6,15 @@
 #
 #   scripts/benchmark-print.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 #
+# Then prints the peak memory of one print through the layout, each in a
+# process of its own, at 1,000, 5,000 and 20,000 fonts, and how much the
+# peak grows per font printed.
+#
 # Environment: GN_BENCH_PRINT_FONTS (default 1000), GN_BENCH_PRINT_ROUNDS (default 3),
 # GN_BENCH_PRINT_TREE (a folder whose .ttf and .otf files are printed instead of
-# the system's, for sets larger than the fonts installed).
+# the system's, for sets larger than the fonts installed),
+# GN_BENCH_PRINT_PEAK_FONTS (the font counts of the peaks, default
+# "1000 5000 20000"; empty leaves the peaks out).
 set -euo pipefail
 
 BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}
@@ -17,7 +23,8 @@ command -v python3 >/dev/null || { echo "python3 is needed" >&2; exit 1; }
 cmake --build "$BUILD" --target PrintBenchmark >/dev/null
 
 json=$(mktemp /tmp/gn-bench-print-XXXXXX.json)
-trap 'rm -f "$json"' EXIT
+peaks=$(mktemp /tmp/gn-bench-print-peaks-XXXXXX.json)
+trap 'rm -f "$json" "$peaks"' EXIT
 "$BENCH" --benchmark_out="$json" --benchmark_out_format=json \
   2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" >&2)
 
@@ -42,3 +49,32 @@ ratios = [o["real_time"] / b["real_time"] for o, b in zip(rounds[ours], rounds[b
 print(f"layout / bare floor = {statistics.median(ratios):6.2f}   (per round: {', '.join(f'{r:.2f}' for r in ratios)}; target <= 1.5)")
 print(f"peak memory printing = {max(b['peak_mb'] for b in rounds[ours]):.0f} MB   (target <= 300 MB at 5,000 fonts)")
 PY
+
+# One print through the layout per process, so each peak is that print's
+# own, the process's start included.
+counts=${GN_BENCH_PRINT_PEAK_FONTS-1000 5000 20000}
+[ -n "$counts" ] || exit 0
+echo
+echo "Peak memory of one print through the font list layout (a process each)"
+printf '%8s %8s %10s\n' fonts pages "peak MB"
+previous=""
+for n in $counts; do
+  GN_BENCH_PRINT_FONTS=$n GN_BENCH_PRINT_ROUNDS=1 "$BENCH" --benchmark_filter='^BM_PrintThroughFontListLayout/round' \
+    --benchmark_out="$peaks" --benchmark_out_format=json >/dev/null \
+    2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" -e "fonts from" >&2)
+  line=$(python3 - "$peaks" <<'PY'
+import json, sys
+b = json.load(open(sys.argv[1]))["benchmarks"][0]
+print(f"{b['fonts']:.0f} {b['pages']:.0f} {b['peak_mb']:.1f}")
+PY
+)
+  read -r fonts pages peak <<<"$line"
+  printf '%8s %8s %10s\n' "$fonts" "$pages" "$peak"
+  [ -n "$previous" ] || first="$fonts $peak"
+  previous="$fonts $peak"
+done
+read -r f0 p0 <<<"$first"
+read -r f1 p1 <<<"$previous"
+if [ "$f1" != "$f0" ]; then
+  python3 -c "import sys; f0,p0,f1,p1=map(float,sys.argv[1:]); print(f'the peak grows {(p1-p0)*1024/(f1-f0):.2f} KB per font from {f0:.0f} to {f1:.0f} fonts')" "$f0" "$p0" "$f1" "$p1"
+fi

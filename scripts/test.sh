@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the GCC build and
-# its tests, then the clang build with AddressSanitizer and
+# its tests, then every source compiled on its own (syntax only), then the
+# clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer and the same tests in it, then each fuzz target
 # briefly. Every stage runs as many jobs as there are cores available to it
 # (nproc honours taskset and CPU quotas), and the time each took is printed
@@ -12,6 +13,8 @@
 # test runs.
 #
 # GN_SKIP_SANITIZE=1 and GN_SKIP_FUZZ=1 leave those stages out;
+# GN_SKIP_STARVED=0 adds the drawing and printing tests on a starved core
+# (scripts/test-starved.sh) after the GCC tests;
 # GN_FUZZ_SECONDS sets each fuzz target's time (default 5); GN_TEST_JOBS the
 # tests run at once (default: the cores).
 set -euo pipefail
@@ -53,6 +56,13 @@ gcc_tests() { (cd "$test_build" && ctest --output-on-failure -j "$test_jobs"); }
 stage "install" ./scripts/install-deps.sh
 stage "GCC build" gcc_build
 stage "GCC tests" gcc_tests
+# The drawing and printing tests again, on one core shared with busy loops:
+# no result may depend on how busy the machine is. Left out by default until
+# drawing no longer stops at a clock (GN_SKIP_STARVED=0 runs it).
+[ "${GN_SKIP_STARVED:-1}" = 1 ] || GN_TEST_BUILD_DIR=$test_build stage "starved tests" ./scripts/test-starved.sh
+# Every source compiled on its own, syntax only: what the batches of the
+# builds above would hide from a one-by-one build.
+stage "includes" ./scripts/check-includes.sh
 if [ "${GN_SKIP_SANITIZE:-0}" != 1 ] || [ "${GN_SKIP_FUZZ:-0}" != 1 ]; then
   # One clang build serves the sanitizer test run and the fuzzers.
   stage "clang build" ./scripts/clang-build.sh

@@ -744,8 +744,12 @@ void FaceRenderer::registerForPrinting() const
     d->printRegistrationTried = true;
     static int registrations = 0;
     const QString family = QStringLiteral("%1 GNPrint%2").arg(d->postScriptName).arg(++registrations).trimmed();
-    const std::optional<QByteArray> renamed = d->isSfnt ? SfntTables::withFamilyName(d->faceData, family)
-                                                        : type1WithFamilyName(d->faceData, family);
+    // Qt and the PDF writer keep every face printed until the document is
+    // written, so the copy leaves out the tables a face drawn from shaped
+    // glyphs never reads.
+    const std::optional<QByteArray> renamed = d->isSfnt
+        ? SfntTables::withFamilyName(d->faceData, family, SfntTables::shapingTables())
+        : type1WithFamilyName(d->faceData, family);
     if (renamed) {
         d->applicationFontId = addPrintFace(*renamed);
         if (QFontDatabase::applicationFontFamilies(d->applicationFontId).contains(family)) {

@@ -184,12 +184,24 @@ QByteArray SfntTables::write(const QList<Table> &unsorted)
     return out;
 }
 
-std::optional<QByteArray> SfntTables::withFamilyName(const QByteArray &bytes, const QString &family)
+const QList<quint32> &SfntTables::shapingTables()
+{
+    static const QList<quint32> tags{tag('G', 'S', 'U', 'B'), tag('G', 'P', 'O', 'S'), tag('G', 'D', 'E', 'F'),
+                                     tag('B', 'A', 'S', 'E'), tag('J', 'S', 'T', 'F'), tag('M', 'A', 'T', 'H'),
+                                     tag('m', 'o', 'r', 't'), tag('m', 'o', 'r', 'x'), tag('k', 'e', 'r', 'x'),
+                                     tag('f', 'e', 'a', 't'), tag('S', 'i', 'l', 'f'), tag('S', 'i', 'l', 'l'),
+                                     tag('G', 'l', 'a', 't'), tag('G', 'l', 'o', 'c'), tag('F', 'e', 'a', 't')};
+    return tags;
+}
+
+std::optional<QByteArray> SfntTables::withFamilyName(const QByteArray &bytes, const QString &family,
+                                                     const QList<quint32> &leftOut)
 {
     // The tables stay views of bytes until the new font is written.
     std::optional<QList<Table>> tables = readShared(bytes);
     if (!tables)
         return std::nullopt;
+    tables->removeIf([&leftOut](const Table &t) { return leftOut.contains(t.tag); });
     QList<NameRecord> names;
     auto nameTable = std::find_if(tables->begin(), tables->end(), [](const Table &t) { return t.tag == NameTag; });
     if (nameTable != tables->end()) {

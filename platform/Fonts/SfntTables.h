@@ -37,8 +37,15 @@ public:
 
     // A copy whose family names (name IDs 1, 16 and 21) are replaced by one
     // family name, on the Macintosh and Windows platforms; every other name
-    // (the PostScript name among them) stays.
-    static std::optional<QByteArray> withFamilyName(const QByteArray &bytes, const QString &family);
+    // (the PostScript name among them) stays. The tables tagged in leftOut
+    // are not copied.
+    static std::optional<QByteArray> withFamilyName(const QByteArray &bytes, const QString &family,
+                                                    const QList<quint32> &leftOut = {});
+
+    // The tables that say how text is shaped into glyphs (OpenType layout,
+    // Apple's and Graphite's): a face drawn from glyph indexes already
+    // shaped, as a printed face is, never reads them.
+    static const QList<quint32> &shapingTables();
 
 private:
     // As read, with each table's data a view of bytes instead of a copy:

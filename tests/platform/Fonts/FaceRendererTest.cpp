@@ -6,8 +6,10 @@
 #include "platform/Files/FileBytes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace TextTestSupport;
 
@@ -225,6 +227,48 @@ TEST(SfntTables, FamilyNameIsReplacedAndPostScriptNameKept)
     EXPECT_EQ(face->postScriptName(), QStringLiteral("GnfixSans-Regular"));
     EXPECT_FALSE(SfntTables::withFamilyName(fixture(QStringLiteral("broken/notafont.ttf")), QStringLiteral("X")));
     EXPECT_FALSE(SfntTables::read(fixture(QStringLiteral("broken/badoffset.ttf"))));
+}
+
+// The copy a face is printed from leaves out the shaping tables, and only
+// those: every other table but the renamed 'name' is the original's, byte
+// for byte, and the copy is still the same face.
+TEST(SfntTables, CopyWithoutShapingTablesKeepsEveryOtherTable)
+{
+    const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const QByteArray bytes = file.readAll();
+    const auto original = SfntTables::read(bytes);
+    ASSERT_TRUE(original);
+    const auto tagged = [](const QList<SfntTables::Table> &tables, quint32 tag) {
+        return std::find_if(tables.cbegin(), tables.cend(), [tag](const SfntTables::Table &t) { return t.tag == tag; });
+    };
+    // DejaVu Sans has both OpenType layout tables, so there is something to leave out.
+    ASSERT_NE(tagged(*original, SfntTables::tag('G', 'S', 'U', 'B')), original->cend());
+    ASSERT_NE(tagged(*original, SfntTables::tag('G', 'P', 'O', 'S')), original->cend());
+
+    const auto copy = SfntTables::withFamilyName(bytes, QStringLiteral("Printed Copy"), SfntTables::shapingTables());
+    ASSERT_TRUE(copy);
+    const auto tables = SfntTables::read(*copy);
+    ASSERT_TRUE(tables);
+    int kept = 0;
+    for (const SfntTables::Table &table : *original) {
+        const auto found = tagged(*tables, table.tag);
+        if (SfntTables::shapingTables().contains(table.tag)) {
+            EXPECT_EQ(found, tables->cend()) << std::hex << table.tag;
+            continue;
+        }
+        ASSERT_NE(found, tables->cend()) << std::hex << table.tag;
+        if (table.tag != SfntTables::tag('n', 'a', 'm', 'e'))
+            EXPECT_EQ(found->data, table.data) << std::hex << table.tag;
+        ++kept;
+    }
+    EXPECT_EQ(tables->size(), kept);
+    const auto face = FaceRenderer::fromData(*copy, 0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->familyName(), QStringLiteral("Printed Copy"));
+    EXPECT_EQ(face->postScriptName(), QStringLiteral("DejaVuSans"));
 }
 
 TEST(FaceRenderer, TextsShapedAgainFromWhatTheFaceKeptAreShapedAsAFreshShapingShapesThem)
