@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the drawing and printing tests (the ctest label "drawing": the
 # layout tests, the editor's page and document tests and the catalog's
-# print tests) on a starved core: the tests and several busy loops share
-# one core, so each test gets a fraction of it, as on a machine whose every
-# core is busy. A test that passes idle but fails here depends on the wall
-# clock.
+# print tests) on starved cores: every core the tests may run on is shared
+# with several busy loops, so each test gets a fraction of its core, as on a
+# machine whose every core is busy. A test that passes idle but fails here
+# depends on the wall clock.
 #
 #   scripts/test-starved.sh [ctest arguments...]
 #
@@ -12,15 +12,23 @@
 # suites; with them, the tests they select.
 #
 # GN_TEST_BUILD_DIR sets the build folder (default build-tests, as
-# scripts/test.sh builds it); GN_STARVED_CORE the core (default: the first
-# this script may run on); GN_STARVED_LOOPS the busy loops beside the tests
-# (default 3, so the tests get about a quarter of the core). The loops end
-# with the script, however it ends.
+# scripts/test.sh builds it); GN_STARVED_CORES the cores (default: those
+# this script may run on, as taskset gives them); GN_STARVED_LOOPS the busy
+# loops beside the tests on each core (default 3, so a test gets about a
+# quarter of its core). As many tests run at once as there are cores. The
+# loops end with the script, however it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${GN_TEST_BUILD_DIR:-build-tests}"
 loops="${GN_STARVED_LOOPS:-3}"
-core="${GN_STARVED_CORE:-$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')}"
+cores="${GN_STARVED_CORES:-$(taskset -pc $$ | sed 's/.*: *//')}"
+# The cores one by one: "0-2,5" gives 0 1 2 5.
+core_list=$(python3 -c '
+import sys
+for part in sys.argv[1].split(","):
+    a, _, b = part.partition("-")
+    print(*range(int(a), int(b or a) + 1))' "$cores" | tr '\n' ' ')
+count=$(wc -w <<<"$core_list")
 
 busy=()
 stop_loops() {
@@ -29,14 +37,16 @@ stop_loops() {
 }
 trap stop_loops EXIT
 trap 'exit 130' INT TERM
-for _ in $(seq 1 "$loops"); do
-  taskset -c "$core" bash -c 'while :; do :; done' &
-  busy+=($!)
+for core in $core_list; do
+  for _ in $(seq 1 "$loops"); do
+    taskset -c "$core" bash -c 'while :; do :; done' &
+    busy+=($!)
+  done
 done
 
-echo "Tests on core $core beside $loops busy loops"
+echo "Tests on cores $cores, $count at once, beside $loops busy loops on each core"
 cd "$build"
-starved() { taskset -c "$core" ctest --output-on-failure -j 1 "$@"; }
+starved() { taskset -c "$cores" ctest --output-on-failure -j "$count" "$@"; }
 if [ $# -gt 0 ]; then
   starved "$@"
 else

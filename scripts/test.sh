@@ -13,8 +13,8 @@
 # test runs.
 #
 # GN_SKIP_SANITIZE=1 and GN_SKIP_FUZZ=1 leave those stages out;
-# GN_SKIP_STARVED=0 adds the drawing and printing tests on a starved core
-# (scripts/test-starved.sh) after the GCC tests;
+# GN_SKIP_STARVED=1 leaves out the drawing and printing tests on starved
+# cores (scripts/test-starved.sh) that follow the GCC tests;
 # GN_FUZZ_SECONDS sets each fuzz target's time (default 5); GN_TEST_JOBS the
 # tests run at once (default: the cores).
 set -euo pipefail
@@ -56,10 +56,9 @@ gcc_tests() { (cd "$test_build" && ctest --output-on-failure -j "$test_jobs"); }
 stage "install" ./scripts/install-deps.sh
 stage "GCC build" gcc_build
 stage "GCC tests" gcc_tests
-# The drawing and printing tests again, on one core shared with busy loops:
-# no result may depend on how busy the machine is. Left out by default until
-# drawing no longer stops at a clock (GN_SKIP_STARVED=0 runs it).
-[ "${GN_SKIP_STARVED:-1}" = 1 ] || GN_TEST_BUILD_DIR=$test_build stage "starved tests" ./scripts/test-starved.sh
+# The drawing and printing tests again, each core shared with busy loops:
+# no result may depend on how busy the machine is.
+[ "${GN_SKIP_STARVED:-0}" = 1 ] || GN_TEST_BUILD_DIR=$test_build stage "starved tests" ./scripts/test-starved.sh
 # Every source compiled on its own, syntax only: what the batches of the
 # builds above would hide from a one-by-one build.
 stage "includes" ./scripts/check-includes.sh
