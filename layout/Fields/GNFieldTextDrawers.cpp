@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 // Far beyond any paper, yet summing a few of them stays within an int.
@@ -175,6 +177,24 @@ int GNFieldTextDrawers::drawPrintSampleFitted(QPainter &painter, const GNPrinter
     return size;
 }
 
+namespace {
+// The ink of the drawer's name line at its size, as it shapes it in the face
+// it draws it in, with the height of the line above its baseline; nothing
+// when there is no face or no ink.
+std::optional<std::pair<QRectF, qreal>> nameInk(GNFontNameDrawer &name)
+{
+    const GNSizedFont font = name.drawnFont();
+    if (!font)
+        return std::nullopt;
+    const FaceRenderer::ShapedText shaped =
+        font.face->shape(name.composedLine(), font.size, FaceRenderer::Shaping::Literal);
+    const QRectF ink = font.face->inkBounds(shaped, 0, shaped.glyphs.size());
+    if (ink.isNull())
+        return std::nullopt;
+    return std::pair{ink, font.face->lineAbove(font.size)};
+}
+} // namespace
+
 int GNFieldTextDrawers::fittedNameSize(GNFontNameDrawer &name, qreal height)
 {
     const int nameSize = name.fontSize();
@@ -182,21 +202,20 @@ int GNFieldTextDrawers::fittedNameSize(GNFontNameDrawer &name, qreal height)
         return nameSize;
     const int fitted = largestFittingSize(nameSize, [&](int size) {
         name.setFontSize(size);
-        const GNSizedFont font = name.drawnFont();
-        if (!font)
-            return true;
-        const FaceRenderer::ShapedText shaped =
-            font.face->shape(name.composedLine(), font.size, FaceRenderer::Shaping::Literal);
-        const QRectF ink = font.face->inkBounds(shaped, 0, shaped.glyphs.size());
-        if (ink.isNull())
-            return true;
-        // The baseline one ascent below the top, or lower where the ink
-        // rises higher (the line moves down for it); the ink must end above
-        // the box's foot.
-        return std::max(font.face->lineAbove(font.size), -ink.top()) + ink.bottom() <= height;
+        const auto ink = nameInk(name);
+        return !ink || ink->first.height() <= height;
     });
     name.setFontSize(nameSize);
     return fitted;
+}
+
+qreal GNFieldTextDrawers::nameInkBelow(GNFontNameDrawer &name, qreal height)
+{
+    const auto ink = nameInk(name);
+    if (!ink)
+        return 0;
+    const auto &[bounds, above] = *ink;
+    return std::max<qreal>(0, std::max(above, -bounds.top()) + bounds.bottom() - height);
 }
 
 void GNFieldTextDrawers::drawPrintSample(QPainter &painter, const GNPrinterLayoutField &field,

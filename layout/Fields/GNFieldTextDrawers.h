@@ -86,12 +86,16 @@ public:
                                      const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
                                      SampleOptions options);
     // The largest size, at most the name drawer's size, at which the ink of
-    // its name line, as the drawer shapes it in the face it draws it in and
-    // places it (its baseline one ascent below the top, lower where its ink
-    // rises higher), ends inside a box that tall: a name is set smaller only
-    // where its glyphs themselves cannot stand whole in the box, not for the
-    // room its face's tallest glyphs would need. The drawer keeps its size.
+    // its name line, as the drawer shapes it in the face it draws it in, is
+    // no taller than a box that tall: a name is set smaller only where its
+    // glyphs themselves cannot stand in the box, not for the room its face's
+    // ascent or tallest glyphs would need. The drawer keeps its size.
     static int fittedNameSize(GNFontNameDrawer &name, qreal height);
+    // How far below the foot of a box that tall the ink of the drawer's name
+    // line ends, placed as the drawer places it (its baseline one ascent
+    // below the top, lower where its ink rises higher); 0 where it ends
+    // inside. A name drawn that much higher keeps its descenders whole.
+    static qreal nameInkBelow(GNFontNameDrawer &name, qreal height);
     // No text in a fixed box is set smaller than this to make it fit.
     static constexpr int kSmallestFittedSize = 4;
     // How many lines the field's sample text in face faceIndex of font

@@ -4,6 +4,8 @@
 #include "core/Misc/GNDrawFontNameSystem.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 
+#include <QPainter>
+
 void GNPrintPagewrightFontName::init()
 {
     GNPrintPagewrightSingleFontField::init();
@@ -23,10 +25,16 @@ void GNPrintPagewrightFontName::drawFont(QPainter &painter, const PrintedFont &p
     const int faceIndex = face ? printed.faceIndex : 0;
     auto name = GNFieldTextDrawers::printName(*this, printed.font, faceIndex, face);
     // The line stands whole in the box: a name whose glyphs are taller than
-    // the box is set smaller, and a name wider than the box ends in "…".
+    // the box is set smaller, a name whose descenders would reach below the
+    // box's foot is drawn that much higher, and a name wider than the box
+    // ends in "…".
     name->setFontSize(GNFieldTextDrawers::fittedNameSize(*name, rect.height()));
     name->setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
-    name->draw(&painter, rect);
+    const qreal below = GNFieldTextDrawers::nameInkBelow(*name, rect.height());
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    name->draw(&painter, rect.translated(0, -below));
+    painter.restore();
 }
 
 void GNPrintPagewrightFontName::drawPreview(QPainter &painter, const QRectF &rect)

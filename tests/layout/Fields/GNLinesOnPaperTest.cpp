@@ -130,14 +130,21 @@ TEST_F(LinesOnPaper, NamesPrintAtTheSizeAskedWhereTheFaceAscentPutsThem)
     // A name field 14 points tall at 12 points, beside the same field with
     // room to spare: the name prints at 12 points in both, at the same place,
     // its baseline one ascent below the field's top.
-    for (const QString &path : {kDejaVuSerif, kNotoSans, kNimbusRoman, kDejaVuSans}) {
-        SCOPED_TRACE(path.toStdString());
+    // With its style too: "Regular" reaches below the baseline, and its
+    // glyphs still fit the box, so it keeps its size; it is drawn as much
+    // higher as its descenders would reach below the box's foot.
+    for (const auto &[path, withStyle] : {std::pair{kDejaVuSerif, false}, std::pair{kNotoSans, false},
+                                          std::pair{kNimbusRoman, false}, std::pair{kDejaVuSans, false},
+                                          std::pair{kNotoSans, true}, std::pair{kNimbusRoman, true}}) {
+        SCOPED_TRACE(path.toStdString() + (withStyle ? " with its style" : ""));
         selectFace(path);
         auto tight = Field::make<GNPrintPagewrightFontName>();
         tight->setFontNameFontSize(12);
+        tight->setShowFontStyle(withStyle);
         tight->setBounds(QRectF(36, 36, 540, 14));
         auto roomy = Field::make<GNPrintPagewrightFontName>();
         roomy->setFontNameFontSize(12);
+        roomy->setShowFontStyle(withStyle);
         roomy->setBounds(QRectF(36, 136, 540, 100));
         const QList<Word> words = wordsOfPage(print({tight, roomy}));
         ASSERT_GE(words.size(), 2);
@@ -146,13 +153,20 @@ TEST_F(LinesOnPaper, NamesPrintAtTheSizeAskedWhereTheFaceAscentPutsThem)
                                          [&](const Word &w) { return w.box.top() > 100 && w.text == first.text; });
         ASSERT_NE(second, words.end());
         EXPECT_NEAR(first.box.height(), second->box.height(), 0.05) << "the same size";
-        EXPECT_NEAR(first.box.top() + 100, second->box.top(), 0.05);
         EXPECT_NEAR(first.box.left(), second->box.left(), 0.05);
         // pdftotext puts a word's top one ascent (the face's own, as the
         // PDF's font descriptor gives it) above the baseline.
-        EXPECT_NEAR(first.box.top(), 36, 0.6);
+        EXPECT_NEAR(second->box.top(), 136, 0.6);
         const auto face = FaceRenderer::fromFile(path, 0);
         EXPECT_NEAR(first.box.height(), face->ascent(12) + face->descent(12), 0.6);
+        if (!withStyle) {
+            EXPECT_NEAR(first.box.top() + 100, second->box.top(), 0.05);
+            EXPECT_NEAR(first.box.top(), 36, 0.6);
+        } else {
+            // Raised, never lowered, and by less than the descent.
+            EXPECT_LE(first.box.top(), 36 + 0.6);
+            EXPECT_GT(first.box.top(), 36 - face->descent(12));
+        }
     }
 }
 
