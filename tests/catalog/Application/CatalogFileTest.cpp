@@ -578,8 +578,8 @@ TEST_F(CatalogFile, TheCatalogParsedBesideTheWindowGivesTheSameTreeAndTheSameNot
         ASSERT_EQ(asked[true].size(), asked[false].size());
         for (qsizetype i = 0; i < asked[true].size(); ++i)
             // The notices name the copy, whose name holds the time.
-            EXPECT_EQ(asked[true][i].text.section(QLatin1Char('\u201C'), 0, 0),
-                      asked[false][i].text.section(QLatin1Char('\u201C'), 0, 0));
+            EXPECT_EQ(asked[true][i].text.section(QChar(0x201C), 0, 0),
+                      asked[false][i].text.section(QChar(0x201C), 0, 0));
     }
 }
 
