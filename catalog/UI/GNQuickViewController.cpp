@@ -1,6 +1,7 @@
 #include "catalog/UI/GNQuickViewController.h"
 
 #include "catalog/UI/GNFontWindowSupport.h"
+#include "catalog/UI/GNWindowCloseKeys.h"
 #include "catalog/UI/GNQuickViewTiling.h"
 #include "catalog/UI/GNQuickview.h"
 #include "core/Fonts/GNFont.h"
@@ -27,6 +28,7 @@ GNQuickViewController::GNQuickViewController()
 
     mUi->mQuickView->setUndoManager(mUndoManager.get());
     GNFontWindowSupport::installUndoActions(mQuickViewWindow, mUndoManager.get());
+    GNWindowCloseKeys::install(mQuickViewWindow);
     connect(mUi->mQuickView, &GNQuickview::settingsChanged, this, &GNQuickViewController::syncControls);
     mUi->mQuickViewSizeStepper->setValue(mQuickViewTextSize);
     mUi->mQuickViewForeColorWell->setColor(mForegroundColor);

@@ -1,10 +1,12 @@
-// The catalog's own windows (font properties, slide show, preferences):
+// The catalog's own windows (font properties, quick view, slide show,
+// preferences):
 // Escape and Ctrl+W close each as its title bar does, and each opens whole
 // inside the screen's free area, title bar included.
 
 #include "FontWindowsTestSupport.h"
 #include "catalog/Preferences/GNPreferencesUIController.h"
 #include "catalog/UI/GNFontPropertiesController.h"
+#include "catalog/UI/GNQuickViewController.h"
 #include "catalog/UI/GNSlideShowController.h"
 #include "platform/Interface/PanelFrames.h"
 
@@ -43,6 +45,8 @@ protected:
         return {
             {"font properties",
              [this] { return GNFontPropertiesController::openFontProperties(entry(DejaVuSans))->window(); }},
+            {"quick view",
+             [this] { return GNQuickViewController::showQuickViews({entry(DejaVuSans)}).value(0)->window(); }},
             {"slide show",
              [] {
                  GNSlideShowController::sharedController().showWindow();
