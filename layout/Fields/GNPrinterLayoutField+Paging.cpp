@@ -103,6 +103,7 @@ public:
         }
     }
 
+    Kind kind() const { return mKind; }
     bool atEnd() const { return mKind == OneFont ? mFace >= mFaces : mChild >= mChildren; }
     int child() const { return mChild; }
     int face() const { return mFace; }
@@ -146,19 +147,25 @@ private:
     int mFaces = 0;
 };
 
-int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &set, int childIndex,
-                                            int faceIndex) const
+GNPrinterLayoutField::PrintedHeights &GNPrinterLayoutField::printedHeightsFor(const std::shared_ptr<GNSetEntry> &set) const
 {
     PrintedHeights &cache = mPrintedHeights;
     // Lines break at the width the column's text is set at, so the
     // heights hold for one.
     const int columnWidth = printedTextWidth();
     if (cache.set != set.get() || cache.singleItemHeight != mSingleItemHeight || cache.columnWidth != columnWidth) {
-        cache.heights.clear();
+        cache = PrintedHeights();
         cache.set = set.get();
         cache.singleItemHeight = mSingleItemHeight;
         cache.columnWidth = columnWidth;
     }
+    return cache;
+}
+
+int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &set, int childIndex,
+                                            int faceIndex) const
+{
+    PrintedHeights &cache = printedHeightsFor(set);
     const QPair<int, int> key(childIndex, faceIndex);
     const auto found = cache.heights.constFind(key);
     if (found != cache.heights.cend())
@@ -384,11 +391,31 @@ int GNPrinterLayoutField::listPagesBefore(ListItems &items, const std::shared_pt
     // their face make some pages hold fewer; with the heights kept, this
     // walks the set once per page asked for.
     const QRectF inner(0, 0, imageableBounds().width(), imageableBounds().height());
+    ListPageStart start;
+    start.kind = items.kind();
+    start.row = items.child();
+    start.room = inner.size();
+    start.columns = usableNumberColumns();
+    start.itemsPerColumn = numberItemsPerColumn();
+    start.spaceBetweenItems = mSpaceBetweenItems;
     int pages = 0;
+    // Pages are printed in turn: the walk goes on from where the last one
+    // started when the list, its heights and its room are the same.
+    const ListPageStart &last = printedHeightsFor(set).lastPageStart;
+    if (last.kind == start.kind && last.row == start.row && last.room == start.room && last.columns == start.columns
+        && last.itemsPerColumn == start.itemsPerColumn && last.spaceBetweenItems == start.spaceBetweenItems
+        && last.pages > 0 && last.pages < pageNumber) {
+        pages = last.pages;
+        items.moveTo(last.child, last.face);
+    }
     while (pages + 1 < pageNumber && !items.atEnd()) {
         if (!layOutListPage(nullptr, inner, set, items, false, [](int, int, const QRectF &) {}))
             break;
         ++pages;
+        start.pages = pages;
+        start.child = items.child();
+        start.face = items.face();
+        printedHeightsFor(set).lastPageStart = start;
     }
     return pages;
 }

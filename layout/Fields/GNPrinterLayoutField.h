@@ -503,14 +503,36 @@ protected:
     int mSingleItemHeight = 0;
     int mNextItemCounter = 0;
     int mNumberPages = 1;
-    // The printed item heights found for one set (printedItemHeight).
+    // Where a list's page starts once the pages before it are laid out:
+    // the list walked (its kind, and the font of a one-font list), the
+    // room its pages have, and the item the page after `pages` pages
+    // starts at.
+    struct ListPageStart
+    {
+        int kind = -1;
+        int row = 0;
+        QSizeF room;
+        int columns = 0;
+        int itemsPerColumn = 0;
+        int spaceBetweenItems = 0;
+        int pages = 0;
+        int child = 0;
+        int face = 0;
+    };
+    // The printed item heights found for one set (printedItemHeight), and
+    // the start of the last page laid out with them, so pages printed in
+    // turn each lay out only themselves.
     struct PrintedHeights
     {
         const GNSetEntry *set = nullptr;
         int singleItemHeight = 0;
         int columnWidth = 0;
         QHash<QPair<int, int>, int> heights;
+        ListPageStart lastPageStart;
     };
+    // The heights kept for that set at the present settings, emptied when
+    // they were found for another set or other settings.
+    PrintedHeights &printedHeightsFor(const std::shared_ptr<GNSetEntry> &set) const;
     mutable PrintedHeights mPrintedHeights;
     bool mControlsPaging = false;
     bool mControlsPagingSingleFamily = false;

@@ -174,6 +174,19 @@ bool GNPrinterLayoutPrintOperation::printPages(QWidget *window)
     if (mShowsPrintPanel || mShowsProgressPanel)
         panel = std::make_unique<GNPrintProgressPanel>(window);
     StoppableProgress progress(panel.get(), mStopRequested);
+    // A layout whose count the user stopped in the print panel is counted
+    // now, under the same panel, before its first page.
+    if (!mView->pagesCounted()) {
+        {
+            const LongWork::Scope counting([&progress] { return progress.itemDone(); });
+            mView->calcPageCount();
+        }
+        if (!mView->pagesCounted()) {
+            progress.finished();
+            mCancelled = true;
+            return false;
+        }
+    }
     const int drawn = drawPages(*mView, *mPrinter, first, last, &mErrorString, &progress);
     mPagesPrinted = qMax(0, drawn);
     // Stopping is the user's choice, not a failure to report.

@@ -74,7 +74,10 @@ void GNPrinterLayoutPrintingView::calcPageCount()
         }
         if (anyNonPaging || (!anyCounted && !mLayoutFields.isEmpty()))
             count = std::max<uint32_t>(count, uint32_t(sets.printedEntryFonts().size()));
-        setNumberOfPages(count);
+        // A count stopped part way says nothing of the pages: none is
+        // printed until they are counted whole.
+        mPagesCounted = !LongWork::stopped();
+        setNumberOfPages(mPagesCounted ? count : 0);
     } catch (const PlatformException &e) {
         qWarning().noquote() << "The pages could not be counted:" << e.reason();
     }

@@ -72,7 +72,12 @@ public:
     // Whether a layout has been given and read.
     bool hasLayout() const { return mHasLayout; }
 
+    // Counts the pages again. A count stopped part way (LongWork) leaves the
+    // view with no page and not counted.
     void calcPageCount();
+    // Whether the pages of the layout were counted whole: false after a
+    // count the user stopped, until the next one ends.
+    bool pagesCounted() const { return mPagesCounted; }
     // The rows of the selected set that a field prints.
     static IndexSet rowsFor(const GNPrinterLayoutField &field);
     uint32_t numberOfPages() const { return mNumPages; }
@@ -132,4 +137,5 @@ private:
     QString mFieldOverBudget;
     std::function<void(uint32_t)> mPageCountObserver;
     bool mHasLayout = false;
+    bool mPagesCounted = true;
 };
