@@ -24,7 +24,7 @@
 // long prints of ordinary items that are to print:
 //
 //   Sample Rows       a list of each font's name and sample line
-//   Font Specimen     a page for each font
+//   Specimen Sheet    a sheet for each font
 //
 // Each is to open and print, or be refused, within 20 s and 1.5 GB.
 // scripts/benchmark-costly-layouts.sh runs it.
@@ -301,7 +301,7 @@ void registerSampleListBenchmarks()
                                                    {"sample-lists.gnly", 0},
                                                    {"ten-sample-lists.gnly", 3000},
                                                    {"Sample Rows.gnly", 3000},
-                                                   {"Font Specimen.gnly", -3000}};
+                                                   {"Specimen Sheet.gnly", -3000}};
     for (const auto &[name, fonts] : shapes) {
         const QString layout = QString::fromLatin1(name);
         benchmark::RegisterBenchmark((std::string("BM_Pagewright/") + name).c_str(),

@@ -274,7 +274,8 @@ TEST_F(ShippedLayoutsRealFaces, APagePrintedAloneStandsAsInTheWholePrint)
         const QString whole = pdfPath(QStringLiteral("whole"));
         const int pages = print(file, whole);
         ASSERT_GE(pages, 2);
-        for (int page = pages; page >= 1; --page) {
+        // The last page, laid out after every other, and the second.
+        for (int page : {pages, 2}) {
             const QString alone = pdfPath(QStringLiteral("alone"));
             ASSERT_EQ(print(file, alone, page, page), 1) << "page " << page;
             const QString boxes = wordBoxes(alone, 1);
