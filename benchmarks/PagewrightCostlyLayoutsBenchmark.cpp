@@ -20,6 +20,12 @@
 //                     10,000-unit sample
 //   ten-sample-lists  ten such fields, printed for a set of 3,000 fonts
 //
+// and, beside them, two shipped layouts printed for the same 3,000 fonts,
+// long prints of ordinary items that are to print:
+//
+//   Sample Rows       a list of each font's name and sample line
+//   Specimen Sheet    a sheet for each font
+//
 // Each is to open and print, or be refused, within 20 s and 1.5 GB.
 // scripts/benchmark-costly-layouts.sh runs it.
 
@@ -38,6 +44,7 @@
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "layout/Printing/GNShippedLayouts.h"
 #include "platform/Coding/PropertyList.h"
 #include "platform/Printing/PrintInfo.h"
 
@@ -56,6 +63,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -166,9 +174,12 @@ void makeLayouts()
 }
 
 // The two fixture fonts, both selected; or `fonts` fonts, the two taken in
-// turn, none selected (a list prints them all).
+// turn, none selected (a list prints them all); or, for a negative count,
+// as many fonts, all selected (a page for each).
 void makeSet(int fonts = 0)
 {
+    const bool allSelected = fonts < 0;
+    fonts = std::abs(fonts);
     GNSetsManager::resetSharedInstance();
     GNFontFilesManager::resetSharedInstance();
     gSet = GNSetEntry::initWithData(std::make_shared<GNSetEntryData_Set>(QStringLiteral("Benchmark")), nullptr);
@@ -182,7 +193,10 @@ void makeSet(int fonts = 0)
             GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithFont(GNFont::initWithFontFile(file)), set));
     }
     GNSetsManager::sharedInstance().setSelectedSetEntry(set);
-    GNSetsManager::sharedInstance().setSelectedEntryFonts(fonts > 0 ? IndexSet{} : IndexSet{0, 1});
+    IndexSet all;
+    for (int i = 0; i < std::max(2, fonts); ++i)
+        all.insert(uint32_t(i));
+    GNSetsManager::sharedInstance().setSelectedEntryFonts(allSelected || fonts == 0 ? all : IndexSet{});
 }
 
 // Words, with a line end after every hundred of them: `units` UTF-16 units.
@@ -247,7 +261,7 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
 }
 
 // Glyphnest: the layout read as its print reads it and printed for a set
-// of two fonts, both selected.
+// of two fonts, both selected (or the fonts makeSet() makes).
 void BM_Glyphnest(benchmark::State &state, const QString &name, int fonts = 0)
 {
     const QString pdf = gScratch->filePath(name + QStringLiteral(".glyphnest.pdf"));
@@ -282,8 +296,12 @@ void BM_Glyphnest(benchmark::State &state, const QString &name, int fonts = 0)
 void registerSampleListBenchmarks()
 {
     makeSampleListLayouts();
-    const std::pair<const char *, int> shapes[] = {
-        {"long-sample-list.gnly", 0}, {"sample-lists.gnly", 0}, {"ten-sample-lists.gnly", 3000}};
+    GNShippedLayouts::writeAll(gScratch->path());
+    const std::pair<const char *, int> shapes[] = {{"long-sample-list.gnly", 0},
+                                                   {"sample-lists.gnly", 0},
+                                                   {"ten-sample-lists.gnly", 3000},
+                                                   {"Sample Rows.gnly", 3000},
+                                                   {"Specimen Sheet.gnly", -3000}};
     for (const auto &[name, fonts] : shapes) {
         const QString layout = QString::fromLatin1(name);
         benchmark::RegisterBenchmark((std::string("BM_Pagewright/") + name).c_str(),

@@ -103,6 +103,7 @@ public:
         }
     }
 
+    Kind kind() const { return mKind; }
     bool atEnd() const { return mKind == OneFont ? mFace >= mFaces : mChild >= mChildren; }
     int child() const { return mChild; }
     int face() const { return mFace; }
@@ -146,19 +147,25 @@ private:
     int mFaces = 0;
 };
 
-int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &set, int childIndex,
-                                            int faceIndex) const
+GNPrinterLayoutField::PrintedHeights &GNPrinterLayoutField::printedHeightsFor(const std::shared_ptr<GNSetEntry> &set) const
 {
     PrintedHeights &cache = mPrintedHeights;
     // Lines break at the width the column's text is set at, so the
     // heights hold for one.
     const int columnWidth = printedTextWidth();
     if (cache.set != set.get() || cache.singleItemHeight != mSingleItemHeight || cache.columnWidth != columnWidth) {
-        cache.heights.clear();
+        cache = PrintedHeights();
         cache.set = set.get();
         cache.singleItemHeight = mSingleItemHeight;
         cache.columnWidth = columnWidth;
     }
+    return cache;
+}
+
+int GNPrinterLayoutField::printedItemHeight(const std::shared_ptr<GNSetEntry> &set, int childIndex,
+                                            int faceIndex) const
+{
+    PrintedHeights &cache = printedHeightsFor(set);
     const QPair<int, int> key(childIndex, faceIndex);
     const auto found = cache.heights.constFind(key);
     if (found != cache.heights.cend())
@@ -281,6 +288,38 @@ int GNPrinterLayoutField::calcPageCount(const std::shared_ptr<GNSetEntry> &set, 
     return pages;
 }
 
+qint64 GNPrinterLayoutField::printedGlyphsEstimate(int pages) const
+{
+    // A font's name is taken at its longest.
+    constexpr qint64 kNameGlyphs = 64;
+    const qint64 textGlyphs =
+        (mHasTextSection ? qint64(mTextText.size()) : 0) + (mHasFontNameSection ? kNameGlyphs : 0);
+    if (textGlyphs == 0)
+        return 0;
+    double size = std::numeric_limits<double>::max();
+    if (mHasTextSection)
+        size = std::min(size, double(mTextFontSize));
+    if (mHasFontNameSection)
+        size = std::min(size, double(mFontNameFontSize));
+    size = std::max(size, GNLayoutLimits::kSmallestDrawableSize);
+    const QRectF inner = imageableBounds();
+    const double width = std::clamp(double(printedTextWidth()), 0.0, GNLayoutLimits::kMaxFieldSide);
+    const double columnHeight = std::isfinite(inner.height())
+        ? std::clamp(inner.height(), 0.0, GNLayoutLimits::kMaxFieldSide) : 0.0;
+    const auto itemGlyphs = [&](double height) {
+        const double cells = std::floor(std::clamp(height, 0.0, columnHeight) * width / (size * size));
+        return std::min(textGlyphs, qint64(cells));
+    };
+    qint64 glyphs = 0;
+    if (mControlsPaging || mControlsPagingSingleFamily) {
+        // The heights the count found, one per item.
+        for (const int height : std::as_const(mPrintedHeights.heights))
+            glyphs += itemGlyphs(height);
+        return glyphs;
+    }
+    return itemGlyphs(inner.height()) * std::max(0, pages);
+}
+
 int GNPrinterLayoutField::indexSetEntryForPageNumber(int pageNumber, const QList<int> &selectedRows)
 {
     if (selectedRows.isEmpty())
@@ -384,11 +423,31 @@ int GNPrinterLayoutField::listPagesBefore(ListItems &items, const std::shared_pt
     // their face make some pages hold fewer; with the heights kept, this
     // walks the set once per page asked for.
     const QRectF inner(0, 0, imageableBounds().width(), imageableBounds().height());
+    ListPageStart start;
+    start.kind = items.kind();
+    start.row = items.child();
+    start.room = inner.size();
+    start.columns = usableNumberColumns();
+    start.itemsPerColumn = numberItemsPerColumn();
+    start.spaceBetweenItems = mSpaceBetweenItems;
     int pages = 0;
+    // Pages are printed in turn: the walk goes on from where the last one
+    // started when the list, its heights and its room are the same.
+    const ListPageStart &last = printedHeightsFor(set).lastPageStart;
+    if (last.kind == start.kind && last.row == start.row && last.room == start.room && last.columns == start.columns
+        && last.itemsPerColumn == start.itemsPerColumn && last.spaceBetweenItems == start.spaceBetweenItems
+        && last.pages > 0 && last.pages < pageNumber) {
+        pages = last.pages;
+        items.moveTo(last.child, last.face);
+    }
     while (pages + 1 < pageNumber && !items.atEnd()) {
         if (!layOutListPage(nullptr, inner, set, items, false, [](int, int, const QRectF &) {}))
             break;
         ++pages;
+        start.pages = pages;
+        start.child = items.child();
+        start.face = items.face();
+        printedHeightsFor(set).lastPageStart = start;
     }
     return pages;
 }

@@ -366,6 +366,13 @@ public:
     // The pages this field needs for the set and its selected rows; also
     // kept as numberPages().
     int calcPageCount(const std::shared_ptr<GNSetEntry> &set, const IndexSet &selectedRows);
+    // About how many glyphs printing the field sets, at most, once its
+    // pages are counted for the set: each of its items (a list's items as
+    // the count laid them out, else one a page for `pages` pages) sets as
+    // many as its text holds or as its printed area holds at its smallest
+    // text size, whichever is fewer. Counted, not timed: the same on every
+    // machine.
+    qint64 printedGlyphsEstimate(int pages) const;
     // Draws the field's part of page pageNumber (from 1) into pageRect, the
     // field's bounds moved onto the page.
     void drawInViewPrint(QPainter &painter, const QRectF &pageRect, int pageNumber,
@@ -503,14 +510,36 @@ protected:
     int mSingleItemHeight = 0;
     int mNextItemCounter = 0;
     int mNumberPages = 1;
-    // The printed item heights found for one set (printedItemHeight).
+    // Where a list's page starts once the pages before it are laid out:
+    // the list walked (its kind, and the font of a one-font list), the
+    // room its pages have, and the item the page after `pages` pages
+    // starts at.
+    struct ListPageStart
+    {
+        int kind = -1;
+        int row = 0;
+        QSizeF room;
+        int columns = 0;
+        int itemsPerColumn = 0;
+        int spaceBetweenItems = 0;
+        int pages = 0;
+        int child = 0;
+        int face = 0;
+    };
+    // The printed item heights found for one set (printedItemHeight), and
+    // the start of the last page laid out with them, so pages printed in
+    // turn each lay out only themselves.
     struct PrintedHeights
     {
         const GNSetEntry *set = nullptr;
         int singleItemHeight = 0;
         int columnWidth = 0;
         QHash<QPair<int, int>, int> heights;
+        ListPageStart lastPageStart;
     };
+    // The heights kept for that set at the present settings, emptied when
+    // they were found for another set or other settings.
+    PrintedHeights &printedHeightsFor(const std::shared_ptr<GNSetEntry> &set) const;
     mutable PrintedHeights mPrintedHeights;
     bool mControlsPaging = false;
     bool mControlsPagingSingleFamily = false;

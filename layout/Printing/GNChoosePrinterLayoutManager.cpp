@@ -3,8 +3,10 @@
 #include "core/Files/GNFileIterator.h"
 #include "core/Files/GNFileRef.h"
 #include "core/Files/GNPrinterLayoutFileIteratorFilter.h"
+#include "layout/Printing/GNPrintProgressPanel.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Foundation/PlatformException.h"
 #include "platform/Foundation/UserDefaults.h"
@@ -173,16 +175,23 @@ void GNChoosePrinterLayoutManager::setupPopUp(QComboBox *popup)
 
 void GNChoosePrinterLayoutManager::handleSelection()
 {
-    if (mPrinterLayoutsPopUp)
-        layoutListSelected(mPrinterLayoutsPopUp->currentIndex());
+    if (!mPrinterLayoutsPopUp)
+        return;
+    if (const auto layout = layoutOfPopUpItem(mPrinterLayoutsPopUp->currentIndex()))
+        showChosenLayout(layout);
+}
+
+std::shared_ptr<GNSetsPrinterLayoutRef> GNChoosePrinterLayoutManager::layoutOfPopUpItem(int index) const
+{
+    // Items 0 to 2 stand for the first layout.
+    const int layoutIndex = index < 3 ? 0 : index - kFixedPopUpItems;
+    return layoutIndex >= 0 && layoutIndex < mLayouts.size() ? mLayouts[layoutIndex] : nullptr;
 }
 
 void GNChoosePrinterLayoutManager::layoutListSelected(int index)
 {
-    const int layoutIndex = index < 3 ? 0 : index - kFixedPopUpItems;
-    if (layoutIndex < 0 || layoutIndex >= mLayouts.size())
-        return;
-    showLayout(mLayouts[layoutIndex]);
+    if (const auto layout = layoutOfPopUpItem(index))
+        showLayout(layout);
 }
 
 void GNChoosePrinterLayoutManager::showLayout(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout)
@@ -191,6 +200,23 @@ void GNChoosePrinterLayoutManager::showLayout(const std::shared_ptr<GNSetsPrinte
         view->setPrinterLayout(*layout);
     if (mLayoutNameLabel)
         mLayoutNameLabel->setText(layout->title());
+}
+
+void GNChoosePrinterLayoutManager::showChosenLayout(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout)
+{
+    const auto view = mPrintingLayoutView.lock();
+    if (!view) {
+        showLayout(layout);
+        return;
+    }
+    {
+        GNPrintProgressPanel progress(mAccessoryView ? mAccessoryView->window() : nullptr);
+        const LongWork::Scope counting([&progress] { return progress.itemDone(); });
+        showLayout(layout);
+        progress.finished();
+    }
+    if (!view->pagesCounted() && mLayoutNameLabel)
+        mLayoutNameLabel->setText(kNotCountedText.arg(layout->title()));
 }
 
 QStringList GNChoosePrinterLayoutManager::openTypesFilters()
@@ -218,7 +244,7 @@ void GNChoosePrinterLayoutManager::openTempLayoutDidEnd(const QStringList &files
         return;
     auto layout = std::make_shared<GNSetsPrinterLayoutRef>();
     layout->setPath(files.first());
-    showLayout(layout);
+    showChosenLayout(layout);
 }
 
 // --- The layout-list panel ----------------------------------------------

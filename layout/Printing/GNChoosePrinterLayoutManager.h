@@ -78,6 +78,14 @@ public:
     // Loads layout into the printing view and names it in the accessory
     // view, so the panel names the layout that prints.
     void showLayout(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout);
+    // The same for a layout the user chose in the print panel: while its
+    // pages are counted the print's progress panel shows over the print
+    // panel, once the count takes more than a moment, and its Cancel stops
+    // the count. A stopped count leaves the layout loaded, its pages not
+    // counted ("pages not counted" after its name); the print counts them
+    // before its first page.
+    void showChosenLayout(const std::shared_ptr<GNSetsPrinterLayoutRef> &layout);
+    static inline const QString kNotCountedText = QStringLiteral("%1 (pages not counted)");
     // Prints once through a layout file the user picks; the list is left
     // as it is.
     void handleUseTempLayout();
@@ -103,6 +111,7 @@ private:
     ~GNChoosePrinterLayoutManager() override;
 
     void reloadLayoutsTable();
+    std::shared_ptr<GNSetsPrinterLayoutRef> layoutOfPopUpItem(int index) const;
     QStringList openTypesFilters();
 
     QPointer<QTableWidget> mLayoutsTable;

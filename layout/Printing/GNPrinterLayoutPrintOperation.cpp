@@ -174,6 +174,19 @@ bool GNPrinterLayoutPrintOperation::printPages(QWidget *window)
     if (mShowsPrintPanel || mShowsProgressPanel)
         panel = std::make_unique<GNPrintProgressPanel>(window);
     StoppableProgress progress(panel.get(), mStopRequested);
+    // A layout whose count the user stopped in the print panel is counted
+    // now, under the same panel, before its first page.
+    if (!mView->pagesCounted()) {
+        {
+            const LongWork::Scope counting([&progress] { return progress.itemDone(); });
+            mView->calcPageCount();
+        }
+        if (!mView->pagesCounted()) {
+            progress.finished();
+            mCancelled = true;
+            return false;
+        }
+    }
     const int drawn = drawPages(*mView, *mPrinter, first, last, &mErrorString, &progress);
     mPagesPrinted = qMax(0, drawn);
     // Stopping is the user's choice, not a failure to report.
@@ -212,6 +225,12 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     last = last <= 0 ? count : qMin(last, count);
     if (first > last)
         return 0;
+    // A print that would run for minutes is refused before it starts.
+    if (const QString tooCostly = view.documentOverBudget(first, last); !tooCostly.isEmpty()) {
+        if (error)
+            *error = tooCostly;
+        return -1;
+    }
     printer.setFullPage(true);
     // The faces drawn stay registered until the document is finished.
     const FaceRenderer::PrintScope printing;

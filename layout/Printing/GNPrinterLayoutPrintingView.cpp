@@ -59,7 +59,8 @@ void GNPrinterLayoutPrintingView::setPrinterLayout(const GNSetsPrinterLayoutRef 
     const std::optional<FieldList> fields = loadLayout(path);
     mLayoutFields = fields.value_or(FieldList());
     mHasLayout = true;
-    mNumPages = 0;
+    // The page range shown follows at once, even when no page comes of it.
+    setNumberOfPages(0);
     calcPageCount();
     updateFrame();
 }
@@ -119,6 +120,8 @@ QString GNPrinterLayoutPrintingView::noPagesReason() const
 {
     if (mNumPages > 0)
         return {};
+    if (!mPagesCounted)
+        return QStringLiteral("the pages were not counted, the count having been cancelled");
     if (mLastLoadError)
         return mLastLoadError->failureReason;
     if (mLayoutFields.isEmpty()) {

@@ -35,9 +35,9 @@ protected:
         GNFontFilesManager::resetSharedInstance();
     }
 
-    // Prints the shipped layout of that file name, up to the last page asked
-    // for (0: every page); answers the pages printed.
-    int print(const QString &name, const QString &pdf, int lastPage = 0)
+    // Prints the shipped layout of that file name, from the first page
+    // asked for up to the last (0: every page); answers the pages printed.
+    int print(const QString &name, const QString &pdf, int lastPage = 0, int firstPage = 1)
     {
         GNSetsPrinterLayoutRef layout;
         layout.setPath(mTemp.filePath(name));
@@ -48,7 +48,7 @@ protected:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        return GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, lastPage);
+        return GNPrinterLayoutPrintOperation::drawPages(view, printer, firstPage, lastPage);
     }
     // The text of a page, or of the whole file for page 0, ligatures taken
     // apart ("fi" set as one glyph).

@@ -19,7 +19,10 @@
 #include <QComboBox>
 #include <QPrintDialog>
 #include <QProgressDialog>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -62,6 +65,24 @@ protected:
             if (auto *progress = qobject_cast<QProgressDialog *>(window))
                 panel = progress;
         return panel;
+    }
+    // A layout of one list field, a page tall, printing each font with the
+    // sample given.
+    static QByteArray sampleListLayout(const QString &sample)
+    {
+        const QVariantMap list{{QStringLiteral("Class"), QStringLiteral("FontListWithTextBlock")},
+                               {QStringLiteral("Bounds"), QStringLiteral("{{36, 36}, {540, 720}}")},
+                               {QStringLiteral("TextText"), sample}};
+        const QVariantMap layer{{QStringLiteral("LayoutLayerName"), QStringLiteral("Layer 1")},
+                                {QStringLiteral("LayoutFieldsList"), QVariantList{list}}};
+        return PropertyList::writeOpenStep(QVariantMap{{QStringLiteral("LayoutLayersList"), QVariantList{layer}}});
+    }
+    static QString sampleOf(qsizetype units)
+    {
+        QString sample;
+        while (sample.size() < units)
+            sample += QStringLiteral("Sphinx of black quartz, judge my vow. ");
+        return sample;
     }
     static std::shared_ptr<GNSetEntry> selectSet(const QStringList &fonts, const IndexSet &rows)
     {
@@ -348,16 +369,8 @@ TEST_F(PrintCommands, CancelStopsALongCountOrALongItemAtOnceAndLeavesNoPdf)
 {
     GNAppController &controller = start();
     selectSet(QStringList(150, QStringLiteral("fonts/GnfixSans.ttf")), {});
-    QString sample;
-    while (sample.size() < 50000)
-        sample += QStringLiteral("Sphinx of black quartz, judge my vow. ");
-    const QVariantMap list{{QStringLiteral("Class"), QStringLiteral("FontListWithTextBlock")},
-                           {QStringLiteral("Bounds"), QStringLiteral("{{36, 36}, {540, 720}}")},
-                           {QStringLiteral("TextText"), sample}};
-    const QVariantMap layer{{QStringLiteral("LayoutLayerName"), QStringLiteral("Layer 1")},
-                            {QStringLiteral("LayoutFieldsList"), QVariantList{list}}};
     const QString path = temp(QStringLiteral("Resources/Long sample.gnly"));
-    writeFile(path, PropertyList::writeOpenStep(QVariantMap{{QStringLiteral("LayoutLayersList"), QVariantList{layer}}}));
+    writeFile(path, sampleListLayout(sampleOf(50000)));
     GNSetsPrinterLayoutRef layout;
     layout.setPath(path);
     const QString pdf = temp(QStringLiteral("stopped.pdf"));
@@ -385,6 +398,83 @@ TEST_F(PrintCommands, CancelStopsALongCountOrALongItemAtOnceAndLeavesNoPdf)
         EXPECT_FALSE(QFileInfo::exists(pdf));
         EXPECT_FALSE(controller.isPrinting());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Another layout chosen in the print panel's layout tab has its pages
+// counted under the print's progress panel, whose Cancel stops the count
+// at the font being measured. The print panel stays up and usable, the tab
+// says the pages are not counted, and Print counts them before printing.
+TEST_F(PrintCommands, ALayoutChosenInThePrintPanelIsCountedUnderAPanelWhoseCancelStopsTheCount)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", temp().toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&home] { qputenv("HOME", home); });
+    PrintInfo::setPrinterAvailableOverride(false);
+    GNAppController &controller = start();
+    writeFile(temp(QStringLiteral("Resources/A short sample.gnly")), sampleListLayout(sampleOf(40)));
+    writeFile(temp(QStringLiteral("Resources/Long sample.gnly")), sampleListLayout(sampleOf(3000)));
+    GNChoosePrinterLayoutManager::resetSharedInstance();
+    selectSet(QStringList(12, QStringLiteral("fonts/GnfixSans.ttf")), {});
+
+    controller.printDocument();
+    GNPrinterLayoutPrintOperation *operation = controller.runningPrintOperation();
+    ASSERT_TRUE(operation);
+    const auto view = operation->view();
+    QPrintDialog *panel = operation->printPanel();
+    ASSERT_TRUE(panel);
+    auto *popup = panel->findChild<QComboBox *>(QStringLiteral("mPrinterLayoutsPopUp"));
+    auto *name = panel->findChild<QLabel *>(QStringLiteral("mLayoutNameLabel"));
+    ASSERT_TRUE(popup && name);
+    ASSERT_EQ(popup->count(), 4);
+
+    // The fonts measured while the chosen layout is counted; the panel's
+    // Cancel at the third.
+    bool choosing = false;
+    int measured = 0;
+    bool panelShown = false;
+    const LongWork::Scope watching([&] {
+        if (!choosing)
+            return true;
+        if (++measured == 3) {
+            QProgressDialog *progress = progressPanel();
+            EXPECT_TRUE(progress);
+            if (progress) {
+                panelShown = progress->windowModality() != Qt::NonModal && progress->parentWidget() == panel;
+                for (QPushButton *button : progress->findChildren<QPushButton *>())
+                    if (button->text() == QStringLiteral("Cancel"))
+                        button->click();
+            }
+        }
+        return true;
+    });
+    choosing = true;
+    popup->setFocus();
+    QTest::keyClick(popup, Qt::Key_End);
+    choosing = false;
+    EXPECT_EQ(popup->currentIndex(), 3);
+    EXPECT_EQ(measured, 3) << "no font is measured after Cancel";
+    EXPECT_TRUE(panelShown) << "the progress panel stands over the print panel";
+    EXPECT_FALSE(view->pagesCounted());
+    EXPECT_EQ(view->numberOfPages(), 0u);
+    EXPECT_EQ(name->text(), QStringLiteral("Long sample (pages not counted)"));
+    EXPECT_EQ(progressPanel(), nullptr);
+    EXPECT_EQ(controller.runningPrintOperation(), operation);
+    EXPECT_TRUE(panel->isVisible());
+
+    // Print: the pages are counted, then printed.
+    panel->accept();
+    EXPECT_EQ(controller.runningPrintOperation(), nullptr);
+    EXPECT_TRUE(view->pagesCounted());
+    EXPECT_GE(view->numberOfPages(), 2u);
+    const QString pdf = temp(QStringLiteral("Print me.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    if (TestSupport::haveTool(QStringLiteral("pdfinfo")))
+        EXPECT_TRUE(TestSupport::runTool(QStringLiteral("pdfinfo"), {pdf})
+                        .contains(QRegularExpression(QStringLiteral("Pages: +%1\\n").arg(view->numberOfPages()))));
 }
 
 } // namespace

@@ -212,6 +212,67 @@ TEST_F(FieldPaging, SingleFamilyFieldListsTheFacesOfTheFirstSelectedFont)
     EXPECT_EQ(field->calcPageCount(fonts, {1}), 1);
 }
 
+// Items of three heights, after the child and face.
+class UnevenField : public RecordingField
+{
+public:
+    int printedItemHeightForFace(const std::shared_ptr<GNSetEntry> &, int childIndex, int faceIndex) const override
+    {
+        return 10 + 7 * ((childIndex + faceIndex) % 3);
+    }
+};
+
+// A print lays its pages out in turn, each going on from where the page
+// before it started: every page shows what it shows drawn alone by a field
+// that has drawn nothing before, in any order, and after the field's room
+// changes.
+TEST_F(FieldPaging, PagesDrawnInTurnShowWhatEachShowsDrawnAlone)
+{
+    struct Kind
+    {
+        const char *name;
+        bool allFaces;
+        bool singleFamily;
+        IndexSet rows;
+    };
+    const Kind kinds[] = {{"a face a font", false, false, {}},
+                          {"every face", true, false, {}},
+                          {"the faces of one font", true, true, {2}}};
+    const auto fonts = set({2, 1, 9, 3, 1, 2, 4, 1, 1, 5, 2, 3});
+    for (const Kind &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const auto make = [&kind](qreal height) {
+            auto field = GNPrinterLayoutField::make<UnevenField>();
+            field->setControlsPaging(!kind.singleFamily);
+            field->setListAllFaces(kind.allFaces, kind.singleFamily);
+            field->setSingleItemHeight(10);
+            field->setNumberColumns(2);
+            field->setColumnsBorder(0);
+            field->setSpaceBetweenItems(2);
+            field->setBounds(QRectF(0, 0, 200, height));
+            return field;
+        };
+        const auto alone = [&](qreal height, int p) {
+            auto fresh = make(height);
+            return pairs(page(*fresh, p, fonts, kind.rows));
+        };
+        auto field = make(40);
+        const int pages = field->calcPageCount(fonts, kind.rows);
+        ASSERT_GE(pages, 3);
+        QList<int> order = range(1, pages);
+        order += range(1, pages);
+        for (int p = pages; p >= 1; --p)
+            order.append(p);
+        order += {2, 3, 1, 3};
+        for (int p : order)
+            EXPECT_EQ(pairs(page(*field, p, fonts, kind.rows)), alone(40, p)) << "page " << p;
+        // Room for more items a page.
+        field->setBounds(QRectF(0, 0, 200, 61));
+        for (int p : {1, 2, 3, 2})
+            EXPECT_EQ(pairs(page(*field, p, fonts, kind.rows)), alone(61, p)) << "page " << p << " of the taller field";
+    }
+}
+
 TEST_F(FieldPaging, SingleItemFieldShowsTheFaceThePageNumberGives)
 {
     auto field = GNPrinterLayoutField::make<RecordingField>();

@@ -7,12 +7,14 @@
 #include "FieldsOnPaperFixture.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithAlphabet.h"
+#include "layout/Fields/GNPrintPagewrightFontListWithTextBlock.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrintPagewrightRectangle.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <gtest/gtest.h>
@@ -141,6 +143,43 @@ TEST_F(CostlyLayouts, APagePastItsWorkStopsThePrintNamingThePageAndTheKindAsTheP
     const auto [framePages, frameError] = printed({frame});
     EXPECT_EQ(framePages, 1);
     EXPECT_TRUE(frameError.isEmpty()) << frameError.toStdString();
+}
+
+// A whole print is weighed once its pages are counted: ten lists of a page
+// of tiny sample text each, over twenty fonts, would set about twenty million
+// glyphs, and are refused before the first page, naming their kind as the
+// palette does. The same lists with a short sample, as many items, print.
+TEST_F(CostlyLayouts, APrintPastTheDocumentsWorkIsRefusedBeforeItsFirstPageNamingTheKind)
+{
+    selectFonts(QStringList(20, TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))), {});
+    const auto lists = [](qsizetype sampleLength) {
+        QString sample;
+        while (sample.size() < sampleLength)
+            sample += QStringLiteral("Sphinx of black quartz, judge my vow. ");
+        sample.truncate(sampleLength);
+        QList<FieldPtr> fields;
+        for (int i = 0; i < 10; ++i) {
+            auto list = Field::make<GNPrintPagewrightFontListWithTextBlock>();
+            list->setBounds(QRectF(36, 36, 540, 720));
+            list->setTextFontSize(2);
+            list->setTextText(sample);
+            fields.append(list);
+        }
+        return fields;
+    };
+    const auto costly = lists(GNLayoutLimits::kMaxTextLength);
+    const QString kind = costly.first()->kindName();
+    const auto [pages, error] = printed(costly);
+    EXPECT_EQ(pages, -1);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The layout is too costly to print: over 20 pages, its ")
+                                 + kind + QStringLiteral(" fields would set about ")))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("FontListWithTextBlock"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lastPdf()));
+
+    const auto [shortPages, shortError] = printed(lists(200));
+    EXPECT_GE(shortPages, 1);
+    EXPECT_TRUE(shortError.isEmpty()) << shortError.toStdString();
 }
 
 TEST_F(CostlyLayouts, TheLayoutsPicturesTogetherAreBoundedNotOnlyEachPicture)

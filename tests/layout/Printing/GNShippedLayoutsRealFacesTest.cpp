@@ -242,6 +242,49 @@ TEST_F(ShippedLayoutsRealFaces, TheSameSetPrintsTheSamePagesEveryTime)
     }
 }
 
+// Where each word of a page stands (pdftotext -bbox), the page alone.
+QString wordBoxes(const QString &pdf, int page)
+{
+    const QString out = TestSupport::runTool(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                      QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+    const qsizetype start = out.indexOf(QStringLiteral("<page"));
+    return start < 0 ? QString() : out.mid(start, out.indexOf(QStringLiteral("</page>")) - start);
+}
+
+// A print lays its pages out in turn, each from where the one before it
+// started; a page printed alone is laid out from the first. Over an
+// ordinary Latin set, every page of the shipped lists reads and stands the
+// same either way.
+TEST_F(ShippedLayoutsRealFaces, APagePrintedAloneStandsAsInTheWholePrint)
+{
+    QStringList latin;
+    const QDir noto(kNoto);
+    for (const QString &name : noto.entryList({QStringLiteral("NotoSans-*.ttf"), QStringLiteral("NotoSerif-*.ttf")},
+                                              QDir::Files, QDir::Name)) {
+        if (latin.size() < 60)
+            latin.append(noto.filePath(name));
+    }
+    ASSERT_GE(latin.size(), 20);
+    const auto set = catalogSet(latin);
+    for (const char *layout : {"Font List", "Sample Rows", "Sample Alphabets"}) {
+        SCOPED_TRACE(layout);
+        const QString file = QLatin1String(layout) + QStringLiteral(".gnly");
+        select(set, {});
+        const QString whole = pdfPath(QStringLiteral("whole"));
+        const int pages = print(file, whole);
+        ASSERT_GE(pages, 2);
+        // The last page, laid out after every other, and the second.
+        for (int page : {pages, 2}) {
+            const QString alone = pdfPath(QStringLiteral("alone"));
+            ASSERT_EQ(print(file, alone, page, page), 1) << "page " << page;
+            const QString boxes = wordBoxes(alone, 1);
+            EXPECT_FALSE(boxes.isEmpty()) << "page " << page;
+            EXPECT_EQ(boxes, wordBoxes(whole, page)) << "page " << page;
+        }
+    }
+}
+
 // Items are as tall as their face's lines: a maths face whose ascent is
 // two and a half em is drawn whole in its row, and the row after it does
 // not start over it.
