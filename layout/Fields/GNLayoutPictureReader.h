@@ -116,7 +116,8 @@ public:
     // The digest of the bytes by which (with the size decoded at) the
     // decoded pictures are shared.
     static QByteArray digestOf(const QByteArray &data);
-    // How many pictures were decoded (not taken from those shared) so far.
+    // How many pictures were decoded (not taken from those shared) so far; a
+    // PDF picture's page counts as it is checked, its operations counted.
     static quint64 decodeCount();
     // Forgets the shared pictures (those in use stay with their users).
     static void clearShared();
