@@ -26,7 +26,9 @@
 //   Sample Rows       a list of each font's name and sample line
 //   Specimen Sheet    a sheet for each font
 //
-// Each is to open and print, or be refused, within 20 s and 1.5 GB.
+// Each is to open and print, or be refused, within 20 s and 1.5 GB. Opening
+// reads no picture's pixels (open_ms, open_decodes; load_ms for Glyphnest):
+// they are decoded as pages are drawn.
 // scripts/benchmark-costly-layouts.sh runs it.
 
 #include "core/Files/GNFileRef.h"
@@ -242,7 +244,14 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
     for (auto _ : state) {
         auto document = GNPrintPagewrightDocument::make();
         QString error;
+        // Opening reads the layout; its pictures are decoded as pages are
+        // drawn.
+        const quint64 decodesBefore = GNLayoutPictureReader::decodeCount();
+        QElapsedTimer opening;
+        opening.start();
         opened = document->readFromFile(gScratch->filePath(name), &error);
+        state.counters["open_ms"] = double(opening.elapsed());
+        state.counters["open_decodes"] = double(GNLayoutPictureReader::decodeCount() - decodesBefore);
         if (opened) {
             QImage page(1224, 1584, QImage::Format_ARGB32_Premultiplied);
             QPainter painter(&page);
@@ -272,7 +281,10 @@ void BM_Glyphnest(benchmark::State &state, const QString &name, int fonts = 0)
     PeakMemory peak(state);
     for (auto _ : state) {
         GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
+        QElapsedTimer loading;
+        loading.start();
         const auto fields = loader.loadLayout(gScratch->filePath(name));
+        state.counters["load_ms"] = double(loading.elapsed());
         if (!fields) {
             pages = -1;
             continue;

@@ -48,6 +48,21 @@ constexpr qreal kMaxPdfPreviewPixels = 4.0 * 1024 * 1024;
 // many pixels (a letter page at about 500 pixels an inch).
 constexpr qreal kMaxPdfDrawnPixels = 24.0 * 1024 * 1024;
 
+// The scale, over points, of the screen's copy of a page of this size.
+qreal previewScale(const QSizeF &size)
+{
+    const qreal pixels = size.width() * size.height() * kPdfPreviewScale * kPdfPreviewScale;
+    return kPdfPreviewScale * std::min<qreal>(1, std::sqrt(kMaxPdfPreviewPixels / pixels));
+}
+
+// The pixels of the screen's copy of a page of this size, as a layout's
+// pictures count them before it is made.
+qint64 previewPixels(const QSizeF &size)
+{
+    const qreal scale = previewScale(size);
+    return qint64(std::ceil(size.width() * scale)) * qint64(std::ceil(size.height() * scale));
+}
+
 // The decoded pictures, by their bytes' digest and the size asked for.
 struct SharedPicture
 {
@@ -105,8 +120,8 @@ bool pastOperationBudget(const QVariant &closure)
 } // namespace
 
 // What the pictures of the layout being read have cost so far, and which
-// pictures (by their bytes' digest and size) were counted: a picture shown
-// by many fields costs once.
+// pictures (by their bytes' digest) were counted: a picture shown by many
+// fields costs once.
 struct GNLayoutPictureReader::LayoutPictures
 {
     qint64 work = 0;
@@ -126,6 +141,10 @@ public:
     qint64 operations = 0;
     // One document is not drawn by two threads at once.
     mutable std::mutex drawing;
+    // The copy for the screen, made on first use (pdfPreview).
+    mutable std::mutex previewing;
+    mutable QImage preview;
+    mutable bool previewMade = false;
 
     // Counts the page's operations by drawing it at a size so small that
     // an operation costs little more than reading it: false when it has
@@ -223,6 +242,24 @@ QList<QByteArray> GNLayoutPictureReader::acceptedFormats()
 
 GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &path, const QSize &largestUseful)
 {
+    QString error;
+    const std::optional<QByteArray> data = fileBytes(path, &error);
+    return data ? readData(*data, largestUseful) : refusal(error);
+}
+
+GNLayoutPictureReader::Picture GNLayoutPictureReader::checkFile(const QString &path)
+{
+    QString error;
+    const std::optional<QByteArray> data = fileBytes(path, &error);
+    return data ? checkData(*data) : refusal(error);
+}
+
+std::optional<QByteArray> GNLayoutPictureReader::fileBytes(const QString &path, QString *error)
+{
+    const auto refused = [error](const QString &reason) {
+        *error = reason;
+        return std::optional<QByteArray>();
+    };
     // Opened without waiting (a pipe put in the file's place must not block
     // us), then checked on the open file itself: what is read is what was
     // checked.
@@ -230,25 +267,25 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &pa
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT)
-            return refusal(QStringLiteral("The picture file \"%1\" is not there.").arg(path));
-        return refusal(QStringLiteral("The picture file \"%1\" cannot be read: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+            return refused(QStringLiteral("The picture file \"%1\" is not there.").arg(path));
+        return refused(QStringLiteral("The picture file \"%1\" cannot be read: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return refusal(QStringLiteral("The picture file \"%1\" cannot be read: %2").arg(path, file.errorString()));
+        return refused(QStringLiteral("The picture file \"%1\" cannot be read: %2").arg(path, file.errorString()));
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return refusal(QStringLiteral("\"%1\" is not a picture file.").arg(path));
+        return refused(QStringLiteral("\"%1\" is not a picture file.").arg(path));
     const QString tooLarge = QStringLiteral("The picture file \"%1\" is larger than %2 MB.").arg(path).arg(kMaxFileBytes >> 20);
     if (info.st_size > kMaxFileBytes)
-        return refusal(tooLarge);
+        return refused(tooLarge);
     // Read at most one byte past the limit, should the file grow meanwhile.
     const QByteArray data = file.read(kMaxFileBytes + 1);
     if (data.size() > kMaxFileBytes)
-        return refusal(tooLarge);
-    return readData(data, largestUseful);
+        return refused(tooLarge);
+    return data;
 }
 
 QByteArray GNLayoutPictureReader::digestOf(const QByteArray &data)
@@ -259,6 +296,28 @@ QByteArray GNLayoutPictureReader::digestOf(const QByteArray &data)
 GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray &data, const QSize &largestUseful,
                                                                const QByteArray &digest)
 {
+    return read(data, largestUseful, digest, true);
+}
+
+GNLayoutPictureReader::Picture GNLayoutPictureReader::checkData(const QByteArray &data)
+{
+    return read(data, {}, {}, false);
+}
+
+QString GNLayoutPictureReader::rasterProblem(const QByteArray &format, const QSize &declared)
+{
+    if (format.isEmpty() || !acceptedFormats().contains(format))
+        return QStringLiteral("The data is not a PNG, JPEG, TIFF, GIF, BMP or PDF picture.");
+    if (declared.isValid()
+        && (declared.width() > kMaxSide || declared.height() > kMaxSide
+            || qint64(declared.width()) * declared.height() > kMaxPixels))
+        return QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(declared.width()).arg(declared.height());
+    return {};
+}
+
+GNLayoutPictureReader::Picture GNLayoutPictureReader::read(const QByteArray &data, const QSize &largestUseful,
+                                                           const QByteArray &givenDigest, bool decodeNow)
+{
     if (data.isEmpty())
         return refusal(QStringLiteral("The picture is empty."));
     if (data.size() > kMaxFileBytes)
@@ -266,38 +325,61 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
     // A PDF page is drawn at each device's resolution, whatever the size;
     // another picture is shared at the size it is decoded at, whatever size
     // was asked for.
+    const bool pdf = data.startsWith("%PDF-");
     QSize declared;
     QSize useful;
-    if (!data.startsWith("%PDF-")) {
+    if (!pdf) {
         QBuffer buffer;
         buffer.setData(data);
         buffer.open(QIODevice::ReadOnly);
-        declared = QImageReader(&buffer).size();
+        QImageReader reader(&buffer);
+        if (!decodeNow) {
+            // Checked as decoding would check it, from the header alone.
+            reader.setDecideFormatFromContent(true);
+            const QByteArray format = reader.format();
+            declared = reader.size();
+            if (const QString problem = rasterProblem(format, declared); !problem.isEmpty())
+                return refusal(problem);
+            if (!declared.isValid())
+                return refusal(QStringLiteral("The picture is damaged: its header gives no size."));
+        } else {
+            declared = reader.size();
+        }
         if (declared.isValid() && largestUseful.isValid()
             && (declared.width() > largestUseful.width() || declared.height() > largestUseful.height()))
             useful = declared.scaled(largestUseful, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
-    const QByteArray key = sharedKey(digest.isEmpty() ? digestOf(data) : digest, useful);
+    const QByteArray digest = givenDigest.isEmpty() ? digestOf(data) : givenDigest;
+    // A PDF page checked is shared apart from one with its screen copy made.
+    const QByteArray key = sharedKey(digest, useful) + (pdf && !decodeNow ? QByteArray("page") : QByteArray());
     // A picture decodes all the pixels it declares, whatever size it is
     // kept at: what the layout's pictures may cost together is counted
     // before any is decoded.
-    const bool counts = tLayoutPictures && !tLayoutPictures->counted.contains(key);
+    const bool counts = tLayoutPictures && !tLayoutPictures->counted.contains(digest);
     if (counts && declared.isValid()) {
         const qint64 pixels = qint64(declared.width()) * declared.height();
         if (tLayoutPictures->work + pixels > kMaxLayoutPictureWork)
             return costlyRefusal(layoutPicturesTooCostly());
         tLayoutPictures->work += pixels;
-        tLayoutPictures->counted.insert(key);
+        tLayoutPictures->counted.insert(digest);
+    }
+    // Checked: to be decoded when drawn.
+    if (!pdf && !decodeNow) {
+        Picture picture;
+        picture.data = data;
+        picture.digest = digest;
+        picture.size = QSizeF(declared);
+        return picture;
     }
     // A PDF page costs what making its first copy did (its operations and
     // the copy's pixels; a page refused as too costly, as much as it got
     // through), whether it is made now or was made before.
     const bool countsAfter = counts && !declared.isValid();
-    const auto counted = [countsAfter, &key](const Picture &picture) {
+    const auto counted = [countsAfter, &digest](const Picture &picture) {
         if (!countsAfter)
             return picture;
         tLayoutPictures->work += picture.work;
-        tLayoutPictures->counted.insert(key);
+        tLayoutPictures->counted.insert(digest);
         if (tLayoutPictures->work > kMaxLayoutPictureWork && !picture.isNull())
             return costlyRefusal(layoutPicturesTooCostly());
         return picture;
@@ -314,13 +396,15 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
     // Two threads may decode the same picture at once; the later keeps its
     // own.
     const qint64 workBefore = WorkMeter::done();
-    Picture picture = decode(data, declared, useful);
+    Picture picture = pdf ? readPdf(data, decodeNow) : decode(data, declared, useful);
     // What a layout's pictures cost: the pixels a picture declares, or a PDF
-    // page's operations and its copy's pixels (as much as a refused page
-    // got through).
+    // page's operations and its copy's pixels, made or to be made (as much
+    // as a refused page got through).
     picture.work = picture.pdfPage ? picture.pdfPage->operations * WorkMeter::kUnitsPerPdfOperation
-            + qint64(picture.image.width()) * picture.image.height()
+            + (picture.image.isNull() ? previewPixels(picture.pdfPage->size)
+                                      : qint64(picture.image.width()) * picture.image.height())
                                    : WorkMeter::done() - workBefore;
+    picture.digest = digest;
     ++gDecodes;
     const qint64 bytes = picture.image.sizeInBytes() + picture.data.size();
     if (bytes <= kMaxSharedBytes) {
@@ -337,8 +421,6 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray 
 GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &data, const QSize &declared,
                                                              const QSize &scaledSize)
 {
-    if (data.startsWith("%PDF-"))
-        return readPdf(data);
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -346,13 +428,8 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &d
     reader.setDecideFormatFromContent(true);
     // Never more than the declared size allows below, whatever the plug-in.
     QImageReader::setAllocationLimit(int((kMaxPixels * 4) >> 20) + 1);
-    const QByteArray format = reader.format();
-    if (format.isEmpty() || !acceptedFormats().contains(format))
-        return refusal(QStringLiteral("The data is not a PNG, JPEG, TIFF, GIF, BMP or PDF picture."));
-    if (declared.isValid()
-        && (declared.width() > kMaxSide || declared.height() > kMaxSide
-            || qint64(declared.width()) * declared.height() > kMaxPixels))
-        return refusal(QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(declared.width()).arg(declared.height()));
+    if (const QString problem = rasterProblem(reader.format(), declared); !problem.isEmpty())
+        return refusal(problem);
     // No more pixels than the picture is drawn at.
     if (scaledSize.isValid())
         reader.setScaledSize(scaledSize);
@@ -371,7 +448,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &d
     return picture;
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &data)
+GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &data, bool preview)
 {
     // A PDF ends with its end-of-file marker (a few bytes may follow it): a
     // file without one was cut short, and poppler would draw what it could
@@ -401,21 +478,31 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     // colour alone poppler fills the ground black).
     page->document->setPaperColor(Qt::transparent);
     page->document->setRenderHint(Poppler::Document::IgnorePaperColor);
-    const qreal pixels = size.width() * size.height() * kPdfPreviewScale * kPdfPreviewScale;
-    const qreal scale = kPdfPreviewScale * std::min<qreal>(1, std::sqrt(kMaxPdfPreviewPixels / pixels));
     if (!page->countOperations())
         return costlyRefusal(QStringLiteral("The PDF picture's page is too costly to draw: it has more than %L1 drawing "
                                       "operations.")
                            .arg(kMaxPdfOperations));
-    const QImage preview = page->render(72 * scale, 72 * scale);
-    if (preview.isNull())
-        return refusal(QStringLiteral("The PDF picture is damaged: its page cannot be drawn."));
     Picture picture;
-    picture.image = preview;
+    if (preview) {
+        picture.image = pdfPreview(*page);
+        if (picture.image.isNull())
+            return refusal(QStringLiteral("The PDF picture is damaged: its page cannot be drawn."));
+    }
     picture.data = data;
     picture.size = size;
     picture.pdfPage = std::move(page);
     return picture;
+}
+
+QImage GNLayoutPictureReader::pdfPreview(const PdfPage &page)
+{
+    const std::lock_guard lock(page.previewing);
+    if (!page.previewMade) {
+        const qreal scale = previewScale(page.size);
+        page.preview = page.render(72 * scale, 72 * scale);
+        page.previewMade = true;
+    }
+    return page.preview;
 }
 
 QSizeF GNLayoutPictureReader::pdfPageSize(const PdfPage &page)

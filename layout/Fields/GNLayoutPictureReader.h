@@ -33,7 +33,11 @@ class QRectF;
 //   - while a layout is read (a FolderScope alive), its pictures together
 //     may cost at most kMaxLayoutPictureWork (the pixels they declare, a
 //     PDF page's operations and copy; a picture many fields show counts
-//     once); one past it is refused before it is decoded.
+//     once); one past it is refused before it is decoded;
+//   - a layout being read only checks its pictures (checkFile, checkData:
+//     found, of a format read, of a size allowed, within the layout's
+//     budget), which decodes nothing; each is decoded when first drawn, at
+//     the size it is drawn then.
 // The work decoding and drawing does is counted (WorkMeter).
 // A picture named by path in a layout is read only from inside the
 // layout's own folder (see FolderScope). Every refusal carries a short
@@ -75,6 +79,8 @@ public:
         QSizeF size;
         // The picture file's own bytes, as a document embeds them.
         QByteArray data;
+        // digestOf(data), when worked out (a picture checked has it).
+        QByteArray digest;
         // Why there is no picture; empty when there is one.
         QString error;
         // The work decoding it took (WorkMeter units), also for one refused
@@ -83,7 +89,9 @@ public:
         // Refused for what it would cost (a PDF page of too many
         // operations, or past what the layout's pictures may cost).
         bool tooCostly = false;
-        bool isNull() const { return image.isNull(); }
+        // No picture: refused, or (with no error) checked and not decoded
+        // yet. A PDF picture checked has its page and no copy yet.
+        bool isNull() const { return image.isNull() && !pdfPage; }
     };
 
     // largestUseful: the most pixels a side the picture is drawn at; a
@@ -93,10 +101,23 @@ public:
     // digest: digestOf(data), for a caller that reads the same bytes again
     // and again and keeps it; empty to have it worked out here.
     static Picture readData(const QByteArray &data, const QSize &largestUseful = {}, const QByteArray &digest = {});
+    // Checks a picture without decoding it: the file is read and found to
+    // hold a picture of a format read, whose header declares a size within
+    // the limits, and (while a layout is read) within what the layout's
+    // pictures may cost. Gives the picture's bytes, digest and own size
+    // with no image (a PDF picture its page, counted, with no copy made for
+    // the screen yet), or why it is refused. A picture damaged past its
+    // header is found so only when it is decoded (readData).
+    static Picture checkFile(const QString &path);
+    static Picture checkData(const QByteArray &data);
+    // The copy of a PDF page made for the screen, made on first use; null
+    // for a page too costly to draw.
+    static QImage pdfPreview(const PdfPage &page);
     // The digest of the bytes by which (with the size decoded at) the
     // decoded pictures are shared.
     static QByteArray digestOf(const QByteArray &data);
-    // How many pictures were decoded (not taken from those shared) so far.
+    // How many pictures were decoded (not taken from those shared) so far; a
+    // PDF picture's page counts as it is checked, its operations counted.
     static quint64 decodeCount();
     // Forgets the shared pictures (those in use stay with their users).
     static void clearShared();
@@ -143,5 +164,14 @@ private:
     // declared: the size the picture's header gives (invalid when it gives
     // none); scaledSize: the size to decode it at, invalid for its own.
     static Picture decode(const QByteArray &data, const QSize &declared, const QSize &scaledSize);
-    static Picture readPdf(const QByteArray &data);
+    // preview: whether to make the page's copy for the screen now.
+    static Picture readPdf(const QByteArray &data, bool preview);
+    // Reads at most kMaxFileBytes of a regular file; nullopt with the
+    // reason in error otherwise.
+    static std::optional<QByteArray> fileBytes(const QString &path, QString *error);
+    // readData, or with decodeNow unset checkData.
+    static Picture read(const QByteArray &data, const QSize &largestUseful, const QByteArray &digest, bool decodeNow);
+    // Why a picture of this format and declared size is not read; empty
+    // when it may be.
+    static QString rasterProblem(const QByteArray &format, const QSize &declared);
 };

@@ -64,7 +64,13 @@ QSize GNPrintPagewrightImage::drawnPixels(qreal pixelsPerPoint) const
 
 QImage GNPrintPagewrightImage::imageWithPixels(const QSize &needed, bool keep)
 {
-    if (mImage.isNull() || mPdfPage || mImageData.isEmpty())
+    if (mPdfPage)
+        return mImage;
+    // A picture checked when read is decoded when first drawn, at the size
+    // drawn.
+    if (mImage.isNull() && hasPicture())
+        return decodeCheckedPicture(needed, keep);
+    if (mImage.isNull() || mImageData.isEmpty())
         return mImage;
     const QSize own = mPicturePixels;
     const bool reduced = mImage.width() < own.width() || mImage.height() < own.height();
@@ -81,15 +87,65 @@ QImage GNPrintPagewrightImage::imageWithPixels(const QSize &needed, bool keep)
     return picture.image;
 }
 
-void GNPrintPagewrightImage::init()
+QImage GNPrintPagewrightImage::decodeCheckedPicture(const QSize &needed, bool keepWhole)
 {
-    GNPrinterLayoutField::init();
+    if (mPdfPage) {
+        mImage = GNLayoutPictureReader::pdfPreview(*mPdfPage);
+        if (mImage.isNull())
+            giveUpPicture(QStringLiteral("The PDF picture is damaged: its page cannot be drawn."), false);
+        return mImage;
+    }
+    if (mImageDigest.isEmpty())
+        mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
+    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(mImageData, needed, mImageDigest);
+    if (picture.isNull()) {
+        giveUpPicture(picture.error, picture.tooCostly);
+        return {};
+    }
+    // The same picture, decoded: no edit of the document.
+    const QSize kept = drawnPixels(kReadPixelsPerPoint);
+    if (keepWhole || (picture.image.width() <= kept.width() && picture.image.height() <= kept.height())) {
+        mImage = picture.image;
+    } else {
+        mImage = picture.image.scaled(kept, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        WorkMeter::add(qint64(picture.image.width()) * picture.image.height());
+    }
+    return picture.image;
+}
+
+void GNPrintPagewrightImage::giveUpPicture(const QString &reason, bool tooCostly)
+{
+    qWarning().noquote() << "Image field: picture refused as it was drawn:" << reason;
+    // Kept as they came where the document embeds them, so saving it loses
+    // nothing.
+    if (!mStoreFileReference || !mFileAlias)
+        mUnreadImageData = mImageData;
+    mImageError = reason;
+    mPictureTooCostly = tooCostly;
+    forgetPicture();
+}
+
+void GNPrintPagewrightImage::forgetPicture()
+{
     mImage = QImage();
     mImageData.clear();
     mImageDigest.clear();
     mPdfPage.reset();
     mPicturePixels = QSize();
     clearCachedImage();
+}
+
+QImage GNPrintPagewrightImage::image()
+{
+    if (mImage.isNull() && hasPicture())
+        decodeCheckedPicture(drawnPixels(kReadPixelsPerPoint), true);
+    return mImage;
+}
+
+void GNPrintPagewrightImage::init()
+{
+    GNPrinterLayoutField::init();
+    forgetPicture();
     mFlippedHorizontally = false;
     mFlippedVertically = false;
     mStoreFileReference = true;
@@ -108,6 +164,7 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
     auto field = GNPrinterLayoutField::copy();
     if (auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field)) {
         image->setImageAndData(mImage, mImageData, mPdfPage, QSizeF(mPicturePixels));
+        image->mImageDigest = mImageDigest;
         image->mOriginalImageSize = mOriginalImageSize;
         image->mFlippedHorizontally = mFlippedHorizontally;
         image->mFlippedVertically = mFlippedVertically;
@@ -160,6 +217,7 @@ void GNPrintPagewrightImage::setImageAndData(const QImage &image, const QByteArr
 void GNPrintPagewrightImage::setPicture(const GNLayoutPictureReader::Picture &picture)
 {
     setImageAndData(picture.image, picture.data, picture.pdfPage, picture.size);
+    mImageDigest = picture.digest;
 }
 
 void GNPrintPagewrightImage::setImage(const QImage &image)
@@ -170,6 +228,13 @@ void GNPrintPagewrightImage::setImage(const QImage &image)
 }
 
 void GNPrintPagewrightImage::setImagePath(const QString &path)
+{
+    // The user's choice is drawn at once: decoded now, so a damaged file
+    // leaves the picture as it was.
+    takePictureFile(path, false);
+}
+
+void GNPrintPagewrightImage::takePictureFile(const QString &path, bool check)
 {
     if (path.isEmpty())
         return;
@@ -185,8 +250,10 @@ void GNPrintPagewrightImage::setImagePath(const QString &path)
         return;
     }
     mFileAlias = AliasRecord::fromPath(path);
-    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readFile(path, drawnPixels(kReadPixelsPerPoint));
-    if (picture.isNull()) {
+    const GNLayoutPictureReader::Picture picture = check
+        ? GNLayoutPictureReader::checkFile(path)
+        : GNLayoutPictureReader::readFile(path, drawnPixels(kReadPixelsPerPoint));
+    if (!picture.error.isEmpty()) {
         // A file of another kind is named as such, with its name.
         mImageError = picture.error.startsWith(QLatin1String("The data is not a "))
             ? QStringLiteral("\"%1\" is not a picture: it is not a PNG, JPEG, TIFF, GIF, BMP or PDF file.")
@@ -224,7 +291,7 @@ QString GNPrintPagewrightImage::pictureName() const
 
 QByteArray GNPrintPagewrightImage::imageData() const
 {
-    if (mImage.isNull())
+    if (!hasPicture())
         return {};
     return mImageData.isEmpty() ? GNLayoutPictureReader::encodedData(mImage) : mImageData;
 }
@@ -291,7 +358,7 @@ void GNPrintPagewrightImage::setBounds(const QRectF &bounds)
     // a printed page sets the bounds as often as it likes and the frame
     // stays the size asked for.
     QRectF rect = bounds;
-    if (mImageScalingMethod == 1 && !mImage.isNull() && !mOriginalImageSize.isEmpty())
+    if (mImageScalingMethod == 1 && hasPicture() && !mOriginalImageSize.isEmpty())
         rect.setSize(mOriginalImageSize);
     GNPrinterLayoutField::setBounds(rect);
     clearCachedImage();
@@ -308,7 +375,7 @@ void GNPrintPagewrightImage::fitImageToBounds()
 void GNPrintPagewrightImage::makeNaturalSize()
 {
     QRectF rect = mBounds;
-    if (!mImage.isNull())
+    if (hasPicture())
         rect.setSize(QSizeF(mOriginalImageSize.width() * factor(mHorizontalScale),
                             mOriginalImageSize.height() * factor(mVerticalScale)));
     GNPrinterLayoutField::setBounds(rect);
@@ -377,7 +444,7 @@ QImage GNPrintPagewrightImage::transformedImage()
     if (!mCachedImage.isNull() && mCachedFor == cacheKey())
         return mCachedImage;
     clearCachedImage();
-    if (mImage.isNull())
+    if (!hasPicture())
         return {};
     const qint64 width = qint64(std::ceil(std::abs(mBounds.width()) * kCacheScale));
     const qint64 height = qint64(std::ceil(std::abs(mBounds.height()) * kCacheScale));
@@ -397,7 +464,9 @@ QImage GNPrintPagewrightImage::transformedImage()
         QPainter painter(&canvas);
         drawn = paintCanvas(painter, imageWithPixels(drawnPixels(kCacheScale), true));
     }
-    if (!drawn) {
+    // A picture that could not be decoded leaves no copy: its frame is
+    // drawn instead.
+    if (!drawn || !hasPicture()) {
         clearCachedImage();
         return {};
     }
@@ -422,7 +491,7 @@ QRectF GNPrintPagewrightImage::turnedPictureRect() const
 QRectF GNPrintPagewrightImage::drawingBounds() const
 {
     const QRectF frame = GNPrinterLayoutField::drawingBounds();
-    return mImage.isNull() ? frame : frame.united(turnedPictureRect());
+    return hasPicture() ? frame.united(turnedPictureRect()) : frame;
 }
 
 void GNPrintPagewrightImage::drawMissingPicture(QPainter &painter) const
@@ -432,7 +501,7 @@ void GNPrintPagewrightImage::drawMissingPicture(QPainter &painter) const
 
 void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
 {
-    if (mImage.isNull()) {
+    if (!hasPicture()) {
         if (isPictureMissing())
             drawMissingPicture(painter);
         return;
@@ -463,7 +532,7 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
         drawn = paintCanvas(painter, imageWithPixels(drawnPixels(std::max<qreal>(deviceScale, 1)), useCache));
     }
     painter.restore();
-    if (!drawn)
+    if (!drawn || !hasPicture())
         drawMissingPicture(painter);
 }
 
@@ -512,9 +581,9 @@ QVariantMap GNPrintPagewrightImage::propertyListRepresentation() const
         plist.insert(QStringLiteral("ImagePath"), Base64::encodeBase64(mFileAlias->data()));
     // A picture with no file behind it is embedded whatever the flag says,
     // or it would be lost.
-    if (!mImage.isNull() && (!mStoreFileReference || !mFileAlias))
+    if (hasPicture() && (!mStoreFileReference || !mFileAlias))
         plist.insert(QStringLiteral("Image"), imageData());
-    else if (mImage.isNull() && !mUnreadImageData.isEmpty())
+    else if (!hasPicture() && !mUnreadImageData.isEmpty())
         plist.insert(QStringLiteral("Image"), mUnreadImageData);
     plist.insert(QStringLiteral("FlippedHorizontally"), flagText(mFlippedHorizontally));
     plist.insert(QStringLiteral("FlippedVertically"), flagText(mFlippedVertically));
@@ -533,9 +602,9 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
         setStoreFileReference(*flag);
     const QVariant embedded = plist.value(QStringLiteral("Image"));
     if (embedded.typeId() == QMetaType::QByteArray) {
-        const GNLayoutPictureReader::Picture picture
-            = GNLayoutPictureReader::readData(embedded.toByteArray(), drawnPixels(kReadPixelsPerPoint));
-        if (picture.isNull()) {
+        // Checked only: decoded when drawn.
+        const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::checkData(embedded.toByteArray());
+        if (!picture.error.isEmpty()) {
             // Kept as they came, so saving the document loses nothing.
             mImageError = picture.error;
             mPictureTooCostly = picture.tooCostly;
@@ -559,22 +628,22 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
             if (const auto path = alias->resolve()) {
                 const QString problem = GNLayoutPictureReader::namedPictureProblem(*path);
                 if (problem.isEmpty() || GNChosenPictureFiles::isChosen(*path)) {
-                    setImagePath(*path);
+                    takePictureFile(*path, true);
                 } else {
                     mImagePath = *path;
                     // There, but outside: the user may allow it.
                     mOutsideFolder = QFileInfo::exists(*path);
-                    if (mImage.isNull())
+                    if (!hasPicture())
                         mImageError = problem;
                     qWarning().noquote() << "Image field:" << problem;
                 }
             } else {
                 mImagePath = alias->path();
-                if (mImage.isNull())
+                if (!hasPicture())
                     mImageError = QStringLiteral("The picture file \"%1\" is not there.").arg(alias->path());
             }
         } else {
-            if (mImage.isNull())
+            if (!hasPicture())
                 mImageError = QStringLiteral("The picture's file reference is refused: %1.").arg(error);
             qWarning().noquote() << "Image field: picture file reference refused:" << error;
         }

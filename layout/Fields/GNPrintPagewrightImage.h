@@ -23,6 +23,11 @@
 // resolution (a PDF picture's page at the printer's); the editor draws a
 // copy made for the frame, made again after any change of bounds, flips,
 // scaling or picture.
+//
+// A picture a document brings is only checked as the document is read
+// (GNLayoutPictureReader::checkData), and decoded when the field is first
+// drawn, at the size drawn then; one that cannot be decoded then leaves the
+// field showing its frame and name, the reason in imageError().
 class GNPrintPagewrightImage : public GNPrinterLayoutField
 {
     GN_LAYOUT_FIELD_KIND(GNPrintPagewrightImage)
@@ -33,7 +38,13 @@ public:
     std::shared_ptr<GNPrinterLayoutField> copy() const override;
 
     // ---- The picture ----
-    QImage image() const { return mImage; }
+    // The picture, decoded now if no drawing has decoded it yet (at 300
+    // pixels an inch of the frame); null when there is none or it cannot
+    // be decoded.
+    QImage image();
+    // Whether the field has a picture, decoded or checked and still to be
+    // decoded, without decoding it.
+    bool hasPicture() const { return !mImage.isNull() || mPdfPage || !mImageData.isEmpty(); }
     // A picture with no file behind it (pasted, dropped); undoable without
     // an action name; records its size as the original size.
     void setImage(const QImage &image);
@@ -49,7 +60,7 @@ public:
     // Why the last picture given could not be read; empty when it could.
     QString imageError() const { return mImageError; }
     // Whether the picture was refused for what it would cost to draw.
-    bool pictureTooCostly() const { return mImage.isNull() && mPictureTooCostly; }
+    bool pictureTooCostly() const { return !hasPicture() && mPictureTooCostly; }
     const std::optional<AliasRecord> &imageFileAlias() const { return mFileAlias; }
     void setImageFileAlias(const std::optional<AliasRecord> &alias) { mFileAlias = alias; }
     // YES: a picture from a file is stored as the alias only.
@@ -64,7 +75,7 @@ public:
     // empty frame with the picture's name, and the document keeps the
     // picture's bytes as they were read (unreadImageData()) until another
     // picture takes its place.
-    bool isPictureMissing() const { return mImage.isNull() && (!mUnreadImageData.isEmpty() || !mImageError.isEmpty()); }
+    bool isPictureMissing() const { return !hasPicture() && (!mUnreadImageData.isEmpty() || !mImageError.isEmpty()); }
     const QByteArray &unreadImageData() const { return mUnreadImageData; }
     // Why the field shows no picture where it should (not found, not a
     // picture, outside the layout's folder, damaged), for the user; empty
@@ -152,8 +163,21 @@ private:
     QSize drawnPixels(qreal pixelsPerPoint) const;
     // The picture with at least the pixels needed (as far as it has them):
     // decoded anew from its bytes when it was decoded smaller; kept for
-    // later drawing when keep is set.
+    // later drawing when keep is set. A PDF picture's page is drawn from
+    // the page: its screen copy is not made here.
     QImage imageWithPixels(const QSize &needed, bool keep);
+    // Decodes the picture checked when read, at needed pixels, and keeps it
+    // (keepWhole), or keeps a copy no larger than the editor uses (on paper,
+    // drawn at the printer's resolution). A picture that cannot be decoded
+    // is given up, the reason kept. Gives the picture as decoded.
+    QImage decodeCheckedPicture(const QSize &needed, bool keepWhole);
+    // The picture given reads as nothing: the field shows its frame and
+    // name, the reason given, and keeps its bytes for the document.
+    void giveUpPicture(const QString &reason, bool tooCostly);
+    // Drops the picture, its bytes and copies.
+    void forgetPicture();
+    // Takes the picture of a file: checked only (check) or decoded now.
+    void takePictureFile(const QString &path, bool check);
     // Draws the picture (scaled and mirrored) into a canvas of the frame's
     // size whose origin is the painter's. False when the picture is found
     // too costly to draw.

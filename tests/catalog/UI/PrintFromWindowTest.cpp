@@ -57,6 +57,19 @@ protected:
         MainWindowTest::TearDown();
     }
 
+    // Writes the shipped specimen layout with these fields added to its
+    // first layer.
+    void writeSpecimenWith(const QString &layout, const QVariantList &added)
+    {
+        QVariantMap document = GNShippedLayouts::specimenLayout();
+        QVariantList layers = document.value(GNPrinterLayoutPrintingView::kLayersListKey).toList();
+        QVariantMap layer = layers.first().toMap();
+        layer.insert(QStringLiteral("LayoutFieldsList"), layer.value(QStringLiteral("LayoutFieldsList")).toList() + added);
+        layers[0] = layer;
+        document.insert(GNPrinterLayoutPrintingView::kLayersListKey, layers);
+        writeFile(layout, PropertyList::writeOpenStep(document));
+    }
+
     static inline const QString kSingleFace = QStringLiteral("Specimen Sheet.gnly");
     static inline const QString kList = QStringLiteral("Font List.gnly");
 
@@ -301,10 +314,6 @@ TEST_F(PrintFromWindow, PicturesThatCannotBeDrawnAreNamedToTheUserAndToScripts)
     // reference, and one whose embedded bytes are no picture.
     const QString folder = temp(QStringLiteral("Layouts"));
     const QString logo = copyFixture(QStringLiteral("../pictures/four-colours.png"), folder, QStringLiteral("logo.png"));
-    QVariantMap document = GNShippedLayouts::specimenLayout();
-    QVariantList layers = document.value(GNPrinterLayoutPrintingView::kLayersListKey).toList();
-    QVariantMap layer = layers.first().toMap();
-    QVariantList fields = layer.value(QStringLiteral("LayoutFieldsList")).toList();
     auto referenced = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
     referenced->setImagePath(logo);
     ASSERT_TRUE(referenced->imageError().isEmpty()) << referenced->imageError().toStdString();
@@ -313,12 +322,8 @@ TEST_F(PrintFromWindow, PicturesThatCannotBeDrawnAreNamedToTheUserAndToScripts)
     QVariantMap broken = referenced->propertyListRepresentation();
     broken.remove(QStringLiteral("ImagePath"));
     broken.insert(QStringLiteral("Image"), QByteArray("These bytes are no picture."));
-    fields << referenced->propertyListRepresentation() << broken;
-    layer.insert(QStringLiteral("LayoutFieldsList"), fields);
-    layers[0] = layer;
-    document.insert(GNPrinterLayoutPrintingView::kLayersListKey, layers);
     const QString layout = folder + QStringLiteral("/With Pictures.gnly");
-    writeFile(layout, PropertyList::writeOpenStep(document));
+    writeSpecimenWith(layout, {referenced->propertyListRepresentation(), broken});
     // The picture is gone by the time the layout prints.
     ASSERT_TRUE(QFile::remove(logo));
 
@@ -346,6 +351,30 @@ TEST_F(PrintFromWindow, PicturesThatCannotBeDrawnAreNamedToTheUserAndToScripts)
     EXPECT_EQ(mResponder->pendingAnswers(), 0);
     ASSERT_FALSE(mResponder->asked().isEmpty());
     EXPECT_TRUE(mResponder->asked().last().text.contains(QStringLiteral("Embedded picture")));
+}
+
+TEST_F(PrintFromWindow, APictureDamagedPastItsHeaderIsNamedAmongTheMissingPicturesOnceDrawn)
+{
+    // Its header is whole, so reading the layout finds nothing wrong; its
+    // pixels are cut short, found as the page is drawn.
+    const QString folder = temp(QStringLiteral("Layouts"));
+    const QString cut = copyFixture(QStringLiteral("../pictures/truncated.png"), folder, QStringLiteral("cut.png"));
+    auto named = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+    named->setImageFileAlias(AliasRecord::fromPath(cut));
+    named->setBounds(QRectF(36, 600, 100, 100));
+    const QString layout = folder + QStringLiteral("/Cut Picture.gnly");
+    writeSpecimenWith(layout, {named->propertyListRepresentation()});
+
+    selectInTree(mSet);
+    const QVariantMap answer = script({}, QStringLiteral("printWithLayout"),
+                                      {{QStringLiteral("layoutFiles"), QStringList{layout}},
+                                       {QStringLiteral("toFile"), temp(QStringLiteral("cut.pdf"))}})
+                                   .toMap();
+    EXPECT_GE(answer.value(QStringLiteral("pages")).toInt(), 1);
+    const QStringList missing = answer.value(QStringLiteral("missingPictures")).toStringList();
+    ASSERT_EQ(missing.size(), 1) << missing.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(missing.first().startsWith(cut + QStringLiteral(": The picture is damaged")))
+        << missing.first().toStdString();
 }
 
 } // namespace

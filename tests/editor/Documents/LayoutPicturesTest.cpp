@@ -215,7 +215,7 @@ TEST_F(PicturesInLayouts, APictureNamedByPathIsReadOnlyFromInsideTheLayoutsFolde
     EXPECT_TRUE(firstImage(*fromBytes)->isPictureMissing());
 }
 
-TEST_F(PicturesInLayouts, TheSamePictureInSixtyFieldsIsDecodedOnce)
+TEST_F(PicturesInLayouts, PicturesAreDecodedOnlyWhenFirstDrawnAtTheDrawnSizeAndOnceForSixtyFields)
 {
     // A picture much larger than its frames.
     QImage large(3000, 2000, QImage::Format_RGB32);
@@ -232,26 +232,36 @@ TEST_F(PicturesInLayouts, TheSamePictureInSixtyFieldsIsDecodedOnce)
     const QString layout = path(QStringLiteral("layout/sixty.gnly"));
     writeLayout(layout, fields);
 
+    // Read by Pagewright and by Glyphnest, the pictures are only checked.
     GNLayoutPictureReader::clearShared();
     const quint64 before = GNLayoutPictureReader::decodeCount();
     auto document = GNPrintPagewrightDocument::make();
     QString error;
     ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
-    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - before, 1u);
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+    const auto loaded = view.loadLayout(layout);
+    ASSERT_TRUE(loaded.has_value() && loaded->size() == 60);
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - before, 0u);
     const auto read = document->currentLayerFields();
     ASSERT_EQ(read.size(), 60);
     const auto first = std::static_pointer_cast<GNPrintPagewrightImage>(read.first());
-    // Decoded at the size it is drawn, not at its own; its own size is kept.
-    EXPECT_LE(first->image().width(), 300);
+    EXPECT_TRUE(first->hasPicture());
+    EXPECT_FALSE(first->isPictureMissing());
     EXPECT_EQ(first->originalImageSize(), QSizeF(3000, 2000));
-    for (const auto &f : read)
-        EXPECT_EQ(std::static_pointer_cast<GNPrintPagewrightImage>(f)->image().cacheKey(), first->image().cacheKey());
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - before, 0u);
 
-    // Drawn as the editor draws them, they take nothing more.
+    // Drawn as the editor draws them, the picture is decoded once, at the
+    // size of the editor's copy of a frame (twice its points), shared by
+    // all sixty; its own size is kept.
     QImage page(612, 792, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&page);
     document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
     painter.end();
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - before, 1u);
+    EXPECT_EQ(first->image().size(), QSize(120, 80));
+    EXPECT_EQ(first->originalImageSize(), QSizeF(3000, 2000));
+    for (const auto &f : read)
+        EXPECT_EQ(std::static_pointer_cast<GNPrintPagewrightImage>(f)->image().cacheKey(), first->image().cacheKey());
     EXPECT_EQ(GNLayoutPictureReader::decodeCount() - before, 1u);
 
     // Saved again, every field still embeds the picture's own bytes.
@@ -259,6 +269,88 @@ TEST_F(PicturesInLayouts, TheSamePictureInSixtyFieldsIsDecodedOnce)
     ASSERT_TRUE(document->writeToFile(saved, &error));
     for (const QVariant &stored : storedFields(saved))
         EXPECT_TRUE(stored.toMap().value(QStringLiteral("Image")).toByteArray() == TestSupport::readFile(png));
+
+    // Glyphnest's fields, never drawn, were never decoded; asked for, one
+    // is decoded at 300 pixels an inch of its frame.
+    const auto printed = std::static_pointer_cast<GNPrintPagewrightImage>(loaded->first());
+    EXPECT_EQ(printed->image().size(), QSize(250, 167));
+}
+
+TEST_F(PicturesInLayouts, APictureDamagedPastItsHeaderIsReadAndShownMissingWithWhyOnceDrawn)
+{
+    // A picture whose header is whole and whose pixels are cut short.
+    QImage picture(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    const QByteArray whole = GNLayoutPictureReader::encodedData(picture);
+    const QByteArray cut = whole.left(whole.size() / 2);
+    const QString named = path(QStringLiteral("layout/pictures/cut.png"));
+    TestSupport::writeFile(named, cut);
+    auto byPath = imageField(QRectF(36, 36, 200, 150));
+    byPath->setImageFileAlias(AliasRecord::fromPath(named));
+    QVariantMap embedded = imageField(QRectF(36, 300, 200, 150))->propertyListRepresentation();
+    embedded.insert(QStringLiteral("StoreFileReference"), QStringLiteral("NO"));
+    embedded.insert(QStringLiteral("Image"), cut);
+    const QString layout = path(QStringLiteral("layout/cut.gnly"));
+    writeLayout(layout, {byPath->propertyListRepresentation(), embedded});
+
+    // First drawn on screen, or first printed.
+    for (const bool paperFirst : {false, true}) {
+        SCOPED_TRACE(paperFirst ? "printed first" : "drawn first");
+        auto document = GNPrintPagewrightDocument::make();
+        QString error;
+        ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
+        const auto fields = document->currentLayerFields();
+        ASSERT_EQ(fields.size(), 2);
+        // Read, the header is all that is checked.
+        for (const auto &f : fields) {
+            const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(f);
+            EXPECT_TRUE(field->hasPicture());
+            EXPECT_TRUE(field->missingPictureReason().isEmpty());
+        }
+        // Printed, the page is made with the frames left empty.
+        const auto print = [&] {
+            const QString pdf = path(QStringLiteral("elsewhere/cut.pdf"));
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            ASSERT_TRUE(document->printCurrentLayer(printer, &error)) << error.toStdString();
+            EXPECT_TRUE(pdfTool("pdfinfo", pdf).contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+        };
+        if (paperFirst)
+            print();
+        // Drawn, each shows its frame and name, and says why.
+        QImage page(612, 792, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
+        painter.end();
+        for (const auto &f : fields) {
+            const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(f);
+            EXPECT_FALSE(field->hasPicture());
+            EXPECT_TRUE(field->isPictureMissing());
+            EXPECT_TRUE(field->missingPictureReason().contains(QLatin1String("damaged")))
+                << field->missingPictureReason().toStdString();
+            int ink = 0;
+            const QRect frame = field->bounds().toRect();
+            for (int y = frame.top(); y < frame.bottom(); ++y)
+                for (int x = frame.left(); x < frame.right(); ++x)
+                    ink += page.pixel(x, y) != qRgb(255, 255, 255);
+            EXPECT_GT(ink, 100) << "the frame and the name are drawn";
+        }
+        if (!paperFirst)
+            print();
+        // Saved, the layout keeps what it had: the name of the file, and
+        // the embedded bytes as they came.
+        const QString saved = path(QStringLiteral("layout/cut-saved.gnly"));
+        ASSERT_TRUE(document->writeToFile(saved, &error)) << error.toStdString();
+        const QVariantList stored = storedFields(saved);
+        ASSERT_EQ(stored.size(), 2);
+        EXPECT_TRUE(stored.at(0).toMap().contains(QStringLiteral("ImagePath")));
+        EXPECT_FALSE(stored.at(0).toMap().contains(QStringLiteral("Image")));
+        EXPECT_TRUE(stored.at(1).toMap().value(QStringLiteral("Image")).toByteArray() == cut);
+    }
 }
 
 TEST_F(PicturesInLayouts, BytesReadAgainWithTheirKeptDigestShareThePictureDecodedWithout)

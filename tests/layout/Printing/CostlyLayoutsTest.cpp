@@ -216,10 +216,12 @@ TEST_F(CostlyLayouts, TheLayoutsPicturesTogetherAreBoundedNotOnlyEachPicture)
     const auto [pages, error] = printed(fields);
     EXPECT_EQ(pages, -1);
     EXPECT_EQ(error, GNLayoutLimits::tooCostlyToPrintText(1, QStringLiteral("Image")));
-    // Read as a layout, the twelfth says why.
+    // Read as a layout, the twelfth says why, and none is decoded.
+    const quint64 decodes = GNLayoutPictureReader::decodeCount();
     GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
     const auto loaded = loader.loadLayout(mTemp.filePath(QStringLiteral("costly%1.gnly").arg(mPrints)));
     ASSERT_TRUE(loaded);
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodes);
     QStringList refused;
     for (const auto &field : *loaded) {
         if (auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field); image && !image->imageError().isEmpty())
