@@ -113,17 +113,16 @@ TEST_F(FontListShownNames, ScrollingThroughKeepsNoFileOfTheRowsDrawnAndTheyAreDr
     selectInTree(many());
     QWidget *rows = list().viewport();
     // Drawn once, and again with the rows' height fitted to their faces.
-    rows->repaint();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(rowsDrawn());
     const QImage top = rows->grab().toImage();
     // What the views beside the list hold (the selected font's faces).
     const int heldBeside = filesHeld();
-    auto *names = static_cast<GNFontListNameDelegate *>(list().itemDelegateForColumn(GNFontListModel::NameColumn));
+    GNFontListNameDelegate *names = &nameDelegate();
     names->clearCache();
     QScrollBar *bar = list().verticalScrollBar();
     for (int position = 0;; position += rows->height()) {
         bar->setValue(position);
-        rows->repaint();
+        ASSERT_TRUE(rowsDrawn());
         if (position >= bar->maximum())
             break;
     }
@@ -132,6 +131,7 @@ TEST_F(FontListShownNames, ScrollingThroughKeepsNoFileOfTheRowsDrawnAndTheyAreDr
     // Drawn again from their files, the rows are the same.
     bar->setValue(0);
     names->clearCache();
+    ASSERT_TRUE(rowsDrawn());
     EXPECT_EQ(rows->grab().toImage(), top);
 }
 
