@@ -25,11 +25,14 @@ GNFontListNameDelegate::GNFontListNameDelegate(GNFontListTable *table)
     connect(mRenderer, &GNFontListNameRenderer::nameDrawn, this, &GNFontListNameDelegate::nameDrawn);
     connect(mRenderer, &GNFontListNameRenderer::requestDropped, this,
             [this](const QString &key) { mRequested.remove(key); });
-    // A font changed or gone from the set may be drawn otherwise now.
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("FontChanged"), [this](const Notification &) {
-        clearCache();
-        mTable->viewport()->update();
-    });
+    // The tables are reloaded when the catalog's fonts or the list's
+    // preferences changed: the names are drawn anew. ("FontChanged" tells
+    // only that another font is the current one.)
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("ReloadTablesData"),
+                                                    [this](const Notification &) {
+                                                        clearCache();
+                                                        mTable->viewport()->update();
+                                                    });
 }
 
 void GNFontListNameDelegate::clearCache() const
@@ -129,16 +132,20 @@ void GNFontListNameDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
         : mTable->fontListForeColor();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QString path = index.data(GNFontListModel::FaceFileRole).toString();
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6x%7|%8|%9")
-                            .arg(path, index.data(GNFontListModel::SearchNameRole).toString())
-                            .arg(mTable->fontSize())
-                            .arg(color.rgba())
-                            .arg(mTable->useActualFace() ? 1 : 0)
-                            .arg(option.rect.width())
-                            .arg(option.rect.height())
-                            .arg(ratio)
-                            .arg(mTable->baseline());
+    GNFontListNameRenderer::Request request;
+    request.path = index.data(GNFontListModel::FaceFileRole).toString();
+    request.look = lookFor(index, option.rect.size(), color, ratio);
+    const GNFontListNameRenderer::Look &look = request.look;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6x%7|%8|%9|%10")
+                            .arg(request.path, look.plainName)
+                            .arg(look.fontSize)
+                            .arg(look.color.rgba())
+                            .arg(look.actualFace ? 1 : 0)
+                            .arg(look.size.width())
+                            .arg(look.size.height())
+                            .arg(look.ratio)
+                            .arg(look.baseline)
+                            .arg(look.allCaps ? 1 : 0);
     if (const QImage *cached = mCache.object(key)) {
         painter->drawImage(option.rect.topLeft(), *cached);
         return;
@@ -151,11 +158,8 @@ void GNFontListNameDelegate::paint(QPainter *painter, const QStyleOptionViewItem
     }
     // Until the workers have drawn it in its own face, the name shows in
     // the standard face.
-    GNFontListNameRenderer::Request request;
     request.key = key;
-    request.path = path;
-    request.look = lookFor(index, option.rect.size(), color, ratio);
-    GNFontListNameRenderer::drawPlainName(painter, option.rect, request.look);
+    GNFontListNameRenderer::drawPlainName(painter, option.rect, look);
     if (mRequested.contains(key))
         return;
     request.standardFace = faceBytes(GNTextDrawing::standardFont(mTable->fontSize()));

@@ -18,8 +18,9 @@ class GNFontListTable;
 // comes the row shows the name in Helvetica, then that row alone is painted
 // again. A font the workers leave to the main thread is drawn there as the
 // row is painted. The images are kept in a bounded cache keyed by the face,
-// the text, the size, the colours and the device pixel ratio, so scrolling
-// back costs a copy; it is emptied when the fonts change.
+// the text, the size, the colours, capitals and the device pixel ratio, so
+// scrolling back costs a copy; it is emptied when the tables are reloaded
+// (the catalog's fonts or the list's preferences changed).
 class GNFontListNameDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

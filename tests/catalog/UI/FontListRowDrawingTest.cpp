@@ -5,6 +5,7 @@
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Misc/GNTextDrawing.h"
+#include "core/Preferences/GNPreferences.h"
 
 #include <QMainWindow>
 #include <QPainter>
@@ -198,12 +199,7 @@ TEST_F(FontListRowDrawing, ARowShowsItsNameInTheStandardFaceUntilItsOwnFaceIsDra
 
 TEST_F(FontListRowDrawing, RowsScrolledAwayBeforeAWorkerTakesThemAreNotDrawn)
 {
-    const QString folder = temp(QStringLiteral("many"));
-    QStringList files;
-    for (int i = 0; i < 120; ++i)
-        files.append(copyFixture(i % 2 ? QStringLiteral("GnfixSans.ttf") : QStringLiteral("GnfixSerif.otf"), folder,
-                                 QStringLiteral("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 2 ? "ttf" : "otf")));
-    const auto set = makeSet(QStringLiteral("Many"), files);
+    const auto set = makeSet(QStringLiteral("Many"), manyFontFiles(temp(QStringLiteral("many")), 120));
     ASSERT_NO_FATAL_FAILURE(showList(set));
     names().clearCache();
     QSignalSpy drawn(names().renderer(), &GNFontListNameRenderer::nameDrawn);
@@ -231,5 +227,24 @@ TEST_F(FontListRowDrawing, RowsScrolledAwayBeforeAWorkerTakesThemAreNotDrawn)
     const int first = list().rowAt(0);
     const QModelIndex index = list().model()->index(first, GNFontListModel::NameColumn);
     EXPECT_EQ(painted(index), names().renderName(index, list().visualRect(index).size(), list().fontListForeColor(), 1));
+}
+TEST_F(FontListRowDrawing, NamesAreDrawnAgainInCapitalsOnceThePreferenceAsksForThem)
+{
+    const auto set = makeSet(QStringLiteral("Fixtures"), fontFiles(temp(QStringLiteral("fixtures"))));
+    ASSERT_NO_FATAL_FAILURE(showList(set));
+    const QModelIndex index = list().model()->index(1, GNFontListModel::NameColumn);
+    // Painted once to ask for the name, then once it is drawn.
+    const auto drawnRow = [&] {
+        painted(index);
+        EXPECT_TRUE(namesDrawn());
+        return painted(index);
+    };
+    const QImage asNamed = drawnRow();
+    GNPreferences::sharedInstance()->displayedValues()[QStringLiteral("FontListingTable_FontInCaps")] = true;
+    GNPreferences::sharedInstance()->commitDisplayedValues();
+    ASSERT_TRUE(GNPreferences::boolForKey(QStringLiteral("FontListingTable_FontInCaps")));
+    const QImage capitals = drawnRow();
+    EXPECT_NE(capitals, asNamed);
+    EXPECT_EQ(capitals, names().renderName(index, list().visualRect(index).size(), list().fontListForeColor(), 1));
 }
 } // namespace

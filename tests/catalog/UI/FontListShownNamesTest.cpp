@@ -20,10 +20,7 @@ protected:
     {
         MainWindowTest::SetUp();
         start();
-        const QString folder = temp(QStringLiteral("many"));
-        for (int i = 0; i < 120; ++i)
-            mFiles.append(copyFixture(i % 2 ? QStringLiteral("GnfixSans.ttf") : QStringLiteral("GnfixSerif.otf"), folder,
-                                      QStringLiteral("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 2 ? "ttf" : "otf")));
+        mFiles = manyFontFiles(temp(QStringLiteral("many")), 120);
         makeSet(QStringLiteral("Many"), mFiles);
         ASSERT_TRUE(mController->saveSetsToFile());
         restart();

@@ -31,6 +31,17 @@ protected:
                 copyFixture(QStringLiteral("GnfixSans.dfont"), folder)};
     }
 
+    // count copies of the sans and serif fixtures in turn, "f000.otf",
+    // "f001.ttf" and on.
+    QStringList manyFontFiles(const QString &folder, int count)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files.append(copyFixture(i % 2 ? QStringLiteral("GnfixSans.ttf") : QStringLiteral("GnfixSerif.otf"), folder,
+                                     QStringLiteral("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 2 ? "ttf" : "otf")));
+        return files;
+    }
+
     // A set under "User Sets" holding the files, as a folder import makes it.
     std::shared_ptr<GNSetEntry> makeSet(const QString &name, const QStringList &files)
     {
