@@ -54,6 +54,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -149,8 +150,9 @@ void drawShownNames(GNFontListTable *list)
         list->viewport()->repaint();
         if (renderer->isIdle())
             return;
-        while (!renderer->isIdle())
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QEventLoop drawn;
+        QObject::connect(renderer, &GNFontListNameRenderer::idle, &drawn, &QEventLoop::quit);
+        drawn.exec();
     }
 }
 
