@@ -1,12 +1,14 @@
 // How fast the main window shows and searches a large set, each figure
 // beside the least the same work could cost:
 //   - start (the catalog read, the window made) to the first painted font
-//     list with the whole tree's set selected, beside the catalog read alone;
+//     list with the whole tree's set selected, beside the catalog read alone,
+//     and on until the list's workers have drawn its shown names in their
+//     own faces;
 //   - typing "N" or "-" into the window's search field, right after the
 //     list first paints and after the fonts' PostScript names were read in
 //     the background, beside a loop over the shown names;
-//   - scrolling the list from top to bottom a page at a time with every row
-//     painted once, beside loading each row's face from its file and
+//   - scrolling the list from top to bottom a page at a time, each page's
+//     names drawn in their faces before the next, beside loading each row's face from its file and
 //     drawing its name with QPainter into an image (over the whole set, and
 //     over each page's own rows, so that the slowest page is set beside its
 //     own faces); then how many font files are still held.
@@ -37,6 +39,7 @@
 #include "catalog/UI/GNFontListFilter.h"
 #include "catalog/UI/GNFontListModel.h"
 #include "catalog/UI/GNFontListNameDelegate.h"
+#include "catalog/UI/GNFontListNameRenderer.h"
 #include "catalog/UI/GNFontListTable.h"
 #include "catalog/UI/GNSourceListView.h"
 #include "core/Files/GNFileRef.h"
@@ -51,6 +54,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -131,9 +135,31 @@ double readCatalogAlone()
     return msSince(clock);
 }
 
+GNFontListNameRenderer *nameRenderer(GNFontListTable *list)
+{
+    return static_cast<GNFontListNameDelegate *>(list->itemDelegateForColumn(GNFontListModel::NameColumn))->renderer();
+}
+
+// Paints the list's rows until the workers have drawn every shown name in
+// its own face (the rows painted again as they grow for the faces drawn).
+void drawShownNames(GNFontListTable *list)
+{
+    GNFontListNameRenderer *renderer = nameRenderer(list);
+    for (;;) {
+        QApplication::processEvents();
+        list->viewport()->repaint();
+        if (renderer->isIdle())
+            return;
+        QEventLoop drawn;
+        QObject::connect(renderer, &GNFontListNameRenderer::idle, &drawn, &QEventLoop::quit);
+        drawn.exec();
+    }
+}
+
 // The window made, the catalog read, the large set selected, until the font
-// list has painted once.
-std::unique_ptr<GNAppController> startWindow(double *ms)
+// list has painted once (ms), and until its shown names are drawn in their
+// own faces (facesMs).
+std::unique_ptr<GNAppController> startWindow(double *ms, double *facesMs = nullptr)
 {
     GNSetsManager::resetSharedInstance();
     GNFontFilesManager::resetSharedInstance();
@@ -158,6 +184,10 @@ std::unique_ptr<GNAppController> startWindow(double *ms)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     *ms = msSince(clock);
     list->viewport()->removeEventFilter(&watch);
+    if (facesMs) {
+        drawShownNames(list);
+        *facesMs = msSince(clock);
+    }
     return controller;
 }
 
@@ -260,7 +290,7 @@ int main(int argc, char **argv)
     writeCatalog(tree);
 
     // The catalog read and the start in turns, the first of each a warm-up.
-    std::vector<double> reads, starts, namesRead;
+    std::vector<double> reads, starts, facesDrawn, namesRead;
     std::unique_ptr<GNAppController> controller;
     const int timedStarts =
         qEnvironmentVariableIsEmpty("GN_BENCH_STARTS") ? 3 : std::max(1, qEnvironmentVariableIntValue("GN_BENCH_STARTS"));
@@ -271,8 +301,8 @@ int main(int argc, char **argv)
             controller.reset();
         }
         const double read = readCatalogAlone();
-        double start = 0;
-        controller = startWindow(&start);
+        double start = 0, faces = 0;
+        controller = startWindow(&start, &faces);
         if (!controller) {
             std::fprintf(stderr, "no set was read\n");
             return 1;
@@ -280,6 +310,7 @@ int main(int argc, char **argv)
         if (run > 0) {
             reads.push_back(read);
             starts.push_back(start);
+            facesDrawn.push_back(faces);
         }
         // How long the names take to come in once the list shows, all but
         // in the last run, whose window is searched right away.
@@ -293,10 +324,13 @@ int main(int argc, char **argv)
     }
     if (startOnly) {
         for (size_t i = 0; i < starts.size(); ++i)
-            std::printf("start %zu: catalog read %.1f ms, first painted list %.1f ms (%.3f)\n", i + 1, reads[i],
-                        starts[i], starts[i] / reads[i]);
+            std::printf("start %zu: catalog read %.1f ms, first painted list %.1f ms (%.3f), its names in their "
+                        "faces %.1f ms\n",
+                        i + 1, reads[i], starts[i], starts[i] / reads[i], facesDrawn[i]);
         std::printf("first painted list / catalog read = %6.3f   (target <= 1.2; medians %.1f / %.1f ms)\n",
                     median(starts) / median(reads), median(starts), median(reads));
+        std::printf("shown names in their faces / catalog read = %6.3f   (median %.1f ms)\n",
+                    median(facesDrawn) / median(reads), median(facesDrawn));
         controller->applicationWillTerminate();
         return 0;
     }
@@ -376,7 +410,7 @@ int main(int argc, char **argv)
         QElapsedTimer step;
         step.start();
         bar->setValue(std::min(position, bar->maximum()));
-        list->viewport()->repaint();
+        drawShownNames(list);
         if (const double ms = msSince(step); ms > slowestMs) {
             slowestMs = ms;
             slowestPage = pages;
@@ -399,6 +433,7 @@ int main(int argc, char **argv)
     std::printf("fonts in the set                 %d\n", fonts);
     std::printf("catalog read alone               %.0f ms\n", readMs);
     std::printf("start to first painted list      %.0f ms\n", startMs);
+    std::printf("start to its names in their faces %.0f ms\n", median(facesDrawn));
     std::printf("PostScript names read behind it  %.0f ms after the list shows\n", median(namesRead));
     for (size_t i = 0; i < typed.size(); ++i) {
         const Typed &t = typed[i];

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Runs the drawing and printing tests (the ctest label "drawing": the
-# layout tests, the editor's page and document tests and the catalog's
-# print tests) on starved cores: every core the tests may run on is shared
+# layout tests, the editor's page and document tests, the catalog's
+# print tests and the font list's names drawn by its workers) on starved
+# cores: every core the tests may run on is shared
 # with several busy loops, so each test gets a fraction of its core, as on a
 # machine whose every core is busy. A test that passes idle but fails here
 # depends on the wall clock.
 #
 #   scripts/test-starved.sh [ctest arguments...]
 #
-# Without arguments it runs the label "drawing" and the catalog's print
-# suites; with them, the tests they select.
+# Without arguments it runs the label "drawing", the catalog's print
+# suites and the font list's drawing workers; with them, the tests they
+# select.
 #
 # GN_TEST_BUILD_DIR sets the build folder (default build-tests, as
 # scripts/test.sh builds it); GN_STARVED_CORES the cores (default: those
@@ -52,6 +54,6 @@ if [ $# -gt 0 ]; then
 else
   status=0
   starved -L drawing || status=$?
-  starved -R '^(PrintCommands|PrintToPdf|PrintScriptingDBus)\.' || status=$?
+  starved -R '^(PrintCommands|PrintToPdf|PrintScriptingDBus|FontListRowDrawing)\.' || status=$?
   exit "$status"
 fi

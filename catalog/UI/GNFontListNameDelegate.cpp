@@ -4,25 +4,42 @@
 #include "GNFontListModel.h"
 #include "GNFontListTable.h"
 #include "core/Fonts/GNFont.h"
-#include "core/Misc/GNDrawFontNameUser.h"
-#include "platform/Fonts/FaceRenderer.h"
+#include "core/Misc/GNTextDrawing.h"
 #include "core/Preferences/GNPreferences.h"
+#include "platform/Foundation/NotificationCenter.h"
 #include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
+#include <QPointer>
 
 namespace {
-// About 48 MB of rendered names.
+// About 48 MB of drawn names.
 constexpr int kCacheCost = 48 * 1024 * 1024;
+
+QByteArray faceBytes(const GNSizedFont &font) { return font ? font.face->faceData() : QByteArray(); }
 } // namespace
 
 GNFontListNameDelegate::GNFontListNameDelegate(GNFontListTable *table)
-    : QStyledItemDelegate(table), mTable(table), mCache(kCacheCost)
+    : QStyledItemDelegate(table), mTable(table), mRenderer(new GNFontListNameRenderer(this)), mCache(kCacheCost)
 {
+    connect(mRenderer, &GNFontListNameRenderer::nameDrawn, this, &GNFontListNameDelegate::nameDrawn);
+    connect(mRenderer, &GNFontListNameRenderer::requestDropped, this,
+            [this](const QString &key) { mRequested.remove(key); });
+    // The tables are reloaded when the catalog's fonts or the list's
+    // preferences changed: the names are drawn anew. ("FontChanged" tells
+    // only that another font is the current one.)
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("ReloadTablesData"),
+                                                    [this](const Notification &) {
+                                                        clearCache();
+                                                        mTable->viewport()->update();
+                                                    });
 }
 
 void GNFontListNameDelegate::clearCache() const
 {
+    mRenderer->clear();
+    mRequested.clear();
+    mOnMainThread.clear();
     mCache.clear();
     mRenderCount = 0;
 }
@@ -33,65 +50,74 @@ QSize GNFontListNameDelegate::sizeHint(const QStyleOptionViewItem &, const QMode
     return QSize(GNFontListTable::nameColumnWidthForSize(size), mTable->fittedRowHeight());
 }
 
-QPixmap GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize &size, const QColor &color,
-                                           qreal ratio) const
+GNFontListNameRenderer::Look GNFontListNameDelegate::lookFor(const QModelIndex &index, const QSize &size,
+                                                             const QColor &color, qreal ratio) const
 {
-    QPixmap pixmap(size * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
+    GNFontListNameRenderer::Look look;
+    look.size = size;
+    look.ratio = ratio;
+    look.fontSize = mTable->fontSize();
+    look.color = color;
+    look.actualFace = mTable->useActualFace();
+    look.allCaps = GNPreferences::boolForKey(QStringLiteral("FontListingTable_FontInCaps"));
+    look.baseline = mTable->baseline();
+    look.plainName = index.data(GNFontListModel::SearchNameRole).toString();
+    return look;
+}
+
+QImage GNFontListNameDelegate::renderName(const QModelIndex &index, const QSize &size, const QColor &color,
+                                          qreal ratio) const
+{
+    const GNFontListNameRenderer::Look look = lookFor(index, size, color, ratio);
     const QModelIndex source = mTable->filter()->mapToSource(index);
     const auto font = mTable->fontListModel()->fontAt(source.row());
+    QImage blank(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    blank.setDevicePixelRatio(ratio);
+    blank.fill(Qt::transparent);
     if (!font)
-        return pixmap;
+        return blank;
     ++mRenderCount;
+    QImage image;
     try {
-        // A font that cannot be made active has no face: it is drawn as a
-        // faulty one, its status in red.
+        // A font that cannot be made active is drawn as a faulty one.
         if (!font->isActive())
             font->activate();
-        const bool faulty = font->faceStatus(0) != 0;
-        GNDrawFontNameUser drawer;
-        // In the face itself, which draws a name it cannot spell in
-        // Helvetica.
-        if (mTable->useActualFace()) {
-            drawer.setGNFont(font, false, 0);
-            drawer.setFamilyNameSize(mTable->fontSize());
-        } else {
-            // The font's one name, as the search and the set tree know it.
-            const QString name = index.data(GNFontListModel::SearchNameRole).toString();
-            drawer.setFontName(GNTextDrawing::StandardFaceName);
-            drawer.setFontSize(mTable->fontSize());
-            drawer.setFontNameContentString(name);
-        }
-        // The face the name is really drawn in tells the list how much room
-        // a row needs; the name stands on the list's common baseline.
-        GNSizedFont face;
-        if (mTable->useActualFace() && !faulty)
-            face = drawer.drawnFont();
-        if (!face)
-            face = GNTextDrawing::standardFont(mTable->fontSize());
-        const qreal ascent = face ? face.face->lineAbove(face.size) : 0;
-        mTable->noteFaceMetrics(font, GNFaceLineMetrics::of(face));
-        // Without the face, the name of a faulty font is red as it is in
-        // its own (the drawer sets it so there).
-        drawer.setForegroundColor(faulty ? QColor(Qt::red) : color);
-        drawer.setAllCaps(GNPreferences::boolForKey(QStringLiteral("FontListingTable_FontInCaps")));
-        drawer.setVerticalJustification(0);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        // The line's top lies lineAbove above the baseline.
-        const qreal top = mTable->baseline() - ascent;
-        drawer.draw(&painter, QRectF(6, top, size.width() - 8, size.height() - top));
+        GNFaceLineMetrics metrics;
+        image = GNFontListNameRenderer::drawName(font, look, &metrics);
+        mTable->noteFaceMetrics(font, metrics);
     } catch (const PlatformException &) {
         // The name stays blank; the list goes on.
+        image = blank;
     }
     // The name is kept drawn, so the row needs the file no longer: a list
     // scrolled through thousands of fonts does not keep every file it has
     // shown. The faces made last keep theirs a while, so a row drawn again
     // soon (selected, say) does not read its file again.
     font->releaseFaceData();
-    return pixmap;
+    return image;
+}
+
+void GNFontListNameDelegate::keep(const QString &key, const QImage &image) const
+{
+    const int cost = int(qMin<qint64>(image.sizeInBytes(), kCacheCost));
+    mCache.insert(key, new QImage(image), cost);
+}
+
+void GNFontListNameDelegate::nameDrawn(const QString &key, const QImage &image, const GNFaceLineMetrics &metrics,
+                                       bool drawn)
+{
+    const QPersistentModelIndex where = mRequested.take(key);
+    if (drawn) {
+        keep(key, image);
+        ++mRenderCount;
+        if (where.isValid())
+            mTable->noteFaceMetrics(mTable->fontListModel()->fontAt(mTable->filter()->mapToSource(where).row()),
+                                    metrics);
+    } else {
+        mOnMainThread.insert(key);
+    }
+    if (where.isValid())
+        mTable->viewport()->update(mTable->visualRect(where));
 }
 
 void GNFontListNameDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -106,25 +132,40 @@ void GNFontListNameDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
         : mTable->fontListForeColor();
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6x%7|%8|%9")
-                            .arg(index.data(GNFontListModel::FaceFileRole).toString(),
-                                 index.data(GNFontListModel::SearchNameRole).toString())
-                            .arg(mTable->fontSize())
-                            .arg(color.rgba())
-                            .arg(mTable->useActualFace() ? 1 : 0)
-                            .arg(option.rect.width())
-                            .arg(option.rect.height())
-                            .arg(ratio)
-                            .arg(mTable->baseline());
-    QPixmap *cached = mCache.object(key);
-    if (!cached) {
-        QPixmap rendered = renderName(index, option.rect.size(), color, ratio);
-        const int cost = int(qMin<qint64>(qint64(rendered.width()) * rendered.height() * 4, kCacheCost));
-        cached = new QPixmap(rendered);
-        if (!mCache.insert(key, cached, cost)) {
-            painter->drawPixmap(option.rect.topLeft(), rendered);
-            return;
-        }
+    GNFontListNameRenderer::Request request;
+    request.path = index.data(GNFontListModel::FaceFileRole).toString();
+    request.look = lookFor(index, option.rect.size(), color, ratio);
+    const GNFontListNameRenderer::Look &look = request.look;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6x%7|%8|%9|%10")
+                            .arg(request.path, look.plainName)
+                            .arg(look.fontSize)
+                            .arg(look.color.rgba())
+                            .arg(look.actualFace ? 1 : 0)
+                            .arg(look.size.width())
+                            .arg(look.size.height())
+                            .arg(look.ratio)
+                            .arg(look.baseline)
+                            .arg(look.allCaps ? 1 : 0);
+    if (const QImage *cached = mCache.object(key)) {
+        painter->drawImage(option.rect.topLeft(), *cached);
+        return;
     }
-    painter->drawPixmap(option.rect.topLeft(), *cached);
+    if (mOnMainThread.contains(key)) {
+        const QImage drawn = renderName(index, option.rect.size(), color, ratio);
+        keep(key, drawn);
+        painter->drawImage(option.rect.topLeft(), drawn);
+        return;
+    }
+    // Until the workers have drawn it in its own face, the name shows in
+    // the standard face.
+    request.key = key;
+    GNFontListNameRenderer::drawPlainName(painter, option.rect, look);
+    if (mRequested.contains(key))
+        return;
+    request.standardFace = faceBytes(GNTextDrawing::standardFont(mTable->fontSize()));
+    request.defaultFace = faceBytes(GNTextDrawing::defaultFont());
+    mRequested.insert(key, QPersistentModelIndex(index));
+    mRenderer->request(request, [table = QPointer<GNFontListTable>(mTable), row = QPersistentModelIndex(index)] {
+        return table && row.isValid() && table->viewport()->rect().intersects(table->visualRect(row));
+    });
 }

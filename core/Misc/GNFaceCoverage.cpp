@@ -5,7 +5,9 @@
 #include "platform/Foundation/PlatformException.h"
 
 #include <QCache>
+#include <QMutex>
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <QRegularExpression>
 #include <QStringView>
@@ -32,11 +34,26 @@ QString faceKey(const std::shared_ptr<FaceRenderer> &face, const QString &what)
     return QString::number(quintptr(face.get()), 16) + QLatin1Char('|') + what;
 }
 
+// The answers are asked for by the font list's drawing workers too, each
+// about faces of its own.
+QMutex gAnswersLock;
+
 template<class Value>
-const Value *known(QCache<QString, Answer<Value>> &cache, const QString &key, const std::shared_ptr<FaceRenderer> &face)
+void keep(QCache<QString, Answer<Value>> &cache, const QString &key, const std::shared_ptr<FaceRenderer> &face,
+          const Value &value)
 {
+    const QMutexLocker locker(&gAnswersLock);
+    cache.insert(key, new Answer<Value>{face, value});
+}
+
+template<class Value>
+std::optional<Value> known(QCache<QString, Answer<Value>> &cache, const QString &key, const std::shared_ptr<FaceRenderer> &face)
+{
+    const QMutexLocker locker(&gAnswersLock);
     const Answer<Value> *answer = cache.object(key);
-    return answer && answer->face.lock() == face ? &answer->value : nullptr;
+    if (answer && answer->face.lock() == face)
+        return answer->value;
+    return std::nullopt;
 }
 
 std::shared_ptr<FaceRenderer> rendererOf(const std::shared_ptr<GNDrawerFont> &font, int face)
@@ -135,7 +152,7 @@ bool GNFaceCoverage::coversText(const std::shared_ptr<FaceRenderer> &renderer, c
         return false;
     static QCache<QString, Answer<bool>> answers(kCachedAnswers);
     const QString key = faceKey(renderer, text);
-    if (const bool *answer = known(answers, key, renderer))
+    if (const std::optional<bool> answer = known(answers, key, renderer))
         return *answer;
     bool covers = true;
     for (const char32_t c : QStringView(text).toUcs4())
@@ -145,7 +162,7 @@ bool GNFaceCoverage::coversText(const std::shared_ptr<FaceRenderer> &renderer, c
         }
     if (covers && std::any_of(text.cbegin(), text.cend(), [](QChar c) { return isLatinLetterOrDigit(char32_t(c.unicode())); }))
         covers = !hasOtherGlyphsAtLatinCodes(renderer);
-    answers.insert(key, new Answer<bool>{renderer, covers});
+    keep(answers, key, renderer, covers);
     return covers;
 }
 
@@ -155,10 +172,10 @@ bool GNFaceCoverage::hasOtherGlyphsAtLatinCodes(const std::shared_ptr<FaceRender
         return false;
     static QCache<QString, Answer<bool>> answers(kCachedAnswers);
     const QString key = faceKey(renderer, QStringLiteral("latin"));
-    if (const bool *answer = known(answers, key, renderer))
+    if (const std::optional<bool> answer = known(answers, key, renderer))
         return *answer;
     const bool other = placesOtherGlyphsAtLatinCodes(*renderer);
-    answers.insert(key, new Answer<bool>{renderer, other});
+    keep(answers, key, renderer, other);
     return other;
 }
 
@@ -171,7 +188,7 @@ QString GNFaceCoverage::ownCharacters(const std::shared_ptr<GNDrawerFont> &font,
         return {};
     static QCache<QString, Answer<QString>> samples(kCachedSamples);
     const QString key = faceKey(renderer, QStringLiteral("%1x%2").arg(lines).arg(perLine));
-    if (const QString *sample = known(samples, key, renderer))
+    if (const std::optional<QString> sample = known(samples, key, renderer))
         return *sample;
     QString sample;
     int count = 0;
@@ -183,6 +200,6 @@ QString GNFaceCoverage::ownCharacters(const std::shared_ptr<GNDrawerFont> &font,
         sample += QString::fromUcs4(&c, 1);
         ++count;
     }
-    samples.insert(key, new Answer<QString>{renderer, sample});
+    keep(samples, key, renderer, sample);
     return sample;
 }

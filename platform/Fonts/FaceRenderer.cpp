@@ -150,7 +150,7 @@ QList<int> gRemovedWhilePrinting;
 // The faces made last, kept alive a while.
 std::deque<std::shared_ptr<FaceRenderer>> gRecentFaces;
 
-bool gKeepShapedTexts = true;
+std::atomic<bool> gKeepShapedTexts{true};
 
 // A face's bytes by their size and two independent 64-bit hashes: far
 // quicker than a cryptographic digest over every face printed, and as
@@ -365,14 +365,14 @@ std::shared_ptr<FaceRenderer> FaceRenderer::fromData(const QByteArray &data, int
     return makeFromData(data, faceIndex, error);
 }
 
+std::shared_ptr<FaceRenderer> FaceRenderer::fromDataUnshared(const QByteArray &data, int faceIndex, QString *error)
+{
+    return build(data, faceIndex, error);
+}
+
 std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data, int faceIndex, QString *error)
 {
     static QHash<CacheKey, std::weak_ptr<FaceRenderer>> made;
-    const auto fail = [error](const QString &reason) -> std::shared_ptr<FaceRenderer> {
-        if (error)
-            *error = reason;
-        return nullptr;
-    };
 
     // The same buffer as a face alive now was made from: the face holds
     // that buffer, so its address names no other bytes meanwhile, and the
@@ -393,6 +393,28 @@ std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data,
         }
     }
 
+    const std::shared_ptr<FaceRenderer> renderer = build(data, faceIndex, error);
+    if (!renderer)
+        return nullptr;
+    if (made.size() >= 256)
+        made.removeIf([](const auto &entry) { return entry.value().expired(); });
+    if (madeFromBuffer.size() >= 256)
+        madeFromBuffer.removeIf([](const auto &entry) { return entry.value().expired(); });
+    made.insert(key, renderer);
+    madeFromBuffer.insert(buffer, renderer);
+    gRecentFaces.push_back(renderer);
+    if (gRecentFaces.size() > RecentFacesKept)
+        gRecentFaces.pop_front();
+    return renderer;
+}
+
+std::shared_ptr<FaceRenderer> FaceRenderer::build(const QByteArray &data, int faceIndex, QString *error)
+{
+    const auto fail = [error](const QString &reason) -> std::shared_ptr<FaceRenderer> {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
     auto p = std::make_unique<Private>();
     p->originalData = data;
     p->faceIndex = faceIndex;
@@ -480,17 +502,7 @@ std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data,
         hb_ft_font_set_load_flags(p->shaper, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
     }
 
-    const std::shared_ptr<FaceRenderer> renderer(new FaceRenderer(std::move(p)));
-    if (made.size() >= 256)
-        made.removeIf([](const auto &entry) { return entry.value().expired(); });
-    if (madeFromBuffer.size() >= 256)
-        madeFromBuffer.removeIf([](const auto &entry) { return entry.value().expired(); });
-    made.insert(key, renderer);
-    madeFromBuffer.insert(buffer, renderer);
-    gRecentFaces.push_back(renderer);
-    if (gRecentFaces.size() > RecentFacesKept)
-        gRecentFaces.pop_front();
-    return renderer;
+    return std::shared_ptr<FaceRenderer>(new FaceRenderer(std::move(p)));
 }
 
 QString FaceRenderer::postScriptName() const { return d->postScriptName; }

@@ -55,6 +55,12 @@ public:
     // any holder keeps one.
     static std::shared_ptr<FaceRenderer> fromData(const QByteArray &data, int faceIndex, QString *error = nullptr);
     static std::shared_ptr<FaceRenderer> fromFile(const QString &path, int faceIndex, QString *error = nullptr);
+    // A face of its own, as fromData makes it but shared with no one: no
+    // other caller is given it and it is not kept among the faces made
+    // last. A thread that draws apart from the others makes its faces so,
+    // as a face's answers are kept unlocked in the face.
+    static std::shared_ptr<FaceRenderer> fromDataUnshared(const QByteArray &data, int faceIndex,
+                                                          QString *error = nullptr);
     // Lets go of the faces made last, which are otherwise kept a while for
     // the next drawer to find: once a printed page is done with them.
     static void releaseRecent();
@@ -151,6 +157,8 @@ public:
 
 private:
     static std::shared_ptr<FaceRenderer> makeFromData(const QByteArray &data, int faceIndex, QString *error);
+    // The face made afresh, kept nowhere.
+    static std::shared_ptr<FaceRenderer> build(const QByteArray &data, int faceIndex, QString *error);
     // Gives the face's bytes, under a family of their own, to the font
     // database, for a PDF to embed them.
     void registerForPrinting() const;

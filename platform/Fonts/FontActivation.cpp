@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -201,6 +202,9 @@ void FontActivation::warnOnce(const QString &message)
     // Read ahead on a worker, the message waits for the file to be taken.
     if (FontReadAhead::deferWarningOnce(message))
         return;
+    // Faces are read on the font list's drawing workers too.
+    static QMutex lock;
+    const QMutexLocker locker(&lock);
     static QSet<QString> logged;
     if (!logged.contains(message)) {
         logged.insert(message);

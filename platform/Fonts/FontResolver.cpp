@@ -129,8 +129,23 @@ std::optional<FontResolver::Resolution> FontResolver::resolve(const QString &pos
     return found;
 }
 
+namespace {
+thread_local const FontResolver::ThreadFaces *tThreadFaces = nullptr;
+} // namespace
+
+FontResolver::ThreadFaces::ThreadFaces(QHash<QString, std::shared_ptr<FaceRenderer>> names,
+                                       std::shared_ptr<FaceRenderer> face)
+    : byName(std::move(names)), defaultFace(std::move(face))
+{
+    tThreadFaces = this;
+}
+
+FontResolver::ThreadFaces::~ThreadFaces() { tThreadFaces = nullptr; }
+
 std::shared_ptr<FaceRenderer> FontResolver::faceForName(const QString &postScriptName)
 {
+    if (tThreadFaces)
+        return tThreadFaces->byName.value(postScriptName);
     const std::optional<Resolution> found = resolve(postScriptName);
     return found ? found->face : nullptr;
 }
@@ -220,6 +235,8 @@ std::optional<FontResolver::Resolution> FontResolver::findInstalled(const QStrin
 
 std::shared_ptr<FaceRenderer> FontResolver::defaultFace()
 {
+    if (tThreadFaces)
+        return tThreadFaces->defaultFace;
     if (mDefaultLooked)
         return mDefaultFace;
     mDefaultLooked = true;

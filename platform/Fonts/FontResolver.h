@@ -40,6 +40,23 @@ public:
 
     static FontResolver &sharedInstance();
 
+    // While one lives, the names and the default face are answered on the
+    // thread that made it by its faces alone (a name it does not hold is
+    // missing there), never by the shared answers: a worker that draws with
+    // faces of its own (FaceRenderer::fromDataUnshared) gives its standard
+    // face so. Scopes do not nest.
+    class ThreadFaces
+    {
+    public:
+        ThreadFaces(QHash<QString, std::shared_ptr<FaceRenderer>> byName, std::shared_ptr<FaceRenderer> defaultFace);
+        ~ThreadFaces();
+        ThreadFaces(const ThreadFaces &) = delete;
+        ThreadFaces &operator=(const ThreadFaces &) = delete;
+
+        QHash<QString, std::shared_ptr<FaceRenderer>> byName;
+        std::shared_ptr<FaceRenderer> defaultFace;
+    };
+
     // Activation registers each face it makes drawable (its PostScript name,
     // the bytes of its file and its index there) and unregisters it on
     // deactivation. Registration answers a token for unregistering exactly

@@ -81,7 +81,7 @@ TEST_F(BrokenFontFiles, AreListedByTheirStatusInRedInEveryRun)
         SCOPED_TRACE(actualFace ? "in the face itself" : "in Helvetica");
         list().setUseActualFace(actualFace);
         list().clearSelection();
-        list().viewport()->repaint();
+        ASSERT_TRUE(rowsDrawn());
         const QImage rows = list().viewport()->grab().toImage();
         EXPECT_EQ(redPixelsInRow(rows, goodRow()), 0);
         for (int row : badRows())

@@ -195,12 +195,7 @@ TEST_F(FontListSearch, TypedSearchesKeepTheFontsWhoseNamesHoldTheTextActivatingN
 TEST_F(FontListSearch, ChangingTheSetOrQuittingWhileNamesAreReadIsSafe)
 {
     // A set large enough to be still reading when the next set is shown.
-    const QString folder = temp(QStringLiteral("many"));
-    QStringList many;
-    for (int i = 0; i < 400; ++i)
-        many.append(copyFixture(i % 2 ? QStringLiteral("GnfixSans.ttf") : QStringLiteral("GnfixSerif.otf"), folder,
-                                QStringLiteral("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 2 ? "ttf" : "otf")));
-    makeSet(QStringLiteral("Many"), many);
+    makeSet(QStringLiteral("Many"), manyFontFiles(temp(QStringLiteral("many")), 400));
     const auto large = restartShowing(QStringLiteral("Many"));
     ASSERT_TRUE(large);
     std::shared_ptr<GNSetEntry> fonts;

@@ -20,10 +20,7 @@ protected:
     {
         MainWindowTest::SetUp();
         start();
-        const QString folder = temp(QStringLiteral("many"));
-        for (int i = 0; i < 120; ++i)
-            mFiles.append(copyFixture(i % 2 ? QStringLiteral("GnfixSans.ttf") : QStringLiteral("GnfixSerif.otf"), folder,
-                                      QStringLiteral("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 2 ? "ttf" : "otf")));
+        mFiles = manyFontFiles(temp(QStringLiteral("many")), 120);
         makeSet(QStringLiteral("Many"), mFiles);
         ASSERT_TRUE(mController->saveSetsToFile());
         restart();
@@ -113,17 +110,16 @@ TEST_F(FontListShownNames, ScrollingThroughKeepsNoFileOfTheRowsDrawnAndTheyAreDr
     selectInTree(many());
     QWidget *rows = list().viewport();
     // Drawn once, and again with the rows' height fitted to their faces.
-    rows->repaint();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(rowsDrawn());
     const QImage top = rows->grab().toImage();
     // What the views beside the list hold (the selected font's faces).
     const int heldBeside = filesHeld();
-    auto *names = static_cast<GNFontListNameDelegate *>(list().itemDelegateForColumn(GNFontListModel::NameColumn));
+    GNFontListNameDelegate *names = &nameDelegate();
     names->clearCache();
     QScrollBar *bar = list().verticalScrollBar();
     for (int position = 0;; position += rows->height()) {
         bar->setValue(position);
-        rows->repaint();
+        ASSERT_TRUE(rowsDrawn());
         if (position >= bar->maximum())
             break;
     }
@@ -132,6 +128,7 @@ TEST_F(FontListShownNames, ScrollingThroughKeepsNoFileOfTheRowsDrawnAndTheyAreDr
     // Drawn again from their files, the rows are the same.
     bar->setValue(0);
     names->clearCache();
+    ASSERT_TRUE(rowsDrawn());
     EXPECT_EQ(rows->grab().toImage(), top);
 }
 

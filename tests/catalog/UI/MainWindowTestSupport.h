@@ -7,6 +7,7 @@
 
 #include "catalog/UI/GNFontListFilter.h"
 #include "catalog/UI/GNFontListModel.h"
+#include "catalog/UI/GNFontListNameDelegate.h"
 #include "catalog/UI/GNFontListTable.h"
 #include "catalog/UI/GNSetTreeModel.h"
 #include "catalog/UI/GNSourceListView.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -27,6 +29,17 @@ protected:
         return {copyFixture(QStringLiteral("GnfixSans.ttf"), folder),
                 copyFixture(QStringLiteral("GnfixSerif.otf"), folder),
                 copyFixture(QStringLiteral("GnfixSans.dfont"), folder)};
+    }
+
+    // count copies of the sans and serif fixtures in turn, "f000.otf",
+    // "f001.ttf" and on.
+    QStringList manyFontFiles(const QString &folder, int count)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files.append(copyFixture(i % 2 ? QStringLiteral("GnfixSans.ttf") : QStringLiteral("GnfixSerif.otf"), folder,
+                                     QStringLiteral("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 2 ? "ttf" : "otf")));
+        return files;
     }
 
     // A set under "User Sets" holding the files, as a folder import makes it.
@@ -49,6 +62,29 @@ protected:
     {
         return QTest::qWaitFor([this] { return !list().fontListModel()->isReadingPostScriptNames(); },
                                TestSupport::kHangMsecs);
+    }
+
+    GNFontListNameDelegate &nameDelegate()
+    {
+        return *static_cast<GNFontListNameDelegate *>(list().itemDelegateForColumn(GNFontListModel::NameColumn));
+    }
+
+    // Paints the list's rows until each shows its name drawn by the
+    // workers (the rows painted again as they grow for the faces drawn), or
+    // a ceiling only a hang reaches: whether they all do.
+    bool rowsDrawn()
+    {
+        GNFontListNameRenderer *renderer = nameDelegate().renderer();
+        for (int round = 0; round < 100; ++round) {
+            QCoreApplication::processEvents();
+            list().viewport()->repaint();
+            if (renderer->isIdle())
+                return true;
+            QSignalSpy idle(renderer, &GNFontListNameRenderer::idle);
+            if (!idle.wait(TestSupport::kHangMsecs))
+                return false;
+        }
+        return false;
     }
 
     // The names of the fonts the list shows, top to bottom.

@@ -106,7 +106,7 @@ protected:
     {
         for (int round = 0; round < 10; ++round) {
             const int before = list().verticalHeader()->defaultSectionSize();
-            list().viewport()->grab();
+            ASSERT_TRUE(rowsDrawn());
             QCoreApplication::processEvents();
             if (list().verticalHeader()->defaultSectionSize() == before)
                 return;
@@ -152,6 +152,7 @@ TEST_F(RowFit, FontListRowsHoldEveryFaceOnOneBaselineAtEverySize)
             EXPECT_LE(height, GNFaceLineMetrics(9, 9).lineHeightAt(size) + size);
             const QModelIndex index = list().model()->index(row, GNFontListModel::NameColumn);
             list().scrollTo(index);
+            ASSERT_TRUE(rowsDrawn());
             const QImage cell = list().viewport()->grab(list().visualRect(index)).toImage();
             const auto [top, bottom] = inkRows(cell, list().fontListBackColor().rgb());
             ASSERT_GE(top, 0) << "the name is drawn";
@@ -238,7 +239,7 @@ protected:
         for (int round = 0; round < 10; ++round) {
             const int height = list().verticalHeader()->defaultSectionSize();
             const int offset = list().verticalScrollBar()->value();
-            list().viewport()->grab();
+            ASSERT_TRUE(rowsDrawn());
             QCoreApplication::processEvents();
             if (list().verticalHeader()->defaultSectionSize() == height
                 && list().verticalScrollBar()->value() == offset)

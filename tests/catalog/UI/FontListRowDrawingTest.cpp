@@ -1,0 +1,250 @@
+#include "MainWindowTestSupport.h"
+
+#include "catalog/UI/GNFontListNameDelegate.h"
+#include "catalog/UI/GNFontListNameRenderer.h"
+#include "core/Files/GNFileRef.h"
+#include "core/Fonts/GNFontFile.h"
+#include "core/Misc/GNTextDrawing.h"
+#include "core/Preferences/GNPreferences.h"
+
+#include <QMainWindow>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// The font list's names drawn by the workers, from the fonts' files.
+class FontListRowDrawing : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        start();
+    }
+
+    // Real faces of many scripts and kinds, copied under names of their own.
+    QStringList realFaces()
+    {
+        const QString folder = temp(QStringLiteral("real"));
+        QDir().mkpath(folder);
+        QStringList files;
+        for (const char *path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/tlwg/Kinnari.ttf",
+                                 "/usr/share/fonts/truetype/lohit-devanagari/Lohit-Devanagari.ttf",
+                                 "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc",
+                                 "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"}) {
+            const QString source = QString::fromLatin1(path);
+            const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
+            EXPECT_TRUE(QFile::copy(source, target)) << path;
+            files.append(target);
+        }
+        // A suitcase, whose faces are in its resource fork.
+        files.append(copyFixture(QStringLiteral("GnfixSans.dfont"), folder));
+        return files;
+    }
+
+    static std::shared_ptr<GNFont> catalogFont(const QString &path)
+    {
+        return GNFont::initWithFontFile(GNFontFile::initWithFile(GNFileRef::initWithPath(path), false));
+    }
+
+    static GNFontListNameRenderer::Request requestFor(const QString &path, const GNFontListNameRenderer::Look &look)
+    {
+        const auto bytes = [](const GNSizedFont &font) { return font ? font.face->faceData() : QByteArray(); };
+        GNFontListNameRenderer::Request request;
+        request.key = path + QString::number(look.color.rgba()) + (look.allCaps ? "caps" : "") + (look.actualFace ? "own" : "");
+        request.path = path;
+        request.look = look;
+        request.standardFace = bytes(GNTextDrawing::standardFont(look.fontSize));
+        request.defaultFace = bytes(GNTextDrawing::defaultFont());
+        return request;
+    }
+
+    static int inkedPixels(const QImage &image)
+    {
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qAlpha(image.pixel(x, y)) != 0 ? 1 : 0;
+        return inked;
+    }
+
+    GNFontListNameDelegate &names() { return nameDelegate(); }
+
+    // Until the workers have drawn every name asked for.
+    bool namesDrawn()
+    {
+        GNFontListNameRenderer *renderer = names().renderer();
+        if (renderer->isIdle())
+            return true;
+        QSignalSpy idle(renderer, &GNFontListNameRenderer::idle);
+        return idle.wait(TestSupport::kHangMsecs);
+    }
+
+    void showList(const std::shared_ptr<GNSetEntry> &set)
+    {
+        mController->mainWindow()->resize(1000, 700);
+        mController->mainWindow()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mController->mainWindow()));
+        selectInTree(set);
+        ASSERT_TRUE(rowsDrawn());
+    }
+
+    // The row as the delegate paints it now, on a transparent image.
+    QImage painted(const QModelIndex &index)
+    {
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(0, 0), list().visualRect(index).size());
+        QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        names().paint(&painter, option, index);
+        return image;
+    }
+};
+
+TEST_F(FontListRowDrawing, WorkersDrawEachFaceAsTheMainThreadDrawsItsCatalogFont)
+{
+    GNFontListNameRenderer renderer;
+    QSignalSpy drawn(&renderer, &GNFontListNameRenderer::nameDrawn);
+    GNFontListNameRenderer::Look plain;
+    plain.size = QSize(514, 32);
+    plain.fontSize = 24;
+    plain.color = Qt::black;
+    plain.baseline = 24;
+    plain.plainName = QStringLiteral("Plain Name");
+    GNFontListNameRenderer::Look selected = plain;
+    selected.color = Qt::white;
+    GNFontListNameRenderer::Look capitals = plain;
+    capitals.allCaps = true;
+    GNFontListNameRenderer::Look standard = plain;
+    standard.actualFace = false;
+    GNFontListNameRenderer::Look doubled = plain;
+    doubled.ratio = 2;
+    for (const QString &path : realFaces()) {
+        const auto font = catalogFont(path);
+        font->activate();
+        ASSERT_EQ(font->faceStatus(0), 0) << path.toStdString();
+        for (const auto &look : {plain, selected, capitals, standard, doubled}) {
+            SCOPED_TRACE(path.toStdString() + " " + std::to_string(look.color.rgba()) + (look.allCaps ? " caps" : "")
+                         + (look.actualFace ? "" : " standard") + " x" + std::to_string(look.ratio));
+            drawn.clear();
+            renderer.request(requestFor(path, look), {});
+            ASSERT_TRUE(drawn.wait(TestSupport::kHangMsecs));
+            ASSERT_EQ(drawn.size(), 1);
+            ASSERT_TRUE(drawn.at(0).at(3).toBool());
+            GNFaceLineMetrics metrics;
+            const QImage expected = GNFontListNameRenderer::drawName(font, look, &metrics);
+            const QImage image = drawn.at(0).at(1).value<QImage>();
+            EXPECT_EQ(image, expected);
+            const auto workerMetrics = drawn.at(0).at(2).value<GNFaceLineMetrics>();
+            EXPECT_EQ(workerMetrics.ascent(), metrics.ascent());
+            EXPECT_EQ(workerMetrics.descent(), metrics.descent());
+            // Something of the name is drawn.
+            EXPECT_GT(inkedPixels(image), 0);
+        }
+    }
+}
+
+TEST_F(FontListRowDrawing, AFileTheWorkersCannotTakeIsLeftToTheMainThread)
+{
+    GNFontListNameRenderer renderer;
+    QSignalSpy drawn(&renderer, &GNFontListNameRenderer::nameDrawn);
+    const QString broken = temp(QStringLiteral("Broken.ttf"));
+    writeFile(broken, QByteArray("\0\1\0\0 not a font at all", 26));
+    GNFontListNameRenderer::Look look;
+    look.size = QSize(514, 32);
+    look.fontSize = 24;
+    look.baseline = 24;
+    renderer.request(requestFor(broken, look), {});
+    ASSERT_TRUE(drawn.wait(TestSupport::kHangMsecs));
+    EXPECT_FALSE(drawn.at(0).at(3).toBool());
+}
+
+TEST_F(FontListRowDrawing, ARowShowsItsNameInTheStandardFaceUntilItsOwnFaceIsDrawnThenItsOwn)
+{
+    const auto set = makeSet(QStringLiteral("Real"), realFaces());
+    ASSERT_NO_FATAL_FAILURE(showList(set));
+    // Drawn anew: every row waits for the workers again.
+    names().clearCache();
+    QSignalSpy drawn(names().renderer(), &GNFontListNameRenderer::nameDrawn);
+    QWidget *rows = list().viewport();
+    rows->repaint();
+    const QAbstractItemModel *model = list().model();
+    ASSERT_EQ(model->rowCount(), 6);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, GNFontListModel::NameColumn);
+        GNFontListNameRenderer::Look look;
+        look.size = list().visualRect(index).size();
+        look.fontSize = list().fontSize();
+        look.color = list().fontListForeColor();
+        look.baseline = list().baseline();
+        look.plainName = index.data(GNFontListModel::SearchNameRole).toString();
+        QImage standard(look.size, QImage::Format_ARGB32_Premultiplied);
+        standard.fill(Qt::transparent);
+        QPainter painter(&standard);
+        GNFontListNameRenderer::drawPlainName(&painter, QRect(QPoint(0, 0), look.size), look);
+        painter.end();
+        EXPECT_EQ(painted(index), standard) << row;
+    }
+    ASSERT_TRUE(namesDrawn());
+    EXPECT_EQ(drawn.size(), model->rowCount());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, GNFontListModel::NameColumn);
+        const QImage own = names().renderName(index, list().visualRect(index).size(), list().fontListForeColor(), 1);
+        EXPECT_EQ(painted(index), own) << row;
+    }
+}
+
+TEST_F(FontListRowDrawing, RowsScrolledAwayBeforeAWorkerTakesThemAreNotDrawn)
+{
+    const auto set = makeSet(QStringLiteral("Many"), manyFontFiles(temp(QStringLiteral("many")), 120));
+    ASSERT_NO_FATAL_FAILURE(showList(set));
+    names().clearCache();
+    QSignalSpy drawn(names().renderer(), &GNFontListNameRenderer::nameDrawn);
+    QSignalSpy dropped(names().renderer(), &GNFontListNameRenderer::requestDropped);
+    QWidget *rows = list().viewport();
+    // The top page asks for its rows, then the list goes to its end before
+    // any is drawn.
+    rows->repaint();
+    const int topRows = list().rowAt(rows->height() - 1) + 1;
+    ASSERT_GT(topRows, GNFontListNameRenderer::kWorkers + 2);
+    QSet<QString> topFiles;
+    for (int row = 0; row < topRows; ++row)
+        topFiles.insert(list().model()->index(row, 0).data(GNFontListModel::FaceFileRole).toString());
+    list().verticalScrollBar()->setValue(list().verticalScrollBar()->maximum());
+    rows->repaint();
+    ASSERT_TRUE(namesDrawn());
+    // Only the rows the workers had taken before the list moved are drawn
+    // of the top page; the others were dropped.
+    int topDrawn = 0;
+    for (const auto &arguments : std::as_const(drawn))
+        topDrawn += topFiles.contains(arguments.at(0).toString().section(QLatin1Char('|'), 0, 0)) ? 1 : 0;
+    EXPECT_LE(topDrawn, GNFontListNameRenderer::kWorkers);
+    EXPECT_GE(dropped.size(), topRows - GNFontListNameRenderer::kWorkers);
+    // The rows in view have their own faces.
+    const int first = list().rowAt(0);
+    const QModelIndex index = list().model()->index(first, GNFontListModel::NameColumn);
+    EXPECT_EQ(painted(index), names().renderName(index, list().visualRect(index).size(), list().fontListForeColor(), 1));
+}
+TEST_F(FontListRowDrawing, NamesAreDrawnAgainInCapitalsOnceThePreferenceAsksForThem)
+{
+    const auto set = makeSet(QStringLiteral("Fixtures"), fontFiles(temp(QStringLiteral("fixtures"))));
+    ASSERT_NO_FATAL_FAILURE(showList(set));
+    const QModelIndex index = list().model()->index(1, GNFontListModel::NameColumn);
+    // Painted once to ask for the name, then once it is drawn.
+    const auto drawnRow = [&] {
+        painted(index);
+        EXPECT_TRUE(namesDrawn());
+        return painted(index);
+    };
+    const QImage asNamed = drawnRow();
+    GNPreferences::sharedInstance()->displayedValues()[QStringLiteral("FontListingTable_FontInCaps")] = true;
+    GNPreferences::sharedInstance()->commitDisplayedValues();
+    ASSERT_TRUE(GNPreferences::boolForKey(QStringLiteral("FontListingTable_FontInCaps")));
+    const QImage capitals = drawnRow();
+    EXPECT_NE(capitals, asNamed);
+    EXPECT_EQ(capitals, names().renderName(index, list().visualRect(index).size(), list().fontListForeColor(), 1));
+}
+} // namespace
