@@ -37,9 +37,9 @@
 #include <QXmlStreamWriter>
 
 namespace {
-constexpr char kRootElement[] = "GNFontListing";
-constexpr char kHeaderElement[] = "GNDocHeader";
-constexpr char kSetsElement[] = "GNSets";
+constexpr const char *kRootElement = GNCatalogSetsReader::RootElement;
+constexpr const char *kHeaderElement = GNCatalogSetsReader::HeaderElement;
+constexpr const char *kSetsElement = GNCatalogSetsReader::SetsElement;
 constexpr char kFontElement[] = "GNSetEntrySetFont";
 constexpr char kFontAliasElement[] = "GNFontAlias";
 constexpr char kFontListSize[] = "fontListSize";

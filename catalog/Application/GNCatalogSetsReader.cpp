@@ -9,9 +9,6 @@
 #include "platform/Foundation/PlatformException.h"
 
 namespace {
-constexpr char kRootElement[] = "GNFontListing";
-constexpr char kHeaderElement[] = "GNDocHeader";
-constexpr char kSetsElement[] = "GNSets";
 constexpr char kNodeName[] = "GNNodeName";
 constexpr char kNodeIdentifier[] = "GNNodeIdentifier";
 constexpr char kSetEntryElement[] = "GNSetEntry";
@@ -68,10 +65,10 @@ void GNCatalogSetsReader::read()
     const XMLElement root = mDocument.documentElement();
     if (root.isNull())
         return;
-    if (!root.hasTagName(kRootElement))
-        note(QStringLiteral("the document is a \"%1\", not a \"%2\"").arg(root.tagName(), QLatin1StringView(kRootElement)));
+    if (!root.hasTagName(RootElement))
+        note(QStringLiteral("the document is a \"%1\", not a \"%2\"").arg(root.tagName(), QLatin1StringView(RootElement)));
     for (XMLElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (child.hasTagName(kHeaderElement)) {
+        if (child.hasTagName(HeaderElement)) {
             takeMessages();
             Step step;
             step.kind = Step::Header;
@@ -79,7 +76,7 @@ void GNCatalogSetsReader::read()
             mSteps.append(std::move(step));
             continue;
         }
-        if (!child.hasTagName(kSetsElement)) {
+        if (!child.hasTagName(SetsElement)) {
             note(QStringLiteral("an element \"%1\" was left out").arg(child.tagName()));
             continue;
         }

@@ -18,6 +18,12 @@ class GNSetEntry;
 class GNCatalogSetsReader
 {
 public:
+    // The document's root, its header and the element that holds the
+    // categories (the writer's names too).
+    static constexpr char RootElement[] = "GNFontListing";
+    static constexpr char HeaderElement[] = "GNDocHeader";
+    static constexpr char SetsElement[] = "GNSets";
+
     struct Step
     {
         enum Kind { Header, Category, Note, Message };
