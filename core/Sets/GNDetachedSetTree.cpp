@@ -5,6 +5,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace {
 thread_local GNDetachedSetTree *tCurrent = nullptr;
 } // namespace

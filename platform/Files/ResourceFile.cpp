@@ -37,6 +37,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 constexpr quint64 kResourceHeaderSize = 16;
 constexpr quint64 kMapHeaderSize = 28;
