@@ -3,15 +3,16 @@
 
 #include "GNAppController.h"
 #include "GNCatalogReadAhead.h"
+#include "GNCatalogSetsReader.h"
 
 #include "core/Misc/Base64.h"
 #include "core/Misc/Utilities.h"
 #include "core/Misc/XMLDocumentReader.h"
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Preferences/GNPreferences.h"
+#include "core/Sets/GNDetachedSetTree.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Set.h"
-#include "core/Sets/GNSetEntryData_SmartSet.h"
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/Files/AtomicFileWriter.h"
@@ -36,12 +37,9 @@
 #include <QXmlStreamWriter>
 
 namespace {
-constexpr char kRootElement[] = "GNFontListing";
-constexpr char kHeaderElement[] = "GNDocHeader";
-constexpr char kSetsElement[] = "GNSets";
-constexpr char kNodeName[] = "GNNodeName";
-constexpr char kNodeIdentifier[] = "GNNodeIdentifier";
-constexpr char kSetEntryElement[] = "GNSetEntry";
+constexpr const char *kRootElement = GNCatalogSetsReader::RootElement;
+constexpr const char *kHeaderElement = GNCatalogSetsReader::HeaderElement;
+constexpr const char *kSetsElement = GNCatalogSetsReader::SetsElement;
 constexpr char kFontElement[] = "GNSetEntrySetFont";
 constexpr char kFontAliasElement[] = "GNFontAlias";
 constexpr char kFontListSize[] = "fontListSize";
@@ -55,21 +53,6 @@ std::unique_ptr<GNCatalogReadAhead> gCatalogReadAhead;
 
 // How many links in a row are followed before the path is taken as it is.
 constexpr int kMaxLinkHops = 40;
-
-// The category a "GNNodeIdentifier" stands for; empty for any other value.
-QString categoryNameForDataType(int dataType)
-{
-    switch (dataType) {
-    case GNSetEntryData::SystemSets:
-        return GNAppController::kSystemSetsName;
-    case GNSetEntryData::SmartSets:
-        return GNAppController::kSmartSetsName;
-    case GNSetEntryData::UserSets:
-        return GNAppController::kUserSetsName;
-    default:
-        return QString();
-    }
-}
 
 // Malformed XML made readable: the elements up to the first fault, with
 // every element still open closed there. Document type declarations are
@@ -446,7 +429,6 @@ void GNAppController::readFontListDoc()
     bool parsed = false;
     try {
         const QByteArray &bytes = file->bytes();
-        mXMLDoc.clear();
         XMLDocument plainDocument;
         QDomDocument document;
         QString error;
@@ -455,10 +437,8 @@ void GNAppController::readFontListDoc()
         // A plain, well-formed file (the writer's) is read the fast way;
         // any other goes through the checks and the reader that tell its
         // fault.
-        if (readAhead)
-            plainDocument = std::move(readAhead->document);
         const bool plain =
-            readAhead ? readAhead->plain : XMLDocumentReader::read(bytes, kMaxCatalogDepth, plainDocument, file);
+            readAhead ? readAhead->sets.has_value() : XMLDocumentReader::read(bytes, kMaxCatalogDepth, plainDocument, file);
         const bool tooDeep = !plain && nestsDeeperThan(bytes, kMaxCatalogDepth);
         parsed = plain || (!tooDeep && document.setContent(bytes, false, &error, &line, &column));
         if (tooDeep) {
@@ -483,16 +463,15 @@ void GNAppController::readFontListDoc()
             }
         }
         if (parsed) {
-            // A file the document tree read is read from a copy of that tree.
-            mXMLDoc = plain ? std::move(plainDocument) : XMLDocument::fromDomNode(document);
+            // The sets the worker made from the file, else made now; a file
+            // the document tree read is read from a copy of that tree.
+            std::optional<GNCatalogSetsReader> sets;
+            if (plain && readAhead && readAhead->sets)
+                sets = std::move(readAhead->sets);
+            else
+                sets.emplace(plain ? std::move(plainDocument) : XMLDocument::fromDomNode(document));
             document.clear();
-            try {
-                readFontListXMLDoc();
-            } catch (const PlatformException &e) {
-                noteCatalogReadInPart(e.reason());
-            }
-            // The catalog is in the sets now; its document tree is not kept.
-            mXMLDoc.clear();
+            takeInCatalogSets(*sets);
         }
     } catch (const PlatformException &e) {
         noteCatalogReadInPart(e.reason());
@@ -538,71 +517,28 @@ void GNAppController::applyDocHeader(const XMLElement &header)
     giveFacesViewFontSize();
 }
 
-void GNAppController::readFontListXMLDoc()
+void GNAppController::takeInCatalogSets(GNCatalogSetsReader &reader)
 {
-    const XMLElement root = mXMLDoc.documentElement();
-    if (root.isNull())
-        return;
-    if (!root.hasTagName(kRootElement))
-        noteCatalogReadInPart(QStringLiteral("the document is a \"%1\", not a \"%2\"").arg(root.tagName(), QLatin1StringView(kRootElement)));
-    for (XMLElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (child.hasTagName(kHeaderElement)) {
-            applyDocHeader(child);
-            continue;
-        }
-        if (!child.hasTagName(kSetsElement)) {
-            noteCatalogReadInPart(QStringLiteral("an element \"%1\" was left out").arg(child.tagName()));
-            continue;
-        }
-        for (XMLElement category = child.firstChildElement(); !category.isNull();
-             category = category.nextSiblingElement()) {
-            const XMLElement identifier = category.childNamed(kNodeIdentifier);
-            const int dataType = identifier.isNull() ? 0 : integerFromLeadingDigits(identifier.text());
-            const QString name = categoryNameForDataType(dataType);
-            if (name.isEmpty()) {
-                noteCatalogReadInPart(QStringLiteral("a category without a known identifier was left out"));
-                continue;
-            }
-            try {
-                readSetCatagory(category, dataType, name);
-            } catch (const PlatformException &e) {
-                noteCatalogReadInPart(QStringLiteral("the category \"%1\" stopped: %2").arg(name, e.reason()));
+    GNSetsManager &manager = GNSetsManager::sharedInstance();
+    try {
+        for (const GNCatalogSetsReader::Step &step : reader.steps()) {
+            switch (step.kind) {
+            case GNCatalogSetsReader::Step::Header:
+                applyDocHeader(step.header);
+                break;
+            case GNCatalogSetsReader::Step::Category:
+                manager.addSet(step.category);
+                break;
+            case GNCatalogSetsReader::Step::Note:
+                noteCatalogReadInPart(step.message.text);
+                break;
+            case GNCatalogSetsReader::Step::Message:
+                GNDetachedSetTree::write(step.message);
+                break;
             }
         }
+    } catch (const PlatformException &e) {
+        noteCatalogReadInPart(e.reason());
     }
-}
-
-void GNAppController::readSetCatagory(const XMLElement &category, int dataType, const QString &entryName)
-{
-    const auto node = GNSetEntrySetCatagory::initWithData(
-        std::make_shared<GNSetEntryData_Set>(entryName, true, dataType), nullptr);
-    GNSetsManager::sharedInstance().addSet(node);
-    for (XMLElement element = category.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
-        if (element.hasTagName(kNodeName) || element.hasTagName(kNodeIdentifier))
-            continue;
-        if (!element.hasTagName(kSetEntryElement)) {
-            noteCatalogReadInPart(QStringLiteral("an element \"%1\" in \"%2\" was left out").arg(element.tagName(), entryName));
-            continue;
-        }
-        // One bad set is left out on its own; the sets after it are read.
-        const XMLElement name = element.childNamed(kNodeName);
-        if (name.isNull()) {
-            noteCatalogReadInPart(QStringLiteral("a set without a name in \"%1\" was left out").arg(entryName));
-            continue;
-        }
-        const QString setName = name.text();
-        std::shared_ptr<GNSetEntryData_Set> data;
-        if (dataType == GNSetEntryData::SmartSets)
-            data = std::make_shared<GNSetEntryData_SmartSet>(setName);
-        else
-            data = std::make_shared<GNSetEntryData_Set>(setName);
-        const auto set = GNSetEntry::initWithData(data, node);
-        node->addSetEntry(set);
-        try {
-            set->readXMLData(element);
-        } catch (const PlatformException &e) {
-            node->removeChild(set);
-            noteCatalogReadInPart(QStringLiteral("the set \"%1\" was left out: %2").arg(setName, e.reason()));
-        }
-    }
+    reader.tree().adopt();
 }

@@ -36,6 +36,7 @@
 #include <optional>
 #include <utility>
 
+class GNCatalogSetsReader;
 class GNFileRef;
 class GNFont;
 class QBSearchEditor;
@@ -162,8 +163,10 @@ public:
 
     void readSetData();
     void readFontListDoc();
-    void readFontListXMLDoc();
-    void readSetCatagory(const XMLElement &category, int dataType, const QString &entryName);
+    // Adds the sets read to the catalog, applies the header and tells what
+    // was left out, in document order; then the registries take what the
+    // making of the sets left for them.
+    void takeInCatalogSets(GNCatalogSetsReader &reader);
     QDomDocument createXMLDocument();
     void saveDocHeader(QDomElement header);
     // Writes the catalog; false when it could not be written (the user is
@@ -487,7 +490,6 @@ private:
     QPointer<QTimer> mFontLoadingStartTimer;
     QPointer<QTimer> mSystemFontLoadingStartTimer;
     QPointer<GNProgressDialog> mProgressDialog;
-    XMLDocument mXMLDoc;
     QPointer<QTimer> mTimedSaving;
     QPointer<ScriptingService> mScriptingService;
     float mAutoscrollInterval = 0.5f;

@@ -4,6 +4,7 @@
 #include "platform/Files/FileBytes.h"
 
 #include <QFile>
+#include <pthread.h>
 #include <sys/stat.h>
 
 GNCatalogReadAhead::GNCatalogReadAhead(const QString &path, int maxDepth) : mPath(path)
@@ -20,8 +21,11 @@ GNCatalogReadAhead::GNCatalogReadAhead(const QString &path, int maxDepth) : mPat
     // can use it.
     XMLDocumentReader::prepare();
     mWork = std::async(std::launch::async, [file = std::move(file), maxDepth]() mutable {
+        pthread_setname_np(pthread_self(), "catalog-read");
         Result result;
-        result.plain = XMLDocumentReader::read(file->bytes(), maxDepth, result.document, file);
+        XMLDocument document;
+        if (XMLDocumentReader::read(file->bytes(), maxDepth, document, file))
+            result.sets.emplace(std::move(document));
         result.file = std::move(file);
         return result;
     });

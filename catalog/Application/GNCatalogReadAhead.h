@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Misc/XMLDocument.h"
+#include "GNCatalogSetsReader.h"
 
 #include <QString>
 #include <future>
@@ -9,10 +9,12 @@
 
 class MappedFileBytes;
 
-// The catalog file parsed on a worker while the main window is built, so
-// that the start-up's read finds the document ready. The worker only parses
-// the file's bytes into a plain document tree; the sets are made from it on
-// the main thread, which also handles any fault as the ordinary read does.
+// The catalog file read on a worker while the main window is built, so that
+// the start-up's read finds the sets ready. The worker parses the file's
+// bytes into a plain document tree and makes the sets from it apart from the
+// program's registries; the main thread takes them in (and tells what was
+// left out) as the ordinary read does, and handles a file that is not plain
+// (one with a fault, say) as that read does.
 //
 // The file is opened on the main thread when the read ahead starts; what it
 // read is taken only when the file is still the one it opened (the same
@@ -21,13 +23,12 @@ class MappedFileBytes;
 class GNCatalogReadAhead
 {
 public:
-    // What the worker found: the file's bytes, and the document when they
-    // are a plain, well-formed document (the writer's own).
+    // What the worker found: the file's bytes, and the sets read from them
+    // when they are a plain, well-formed document (the writer's own).
     struct Result
     {
         std::shared_ptr<MappedFileBytes> file;
-        XMLDocument document;
-        bool plain = false;
+        std::optional<GNCatalogSetsReader> sets;
     };
 
     // Starts parsing the file at path (the catalog's own path, links

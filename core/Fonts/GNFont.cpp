@@ -10,7 +10,7 @@
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Preferences/GNClassification.h"
 #include "core/Preferences/GNPreferences.h"
-#include "core/Sets/GNSetsManager.h"
+#include "core/Sets/GNDetachedSetTree.h"
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Foundation/PlatformException.h"
 
@@ -241,7 +241,7 @@ unsigned GNFont::fontEncoding()
 void GNFont::setClassification(int index)
 {
     mClassification = index;
-    GNSetsManager::sharedInstance().setIsDirty(true);
+    GNDetachedSetTree::noteChange();
 }
 
 QString GNFont::classificationString() const

@@ -261,10 +261,10 @@ int GNFontFile::calcFontContainerType() const
     if (type == ResourceFile::fourCharCode("tfil"))
         return TrueTypeContainer;
     if (type == ResourceFile::fourCharCode("FFIL")) {
-        const auto fork = ResourceFile::openResourceFork(mFileRef->fullFilePath());
-        if (!fork)
-            return Type1SuitcaseContainer;
-        return fork->count(ResourceFile::fourCharCode("sfnt")) > 0 ? TrueTypeContainer : Type1SuitcaseContainer;
+        // The fork's map tells whether it holds TrueType outlines; the
+        // fonts themselves (megabytes, maybe) are not read for that.
+        const auto outlines = ResourceFile::countInResourceFork(mFileRef->fullFilePath(), ResourceFile::fourCharCode("sfnt"));
+        return outlines.value_or(0) > 0 ? TrueTypeContainer : Type1SuitcaseContainer;
     }
     return UnknownContainer;
 }

@@ -1,5 +1,6 @@
 #include "core/Sets/GNSetEntry.h"
 
+#include "core/Sets/GNDetachedSetTree.h"
 #include "core/Sets/GNSetEntryData.h"
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "core/Sets/GNSetEntrySetFont.h"
@@ -60,7 +61,7 @@ std::vector<std::optional<GNSetEntryData_Font::FoundFile>> findFilesAhead(const 
 }
 } // namespace
 
-GNSetEntry::GNSetEntry() { GNSetsManager::sharedInstance().setIsDirty(true); }
+GNSetEntry::GNSetEntry() { GNDetachedSetTree::noteChange(); }
 
 GNSetEntry::~GNSetEntry() = default;
 

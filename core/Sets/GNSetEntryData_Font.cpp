@@ -4,7 +4,7 @@
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
-#include "core/Fonts/GNFontFilesManager.h"
+#include "core/Sets/GNDetachedSetTree.h"
 #include "core/Misc/Base64.h"
 #include "core/Misc/XMLValueHelpers.h"
 #include "platform/Files/AliasRecord.h"
@@ -103,7 +103,7 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLE
         auto fileRef = current->path() == path ? std::make_shared<GNFileRef>(FileReference::fromFoundPath(path))
                                                : GNFileRef::initWithPath(path);
         auto fontFile = GNFontFile::initWithFile(std::move(fileRef), isSystemFont, *current);
-        GNFontFilesManager::sharedInstance().addFont(fontFile);
+        GNDetachedSetTree::noteFontFile(fontFile);
         data->mFont = GNFont::initWithFontFile(fontFile);
         data->mFont->readXMLData(element);
         // The name the font was catalogued under stays its name, so a font
@@ -122,7 +122,7 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLE
         const XMLElement name = element.childNamed("GNNodeName");
         if (!name.isNull())
             data->mName = name.text();
-        qInfo().noquote() << "Font file not found, keeping its catalog entry:" << data->mName;
+        GNDetachedSetTree::log(QtInfoMsg, QStringLiteral("Font file not found, keeping its catalog entry: ") + data->mName);
     }
     data->chooseIcon();
     return data;

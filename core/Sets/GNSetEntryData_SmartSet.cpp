@@ -4,6 +4,7 @@
 #include "core/Misc/XMLValueHelpers.h"
 #include "core/Preferences/GNClassification.h"
 #include "core/Preferences/GNPreferences.h"
+#include "core/Sets/GNDetachedSetTree.h"
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
 #include "core/Sets/QBSearchCriterion.h"
@@ -100,9 +101,10 @@ void GNSetEntryData_SmartSet::readXMLData(const XMLElement &element)
     QString reason;
     std::shared_ptr<QBSearchQuery> query = QBSearchQuery::unarchiveFromData(Base64::decodeBase64(text), &reason);
     if (!query) {
-        qWarning().noquote() << QStringLiteral("The rules of the smart set \"%1\" cannot be read (%2); the set "
-                                               "keeps its fonts and its stored rules are kept as they are.")
-                                    .arg(mName, reason.isEmpty() ? QStringLiteral("not a rule archive") : reason);
+        GNDetachedSetTree::log(QtWarningMsg,
+                               QStringLiteral("The rules of the smart set \"%1\" cannot be read (%2); the set "
+                                              "keeps its fonts and its stored rules are kept as they are.")
+                                   .arg(mName, reason.isEmpty() ? QStringLiteral("not a rule archive") : reason));
         mSearchQuery.reset();
         mUnreadableSearchQuery = text.isNull() ? QLatin1String("") : text;
         return;

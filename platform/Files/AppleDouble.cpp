@@ -66,11 +66,9 @@ std::optional<AppleDouble> AppleDouble::openCompanion(const QString &path, QStri
     return fromBytes(*bytes, error);
 }
 
-std::optional<AppleDouble::FinderInfo> AppleDouble::companionFinderInfo(const QString &path)
+std::optional<AppleDouble::EntryRange> AppleDouble::companionEntry(const QString &path, uint32_t id)
 {
-    // The same checks as a whole read: a file within the size limit, a
-    // directory that fits in it, an entry whose bytes lie inside it.
-    const auto file = OpenFile::open(companionPath(path));
+    auto file = OpenFile::open(companionPath(path));
     if (!file || file->size() > FileBytes::DefaultLimit)
         return std::nullopt;
     const quint64 size = quint64(file->size());
@@ -97,17 +95,27 @@ std::optional<AppleDouble::FinderInfo> AppleDouble::companionFinderInfo(const QS
         return std::nullopt;
     const ByteReader entries(*directory);
     for (quint64 at = 0; at < directorySize; at += kEntryDescriptorSize) {
-        const uint32_t id = *entries.u32At(at);
         const quint64 offset = *entries.u32At(at + 4);
         const quint64 length = *entries.u32At(at + 8);
         // An entry outside the file is dropped, as a whole read drops it.
-        if (id != FinderInfoEntry || offset > size || length > size - offset)
+        if (*entries.u32At(at) != id || offset > size || length > size - offset)
             continue;
-        // Enough of the entry for the fields read, and no more.
-        const auto bytes = readAt(offset, std::min<quint64>(length, 32));
-        return bytes ? finderInfoFromBytes(*bytes) : std::nullopt;
+        return EntryRange{std::move(file), offset, length};
     }
     return std::nullopt;
+}
+
+std::optional<AppleDouble::FinderInfo> AppleDouble::companionFinderInfo(const QString &path)
+{
+    const auto entry = companionEntry(path, FinderInfoEntry);
+    if (!entry)
+        return std::nullopt;
+    // Enough of the entry for the fields read, and no more.
+    const qint64 length = qint64(std::min<quint64>(entry->length, 32));
+    QByteArray bytes(length, Qt::Uninitialized);
+    if (entry->file->readAt(qint64(entry->offset), bytes.data(), length) != length)
+        return std::nullopt;
+    return finderInfoFromBytes(bytes);
 }
 
 std::optional<AppleDouble::FinderInfo> AppleDouble::finderInfoFromBytes(QByteArrayView bytes)

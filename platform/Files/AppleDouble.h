@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/Files/FileBytes.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // An AppleDouble companion: the header file ("._Name" beside the file) in
@@ -63,6 +66,20 @@ public:
     // entry directory and the entry's first bytes. Nothing when there is
     // no companion, it is damaged or has no Finder information.
     static std::optional<FinderInfo> companionFinderInfo(const QString &path);
+
+    // Where the first entry with the id lies in the file at path's
+    // companion, found from the header and the entry directory alone, with
+    // the companion held open for reading it: the same checks as a whole
+    // read (a file within the size limit, a directory that fits in it, an
+    // entry whose bytes lie inside it). Nothing when there is no companion,
+    // it is damaged or has no such entry.
+    struct EntryRange
+    {
+        std::unique_ptr<OpenFile> file;
+        quint64 offset = 0;
+        quint64 length = 0;
+    };
+    static std::optional<EntryRange> companionEntry(const QString &path, uint32_t id);
 
     // Type, creator and flags from the leading bytes of Finder information
     // (an entry 9, or the "com.apple.FinderInfo" extended attribute).

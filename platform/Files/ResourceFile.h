@@ -38,6 +38,12 @@ public:
     static std::optional<ResourceFile> openDataFork(const QString &path, QString *error = nullptr);
     // The resource fork of the file at path (its AppleDouble companion).
     static std::optional<ResourceFile> openResourceFork(const QString &path, QString *error = nullptr);
+    // How many resources of a type the resource fork of the file at path
+    // holds, found from the fork's header and map alone: the resources'
+    // data is neither read nor checked (a whole read checks it). Nothing
+    // when there is no fork or its map does not hold together, as a whole
+    // read refuses it.
+    static std::optional<int> countInResourceFork(const QString &path, uint32_t type);
     // The data fork, else the resource fork.
     static std::optional<ResourceFile> open(const QString &path, QString *error = nullptr);
 

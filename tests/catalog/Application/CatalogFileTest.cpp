@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "GNCatalogReadAhead.h"
 
 #include "core/Misc/Base64.h"
 #include "core/Sets/GNSetEntryData_SmartSet.h"
@@ -26,6 +27,7 @@ class MessageCapture
 public:
     MessageCapture() { sMessages.clear(), mPrevious = qInstallMessageHandler(&MessageCapture::handler); }
     ~MessageCapture() { qInstallMessageHandler(mPrevious); }
+    static const QStringList &messages() { return sMessages; }
     static bool contains(const QString &text)
     {
         return std::any_of(sMessages.begin(), sMessages.end(), [&](const QString &m) { return m.contains(text); });
@@ -536,21 +538,46 @@ TEST_F(CatalogFile, TheCatalogParsedBesideTheWindowGivesTheSameTreeAndTheSameNot
          catalogXML(categoryXML("User Sets", 3,
                                 setXML("First") + "<GNSetEntry><GNNodeIdentifier>3</GNNodeIdentifier></GNSetEntry>")),
          {QStringLiteral("OK")}},
+        {"unreadable rules, stray elements, a colour that is none and a category unknown",
+         QByteArray(good).replace("<fontListSize>30</fontListSize>",
+                                  "<fontListSize>30</fontListSize><fontListForeColor>AAAA</fontListForeColor>")
+             .replace("<GNSets>",
+                      "<Stray/><GNSets>" +
+                          categoryXML("Mystery", 9) +
+                          categoryXML("Smart Sets", 2,
+                                      "<GNSetEntry><GNNodeName>Broken</GNNodeName><GNNodeIdentifier>2</GNNodeIdentifier>"
+                                      "<GNSearchQuery>bm90IGEgcnVsZSBhcmNoaXZl</GNSearchQuery></GNSetEntry><Odd/>")),
+         {QStringLiteral("OK")}},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.what);
         // Read as the start-up alone reads it, then with the worker's parse.
         QStringList trees[2];
         QList<ScriptedUserInteraction::Question> asked[2];
+        // What the read logged, the font files it registered and whether it
+        // left the catalog marked changed (the sets made mark it).
+        QStringList logged[2];
+        QStringList registered[2];
+        bool changed[2] = {};
         for (const bool readAhead : {false, true}) {
             writeFile(catalogPath(), test.bytes);
             for (const QString &answer : test.answers)
                 mResponder->answerAlert(answer);
             const qsizetype askedBefore = mResponder->asked().size();
-            start(readAhead);
+            {
+                const MessageCapture capture;
+                start(readAhead);
+                for (const QString &message : MessageCapture::messages())
+                    if (message.startsWith(QStringLiteral("Catalog file:")) || message.startsWith(QStringLiteral("Font file"))
+                        || message.startsWith(QStringLiteral("The rules")))
+                        logged[readAhead].append(message);
+            }
             mResponder->verify();
             trees[readAhead] = treeLines();
             asked[readAhead] = mResponder->asked().mid(askedBefore);
+            for (const auto &file : GNFontFilesManager::sharedInstance().fonts())
+                registered[readAhead].append(file->fileRef()->fullFilePath());
+            changed[readAhead] = GNSetsManager::sharedInstance().isDirty();
             const QString copy = mController->damagedCatalogCopyPath();
             if (test.answers.isEmpty()) {
                 EXPECT_TRUE(copy.isEmpty());
@@ -570,6 +597,10 @@ TEST_F(CatalogFile, TheCatalogParsedBesideTheWindowGivesTheSameTreeAndTheSameNot
             removeCatalogFolder();
         }
         EXPECT_EQ(trees[true], trees[false]);
+        EXPECT_EQ(logged[true], logged[false]);
+        EXPECT_FALSE(logged[false].isEmpty());
+        EXPECT_EQ(registered[true], registered[false]);
+        EXPECT_EQ(changed[true], changed[false]);
         if (test.bytes == good)
             EXPECT_EQ(trees[true].mid(2, 5),
                       (QStringList{QStringLiteral("User Sets /3"), QStringLiteral("  Library /3"),
@@ -581,6 +612,57 @@ TEST_F(CatalogFile, TheCatalogParsedBesideTheWindowGivesTheSameTreeAndTheSameNot
             EXPECT_EQ(asked[true][i].text.section(QChar(0x201C), 0, 0),
                       asked[false][i].text.section(QChar(0x201C), 0, 0));
     }
+}
+
+TEST_F(CatalogFile, TheWorkerMakesTheSetsApartFromTheRegistriesAndLeavesAFaultyFileToTheStart)
+{
+    const QString folder = temp(QStringLiteral("Library"));
+    const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), folder);
+    auto fontXML = [](const QString &path) {
+        return "<GNSetEntrySetFont><GNNodeIdentifier>4</GNNodeIdentifier><GNFontAlias>" +
+               Base64::encodeBase64(AliasRecord::fromPath(path).data()).toUtf8() +
+               "</GNFontAlias><GNFontClassification>2</GNFontClassification></GNSetEntrySetFont>";
+    };
+    const QByteArray good = catalogXML(categoryXML(
+        "User Sets", 3,
+        "<GNSetEntry><GNNodeName>Library</GNNodeName><GNNodeIdentifier>3</GNNodeIdentifier>" + fontXML(sans) +
+            fontXML(QDir(folder).filePath(QStringLiteral("Gone.ttf"))) + "</GNSetEntry>"));
+    writeFile(catalogPath(), good);
+    const QString path = GNAppController::resolvedCatalogFilePath(catalogPath());
+    GNSetsManager::sharedInstance().setIsDirty(false);
+    {
+        GNCatalogReadAhead readAhead(path, GNAppController::kMaxCatalogDepth);
+        auto result = readAhead.take(path);
+        ASSERT_TRUE(result && result->sets);
+        // Made whole on the worker; nothing of it has reached the registries.
+        QList<GNCatalogSetsReader::Step::Kind> kinds;
+        for (const auto &step : result->sets->steps())
+            kinds.append(step.kind);
+        EXPECT_EQ(kinds, (QList<GNCatalogSetsReader::Step::Kind>{GNCatalogSetsReader::Step::Header,
+                                                                  GNCatalogSetsReader::Step::Category,
+                                                                  GNCatalogSetsReader::Step::Message}));
+        const auto library = result->sets->steps().at(1).category->setEntryAtIndex(0);
+        ASSERT_TRUE(library);
+        EXPECT_EQ(library->numberOfSetEntries(), 2);
+        EXPECT_TRUE(result->sets->steps().at(2).message.text.startsWith(QStringLiteral("Font file not found")));
+        EXPECT_EQ(result->sets->tree().fontFiles().size(), 1);
+        EXPECT_TRUE(result->sets->tree().changed());
+        EXPECT_TRUE(GNFontFilesManager::sharedInstance().fonts().isEmpty());
+        EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
+        EXPECT_TRUE(GNSetsManager::sharedInstance().sets().isEmpty());
+        // Adopted, the files are registered and the catalog marked changed.
+        result->sets->tree().adopt();
+        ASSERT_EQ(GNFontFilesManager::sharedInstance().fonts().size(), 1);
+        EXPECT_EQ(GNFontFilesManager::sharedInstance().fonts().constFirst()->fileRef()->fullFilePath(), sans);
+        EXPECT_TRUE(GNSetsManager::sharedInstance().isDirty());
+    }
+    // A file with a fault gets no sets from the worker: the start-up's read
+    // tells its fault and keeps a copy, as it does without the worker.
+    writeFile(catalogPath(), good.left(good.indexOf("<GNFontAlias>")));
+    GNCatalogReadAhead readAhead(path, GNAppController::kMaxCatalogDepth);
+    const auto result = readAhead.take(path);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->sets);
 }
 
 TEST_F(CatalogFile, ACatalogWrittenAfterTheParseStartedIsReadAsItIsThen)

@@ -1,4 +1,5 @@
 #include "platform/Files/AppleDouble.h"
+#include "platform/Files/FileBytes.h"
 #include "platform/Files/ResourceFile.h"
 
 #include "TestSupport.h"
@@ -241,6 +242,91 @@ TEST(ResourceFile, RefusesTheDamagedSuitcase)
     EXPECT_FALSE(ResourceFile::open(TestSupport::fixturePath(QStringLiteral("fonts/broken/badmap.dfont")), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_NE(error, QStringLiteral("not a resource file"));
+}
+
+namespace {
+// A companion beside a file named "Suitcase" in dir holding fork as its
+// resource fork; answers the file's path.
+QString writeCompanion(const QTemporaryDir &dir, const QByteArray &fork)
+{
+    Bytes f;
+    f.u32(AppleDouble::Magic).u32(AppleDouble::Version2).zeros(16).u16(1);
+    f.u32(AppleDouble::ResourceForkEntry).u32(38).u32(uint32_t(fork.size()));
+    QFile out(dir.filePath(QStringLiteral("._Suitcase")));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    out.write(f.b + fork);
+    return dir.filePath(QStringLiteral("Suitcase"));
+}
+} // namespace
+
+TEST(ResourceFile, CountsResourcesInTheForkFromItsMapAsAWholeReadDoes)
+{
+    QTemporaryDir dir;
+    const QByteArray valid = validFork();
+    QList<std::pair<const char *, QByteArray>> forks{{"valid", valid}};
+    for (int n : {0, 8, 16, 40, int(valid.size()) - 1})
+        forks.append({"truncated", valid.left(n)});
+    const struct
+    {
+        const char *name;
+        int offset, width;
+        uint32_t value;
+    } damage[] = {{"map outside the fork", kMapOffsetField, 4, 0xFFFFFF00},
+                  {"map past the fork's end", kMapLengthField, 4, 200},
+                  {"header copy differs", kMap + 3, 1, 0x55},
+                  {"type list outside the map", kTypeListOffsetField, 2, 0xFFF0},
+                  {"name list outside the map", kNameListOffsetField, 2, 0xFFF0},
+                  {"too many types", kTypeCountField, 2, 0xFFFE},
+                  {"too many references", kFondCountField, 2, 0xFFFF},
+                  {"reference list outside the map", kFondRefListField, 2, 0xFF00}};
+    for (const auto &d : damage) {
+        QByteArray fork = valid;
+        put(fork, d.offset, d.width, d.value);
+        forks.append({d.name, fork});
+    }
+    for (const auto &[name, fork] : forks) {
+        const QString path = writeCompanion(dir, fork);
+        const auto whole = ResourceFile::openResourceFork(path);
+        const std::optional<int> expected = whole ? std::optional(whole->count(sfnt)) : std::nullopt;
+        EXPECT_EQ(ResourceFile::countInResourceFork(path, sfnt), expected) << name;
+    }
+    EXPECT_EQ(ResourceFile::countInResourceFork(writeCompanion(dir, valid), FOND), 1);
+    EXPECT_EQ(ResourceFile::countInResourceFork(writeCompanion(dir, valid), ResourceFile::fourCharCode("NFNT")), 0);
+
+    // The data is not looked at: a resource whose data lies outside the
+    // data area still counts, where a whole read refuses the fork.
+    QByteArray strayData = valid;
+    put(strayData, kSfnt130Ref + 5, 3, 0xFFFFFF);
+    EXPECT_FALSE(ResourceFile::fromBytes(strayData));
+    EXPECT_EQ(ResourceFile::countInResourceFork(writeCompanion(dir, strayData), sfnt), 2);
+
+    // The real suitcases: the classic one counts its two fonts; a data-fork
+    // suitcase has no resource fork.
+    EXPECT_EQ(ResourceFile::countInResourceFork(TestSupport::fixturePath(QStringLiteral("fonts/GnfixSansSuit")), sfnt), 2);
+    EXPECT_EQ(ResourceFile::countInResourceFork(TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.dfont")), sfnt),
+              std::nullopt);
+}
+
+TEST(ResourceFile, CountingReadsTheMapAndNotTheFonts)
+{
+    // A fork whose one 'sfnt' resource is a megabyte: the map is at its end.
+    const int fontSize = 1 << 20;
+    Bytes f;
+    const uint32_t dataLength = uint32_t(fontSize + 4);
+    const uint32_t mapOffset = 16 + dataLength;
+    const uint32_t mapLength = 28 + 2 + 8 + 12;
+    f.u32(16).u32(mapOffset).u32(dataLength).u32(mapLength);
+    f.u32(uint32_t(fontSize)).zeros(fontSize);
+    f.u32(16).u32(mapOffset).u32(dataLength).u32(mapLength).u32(0).u16(0).u16(0).u16(28).u16(uint16_t(mapLength));
+    f.u16(0).u32(sfnt).u16(0).u16(10);
+    f.u16(128).u16(0xFFFF).u8(0).u24(0).u32(0);
+    ASSERT_TRUE(ResourceFile::fromBytes(f.b));
+    QTemporaryDir dir;
+    const QString path = writeCompanion(dir, f.b);
+    const quint64 before = FileBytes::bytesRead();
+    EXPECT_EQ(ResourceFile::countInResourceFork(path, sfnt), 1);
+    EXPECT_LT(FileBytes::bytesRead() - before, quint64(4096));
 }
 
 // --- AppleDouble ---------------------------------------------------------
