@@ -1,5 +1,6 @@
 #include "layout/Fields/GNLayoutPictureReader.h"
 
+#include "layout/Fields/GNPdfImageCount.h"
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QBuffer>
@@ -139,6 +140,9 @@ public:
     // The drawing operations of the page, counted as its first copy was
     // made (at most kMaxPdfOperations: a page of more is refused).
     qint64 operations = 0;
+    // The pixels of the images the file declares (GNPdfImageCount), which
+    // each drawing of the page may decode.
+    qint64 imagePixels = 0;
     // One document is not drawn by two threads at once.
     mutable std::mutex drawing;
     // The copy for the screen, made on first use (pdfPreview).
@@ -157,7 +161,7 @@ public:
         page->renderToImage(resolution, resolution, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
                             &pastOperationBudget, QVariant::fromValue(quintptr(&count)));
         operations = count.operations();
-        WorkMeter::add(operations * WorkMeter::kUnitsPerPdfOperation);
+        WorkMeter::add(operations * WorkMeter::kUnitsPerPdfOperation + imagePixels);
         return operations <= GNLayoutPictureReader::kMaxPdfOperations;
     }
 
@@ -177,7 +181,7 @@ public:
         OperationCount count;
         QImage image = page->renderToImage(xres, yres, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
                                            &pastOperationBudget, QVariant::fromValue(quintptr(&count)));
-        WorkMeter::add(qint64(image.width()) * image.height()
+        WorkMeter::add(qint64(image.width()) * image.height() + imagePixels
                        + count.operations() * std::max(image.width(), image.height())
                            * WorkMeter::kUnitsPerPdfOperationPixel);
         if (count.operations() > GNLayoutPictureReader::kMaxPdfOperations)
@@ -396,11 +400,14 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::read(const QByteArray &dat
     // Two threads may decode the same picture at once; the later keeps its
     // own.
     const qint64 workBefore = WorkMeter::done();
-    Picture picture = pdf ? readPdf(data, decodeNow) : decode(data, declared, useful);
+    Picture picture = pdf ? readPdf(data, decodeNow, countsAfter ? kMaxLayoutPictureWork - tLayoutPictures->work
+                                                                 : kMaxLayoutPictureWork)
+                          : decode(data, declared, useful);
     // What a layout's pictures cost: the pixels a picture declares, or a PDF
-    // page's operations and its copy's pixels, made or to be made (as much
-    // as a refused page got through).
+    // page's operations, its images' pixels and its copy's pixels, made or
+    // to be made (as much as a refused page got through).
     picture.work = picture.pdfPage ? picture.pdfPage->operations * WorkMeter::kUnitsPerPdfOperation
+            + picture.pdfPage->imagePixels
             + (picture.image.isNull() ? previewPixels(picture.pdfPage->size)
                                       : qint64(picture.image.width()) * picture.image.height())
                                    : WorkMeter::done() - workBefore;
@@ -448,7 +455,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &d
     return picture;
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &data, bool preview)
+GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &data, bool preview, qint64 workLeft)
 {
     // A PDF ends with its end-of-file marker (a few bytes may follow it): a
     // file without one was cut short, and poppler would draw what it could
@@ -471,6 +478,24 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
                            .arg(size.width(), 0, 'f', 0)
                            .arg(size.height(), 0, 'f', 0));
     page->size = size;
+    // Drawing the page, even to count its operations, decodes every image
+    // it shows whole: what the file's images declare is counted first.
+    const GNPdfImageCount::Count images = GNPdfImageCount::count(data, std::min(kMaxPixels, workLeft));
+    if (!images.readable)
+        return refusal(QStringLiteral("The PDF picture is damaged and cannot be read."));
+    if (images.sizeless)
+        return refusal(QStringLiteral("The PDF picture is damaged: an image in it gives no size."));
+    if (images.pastContentBytes)
+        return costlyRefusal(QStringLiteral("The PDF picture's page is too costly to draw: its contents decompress to "
+                                            "more than %L1 MB.")
+                                 .arg(GNPdfImageCount::kMaxContentBytes >> 20));
+    if (images.pixels > kMaxPixels)
+        return costlyRefusal(QStringLiteral("The PDF picture's page is too costly to draw: its images declare more "
+                                            "than %L1 million pixels.")
+                                 .arg(kMaxPixels / 1000000));
+    if (images.pixels > workLeft)
+        return costlyRefusal(layoutPicturesTooCostly());
+    page->imagePixels = images.pixels;
     page->document->setRenderHint(Poppler::Document::Antialiasing);
     page->document->setRenderHint(Poppler::Document::TextAntialiasing);
     // Paper shows through where the page draws nothing: the page is drawn

@@ -25,6 +25,10 @@ class QRectF;
 //   - a picture is decoded no larger than it is drawn (largestUseful), and
 //     the same bytes asked for at the same size are decoded once, however
 //     many fields show them: the decoded pictures are shared;
+//   - the images a PDF file declares (its image streams and the inline
+//     images of what may draw) may have at most kMaxPixels together,
+//     counted from their declared sizes before the page is drawn at all
+//     (GNPdfImageCount), and count among its cost;
 //   - a PDF page has at most kMaxPdfOperations drawing operations,
 //     counted on a tiny copy before any other is made: a page of more is
 //     refused as too costly, the same on every run and machine, so a page
@@ -87,7 +91,8 @@ public:
         // part way.
         qint64 work = 0;
         // Refused for what it would cost (a PDF page of too many
-        // operations, or past what the layout's pictures may cost).
+        // operations or image pixels, or past what the layout's pictures
+        // may cost).
         bool tooCostly = false;
         // No picture: refused, or (with no error) checked and not decoded
         // yet. A PDF picture checked has its page and no copy yet.
@@ -164,8 +169,10 @@ private:
     // declared: the size the picture's header gives (invalid when it gives
     // none); scaledSize: the size to decode it at, invalid for its own.
     static Picture decode(const QByteArray &data, const QSize &declared, const QSize &scaledSize);
-    // preview: whether to make the page's copy for the screen now.
-    static Picture readPdf(const QByteArray &data, bool preview);
+    // preview: whether to make the page's copy for the screen now;
+    // workLeft: what the layout's pictures may still cost, for the images
+    // the page declares.
+    static Picture readPdf(const QByteArray &data, bool preview, qint64 workLeft);
     // Reads at most kMaxFileBytes of a regular file; nullopt with the
     // reason in error otherwise.
     static std::optional<QByteArray> fileBytes(const QString &path, QString *error);

@@ -6,6 +6,7 @@
 
 #include "FieldsOnPaperFixture.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPdfImageCount.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithAlphabet.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithTextBlock.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
@@ -24,8 +25,10 @@ namespace {
 using Field = GNPrinterLayoutField;
 using FieldPtr = std::shared_ptr<Field>;
 
-// A one-page PDF of 80 x 40 points drawing what content says.
-QByteArray pdfDrawing(const QByteArray &content)
+// A one-page PDF of 80 x 40 points drawing what content says, with the
+// resources given; more objects follow as objects 5, 6 and on.
+QByteArray pdfDrawing(const QByteArray &content, const QByteArray &resources = "<< >>",
+                      const QList<QByteArray> &moreObjects = {})
 {
     QByteArray pdf = "%PDF-1.4\n";
     QList<qsizetype> offsets;
@@ -35,8 +38,10 @@ QByteArray pdfDrawing(const QByteArray &content)
     };
     object("<< /Type /Catalog /Pages 2 0 R >>");
     object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 80 40] /Contents 4 0 R /Resources << >> >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 80 40] /Contents 4 0 R /Resources " + resources + " >>");
     object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    for (const QByteArray &more : moreObjects)
+        object(more);
     const qsizetype xref = pdf.size();
     pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
     for (qsizetype offset : offsets)
@@ -55,6 +60,22 @@ QByteArray pdfOfStrokes(int strokes)
         content += "10 10 m 70 30 l S\n";
     return pdfDrawing(content);
 }
+
+// A stream object of the dictionary's entries and the bytes.
+QByteArray pdfStream(const QByteArray &entries, const QByteArray &bytes)
+{
+    return "<< " + entries + " /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n" + bytes + "\nendstream";
+}
+
+// Bytes as zlib compresses them, as a PDF's Flate filter reads them.
+QByteArray flate(const QByteArray &bytes)
+{
+    return qCompress(bytes).mid(4);
+}
+
+// The resources naming object 5 as the image or form Im0.
+const QByteArray kImageResources = "<< /XObject << /Im0 5 0 R >> >>";
+const QByteArray kDrawIm0 = "q 80 0 0 40 0 0 cm /Im0 Do Q";
 
 class CostlyLayouts : public FieldsOnPaperFixture
 {
@@ -228,4 +249,112 @@ TEST_F(CostlyLayouts, TheLayoutsPicturesTogetherAreBoundedNotOnlyEachPicture)
             refused.append(image->imageError());
     }
     EXPECT_EQ(refused, QStringList{GNLayoutPictureReader::layoutPicturesTooCostly()});
+}
+
+TEST_F(CostlyLayouts, APdfPictureWhoseImagesDeclareTooManyPixelsIsRefusedBeforeItIsDrawn)
+{
+    // A few bytes of compressed data under a size of 900 million pixels:
+    // drawing any of these, even to count its operations, would decode
+    // them all.
+    const QByteArray data = flate(QByteArray(64, '\0'));
+    const QByteArray huge = "/Width 30000 /Height 30000 /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode";
+    const QByteArray inlineHuge = "BI /W 30000 /H 30000 /CS /G /BPC 8 /F /Fl ID\n" + data + "\nEI";
+    const struct
+    {
+        const char *name;
+        QByteArray pdf;
+    } cases[] = {
+        {"an image", pdfDrawing(kDrawIm0, kImageResources, {pdfStream("/Type /XObject /Subtype /Image " + huge, data)})},
+        {"an image named with escapes",
+         pdfDrawing(kDrawIm0, kImageResources,
+                    {pdfStream("/Type /XObject /Sub#74ype /Image /Wid#74h 30000 /Height 30000 /ColorSpace "
+                               "/DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
+                               data)})},
+        {"a small image's soft mask",
+         pdfDrawing(kDrawIm0, kImageResources,
+                    {pdfStream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray "
+                               "/BitsPerComponent 8 /SMask 6 0 R",
+                               QByteArray(4, '\x80')),
+                     pdfStream("/Type /XObject /Subtype /Image " + huge, data)})},
+        {"an image among many objects",
+         pdfDrawing(kDrawIm0 + " " + kDrawIm0, kImageResources,
+                    {pdfStream("/Type /XObject /Subtype /Image /Width 6000 /Height 4000 /ColorSpace /DeviceGray "
+                               "/BitsPerComponent 8 /Filter /FlateDecode",
+                               data),
+                     pdfStream("/Type /XObject /Subtype /Image /Width 5000 /Height 4000 /ColorSpace /DeviceGray "
+                               "/BitsPerComponent 8 /Filter /FlateDecode",
+                               data)})},
+        {"an inline image", pdfDrawing("q 80 0 0 40 0 0 cm " + inlineHuge + " Q")},
+        {"an inline image named with escapes",
+         pdfDrawing("q 80 0 0 40 0 0 cm BI /#57 30000 /#48 30000 /CS /G /BPC 8 /F /Fl ID\n" + data + "\nEI Q")},
+        {"an inline image in a form",
+         pdfDrawing(kDrawIm0, kImageResources,
+                    {pdfStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Filter /FlateDecode",
+                               flate("q 1 0 0 1 0 0 cm " + inlineHuge + " Q"))})},
+    };
+    for (const auto &[name, pdf] : cases) {
+        SCOPED_TRACE(name);
+        GNLayoutPictureReader::clearShared();
+        for (int read = 0; read < 2; ++read) {
+            const qint64 workBefore = WorkMeter::done();
+            const auto refused = read == 0 ? GNLayoutPictureReader::checkData(pdf) : GNLayoutPictureReader::readData(pdf);
+            EXPECT_TRUE(refused.isNull());
+            EXPECT_TRUE(refused.tooCostly);
+            EXPECT_TRUE(refused.error.contains(QStringLiteral("images declare more than 40 million pixels")))
+                << refused.error.toStdString();
+            // Refused before anything was drawn: no pixel nor operation
+            // counted.
+            EXPECT_EQ(WorkMeter::done() - workBefore, 0);
+        }
+    }
+    // On paper such a picture stops the print, as a costly page does.
+    const auto [pages, error] = printed({pictureFromFile(
+        QStringLiteral("huge.pdf"), cases[0].pdf, QRectF(100, 100, 200, 100))});
+    EXPECT_EQ(pages, -1);
+    EXPECT_EQ(error, GNLayoutLimits::tooCostlyToPrintText(1, QStringLiteral("Image")));
+}
+
+TEST_F(CostlyLayouts, APdfPictureWhoseContentInflatesPastItsBoundOrWhoseImageHasNoSizeIsRefused)
+{
+    // Zeros that inflate to more content than a picture's page may have.
+    const QByteArray bomb = flate(QByteArray(GNPdfImageCount::kMaxContentBytes + 1024, ' '));
+    const auto inflating = GNLayoutPictureReader::readData(pdfDrawing(kDrawIm0, kImageResources,
+        {pdfStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Filter /FlateDecode", bomb)}));
+    EXPECT_TRUE(inflating.isNull());
+    EXPECT_TRUE(inflating.tooCostly);
+    EXPECT_TRUE(inflating.error.contains(QStringLiteral("decompress"))) << inflating.error.toStdString();
+
+    const auto sizeless = GNLayoutPictureReader::readData(pdfDrawing(kDrawIm0, kImageResources,
+        {pdfStream("/Type /XObject /Subtype /Image /Width 30000 /ColorSpace /DeviceGray /BitsPerComponent 8", "x")}));
+    EXPECT_TRUE(sizeless.isNull());
+    EXPECT_FALSE(sizeless.tooCostly);
+    EXPECT_TRUE(sizeless.error.contains(QStringLiteral("gives no size"))) << sizeless.error.toStdString();
+}
+
+TEST_F(CostlyLayouts, APdfPictureOfSmallImagesIsDrawnAndPrintedAsBefore)
+{
+    // A red and green image, once as an image object and once inline, among
+    // strings and comments that only look like inline images.
+    const QByteArray pdf = pdfDrawing(
+        "q 40 0 0 40 0 0 cm /Im0 Do Q % BI /W 90000 /H 90000 ID\n"
+        "BT ( BI /W 90000 /H 90000 ID ) Tj ET\n"
+        "q 40 0 0 40 40 0 cm BI /W 2 /H 1 /CS /RGB /BPC 8 /F /AHx ID ff000000ff00> EI Q",
+        kImageResources,
+        {pdfStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                   "/Filter /ASCIIHexDecode",
+                   "ff000000ff00>")});
+    const auto picture = GNLayoutPictureReader::readData(pdf);
+    ASSERT_FALSE(picture.isNull()) << picture.error.toStdString();
+    EXPECT_FALSE(picture.image.isNull());
+    // The preview shows red on its left and green on its right.
+    const QColor left = picture.image.pixelColor(picture.image.width() / 8, picture.image.height() / 2);
+    const QColor right = picture.image.pixelColor(picture.image.width() * 7 / 8, picture.image.height() / 2);
+    EXPECT_GT(left.red(), 200);
+    EXPECT_LT(left.green(), 60);
+    EXPECT_GT(right.green(), 200);
+    EXPECT_LT(right.red(), 60);
+
+    const auto [pages, error] = printed({pictureFromFile(QStringLiteral("small.pdf"), pdf, QRectF(100, 100, 200, 100))});
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
