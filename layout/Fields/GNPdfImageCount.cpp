@@ -63,7 +63,10 @@ public:
     bool scan(GNPdfImageCount::Count &count, qint64 limit)
     {
         while (skipSpace()) {
-            if (token() == "BI" && !inlineImage(count, limit))
+            // Only a token that starts with B can be BI: the others are
+            // stepped over without keeping their text.
+            const bool mayBeImage = peek() == uint8_t('B');
+            if (token(mayBeImage) == "BI" && !inlineImage(count, limit))
                 return false;
         }
         return true;
@@ -107,8 +110,9 @@ private:
     }
 
     // One token (its text for a regular one or a name, with a name's #
-    // escapes decoded; strings and brackets give their opening only).
-    QByteArray token()
+    // escapes decoded, unless keepText is false; strings and brackets give
+    // their opening only).
+    QByteArray token(bool keepText = true)
     {
         const std::optional<uint8_t> first = mReader.readU8();
         if (!first)
@@ -150,13 +154,14 @@ private:
             const std::optional<uint8_t> h1 = mReader.u8At(quint64(mReader.offset()));
             const std::optional<uint8_t> h2 = mReader.u8At(quint64(mReader.offset()) + 1);
             if (name && *c == '#' && h1 && h2 && hexValue(*h1) >= 0 && hexValue(*h2) >= 0) {
-                text += char(hexValue(*h1) * 16 + hexValue(*h2));
+                if (keepText)
+                    text += char(hexValue(*h1) * 16 + hexValue(*h2));
                 mReader.skip(2);
-            } else {
+            } else if (keepText) {
                 text += char(*c);
             }
         }
-        return text;
+        return keepText ? text : QByteArray(1, char(*first));
     }
 
     // Reads an inline image's dictionary up to ID and steps over its data
@@ -271,10 +276,14 @@ GNPdfImageCount::Count GNPdfImageCount::count(const QByteArray &pdf, qint64 limi
         }
         if (drawsNothing(dict))
             continue;
+        // A content without the letters BI has no inline image: it is
+        // read through once, held to the bound, and kept to be scanned only
+        // when they are in it.
         Stream *stream = object.getStream();
-        stream->reset();
-        QByteArray content;
         unsigned char buffer[16384];
+        bool mayHaveImage = false;
+        char last = 0;
+        stream->reset();
         while (const int read = stream->doGetChars(int(sizeof buffer), buffer)) {
             contentBytes += read;
             if (contentBytes > kMaxContentBytes) {
@@ -282,6 +291,19 @@ GNPdfImageCount::Count GNPdfImageCount::count(const QByteArray &pdf, qint64 limi
                 count.pastContentBytes = true;
                 return count;
             }
+            const QByteArrayView chunk(reinterpret_cast<const char *>(buffer), read);
+            mayHaveImage = mayHaveImage || (last == 'B' && chunk.front() == 'I') || chunk.contains("BI");
+            last = chunk.back();
+        }
+        stream->close();
+        if (!mayHaveImage)
+            continue;
+        QByteArray content;
+        stream->reset();
+        while (content.size() <= kMaxContentBytes) {
+            const int read = stream->doGetChars(int(sizeof buffer), buffer);
+            if (read <= 0)
+                break;
             content.append(reinterpret_cast<const char *>(buffer), read);
         }
         stream->close();
