@@ -1,6 +1,7 @@
 #include "layout/Fields/GNLayoutPictureReader.h"
 
-#include "layout/Fields/GNPdfImageCount.h"
+#include "layout/Fields/GNPdfPictureBackend.h"
+#include "layout/Fields/GNPdfPictureDocument.h"
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QBuffer>
@@ -14,12 +15,12 @@
 #include <QSet>
 #include <QPainter>
 #include <QRectF>
-#include <poppler-qt6.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,14 +111,15 @@ struct OperationCount
 {
     qint64 asked = 0;
     qint64 operations() const { return asked * GNLayoutPictureReader::kPdfOperationsPerAsk; }
+    // The question poppler asks: stop once past what a page may have.
+    std::function<bool()> pastBudget()
+    {
+        return [this] {
+            ++asked;
+            return operations() > GNLayoutPictureReader::kMaxPdfOperations;
+        };
+    }
 };
-
-bool pastOperationBudget(const QVariant &closure)
-{
-    auto *count = reinterpret_cast<OperationCount *>(closure.value<quintptr>());
-    ++count->asked;
-    return count->operations() > GNLayoutPictureReader::kMaxPdfOperations;
-}
 } // namespace
 
 // What the pictures of the layout being read have cost so far, and which
@@ -131,16 +133,21 @@ struct GNLayoutPictureReader::LayoutPictures
 class GNLayoutPictureReader::PdfPage
 {
 public:
-    // Drawn through poppler's own rasteriser, the one its tools use on any
-    // file: its painter output makes a picture of whatever size an image
-    // inside the PDF declares, and a few bytes can declare gigabytes.
-    std::unique_ptr<Poppler::Document> document;
-    std::unique_ptr<Poppler::Page> page;
+    // Opened and drawn by the PDF module.
+    std::unique_ptr<GNPdfPictureDocument> document;
+
+    ~PdfPage()
+    {
+        // A page still shared as the program ends outlives poppler's own
+        // state: it is left to the system.
+        if (GNPdfPictureBackend::exiting())
+            (void)document.release();
+    }
     QSizeF size;
     // The drawing operations of the page, counted as its first copy was
     // made (at most kMaxPdfOperations: a page of more is refused).
     qint64 operations = 0;
-    // The pixels of the images the file declares (GNPdfImageCount), which
+    // The pixels of the images the file declares (declaredImages), which
     // each drawing of the page may decode.
     qint64 imagePixels = 0;
     // One document is not drawn by two threads at once.
@@ -158,8 +165,7 @@ public:
         const std::lock_guard lock(drawing);
         OperationCount count;
         const qreal resolution = 72 * kCountingSide / std::max(size.width(), size.height());
-        page->renderToImage(resolution, resolution, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
-                            &pastOperationBudget, QVariant::fromValue(quintptr(&count)));
+        document->render(resolution, resolution, count.pastBudget());
         operations = count.operations();
         WorkMeter::add(operations * WorkMeter::kUnitsPerPdfOperation + imagePixels);
         return operations <= GNLayoutPictureReader::kMaxPdfOperations;
@@ -179,8 +185,7 @@ public:
         }
         const std::lock_guard lock(drawing);
         OperationCount count;
-        QImage image = page->renderToImage(xres, yres, -1, -1, -1, -1, Poppler::Page::Rotate0, nullptr, nullptr,
-                                           &pastOperationBudget, QVariant::fromValue(quintptr(&count)));
+        QImage image = document->render(xres, yres, count.pastBudget());
         WorkMeter::add(qint64(image.width()) * image.height() + imagePixels
                        + count.operations() * std::max(image.width(), image.height())
                            * WorkMeter::kUnitsPerPdfOperationPixel);
@@ -462,15 +467,25 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     // piece together from the rest.
     if (!data.right(1024).contains("%%EOF"))
         return refusal(QStringLiteral("The PDF picture is damaged: it is cut short."));
+    // Poppler is loaded only now, for the first PDF picture read.
+    QString unreadable;
+    GNPdfPictureBackend *backend = GNPdfPictureBackend::loaded(&unreadable);
+    if (!backend)
+        return refusal(unreadable);
     auto page = std::make_shared<PdfPage>();
-    page->document = Poppler::Document::loadFromData(data);
-    if (!page->document)
-        return refusal(QStringLiteral("The PDF picture is damaged and cannot be read."));
-    if (page->document->isLocked())
-        return refusal(QStringLiteral("The PDF picture is protected by a password."));
-    if (page->document->numPages() < 1 || !(page->page = page->document->page(0)))
-        return refusal(QStringLiteral("The PDF picture has no page."));
-    const QSizeF size = page->page->pageSizeF();
+    GNPdfPictureBackend::OpenProblem problem = GNPdfPictureBackend::OpenProblem::None;
+    page->document = backend->open(data, &problem);
+    if (!page->document) {
+        switch (problem) {
+        case GNPdfPictureBackend::OpenProblem::Locked:
+            return refusal(QStringLiteral("The PDF picture is protected by a password."));
+        case GNPdfPictureBackend::OpenProblem::NoPage:
+            return refusal(QStringLiteral("The PDF picture has no page."));
+        default:
+            return refusal(QStringLiteral("The PDF picture is damaged and cannot be read."));
+        }
+    }
+    const QSizeF size = page->document->pageSize();
     if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() <= 0 || size.height() <= 0)
         return refusal(QStringLiteral("The PDF picture is damaged: its page has no size."));
     if (size.width() > kMaxPdfSide || size.height() > kMaxPdfSide)
@@ -480,7 +495,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     page->size = size;
     // Drawing the page, even to count its operations, decodes every image
     // it shows whole: what the file's images declare is counted first.
-    const GNPdfImageCount::Count images = GNPdfImageCount::count(data, std::min(kMaxPixels, workLeft));
+    const GNPdfPictureBackend::ImageCount images = backend->declaredImages(data, std::min(kMaxPixels, workLeft));
     if (!images.readable)
         return refusal(QStringLiteral("The PDF picture is damaged and cannot be read."));
     if (images.sizeless)
@@ -488,7 +503,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     if (images.pastContentBytes)
         return costlyRefusal(QStringLiteral("The PDF picture's page is too costly to draw: its contents decompress to "
                                             "more than %L1 MB.")
-                                 .arg(GNPdfImageCount::kMaxContentBytes >> 20));
+                                 .arg(GNPdfPictureBackend::kMaxContentBytes >> 20));
     if (images.pixels > kMaxPixels)
         return costlyRefusal(QStringLiteral("The PDF picture's page is too costly to draw: its images declare more "
                                             "than %L1 million pixels.")
@@ -496,13 +511,6 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     if (images.pixels > workLeft)
         return costlyRefusal(layoutPicturesTooCostly());
     page->imagePixels = images.pixels;
-    page->document->setRenderHint(Poppler::Document::Antialiasing);
-    page->document->setRenderHint(Poppler::Document::TextAntialiasing);
-    // Paper shows through where the page draws nothing: the page is drawn
-    // on no ground at all, its pixels keeping their alpha (with the paper
-    // colour alone poppler fills the ground black).
-    page->document->setPaperColor(Qt::transparent);
-    page->document->setRenderHint(Poppler::Document::IgnorePaperColor);
     if (!page->countOperations())
         return costlyRefusal(QStringLiteral("The PDF picture's page is too costly to draw: it has more than %L1 drawing "
                                       "operations.")

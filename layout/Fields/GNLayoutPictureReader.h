@@ -18,7 +18,8 @@ class QRectF;
 //   - bytes decode only through QImageReader, only in the formats listed
 //     below, and only after the picture's declared size is found within
 //     kMaxSide and kMaxPixels (so a few bytes cannot ask for gigabytes);
-//   - a PDF picture is its first page, read through poppler, whose declared
+//   - a PDF picture is its first page, read through poppler (loaded with
+//     the first PDF picture read, see GNPdfPictureBackend), whose declared
 //     size must be within kMaxPdfSide points before anything is drawn; a
 //     damaged PDF is refused, not drawn in part;
 //   - embedded bytes are held to kMaxFileBytes as files are;

@@ -19,6 +19,7 @@ for program in glyphnest pagewright; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
 [ -f "$share/glyphnest/Resources/Font List.gnly" ] || fail "the shipped layouts are not installed"
+[ -f "$prefix/lib/glyphnest/modules/libgn_pdfpictures.so" ] || fail "the PDF picture module is not installed"
 
 for entry in org.glyphnest.Glyphnest org.glyphnest.Pagewright; do
   file=$share/applications/$entry.desktop

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "core/Misc/Base64.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPdfPictureBackend.h"
 #include "layout/Fields/GNPrintPagewrightFontType.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrintPagewrightLine.h"
@@ -594,6 +595,43 @@ TEST(ImageField, APdfPictureIsItsFirstPageAtItsSizeInPoints)
     EXPECT_EQ(shown.pixelColor(120, 20), QColor(Qt::red));
     EXPECT_EQ(shown.pixelColor(40, 60), QColor(Qt::yellow));
     EXPECT_EQ(shown.pixelColor(120, 60), QColor(Qt::blue));
+}
+
+TEST(ImageField, APdfPictureIsRefusedWithAReasonWhenItsModuleCannotBeLoaded)
+{
+    // The module that reads PDF pictures is looked for in one folder (as
+    // the program looks in its own): one without it, and one where its
+    // file is no module.
+    QTemporaryDir empty, broken;
+    ASSERT_TRUE(empty.isValid() && broken.isValid());
+    TestSupport::writeFile(broken.filePath(QStringLiteral("libgn_pdfpictures.so")), "not a module\n");
+    const QString pdf = picture("four-colours.pdf");
+    const QString png = picture("four-colours.png");
+    for (const QString &folder : {empty.path(), broken.path()}) {
+        SCOPED_TRACE(folder.toStdString());
+        GNLayoutPictureReader::clearShared();
+        GNPdfPictureBackend::useModuleFolder(folder);
+        const auto read = GNLayoutPictureReader::readFile(pdf);
+        EXPECT_TRUE(read.isNull());
+        EXPECT_FALSE(read.tooCostly);
+        EXPECT_TRUE(read.error.startsWith(QLatin1String("PDF pictures cannot be read: "))) << read.error.toStdString();
+        EXPECT_TRUE(read.error.contains(folder)) << read.error.toStdString();
+        EXPECT_EQ(GNLayoutPictureReader::checkFile(pdf).error, read.error);
+        // The field says why, and keeps the file's bytes to embed.
+        auto image = Field::make<GNPrintPagewrightImage>();
+        image->setImagePath(pdf);
+        EXPECT_TRUE(image->imageError().contains(read.error)) << image->imageError().toStdString();
+        // Other pictures read as before.
+        const auto other = GNLayoutPictureReader::readFile(png);
+        EXPECT_TRUE(other.error.isEmpty()) << other.error.toStdString();
+        EXPECT_FALSE(other.image.isNull());
+    }
+    // With the program's own folder the module loads again.
+    GNPdfPictureBackend::useModuleFolder({});
+    GNLayoutPictureReader::clearShared();
+    const auto read = GNLayoutPictureReader::readFile(pdf);
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_TRUE(read.pdfPage);
 }
 
 TEST(ImageField, CraftedPicturesAndPathsAreRefusedWithAReason)

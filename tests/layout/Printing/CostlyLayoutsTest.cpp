@@ -6,7 +6,7 @@
 
 #include "FieldsOnPaperFixture.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
-#include "layout/Fields/GNPdfImageCount.h"
+#include "layout/Fields/GNPdfPictureBackend.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithAlphabet.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithTextBlock.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
@@ -317,7 +317,7 @@ TEST_F(CostlyLayouts, APdfPictureWhoseImagesDeclareTooManyPixelsIsRefusedBeforeI
 TEST_F(CostlyLayouts, APdfPictureWhoseContentInflatesPastItsBoundOrWhoseImageHasNoSizeIsRefused)
 {
     // Zeros that inflate to more content than a picture's page may have.
-    const QByteArray bomb = flate(QByteArray(GNPdfImageCount::kMaxContentBytes + 1024, ' '));
+    const QByteArray bomb = flate(QByteArray(GNPdfPictureBackend::kMaxContentBytes + 1024, ' '));
     const auto inflating = GNLayoutPictureReader::readData(pdfDrawing(kDrawIm0, kImageResources,
         {pdfStream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Filter /FlateDecode", bomb)}));
     EXPECT_TRUE(inflating.isNull());

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "layout/Fields/GNPdfPictureBackend.h"
+
 #include <QByteArray>
-#include <QtGlobal>
 
 // Counts the pixels of the images a PDF declares, without decoding any, so a
 // picture that would make poppler decode gigabytes is refused before it is
@@ -21,19 +22,8 @@
 class GNPdfImageCount
 {
 public:
-    static constexpr qint64 kMaxContentBytes = 64LL * 1024 * 1024;
-
-    struct Count
-    {
-        // The pixels declared, up to just past the limit.
-        qint64 pixels = 0;
-        // An image gives no width or height, or an absurd one.
-        bool sizeless = false;
-        // The streams read would decompress to more than kMaxContentBytes.
-        bool pastContentBytes = false;
-        // Whether the file could be read at all.
-        bool readable = true;
-    };
+    static constexpr qint64 kMaxContentBytes = GNPdfPictureBackend::kMaxContentBytes;
+    using Count = GNPdfPictureBackend::ImageCount;
 
     // Needs poppler set up, as a Poppler::Document alive sees to.
     static Count count(const QByteArray &pdf, qint64 limit);

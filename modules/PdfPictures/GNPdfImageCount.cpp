@@ -1,4 +1,4 @@
-#include "layout/Fields/GNPdfImageCount.h"
+#include "modules/PdfPictures/GNPdfImageCount.h"
 
 #include "platform/Coding/ByteReader.h"
 
