@@ -152,7 +152,8 @@ TEST_F(FontListRowDrawing, AFileTheWorkersCannotTakeIsLeftToTheMainThread)
     GNFontListNameRenderer renderer;
     QSignalSpy drawn(&renderer, &GNFontListNameRenderer::nameDrawn);
     const QString broken = temp(QStringLiteral("Broken.ttf"));
-    writeFile(broken, QByteArray("\0\1\0\0 not a font at all", 26));
+    const char notAFont[] = "\0\1\0\0 not a font at all";
+    writeFile(broken, QByteArray(notAFont, sizeof notAFont - 1));
     GNFontListNameRenderer::Look look;
     look.size = QSize(514, 32);
     look.fontSize = 24;
