@@ -24,9 +24,17 @@
 //                           a line edit in it (fonts and a style, no catalog)
 //                           and stops: the least a start of a Qt program with
 //                           these libraries costs here
+//   GN_BENCH_FIRST_PAINT    when set (not 0), the program starts as for
+//                           GN_BENCH_READ_ONCE=1 (the same read-ahead, the
+//                           same controller), finishes launching, shows the
+//                           largest user set in the main window at 1200x800
+//                           until the font list has painted once, and stops
+//                           as the read does: from exec to the first painted
+//                           list as a whole process
 
 #include "BenchmarkFonts.h"
 #include "BenchmarkMemory.h"
+#include "BenchmarkWindow.h"
 #include "GNAppController.h"
 #include "core/Files/GNFileRef.h"
 #include "core/Fonts/GNFont.h"
@@ -224,6 +232,18 @@ void BM_ReadCatalog(benchmark::State &state)
     state.counters["fonts"] = double(fonts);
 }
 
+// The start up to the first painted list, once the controller is made as
+// the read's start makes it: launching finished (the catalog read), the
+// largest user set shown in the window until the list has painted once.
+int showFirstPaintedList(GNAppController &controller)
+{
+    controller.applicationDidFinishLaunching();
+    if (showLargestUserSet(controller))
+        return 0;
+    std::fprintf(stderr, "The catalog %s holds no user set to show\n", qPrintable(GNAppController::catalogFilePath()));
+    return 1;
+}
+
 BENCHMARK(BM_WalkTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReadNameTablesOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ImportWithoutNames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -237,6 +257,11 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The first paint starts as the read does: no tree made, the same
+    // read-ahead, the same controller.
+    const bool firstPaint = qEnvironmentVariableIntValue("GN_BENCH_FIRST_PAINT") != 0;
+    if (firstPaint)
+        qputenv("GN_BENCH_READ_ONCE", "1");
     // Never the user's own catalog or settings.
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/gn-bench-XXXXXX"));
     const QString data = qEnvironmentVariableIsEmpty("GN_BENCH_DATA") ? scratch.filePath(QStringLiteral("data"))
@@ -286,6 +311,8 @@ int main(int argc, char **argv)
             list.write(QFile::encodeName(path) + '\n');
         return 0;
     }
+    if (firstPaint)
+        return showFirstPaintedList(controller);
 
     if (!qEnvironmentVariableIsEmpty("GN_BENCH_READ_ONCE")) {
         if (qEnvironmentVariableIntValue("GN_BENCH_READ_ONCE") != 0)

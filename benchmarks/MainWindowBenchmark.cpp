@@ -35,6 +35,7 @@
 // the change that made them.
 
 #include "BenchmarkFonts.h"
+#include "BenchmarkWindow.h"
 #include "GNAppController.h"
 #include "catalog/UI/GNFontListFilter.h"
 #include "catalog/UI/GNFontListModel.h"
@@ -69,29 +70,6 @@
 #include <vector>
 
 namespace {
-// Notes the first paint of a widget.
-class PaintWatch : public QObject
-{
-public:
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
-std::shared_ptr<GNSetEntry> largestUserSet()
-{
-    const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
-    std::shared_ptr<GNSetEntry> largest;
-    for (const auto &set : userSets ? userSets->setEntries() : QList<std::shared_ptr<GNSetEntry>>())
-        if (!largest || set->numberOfSetEntries() > largest->numberOfSetEntries())
-            largest = set;
-    return largest;
-}
-
 // A catalog file with one user set holding the whole tree.
 void writeCatalog(const QString &tree)
 {
@@ -170,22 +148,11 @@ std::unique_ptr<GNAppController> startWindow(double *ms, double *facesMs = nullp
         GNAppController::startCatalogReadAhead();
     auto controller = std::make_unique<GNAppController>();
     controller->applicationDidFinishLaunching();
-    const auto set = largestUserSet();
-    if (!set)
+    if (!showLargestUserSet(*controller))
         return nullptr;
-    // Selected as a click selects it: the tree's selection tells the window.
-    controller->setsTable()->selectEntry(set);
-    PaintWatch watch;
-    GNFontListTable *list = controller->fontListTable();
-    list->viewport()->installEventFilter(&watch);
-    controller->mainWindow()->resize(1200, 800);
-    controller->mainWindow()->show();
-    while (!watch.painted)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
     *ms = msSince(clock);
-    list->viewport()->removeEventFilter(&watch);
     if (facesMs) {
-        drawShownNames(list);
+        drawShownNames(controller->fontListTable());
         *facesMs = msSince(clock);
     }
     return controller;

@@ -3,13 +3,15 @@
 # and reading of its catalog file, beside fontconfig's scanner (fc-scan) over
 # the files the import takes, a floor that reads only their name tables, and
 # xmllint on the same catalog file (with, as the floor of a whole process, a
-# bare Qt window started and quit), and prints the ratios. Every in-process
-# figure has a warm-up run before it and is the best of its runs; the whole
-# processes are timed in interleaved rounds and their medians given
-# (GN_BENCH_PROCESS_ROUNDS, default 7). Then the main window on
-# the same tree (MainWindowBenchmark, offscreen): its first painted list
-# beside the catalog read, a typed search, and scrolling beside drawing the
-# same faces bare.
+# bare Qt window started and quit), and the whole process from exec to the
+# first painted font list (the largest user set shown offscreen at 1200x800)
+# beside the whole process that starts, reads the catalog and quits, and
+# prints the ratios. Every in-process figure has a warm-up run before it and
+# is the best of its runs; the whole processes are timed in interleaved
+# rounds and their medians given (GN_BENCH_PROCESS_ROUNDS, default 7).
+# Then the main window on the same tree (MainWindowBenchmark, offscreen):
+# its first painted list beside the catalog read in one warm process, a
+# typed search, and scrolling beside drawing the same faces bare.
 #
 #   scripts/benchmark-catalog.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 #
@@ -77,17 +79,20 @@ xmllint --noout "$catalog"
 # one of a round alike), after a warm-up round; the medians are kept:
 # xmllint; the same read as a whole process, as xmllint is timed (the file
 # parsed beside the window's build, and read after it as the start-up once
-# did); the process that starts and stops without reading, which is what
+# did); the process that starts, reads and shows the catalog's largest user
+# set until the font list has painted once, then quits as the read does;
+# the process that starts and stops without reading, which is what
 # Qt's start costs; and the least any start of a Qt window linked as the
 # program is costs here.
 rounds=${GN_BENCH_PROCESS_ROUNDS:-7}
 declare -A runs=()
 for round in $(seq 0 "$rounds"); do
-  for what in xml read read_after start bare; do
+  for what in xml read read_after paint start bare; do
     case $what in
       xml) command=(xmllint --noout "$catalog") ;;
       read) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=1 "$BENCH") ;;
       read_after) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=1 GN_BENCH_READ_AHEAD=0 "$BENCH") ;;
+      paint) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_FIRST_PAINT=1 "$BENCH") ;;
       start) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=0 "$BENCH") ;;
       bare) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_BARE_START=1 "$BENCH") ;;
     esac
@@ -99,11 +104,12 @@ median_of() { python3 -c "import statistics, sys; print(statistics.median(map(fl
 xml_seconds=$(median_of "${runs[xml]}")
 read_process=$(median_of "${runs[read]}")
 read_after_process=$(median_of "${runs[read_after]}")
+paint_process=$(median_of "${runs[paint]}")
 start_process=$(median_of "${runs[start]}")
 bare_process=$(median_of "${runs[bare]}")
 
 python3 - "$json" "$fc_seconds" "$xml_seconds" "$catalog" "$read_process" "$start_process" "$bare_process" \
-  "$read_after_process" "$rounds" <<'PY'
+  "$read_after_process" "$rounds" "$paint_process" <<'PY'
 import json, os, sys
 runs = {b["name"].split("/")[0]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
 ms = lambda name: runs[name]["real_time"]
@@ -111,6 +117,7 @@ fc, xml = float(sys.argv[2]) * 1000, float(sys.argv[3]) * 1000
 read_process, start_process = float(sys.argv[5]) * 1000, float(sys.argv[6]) * 1000
 bare_process = float(sys.argv[7]) * 1000
 read_after_process, rounds = float(sys.argv[8]) * 1000, int(sys.argv[9])
+paint_process = float(sys.argv[10]) * 1000
 fonts = runs["BM_Import"].get("fonts", 0)
 floor = ms("BM_ReadNameTablesOnly")
 print()
@@ -128,6 +135,7 @@ print(f"whole processes, medians of {rounds} interleaved rounds:")
 print(f"{'xmllint --noout':34}{xml:10.0f}")
 print(f"{'whole process: start, read, quit':34}{read_process:10.0f}")
 print(f"{'  the read after the window built':34}{read_after_process:10.0f}")
+print(f"{'whole process: start to first painted list':34}{paint_process:10.0f}")
 print(f"{'whole process: start, quit':34}{start_process:10.0f}")
 print(f"{'floor: bare Qt window, start, quit':34}{bare_process:10.0f}")
 print()
@@ -140,6 +148,7 @@ print(f"read catalog / xmllint      = {ms('BM_ReadCatalog') / xml:6.2f}   (targe
 print(f"read process / xmllint      = {read_process / xml:6.2f}   (target <= 1.5; of which the start alone {start_process / xml:.2f})")
 print(f"  read after the window     = {read_after_process / xml:6.2f}   (the file not parsed beside the window's build)")
 print(f"  bare Qt window / xmllint  = {bare_process / xml:6.2f}   (the least a Qt start costs beside xmllint)")
+print(f"first painted list process / read process = {paint_process / read_process:.2f}   (target <= 1.2)")
 print(f"peak memory: import {runs['BM_Import'].get('peak_mb', 0):.0f} MB (grew {runs['BM_Import'].get('growth_mb', 0):.0f}), "
       f"read catalog {runs['BM_ReadCatalog'].get('peak_mb', 0):.0f} MB (grew {runs['BM_ReadCatalog'].get('growth_mb', 0):.0f})")
 print("(import and read are in-process figures; fc-scan and xmllint are whole processes)")
