@@ -281,6 +281,10 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsEmpty("GN_BENCH_GENERATE_ONLY"))
         return 0;
 
+    // The catalog file parsed beside Qt's start and the window's build, as
+    // the program starts.
+    if (qEnvironmentVariableIntValue("GN_BENCH_READ_ONCE") != 0 && qgetenv("GN_BENCH_READ_AHEAD") != "0")
+        GNAppController::startCatalogReadAhead();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("GlyphnestBenchmark"));
     // No alert waits for an answer (the import's report of the files it
@@ -294,10 +298,6 @@ int main(int argc, char **argv)
         window.setCentralWidget(field);
         return 0;
     }
-    // The catalog file parsed beside the window's build, as the program
-    // starts.
-    if (qEnvironmentVariableIntValue("GN_BENCH_READ_ONCE") != 0 && qgetenv("GN_BENCH_READ_AHEAD") != "0")
-        GNAppController::startCatalogReadAhead();
     GNAppController controller;
     gController = &controller;
 

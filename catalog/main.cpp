@@ -7,9 +7,9 @@
 
 int main(int argc, char *argv[])
 {
-    GNApplication app(argc, argv);
-    // The catalog file is parsed while the window is built.
+    // The catalog file is parsed while Qt starts and the window is built.
     GNAppController::startCatalogReadAhead();
+    GNApplication app(argc, argv);
     app.setApplicationVersion(QStringLiteral(GLYPHNEST_VERSION));
     app.setDesktopFileName(QStringLiteral("org.glyphnest.Glyphnest"));
     app.setWindowIcon(ThemedSvgIconEngine::projectIcon(QStringLiteral("apps"), QStringLiteral("glyphnest")));

@@ -68,3 +68,14 @@ void GNDetachedSetTree::adopt()
     if (std::exchange(mChanged, false))
         GNSetsManager::sharedInstance().setIsDirty(true);
 }
+
+void GNDetachedSetTree::passOn()
+{
+    if (!tCurrent || tCurrent == this) {
+        adopt();
+        return;
+    }
+    tCurrent->mMessages.append(takeMessages());
+    tCurrent->mFontFiles.append(std::exchange(mFontFiles, {}));
+    tCurrent->mChanged = std::exchange(mChanged, false) || tCurrent->mChanged;
+}

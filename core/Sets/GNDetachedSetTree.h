@@ -63,6 +63,9 @@ public:
     // marks the catalog changed when the building changed it. Once: the
     // tree holds nothing afterwards.
     void adopt();
+    // Passes what the tree holds to the tree being built on this thread, in
+    // the order it was told, or adopts it when none is. Once, as adopt().
+    void passOn();
 
     static void write(const Message &message);
 

@@ -17,47 +17,68 @@
 
 namespace {
 // A thread is started for a set's fonts only when it has at least this many
-// to look up: for fewer, starting it costs about what it saves.
-constexpr size_t kFontsPerFindingThread = 512;
-constexpr int kMostFindingThreads = 4;
+// to make: for fewer, starting it costs about what it saves.
+constexpr size_t kFontsPerMakingThread = 512;
+constexpr int kMostMakingThreads = 6;
 
-// The files of a large set's fonts, found before the fonts are read. Each
-// is a stat, which costs the same on any core: the set's fonts are shared
-// out in runs (mostly in the same few folders) among a few threads, each
-// with a lookup of its own. A font left empty (a smaller set, a thread that
-// could not be started or failed) is looked up where it is read.
-std::vector<std::optional<GNSetEntryData_Font::FoundFile>> findFilesAhead(const std::vector<XMLElement> &fonts)
+// A run of a large set's fonts made apart, on a thread of its own: the
+// fonts' nodes, in order, and what making them would have told the
+// registries, kept in a tree of the run's own.
+struct FontRun
 {
-    std::vector<std::optional<GNSetEntryData_Font::FoundFile>> found(fonts.size());
-    const int threads = int(std::min<size_t>(fonts.size() / kFontsPerFindingThread,
-                                             size_t(std::clamp(QThread::idealThreadCount(), 1, kMostFindingThreads))));
+    size_t begin = 0;
+    size_t end = 0;
+    std::vector<std::shared_ptr<GNSetEntry>> nodes;
+    GNDetachedSetTree tree;
+    bool made = false;
+};
+
+// Makes the fonts of a large set before they are added to it. Each font
+// looks up its file (a stat, which costs the same on any core) and reads
+// its kind: the set's fonts are shared out in runs (mostly in the same few
+// folders) among a few threads, each with a lookup of its own. A run is
+// left unmade (and its fonts made where they are added, which reports
+// faults as it always has) when it could not be finished: a smaller set, a
+// thread that could not be started, a font that failed.
+std::vector<FontRun> makeFontsAhead(const std::vector<XMLElement> &fonts, const std::shared_ptr<GNSetEntry> &parent)
+{
+    const int threads = int(std::min<size_t>(fonts.size() / kFontsPerMakingThread,
+                                             size_t(std::clamp(QThread::idealThreadCount(), 1, kMostMakingThreads))));
     if (threads < 2)
-        return found;
-    auto findRun = [&fonts, &found](size_t begin, size_t end) {
-        IdentityLookup lookup;
-        for (size_t i = begin; i < end; ++i) {
-            try {
-                found[i] = GNSetEntryData_Font::findFile(fonts[i], &lookup);
-            } catch (...) {
-                // Left to the read, which reports it as it always has.
-            }
+        return {};
+    std::vector<FontRun> runs(static_cast<size_t>(threads));
+    for (int run = 0; run < threads; ++run) {
+        runs[size_t(run)].begin = fonts.size() * size_t(run) / size_t(threads);
+        runs[size_t(run)].end = fonts.size() * size_t(run + 1) / size_t(threads);
+    }
+    auto makeRun = [&fonts, &parent](FontRun &run) {
+        try {
+            run.tree.build([&] {
+                IdentityLookup lookup;
+                run.nodes.reserve(run.end - run.begin);
+                for (size_t i = run.begin; i < run.end; ++i)
+                    run.nodes.push_back(
+                        GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithXML(fonts[i], &lookup), parent));
+            });
+            run.made = true;
+        } catch (...) {
+            // Made again where the fonts are added.
         }
     };
-    const auto runStart = [&fonts, threads](int run) { return fonts.size() * size_t(run) / size_t(threads); };
     // Room for every worker first, so no thread started is left unjoined.
     std::vector<std::thread> workers;
-    workers.reserve(size_t(threads - 1));
-    for (int run = 1; run < threads; ++run) {
+    workers.reserve(runs.size() - 1);
+    for (size_t run = 1; run < runs.size(); ++run) {
         try {
-            workers.emplace_back(findRun, runStart(run), runStart(run + 1));
+            workers.emplace_back(makeRun, std::ref(runs[run]));
         } catch (...) {
-            findRun(runStart(run), runStart(run + 1));
+            makeRun(runs[run]);
         }
     }
-    findRun(0, runStart(1));
+    makeRun(runs[0]);
     for (std::thread &worker : workers)
         worker.join();
-    return found;
+    return runs;
 }
 } // namespace
 
@@ -181,13 +202,25 @@ void GNSetEntry::readXMLData(const XMLElement &element)
     for (XMLElement fontElement = element.firstChildElement("GNSetEntrySetFont"); !fontElement.isNull();
          fontElement = fontElement.nextSiblingElement("GNSetEntrySetFont"))
         fonts.push_back(fontElement);
-    const auto found = findFilesAhead(fonts);
-    // A set's fonts are mostly in a few folders: the files not found ahead
-    // are looked up folder by folder.
+    const auto self = shared_from_this();
+    std::vector<FontRun> runs = makeFontsAhead(fonts, self);
+    mSetEntries.reserve(mSetEntries.size() + qsizetype(fonts.size()));
+    // A set's fonts are mostly in a few folders: the fonts not made ahead
+    // look up their files folder by folder.
     IdentityLookup lookup;
-    for (size_t i = 0; i < fonts.size(); ++i) {
-        auto data = found[i] ? GNSetEntryData_Font::initWithXML(fonts[i], *found[i])
-                             : GNSetEntryData_Font::initWithXML(fonts[i], &lookup);
-        addSetEntry(GNSetEntrySetFont::initWithData(data, shared_from_this()));
+    size_t i = 0;
+    for (FontRun &run : runs) {
+        if (!run.made)
+            continue;
+        for (; i < run.begin; ++i)
+            addSetEntry(GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithXML(fonts[i], &lookup), self));
+        // What the run's making told, passed on as making its fonts here
+        // would have, before its nodes join the set.
+        run.tree.passOn();
+        for (auto &node : run.nodes)
+            addSetEntry(node);
+        i = run.end;
     }
+    for (; i < fonts.size(); ++i)
+        addSetEntry(GNSetEntrySetFont::initWithData(GNSetEntryData_Font::initWithXML(fonts[i], &lookup), self));
 }

@@ -221,14 +221,18 @@ TEST_F(CatalogFile, RoundTripKeepsTheTreeTheHeaderAndFontsWhoseFileIsGone)
 
 TEST_F(CatalogFile, EveryFontOfALargeSetIsReadInItsPlace)
 {
-    // Enough fonts for their files to be looked up on several threads, in
-    // runs across three folders, with files gone, a damaged alias and a font
-    // without one among them.
+    // Enough fonts for them to be made on several threads, in runs across
+    // three folders, with files gone, a damaged alias and a font without one
+    // among them.
     constexpr int kFonts = 2100;
     const QStringList folders{temp(QStringLiteral("A")), temp(QStringLiteral("B")), temp(QStringLiteral("C"))};
     QByteArray set = "<GNSetEntry><GNNodeName>Large</GNNodeName><GNNodeIdentifier>3</GNNodeIdentifier>"
                      "<Directory></Directory>";
     QStringList expected;
+    // The files registered and the fonts logged as not found, in the set's
+    // order, as making the fonts one after another registers and logs them.
+    QStringList expectedFiles;
+    QStringList expectedGone;
     for (int i = 0; i < kFonts; ++i) {
         const QString name = QStringLiteral("Font %1").arg(i);
         const QString folder = folders.at((i / 250) % folders.size());
@@ -242,28 +246,54 @@ TEST_F(CatalogFile, EveryFontOfALargeSetIsReadInItsPlace)
         } else {
             copyFixture(QStringLiteral("GnfixSans.ttf"), folder, QFileInfo(path).fileName());
             expected.append(name + QLatin1Char(' ') + path);
+            expectedFiles.append(path);
         }
         set += "<GNSetEntrySetFont><GNNodeName>" + name.toUtf8() + "</GNNodeName><GNNodeIdentifier>4</GNNodeIdentifier>";
-        if (i != 1700)
+        if (i != 1700) {
             set += "<GNFontAlias>" + alias + "</GNFontAlias>";
-        else
+        } else {
             expected.last() = QStringLiteral("nothing");
+            expectedFiles.removeLast();
+        }
+        if (expected.last().startsWith(QStringLiteral("gone ")))
+            expectedGone.append(QStringLiteral("Font file not found, keeping its catalog entry: ") + name);
         set += "<GNFontClassification>0</GNFontClassification></GNSetEntrySetFont>\n";
     }
-    writeFile(catalogPath(), catalogXML(categoryXML("User Sets", 3, set + "</GNSetEntry>")));
-    start();
-
-    const auto large = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);
-    const QStringList paths = fontPaths(large);
-    QStringList read;
-    for (int i = 0; i < large->numberOfSetEntries(); ++i) {
-        const auto data = fontData(large, i);
-        if (data->font())
-            read.append(data->name() + QLatin1Char(' ') + paths.at(i));
-        else
-            read.append(data->hasUnresolvedRecord() ? QStringLiteral("gone ") + data->name() : QStringLiteral("nothing"));
+    const QByteArray catalog = catalogXML(categoryXML("User Sets", 3, set + "</GNSetEntry>"));
+    // Read by the start-up alone, then with the worker's parse.
+    for (const bool readAhead : {false, true}) {
+        SCOPED_TRACE(readAhead ? "read ahead" : "read at the start");
+        writeFile(catalogPath(), catalog);
+        QStringList gone;
+        {
+            const MessageCapture capture;
+            start(readAhead);
+            for (const QString &message : MessageCapture::messages())
+                if (message.startsWith(QStringLiteral("Font file not found")))
+                    gone.append(message);
+        }
+        const auto large = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);
+        const QStringList paths = fontPaths(large);
+        QStringList read;
+        for (int i = 0; i < large->numberOfSetEntries(); ++i) {
+            const auto data = fontData(large, i);
+            if (data->font())
+                read.append(data->name() + QLatin1Char(' ') + paths.at(i));
+            else
+                read.append(data->hasUnresolvedRecord() ? QStringLiteral("gone ") + data->name()
+                                                        : QStringLiteral("nothing"));
+        }
+        EXPECT_EQ(read, expected);
+        QStringList registered;
+        for (const auto &file : GNFontFilesManager::sharedInstance().fonts())
+            registered.append(file->fileRef()->fullFilePath());
+        // Joined, so that a difference shows as lines.
+        EXPECT_EQ(registered.join(QLatin1Char('\n')).toStdString(), expectedFiles.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(gone.join(QLatin1Char('\n')).toStdString(), expectedGone.join(QLatin1Char('\n')).toStdString());
+        mController.reset();
+        forgetRun();
+        removeCatalogFolder();
     }
-    EXPECT_EQ(read, expected);
 }
 
 TEST_F(CatalogFile, CategoryNamesComeFromTheIdentifiers)
