@@ -9,8 +9,9 @@
 
 GNFontFilesManager &GNFontFilesManager::sharedInstance()
 {
-    static GNFontFilesManager instance;
-    return instance;
+    // Lives until the process ends, as the sets holding the same files do.
+    static auto *instance = new GNFontFilesManager;
+    return *instance;
 }
 
 void GNFontFilesManager::resetSharedInstance()

@@ -8,10 +8,12 @@
 #include <algorithm>
 
 namespace {
+// The catalog's sets live until the process ends: freeing tens of thousands
+// of nodes one by one at exit would only make quitting slower.
 std::unique_ptr<GNSetsManager> &instanceSlot()
 {
-    static std::unique_ptr<GNSetsManager> instance;
-    return instance;
+    static auto *instance = new std::unique_ptr<GNSetsManager>;
+    return *instance;
 }
 } // namespace
 
