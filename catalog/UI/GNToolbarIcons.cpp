@@ -1,5 +1,7 @@
 #include "GNToolbarIcons.h"
 
+#include "platform/Fonts/FontResolver.h"
+
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,7 +46,14 @@ void draw(QPainter &p, const QString &name, bool disabled)
         p.setPen(ink);
         p.setBrush(kPaper);
         p.drawRoundedRect(QRectF(4, 3, 20, 25), 2, 2);
-        QFont font(QStringLiteral("Serif"));
+        // The serif face fontconfig chooses, named as a family: a generic
+        // name would have Qt sort every face on the system to resolve it,
+        // at the window's first paint.
+        static const QString serif = [] {
+            const QString family = FontResolver::bestMatchFamily(QStringLiteral("serif:bold"));
+            return family.isEmpty() ? QStringLiteral("Serif") : family;
+        }();
+        QFont font(serif);
         font.setPixelSize(18);
         font.setBold(true);
         p.setFont(font);

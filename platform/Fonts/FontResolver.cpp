@@ -233,6 +233,23 @@ std::optional<FontResolver::Resolution> FontResolver::findInstalled(const QStrin
     return std::nullopt;
 }
 
+QString FontResolver::bestMatchFamily(const QString &pattern)
+{
+    FcPattern *wanted = FcNameParse(reinterpret_cast<const FcChar8 *>(pattern.toUtf8().constData()));
+    if (!wanted)
+        return QString();
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, wanted, &result);
+    FcPatternDestroy(wanted);
+    if (!match)
+        return QString();
+    const QString family = patternString(match, FC_FAMILY);
+    FcPatternDestroy(match);
+    return family;
+}
+
 std::shared_ptr<FaceRenderer> FontResolver::defaultFace()
 {
     if (tThreadFaces)

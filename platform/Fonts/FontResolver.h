@@ -76,6 +76,11 @@ public:
     // fontconfig's best sans-serif face. Null only without any usable font.
     std::shared_ptr<FaceRenderer> defaultFace();
 
+    // The family of fontconfig's best face for a pattern in its own syntax
+    // ("serif:bold"); empty when it has none. One match, where a generic name
+    // given to a QFont has Qt sort every face on the system for it.
+    static QString bestMatchFamily(const QString &pattern);
+
     // The URW PostScript name that stands in for a standard PostScript name,
     // an empty string for any other name.
     static QString standardSubstitute(const QString &postScriptName);

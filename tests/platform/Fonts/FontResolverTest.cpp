@@ -4,6 +4,7 @@
 #include "platform/Files/FileBytes.h"
 #include "platform/Fonts/FaceRenderer.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -127,4 +128,21 @@ TEST_F(FontResolverTest, DefaultFaceIsHelveticasSubstitute)
     const auto face = FontResolver::sharedInstance().defaultFace();
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->postScriptName(), QStringLiteral("NimbusSans-Regular"));
+}
+
+TEST_F(FontResolverTest, TheBestMatchFamilyIsTheFaceQtGivesTheGenericName)
+{
+    // A generic name resolved by one match names the face Qt draws it in.
+    for (const auto &[generic, pattern] : {std::pair{"Serif", "serif:bold"}, std::pair{"Sans", "sans:bold"}}) {
+        QFont byGeneric(QString::fromLatin1(generic));
+        byGeneric.setBold(true);
+        byGeneric.setPixelSize(18);
+        const QString family = FontResolver::bestMatchFamily(QString::fromLatin1(pattern));
+        ASSERT_FALSE(family.isEmpty()) << pattern;
+        QFont byFamily(family);
+        byFamily.setBold(true);
+        byFamily.setPixelSize(18);
+        EXPECT_EQ(QFontInfo(byFamily).family(), QFontInfo(byGeneric).family()) << generic;
+        EXPECT_EQ(QFontInfo(byFamily).bold(), QFontInfo(byGeneric).bold()) << generic;
+    }
 }
