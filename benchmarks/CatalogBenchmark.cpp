@@ -28,9 +28,10 @@
 //                           GN_BENCH_READ_ONCE=1 (the same read-ahead, the
 //                           same controller), finishes launching, shows the
 //                           largest user set in the main window at 1200x800
-//                           until the font list has painted once, and stops
-//                           as the read does: from exec to the first painted
-//                           list as a whole process
+//                           until the font list has painted once, prints
+//                           "painted <seconds>" (the wall clock then) on
+//                           stdout and stops as the read does: the script
+//                           times the whole process from exec to that paint
 
 #include "BenchmarkFonts.h"
 #include "BenchmarkMemory.h"
@@ -61,6 +62,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -238,8 +240,15 @@ void BM_ReadCatalog(benchmark::State &state)
 int showFirstPaintedList(GNAppController &controller)
 {
     controller.applicationDidFinishLaunching();
-    if (showLargestUserSet(controller))
+    if (showLargestUserSet(controller)) {
+        // The time that counts ends here; what quitting costs after it is
+        // no part of it.
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::printf("painted %lld.%09ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec);
+        std::fflush(stdout);
         return 0;
+    }
     std::fprintf(stderr, "The catalog %s holds no user set to show\n", qPrintable(GNAppController::catalogFilePath()));
     return 1;
 }

@@ -80,7 +80,8 @@ xmllint --noout "$catalog"
 # xmllint; the same read as a whole process, as xmllint is timed (the file
 # parsed beside the window's build, and read after it as the start-up once
 # did); the process that starts, reads and shows the catalog's largest user
-# set until the font list has painted once, then quits as the read does;
+# set, from exec to the moment the font list has first painted (the process
+# prints that moment, so quitting after it is not counted);
 # the process that starts and stops without reading, which is what
 # Qt's start costs; and the least any start of a Qt window linked as the
 # program is costs here.
@@ -96,7 +97,10 @@ for round in $(seq 0 "$rounds"); do
       start) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=0 "$BENCH") ;;
       bare) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_BARE_START=1 "$BENCH") ;;
     esac
-    t0=$(now); "${command[@]}" >/dev/null 2>&1; t1=$(now)
+    t0=$(now); out=$("${command[@]}" 2>/dev/null || true); t1=$(now)
+    # The paint's process says when the list painted.
+    [ "$what" = paint ] && t1=$(sed -n 's/^painted //p' <<<"$out" | tail -n 1)
+    [ -n "$t1" ] || { echo "$what: the process did not say when the list painted" >&2; exit 1; }
     [ "$round" -gt 0 ] && runs[$what]+="$(python3 -c "print($t1-$t0)") "
   done
 done
@@ -135,7 +139,7 @@ print(f"whole processes, medians of {rounds} interleaved rounds:")
 print(f"{'xmllint --noout':34}{xml:10.0f}")
 print(f"{'whole process: start, read, quit':34}{read_process:10.0f}")
 print(f"{'  the read after the window built':34}{read_after_process:10.0f}")
-print(f"{'whole process: start to first painted list':34}{paint_process:10.0f}")
+print(f"{'whole process: to its first paint':34}{paint_process:10.0f}")
 print(f"{'whole process: start, quit':34}{start_process:10.0f}")
 print(f"{'floor: bare Qt window, start, quit':34}{bare_process:10.0f}")
 print()
