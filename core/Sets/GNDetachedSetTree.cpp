@@ -15,8 +15,6 @@ GNDetachedSetTree::Current::Current(GNDetachedSetTree *tree) : mPrevious(tCurren
 
 GNDetachedSetTree::Current::~Current() { tCurrent = mPrevious; }
 
-GNDetachedSetTree *GNDetachedSetTree::current() { return tCurrent; }
-
 void GNDetachedSetTree::noteChange()
 {
     if (tCurrent)
@@ -71,7 +69,7 @@ void GNDetachedSetTree::adopt()
 
 void GNDetachedSetTree::passOn()
 {
-    if (!tCurrent || tCurrent == this) {
+    if (!tCurrent) {
         adopt();
         return;
     }

@@ -41,9 +41,6 @@ public:
         make();
     }
 
-    // The tree being built on this thread; null when none is.
-    static GNDetachedSetTree *current();
-
     // The catalog changed: marks it so in the sets manager, or in the tree
     // being built on this thread.
     static void noteChange();

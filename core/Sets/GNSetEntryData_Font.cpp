@@ -12,6 +12,8 @@
 
 #include <QDebug>
 
+#include <optional>
+
 GNSetEntryData_Font::GNSetEntryData_Font() : GNSetEntryData(QLatin1String(""), false, FontType)
 {
     mIconRep = QStringLiteral("UnknownFont.pdf");
@@ -69,25 +71,7 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithFont(const std
     return data;
 }
 
-GNSetEntryData_Font::FoundFile GNSetEntryData_Font::findFile(const XMLElement &element, IdentityLookup *lookup)
-{
-    FoundFile found;
-    const XMLElement aliasNode = element.childNamed("GNFontAlias");
-    if (aliasNode.isNull())
-        return found;
-    QByteArray storage;
-    const auto alias = AliasRecord::fromData(Base64::decodeBase64Utf8(aliasNode.textUtf8View(storage)));
-    if (alias && (found.current = alias->resolveToRecord(lookup)))
-        found.path = alias->path();
-    return found;
-}
-
 std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLElement &element, IdentityLookup *lookup)
-{
-    return initWithXML(element, findFile(element, lookup));
-}
-
-std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLElement &element, const FoundFile &found)
 {
     GN_ASSERT_DESCRIPTION(!element.isNull(), QStringLiteral("Invalid parameter not satisfying: inXMLNode != nil"));
     auto data = std::make_shared<GNSetEntryData_Font>();
@@ -95,9 +79,18 @@ std::shared_ptr<GNSetEntryData_Font> GNSetEntryData_Font::initWithXML(const XMLE
     const XMLElement systemNode = element.childNamed("GNIsSystemFont");
     const bool isSystemFont = !systemNode.isNull() && systemNode.textUtf8() == "YES";
 
-    // The record of the file found there now, which the font file keeps.
-    if (const std::optional<AliasRecord> &current = found.current) {
-        const QString &path = found.path;
+    // Where the file the alias records is now, and the record of the file
+    // found there, which the font file keeps.
+    std::optional<AliasRecord> alias;
+    std::optional<AliasRecord> current;
+    if (!aliasNode.isNull()) {
+        QByteArray storage;
+        alias = AliasRecord::fromData(Base64::decodeBase64Utf8(aliasNode.textUtf8View(storage)));
+        if (alias)
+            current = alias->resolveToRecord(lookup);
+    }
+    if (current) {
+        const QString path = alias->path();
         // Where the alias holds a clean path, resolving it has just found the
         // file there: the reference does not look again.
         auto fileRef = current->path() == path ? std::make_shared<GNFileRef>(FileReference::fromFoundPath(path))

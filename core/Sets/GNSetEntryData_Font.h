@@ -1,9 +1,6 @@
 #pragma once
 
 #include "core/Sets/GNSetEntryData.h"
-#include "platform/Files/AliasRecord.h"
-
-#include <optional>
 
 class GNFont;
 class GNSetEntry;
@@ -20,21 +17,6 @@ public:
     // From a "GNSetEntrySetFont" element of the catalog file; its file is
     // looked up through lookup when given (for many fonts in a row).
     static std::shared_ptr<GNSetEntryData_Font> initWithXML(const XMLElement &element, IdentityLookup *lookup = nullptr);
-
-    // Where the file a "GNSetEntrySetFont" element's alias records is now:
-    // the alias's path and the record of the file found there; both empty
-    // when the element has no readable alias or no file is there. Touches
-    // nothing shared, so the fonts of a set can be looked up on several
-    // threads before they are read.
-    struct FoundFile
-    {
-        QString path;
-        std::optional<AliasRecord> current;
-    };
-    static FoundFile findFile(const XMLElement &element, IdentityLookup *lookup = nullptr);
-    // The same as initWithXML with lookup, given what findFile found for
-    // the element.
-    static std::shared_ptr<GNSetEntryData_Font> initWithXML(const XMLElement &element, const FoundFile &found);
 
     const std::shared_ptr<GNFont> &font() const { return mFont; }
     void setFont(const std::shared_ptr<GNFont> &font) { mFont = font; }

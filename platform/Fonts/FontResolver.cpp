@@ -61,6 +61,21 @@ QString patternString(FcPattern *pattern, const char *object)
     return QString::fromUtf8(reinterpret_cast<const char *>(value));
 }
 
+// fontconfig's best face for a pattern in its own syntax ("sans-serif",
+// "serif:bold"), to be destroyed by the caller; null when there is none.
+FcPattern *bestMatch(const QByteArray &pattern)
+{
+    FcPattern *wanted = FcNameParse(reinterpret_cast<const FcChar8 *>(pattern.constData()));
+    if (!wanted)
+        return nullptr;
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, wanted, &result);
+    FcPatternDestroy(wanted);
+    return match;
+}
+
 } // namespace
 
 FontResolver &FontResolver::sharedInstance()
@@ -235,14 +250,7 @@ std::optional<FontResolver::Resolution> FontResolver::findInstalled(const QStrin
 
 QString FontResolver::bestMatchFamily(const QString &pattern)
 {
-    FcPattern *wanted = FcNameParse(reinterpret_cast<const FcChar8 *>(pattern.toUtf8().constData()));
-    if (!wanted)
-        return QString();
-    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
-    FcDefaultSubstitute(wanted);
-    FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, wanted, &result);
-    FcPatternDestroy(wanted);
+    FcPattern *match = bestMatch(pattern.toUtf8());
     if (!match)
         return QString();
     const QString family = patternString(match, FC_FAMILY);
@@ -262,13 +270,7 @@ std::shared_ptr<FaceRenderer> FontResolver::defaultFace()
         return mDefaultFace;
     // Without Helvetica or its substitute, fontconfig's choice for sans-serif
     // is the default: here a substitute is what is asked for.
-    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>("sans-serif"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (match) {
+    if (FcPattern *match = bestMatch("sans-serif")) {
         int index = 0;
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
         mDefaultFace = FaceRenderer::fromFile(patternString(match, FC_FILE), index & 0xFFFF);
