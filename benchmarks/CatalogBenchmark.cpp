@@ -11,13 +11,20 @@
 //                           (makeRealTree), not of small copies
 //   GN_BENCH_DATA           the data folder the catalog file is written in
 //                           (default: a temporary folder)
+//   GN_BENCH_CONFIG         the settings folder (default: a temporary folder,
+//                           removed at the end); the whole processes timed
+//                           are given one kept between them, so none of them
+//                           pays for making and removing a folder as the
+//                           program does not
 //   GN_BENCH_GENERATE_ONLY  when set, make the tree and stop
 //   GN_BENCH_FILE_LIST      when set, the files the import takes are written
 //                           there, one a line, and the program stops
 //   GN_BENCH_READ_ONCE      when set, the program starts, reads the catalog
 //                           file in GN_BENCH_DATA once (not at all when the
 //                           value is 0) and stops: the whole process is timed
-//                           from outside, as xmllint is
+//                           from outside, as xmllint is; it starts as the
+//                           program does (the heap's start-up room, and when
+//                           it reads, the read beside the window's build)
 //   GN_BENCH_READ_AHEAD     0: that read is made without parsing the file
 //                           beside the window's build, as the start-up did
 //   GN_BENCH_BARE_START     when set, the program makes a bare main window with
@@ -48,6 +55,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/Foundation/StartupHeap.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QApplication>
@@ -58,6 +66,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -271,15 +281,27 @@ int main(int argc, char **argv)
     const bool firstPaint = qEnvironmentVariableIntValue("GN_BENCH_FIRST_PAINT") != 0;
     if (firstPaint)
         qputenv("GN_BENCH_READ_ONCE", "1");
-    // Never the user's own catalog or settings.
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/gn-bench-XXXXXX"));
-    const QString data = qEnvironmentVariableIsEmpty("GN_BENCH_DATA") ? scratch.filePath(QStringLiteral("data"))
+    // The processes timed whole start as the program does.
+    const bool wholeProcess = !qEnvironmentVariableIsEmpty("GN_BENCH_READ_ONCE");
+    if (wholeProcess)
+        StartupHeap::prepare();
+    // Never the user's own catalog or settings. A scratch folder is made
+    // (and removed at the end) only for what was not given.
+    std::optional<QTemporaryDir> scratch;
+    auto scratchPath = [&scratch](const QString &name) {
+        if (!scratch)
+            scratch.emplace(QDir::tempPath() + QStringLiteral("/gn-bench-XXXXXX"));
+        return scratch->filePath(name);
+    };
+    const QString data = qEnvironmentVariableIsEmpty("GN_BENCH_DATA") ? scratchPath(QStringLiteral("data"))
                                                                      : qEnvironmentVariable("GN_BENCH_DATA");
+    const QString config = qEnvironmentVariableIsEmpty("GN_BENCH_CONFIG") ? scratchPath(QStringLiteral("config"))
+                                                                         : qEnvironmentVariable("GN_BENCH_CONFIG");
     QDir().mkpath(data);
     qputenv("XDG_DATA_HOME", data.toUtf8());
-    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
 
-    gTree = qEnvironmentVariableIsEmpty("GN_BENCH_TREE") ? scratch.filePath(QStringLiteral("tree"))
+    gTree = qEnvironmentVariableIsEmpty("GN_BENCH_TREE") ? scratchPath(QStringLiteral("tree"))
                                                         : qEnvironmentVariable("GN_BENCH_TREE");
     if (QDir(gTree).isEmpty() && qEnvironmentVariableIsEmpty("GN_BENCH_READ_ONCE")
         && qEnvironmentVariableIsEmpty("GN_BENCH_BARE_START")) {

@@ -1,5 +1,6 @@
 #include "GNAppController.h"
 #include "GNApplication.h"
+#include "platform/Foundation/StartupHeap.h"
 #include "platform/Interface/ThemedSvgIconEngine.h"
 
 #include <QMainWindow>
@@ -7,7 +8,9 @@
 
 int main(int argc, char *argv[])
 {
-    // The catalog file is parsed while Qt starts and the window is built.
+    // What the start allocates is taken in large pages, and the catalog
+    // file is parsed while Qt starts and the window is built.
+    StartupHeap::prepare();
     GNAppController::startCatalogReadAhead();
     GNApplication app(argc, argv);
     app.setApplicationVersion(QStringLiteral(GLYPHNEST_VERSION));

@@ -85,17 +85,21 @@ xmllint --noout "$catalog"
 # the process that starts and stops without reading, which is what
 # Qt's start costs; and the least any start of a Qt window linked as the
 # program is costs here.
+# The processes share one settings folder, made empty here, so none of them
+# makes and removes a folder of its own as the program would not.
+config=$WORK/config
+rm -rf "$config" && mkdir -p "$config"
 rounds=${GN_BENCH_PROCESS_ROUNDS:-7}
 declare -A runs=()
 for round in $(seq 0 "$rounds"); do
   for what in xml read read_after paint start bare; do
     case $what in
       xml) command=(xmllint --noout "$catalog") ;;
-      read) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=1 "$BENCH") ;;
-      read_after) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=1 GN_BENCH_READ_AHEAD=0 "$BENCH") ;;
-      paint) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_FIRST_PAINT=1 "$BENCH") ;;
-      start) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_READ_ONCE=0 "$BENCH") ;;
-      bare) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_BARE_START=1 "$BENCH") ;;
+      read) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_CONFIG="$config" GN_BENCH_READ_ONCE=1 "$BENCH") ;;
+      read_after) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_CONFIG="$config" GN_BENCH_READ_ONCE=1 GN_BENCH_READ_AHEAD=0 "$BENCH") ;;
+      paint) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_CONFIG="$config" GN_BENCH_FIRST_PAINT=1 "$BENCH") ;;
+      start) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_CONFIG="$config" GN_BENCH_READ_ONCE=0 "$BENCH") ;;
+      bare) command=(env GN_BENCH_DATA="$DATA" GN_BENCH_CONFIG="$config" GN_BENCH_BARE_START=1 "$BENCH") ;;
     esac
     t0=$(now); out=$("${command[@]}" 2>/dev/null || true); t1=$(now)
     # The paint's process says when the list painted.

@@ -19,6 +19,7 @@
 #include "platform/Interface/ColorWell.h"
 #include "platform/Fonts/FontActivation.h"
 #include "platform/Fonts/FontReadAhead.h"
+#include "platform/Foundation/StartupHeap.h"
 #include "platform/Foundation/MainThread.h"
 #include "platform/Scripting/ScriptingService.h"
 #include "platform/Foundation/UserDefaults.h"
@@ -393,6 +394,12 @@ bool GNAppController::eventFilter(QObject *watched, QEvent *event)
     // while the window is still there to carry the clean-up sheet.
     // The window is compared as a plain object: events still arrive while
     // it is being destroyed, when it is no longer a main window.
+    // Once the window has painted, the start is over: the heap is trimmed
+    // as usual again (after this paint has taken what it needs).
+    if (event->type() == QEvent::Paint && !mStartupHeapFinished && watched == static_cast<QObject *>(mMainWindowObject)) {
+        mStartupHeapFinished = true;
+        QTimer::singleShot(0, this, [] { StartupHeap::finish(); });
+    }
     if (event->type() == QEvent::Close && !mHasTerminated && watched == static_cast<QObject *>(mMainWindowObject)) {
         applicationWillTerminate();
         QCoreApplication::quit();
