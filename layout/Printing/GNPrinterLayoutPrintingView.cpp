@@ -225,11 +225,14 @@ void GNPrinterLayoutPrintingView::pageDrawn()
     // The font bytes are large blocks the allocator would otherwise keep for
     // itself: given back, the memory of a long print stays that of a few
     // pages. Trimming walks the whole heap, so it waits until the pages
-    // since the last one have read a fair amount of font files.
+    // since the last one have read a fair amount of font files. The pages
+    // of the printed faces' files read meanwhile go at the same time: the
+    // PDF writer reads them again only as it embeds each face at the end.
     static quint64 readAtLastTrim = 0;
     const quint64 read = FileBytes::bytesRead();
     if (read < readAtLastTrim || read - readAtLastTrim >= kFontBytesBetweenTrims) {
         malloc_trim(0);
+        FaceRenderer::releasePrintFacePages();
         readAtLastTrim = read;
     }
 #endif

@@ -26,6 +26,8 @@
 #include <optional>
 #include <utility>
 
+#include <sys/mman.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -339,6 +341,33 @@ bool FaceRenderer::isPrintFaceFile(const QString &path)
         return false;
     const QString folder = printFaceFolder();
     return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+}
+
+void FaceRenderer::releasePrintFacePages()
+{
+    if (!gPrintFaceFolderMade)
+        return;
+    const QString folder = printFaceFolder();
+    if (folder.isEmpty())
+        return;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return;
+    // "start-end perms offset device inode path", one mapping a line.
+    const QByteArray prefix = QFile::encodeName(folder) + '/';
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const qsizetype path = line.indexOf(prefix);
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (path < 0 || dash <= 0 || space <= dash || line.size() < space + 5 || line.at(space + 2) != '-')
+            continue;
+        bool startRead = false;
+        bool endRead = false;
+        const quintptr start = line.left(dash).toULongLong(&startRead, 16);
+        const quintptr end = line.mid(dash + 1, space - dash - 1).toULongLong(&endRead, 16);
+        if (startRead && endRead && end > start)
+            ::madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
+    }
 }
 
 FaceRenderer::PrintScope::PrintScope()

@@ -93,6 +93,12 @@ public:
     // Whether a path is one of those files: a face of a document being
     // printed, not a font installed or catalogued.
     static bool isPrintFaceFile(const QString &path);
+    // Lets the pages of those files that the font database and the PDF
+    // writer have mapped and read go from this process's memory: they stay
+    // in the files, read again if the writer needs them (when it embeds the
+    // faces at the document's end). Only mappings that cannot be written
+    // are let go.
+    static void releasePrintFacePages();
 
     ~FaceRenderer();
     FaceRenderer(const FaceRenderer &) = delete;

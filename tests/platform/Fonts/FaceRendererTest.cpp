@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cctype>
 
 using namespace TextTestSupport;
 
@@ -186,6 +189,50 @@ TEST(FaceRenderer, AFacePrintedIsWrittenToAFileOfItsOwnThatGoesWithItsRegistrati
     EXPECT_EQ(files(), before);
     EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("GnfixSans-Regular")});
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Mapped words")));
+}
+
+// The pages of the printed faces' files that the font database and the PDF
+// writer have read can be let go while the document is printed: the writer
+// reads them again from the files when it embeds the faces at the end.
+TEST(FaceRenderer, PagesOfPrintedFacesLetGoAreReadAgainWhenTheDocumentEnds)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
+    const QByteArray folder = QFile::encodeName(FaceRenderer::printFaceFolder()) + '/';
+    ASSERT_NE(folder, "/");
+    // The resident kilobytes of the faces' files mapped in this process.
+    const auto residentInFolder = [&folder] {
+        QFile smaps(QStringLiteral("/proc/self/smaps"));
+        if (!smaps.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        qint64 kilobytes = 0;
+        bool inFolder = false;
+        for (const QByteArray &line : smaps.readAll().split('\n')) {
+            if (!line.isEmpty() && std::isxdigit(uchar(line.at(0))) && line.contains('-'))
+                inFolder = line.contains(folder);
+            else if (inFolder && line.startsWith("Rss:"))
+                kilobytes += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+        }
+        return kilobytes;
+    };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("released.pdf"));
+    {
+        auto face = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
+        ASSERT_TRUE(face);
+        const FaceRenderer::PrintScope printing;
+        QPdfWriter writer(pdf);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.setPen(Qt::black);
+        face->drawText(&painter, QPointF(72, 100), QStringLiteral("Pages let go"), 24);
+        EXPECT_GT(residentInFolder(), 0);
+        FaceRenderer::releasePrintFacePages();
+        EXPECT_EQ(residentInFolder(), 0);
+        painter.end();
+    }
+    EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("GnfixSans-Regular")});
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Pages let go")));
 }
 
 // Two faces can share a PostScript name and still differ (two packagings
