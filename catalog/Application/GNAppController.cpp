@@ -390,16 +390,16 @@ bool GNAppController::eventFilter(QObject *watched, QEvent *event)
     // while it is being destroyed, when it is no longer a line edit.
     if (event->type() == QEvent::KeyPress && watched == mSearchFieldOutlet && searchFieldKeyPress(event))
         return true;
-    // Closing the main window ends the program: the quit sequence runs
-    // while the window is still there to carry the clean-up sheet.
-    // The window is compared as a plain object: events still arrive while
-    // it is being destroyed, when it is no longer a main window.
     // Once the window has painted, the start is over: the heap is trimmed
     // as usual again (after this paint has taken what it needs).
     if (event->type() == QEvent::Paint && !mStartupHeapFinished && watched == static_cast<QObject *>(mMainWindowObject)) {
         mStartupHeapFinished = true;
         QTimer::singleShot(0, this, [] { StartupHeap::finish(); });
     }
+    // Closing the main window ends the program: the quit sequence runs
+    // while the window is still there to carry the clean-up sheet.
+    // The window is compared as a plain object: events still arrive while
+    // it is being destroyed, when it is no longer a main window.
     if (event->type() == QEvent::Close && !mHasTerminated && watched == static_cast<QObject *>(mMainWindowObject)) {
         applicationWillTerminate();
         QCoreApplication::quit();

@@ -5,8 +5,7 @@
 // The memory the program's start-up allocates, taken in large pages.
 //
 // Starting allocates tens of megabytes a few bytes at a time: Qt's font
-// database, the window, the catalog's sets, the font list's rows, the
-// window's backing store. Each page of it costs a fault of its own the first
+// database, the window, the catalog's sets, the font list's rows. Each page of it costs a fault of its own the first
 // time it is written, and on a virtual machine a fault costs more than the
 // work that wrote it. So before anything else in main (before any thread is
 // started), the heap is grown once by kReserve and the kernel is asked to

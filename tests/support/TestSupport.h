@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -34,6 +36,11 @@ public:
     // The permission bits of what path names (0644), or -1 when nothing
     // is there.
     static int modeOf(const QString &path);
+    // The lines /proc/self/smaps gives for the mapping that holds address
+    // (its size, resident pages, "VmFlags: ..."); empty when none does.
+    static QList<QByteArray> mappingOf(const void *address);
+    // Whether this kernel lets a program ask for huge pages for a mapping.
+    static bool hugePagesCanBeAsked();
 
     // While one lives, the process's umask is the one given (022 as an
     // ordinary account has); the one before comes back after.

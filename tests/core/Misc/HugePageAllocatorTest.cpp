@@ -1,7 +1,8 @@
 #include "core/Misc/HugePageAllocator.h"
 
-#include <QFile>
-#include <QString>
+#include "TestSupport.h"
+
+#include <QByteArray>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,42 +10,6 @@
 
 namespace {
 using Allocator = HugePageAllocator<quint64>;
-
-// The lines /proc/self/smaps gives for the mapping that holds address;
-// empty when none does.
-QList<QByteArray> mappingOf(const void *address)
-{
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return {};
-    const auto at = reinterpret_cast<quintptr>(address);
-    QList<QByteArray> lines;
-    bool inside = false;
-    for (const QByteArray &line : smaps.readAll().split('\n')) {
-        const qsizetype dash = line.indexOf('-');
-        const qsizetype space = line.indexOf(' ');
-        bool isRange = false;
-        if (dash > 0 && space > dash) {
-            bool startRead = false;
-            bool endRead = false;
-            const quintptr start = line.left(dash).toULongLong(&startRead, 16);
-            const quintptr end = line.mid(dash + 1, space - dash - 1).toULongLong(&endRead, 16);
-            isRange = startRead && endRead;
-            if (isRange)
-                inside = start <= at && at < end;
-        }
-        if (inside && !isRange)
-            lines.append(line);
-    }
-    return lines;
-}
-
-// Whether this kernel lets a program ask for huge pages for a mapping.
-bool hugePagesCanBeAsked()
-{
-    QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    return setting.open(QIODevice::ReadOnly) && !setting.readAll().contains("[never]");
-}
 } // namespace
 
 TEST(HugePageAllocator, AnArrayKeepsItsValuesAsItGrowsOutOfTheHeapAndItsMappingIsGoneOnceReleased)
@@ -58,9 +23,9 @@ TEST(HugePageAllocator, AnArrayKeepsItsValuesAsItGrowsOutOfTheHeapAndItsMappingI
 
     const void *const array = values.data();
     EXPECT_EQ(reinterpret_cast<quintptr>(array) % Allocator::HugePageSize, 0u);
-    const QList<QByteArray> mapping = mappingOf(array);
+    const QList<QByteArray> mapping = TestSupport::mappingOf(array);
     ASSERT_FALSE(mapping.isEmpty());
-    if (hugePagesCanBeAsked()) {
+    if (TestSupport::hugePagesCanBeAsked()) {
         const auto flags = std::find_if(mapping.begin(), mapping.end(),
                                         [](const QByteArray &line) { return line.startsWith("VmFlags:"); });
         ASSERT_NE(flags, mapping.end());
@@ -69,7 +34,7 @@ TEST(HugePageAllocator, AnArrayKeepsItsValuesAsItGrowsOutOfTheHeapAndItsMappingI
 
     values.clear();
     values.shrink_to_fit();
-    EXPECT_TRUE(mappingOf(array).isEmpty()) << "the array's mapping is still there after it was released";
+    EXPECT_TRUE(TestSupport::mappingOf(array).isEmpty()) << "the array's mapping is still there after it was released";
 
     // A small array comes from the heap.
     std::vector<quint64, Allocator> few(16, 5);

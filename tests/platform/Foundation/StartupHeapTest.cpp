@@ -1,7 +1,8 @@
 #include "platform/Foundation/StartupHeap.h"
 
-#include <QFile>
-#include <QString>
+#include "TestSupport.h"
+
+#include <QByteArray>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -18,36 +19,12 @@
 #endif
 
 namespace {
-// Whether the kernel gives large pages to memory that asks for them.
-bool largePagesOffered()
-{
-    QFile file(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray setting = file.readAll();
-    return setting.contains("[always]") || setting.contains("[madvise]");
-}
-
-// The flags of the mapping that holds address, from /proc/self/smaps.
+// The flags of the mapping that holds address ("VmFlags:" in smaps).
 QByteArray mappingFlags(const void *address)
 {
-    QFile file(QStringLiteral("/proc/self/smaps"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    bool inside = false;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const int dash = line.indexOf('-');
-        const int space = line.indexOf(' ');
-        if (dash > 0 && space > dash && !line.startsWith("VmFlags")) {
-            bool ok1 = false, ok2 = false;
-            const auto begin = line.left(dash).toULongLong(&ok1, 16);
-            const auto end = line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16);
-            inside = ok1 && ok2 && at >= begin && at < end;
-        } else if (inside && line.startsWith("VmFlags:")) {
+    for (const QByteArray &line : TestSupport::mappingOf(address))
+        if (line.startsWith("VmFlags:"))
             return line.mid(8).trimmed();
-        }
-    }
     return {};
 }
 
@@ -63,7 +40,7 @@ TEST(StartupHeap, TheStartsRoomIsInLargePagesAndTrimmingComesBackAfter)
     GTEST_SKIP() << "the sanitizers bring an allocator of their own";
 #else
     StartupHeap::prepare();
-    if (!largePagesOffered()) {
+    if (!TestSupport::hugePagesCanBeAsked()) {
         EXPECT_EQ(StartupHeap::reserveBegin(), nullptr);
         GTEST_SKIP() << "this kernel gives no large pages";
     }
