@@ -55,7 +55,6 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
-#include "platform/Foundation/StartupHeap.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QApplication>
@@ -281,10 +280,6 @@ int main(int argc, char **argv)
     const bool firstPaint = qEnvironmentVariableIntValue("GN_BENCH_FIRST_PAINT") != 0;
     if (firstPaint)
         qputenv("GN_BENCH_READ_ONCE", "1");
-    // The processes timed whole start as the program does.
-    const bool wholeProcess = !qEnvironmentVariableIsEmpty("GN_BENCH_READ_ONCE");
-    if (wholeProcess)
-        StartupHeap::prepare();
     // Never the user's own catalog or settings. A scratch folder is made
     // (and removed at the end) only for what was not given.
     std::optional<QTemporaryDir> scratch;

@@ -1,6 +1,5 @@
 #include "GNAppController.h"
 #include "GNApplication.h"
-#include "platform/Foundation/StartupHeap.h"
 #include "platform/Interface/ThemedSvgIconEngine.h"
 
 #include <QMainWindow>
@@ -8,9 +7,7 @@
 
 int main(int argc, char *argv[])
 {
-    // What the start allocates is taken in large pages, and the catalog
-    // file is parsed while Qt starts and the window is built.
-    StartupHeap::prepare();
+    // The catalog file is parsed while Qt starts and the window is built.
     GNAppController::startCatalogReadAhead();
     GNApplication app(argc, argv);
     app.setApplicationVersion(QStringLiteral(GLYPHNEST_VERSION));

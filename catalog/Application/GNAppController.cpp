@@ -19,7 +19,6 @@
 #include "platform/Interface/ColorWell.h"
 #include "platform/Fonts/FontActivation.h"
 #include "platform/Fonts/FontReadAhead.h"
-#include "platform/Foundation/StartupHeap.h"
 #include "platform/Foundation/MainThread.h"
 #include "platform/Scripting/ScriptingService.h"
 #include "platform/Foundation/UserDefaults.h"
@@ -390,12 +389,6 @@ bool GNAppController::eventFilter(QObject *watched, QEvent *event)
     // while it is being destroyed, when it is no longer a line edit.
     if (event->type() == QEvent::KeyPress && watched == mSearchFieldOutlet && searchFieldKeyPress(event))
         return true;
-    // Once the window has painted, the start is over: the heap is trimmed
-    // as usual again (after this paint has taken what it needs).
-    if (event->type() == QEvent::Paint && !mStartupHeapFinished && watched == static_cast<QObject *>(mMainWindowObject)) {
-        mStartupHeapFinished = true;
-        QTimer::singleShot(0, this, [] { StartupHeap::finish(); });
-    }
     // Closing the main window ends the program: the quit sequence runs
     // while the window is still there to carry the clean-up sheet.
     // The window is compared as a plain object: events still arrive while

@@ -503,7 +503,6 @@ private:
     std::weak_ptr<GNSetEntry> mDroppedOnSetEntry;
 
     bool mHasTerminated = false;
-    bool mStartupHeapFinished = false;
     // The catalog file was damaged or read only in part: a copy of it is
     // kept (mDamagedCopyPath) before it is written again, and once kept the
     // catalog is marked changed so that the next save writes a sound file.
