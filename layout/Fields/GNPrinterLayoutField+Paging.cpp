@@ -288,38 +288,6 @@ int GNPrinterLayoutField::calcPageCount(const std::shared_ptr<GNSetEntry> &set, 
     return pages;
 }
 
-qint64 GNPrinterLayoutField::printedGlyphsEstimate(int pages) const
-{
-    // A font's name is taken at its longest.
-    constexpr qint64 kNameGlyphs = 64;
-    const qint64 textGlyphs =
-        (mHasTextSection ? qint64(mTextText.size()) : 0) + (mHasFontNameSection ? kNameGlyphs : 0);
-    if (textGlyphs == 0)
-        return 0;
-    double size = std::numeric_limits<double>::max();
-    if (mHasTextSection)
-        size = std::min(size, double(mTextFontSize));
-    if (mHasFontNameSection)
-        size = std::min(size, double(mFontNameFontSize));
-    size = std::max(size, GNLayoutLimits::kSmallestDrawableSize);
-    const QRectF inner = imageableBounds();
-    const double width = std::clamp(double(printedTextWidth()), 0.0, GNLayoutLimits::kMaxFieldSide);
-    const double columnHeight = std::isfinite(inner.height())
-        ? std::clamp(inner.height(), 0.0, GNLayoutLimits::kMaxFieldSide) : 0.0;
-    const auto itemGlyphs = [&](double height) {
-        const double cells = std::floor(std::clamp(height, 0.0, columnHeight) * width / (size * size));
-        return std::min(textGlyphs, qint64(cells));
-    };
-    qint64 glyphs = 0;
-    if (mControlsPaging || mControlsPagingSingleFamily) {
-        // The heights the count found, one per item.
-        for (const int height : std::as_const(mPrintedHeights.heights))
-            glyphs += itemGlyphs(height);
-        return glyphs;
-    }
-    return itemGlyphs(inner.height()) * std::max(0, pages);
-}
-
 int GNPrinterLayoutField::indexSetEntryForPageNumber(int pageNumber, const QList<int> &selectedRows)
 {
     if (selectedRows.isEmpty())

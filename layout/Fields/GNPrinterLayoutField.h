@@ -366,13 +366,6 @@ public:
     // The pages this field needs for the set and its selected rows; also
     // kept as numberPages().
     int calcPageCount(const std::shared_ptr<GNSetEntry> &set, const IndexSet &selectedRows);
-    // About how many glyphs printing the field sets, at most, once its
-    // pages are counted for the set: each of its items (a list's items as
-    // the count laid them out, else one a page for `pages` pages) sets as
-    // many as its text holds or as its printed area holds at its smallest
-    // text size, whichever is fewer. Counted, not timed: the same on every
-    // machine.
-    qint64 printedGlyphsEstimate(int pages) const;
     // Draws the field's part of page pageNumber (from 1) into pageRect, the
     // field's bounds moved onto the page.
     void drawInViewPrint(QPainter &painter, const QRectF &pageRect, int pageNumber,

@@ -225,12 +225,6 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     last = last <= 0 ? count : qMin(last, count);
     if (first > last)
         return 0;
-    // A print that would run for minutes is refused before it starts.
-    if (const QString tooCostly = view.documentOverBudget(first, last); !tooCostly.isEmpty()) {
-        if (error)
-            *error = tooCostly;
-        return -1;
-    }
     printer.setFullPage(true);
     // The faces drawn stay registered until the document is finished.
     const FaceRenderer::PrintScope printing;

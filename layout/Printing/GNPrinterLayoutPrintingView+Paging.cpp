@@ -80,70 +80,9 @@ void GNPrinterLayoutPrintingView::calcPageCount()
         // printed until they are counted whole.
         mPagesCounted = !LongWork::stopped();
         setNumberOfPages(mPagesCounted ? count : 0);
-        weighDocument();
     } catch (const PlatformException &e) {
         qWarning().noquote() << "The pages could not be counted:" << e.reason();
     }
-}
-
-void GNPrinterLayoutPrintingView::weighDocument()
-{
-    mDocumentGlyphs = 0;
-    mCostliestKind.clear();
-    mCostliestKindFields = 0;
-    if (mNumPages == 0)
-        return;
-    // The glyphs of each kind of field, in the order the kinds come.
-    QStringList kinds;
-    QList<qint64> kindGlyphs;
-    QList<int> kindFields;
-    for (const auto &field : std::as_const(mLayoutFields)) {
-        const qint64 fieldGlyphs = field->printedGlyphsEstimate(int(std::min<uint32_t>(mNumPages, INT_MAX)));
-        mDocumentGlyphs += fieldGlyphs;
-        const QString kind = field->kindName();
-        qsizetype at = kinds.indexOf(kind);
-        if (at < 0) {
-            at = kinds.size();
-            kinds.append(kind);
-            kindGlyphs.append(0);
-            kindFields.append(0);
-        }
-        kindGlyphs[at] += fieldGlyphs;
-        ++kindFields[at];
-    }
-    if (kinds.isEmpty())
-        return;
-    const qsizetype most = std::max_element(kindGlyphs.cbegin(), kindGlyphs.cend()) - kindGlyphs.cbegin();
-    mCostliestKind = kinds.at(most);
-    mCostliestKindFields = kindFields.at(most);
-}
-
-qint64 GNPrinterLayoutPrintingView::documentWork() const
-{
-    return mDocumentGlyphs > WorkMeter::kPastAnyBudget / WorkMeter::kUnitsPerGlyph
-        ? WorkMeter::kPastAnyBudget
-        : mDocumentGlyphs * WorkMeter::kUnitsPerGlyph;
-}
-
-QString GNPrinterLayoutPrintingView::documentOverBudget(int first, int last) const
-{
-    if (mNumPages == 0)
-        return {};
-    first = std::max(1, first);
-    last = std::min<qint64>(last <= 0 ? mNumPages : last, mNumPages);
-    if (first > last)
-        return {};
-    // A range of pages takes its share of the work.
-    const double share = double(last - first + 1) / double(mNumPages);
-    if (double(documentWork()) * share <= double(kDocumentWork))
-        return {};
-    const QString field = mCostliestKindFields == 1 ? QStringLiteral("field") : QStringLiteral("fields");
-    return QStringLiteral("The layout is too costly to print: over %1 pages, its %2 %3 would set about %4 million "
-                          "characters, more than one print may have. Print fewer fonts or pages at a time, or give "
-                          "the %3 less text or fewer items.")
-        .arg(last - first + 1)
-        .arg(mCostliestKind, field)
-        .arg(std::max<qint64>(1, qint64(std::llround(double(mDocumentGlyphs) * share / 1e6))));
 }
 
 void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect)

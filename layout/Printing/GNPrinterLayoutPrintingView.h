@@ -80,20 +80,6 @@ public:
     // count the user stopped, until the next one ends.
     bool pagesCounted() const { return mPagesCounted; }
 
-    // What a whole print may set, in units of work (WorkMeter), known once
-    // the pages are counted: each field's items times the glyphs each can
-    // set (GNPrinterLayoutField::printedGlyphsEstimate()). A print past it
-    // would run for minutes; it is refused before its first page, the same
-    // on every machine. Far above a long print of an ordinary layout
-    // (thousands of pages of font lists or specimens).
-    static constexpr qint64 kDocumentWork = qint64(12) * 1000 * 1000 * WorkMeter::kUnitsPerGlyph;
-    // The work the last count found the whole print would take.
-    qint64 documentWork() const;
-    // Why a print of pages first to last (from 1) is refused, in the
-    // user's words, naming the kind of field (as the palette names it) that
-    // sets the most; empty when its share of the document's work is within
-    // kDocumentWork.
-    QString documentOverBudget(int first, int last) const;
     // The rows of the selected set that a field prints.
     static IndexSet rowsFor(const GNPrinterLayoutField &field);
     uint32_t numberOfPages() const { return mNumPages; }
@@ -138,8 +124,6 @@ public:
 
 private:
     static FieldList firstLayerFields(const LayerList &layers);
-    // Weighs the counted print against kDocumentWork.
-    void weighDocument();
     // Counts the first layer's field entries that made no field.
     void noteLeftOutFields(const QVariantMap &dictionary, int made);
 
@@ -156,9 +140,4 @@ private:
     std::function<void(uint32_t)> mPageCountObserver;
     bool mHasLayout = false;
     bool mPagesCounted = true;
-    // What the last count weighed: the glyphs of the whole print, and the
-    // kind of field that sets the most of them, with its number of fields.
-    qint64 mDocumentGlyphs = 0;
-    QString mCostliestKind;
-    int mCostliestKindFields = 0;
 };

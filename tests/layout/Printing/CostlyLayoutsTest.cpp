@@ -166,13 +166,13 @@ TEST_F(CostlyLayouts, APagePastItsWorkStopsThePrintNamingThePageAndTheKindAsTheP
     EXPECT_TRUE(frameError.isEmpty()) << frameError.toStdString();
 }
 
-// A whole print is weighed once its pages are counted: ten lists of a page
-// of tiny sample text each, over twenty fonts, would set about twenty million
-// glyphs, and are refused before the first page, naming their kind as the
-// palette does. The same lists with a short sample, as many items, print.
-TEST_F(CostlyLayouts, APrintPastTheDocumentsWorkIsRefusedBeforeItsFirstPageNamingTheKind)
+// A print is bounded page by page, never for its length. Ten lists of a
+// short sample over twenty fonts print all their pages under a page's work
+// cut to twice what the first page takes: together many times a page's
+// work. The same lists of a page of tiny text each are past a page's work
+// and stop at page 1, naming their kind as the palette does.
+TEST_F(CostlyLayouts, APrintIsBoundedPageByPageNeverForItsLength)
 {
-    selectFonts(QStringList(20, TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))), {});
     const auto lists = [](qsizetype sampleLength) {
         QString sample;
         while (sample.size() < sampleLength)
@@ -181,26 +181,37 @@ TEST_F(CostlyLayouts, APrintPastTheDocumentsWorkIsRefusedBeforeItsFirstPageNamin
         QList<FieldPtr> fields;
         for (int i = 0; i < 10; ++i) {
             auto list = Field::make<GNPrintPagewrightFontListWithTextBlock>();
-            list->setBounds(QRectF(36, 36, 540, 720));
+            list->setBounds(QRectF(36, 36 + 70 * i, 540, 60));
+            list->setSingleItemHeight(60);
             list->setTextFontSize(2);
             list->setTextText(sample);
             fields.append(list);
         }
         return fields;
     };
-    const auto costly = lists(GNLayoutLimits::kMaxTextLength);
-    const QString kind = costly.first()->kindName();
-    const auto [pages, error] = printed(costly);
-    EXPECT_EQ(pages, -1);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("The layout is too costly to print: over 20 pages, its ")
-                                 + kind + QStringLiteral(" fields would set about ")))
-        << error.toStdString();
-    EXPECT_FALSE(error.contains(QStringLiteral("FontListWithTextBlock"))) << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(lastPdf()));
+    const QString font = TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"));
+    selectFonts({font}, {});
+    const qint64 before = WorkMeter::done();
+    const auto [onePage, onePageError] = printed(lists(200));
+    ASSERT_EQ(onePage, 1) << onePageError.toStdString();
+    const qint64 pageWork = WorkMeter::done() - before;
+    ASSERT_GT(pageWork, 0);
 
-    const auto [shortPages, shortError] = printed(lists(200));
-    EXPECT_GE(shortPages, 1);
-    EXPECT_TRUE(shortError.isEmpty()) << shortError.toStdString();
+    selectFonts(QStringList(20, font), {});
+    const GNLayoutLimits::ScopedWorkBudgets budgets(GNLayoutLimits::kPaintWork, 2 * pageWork);
+    const qint64 beforeAll = WorkMeter::done();
+    const auto [pages, error] = printed(lists(200));
+    EXPECT_GE(pages, 10);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_GT(WorkMeter::done() - beforeAll, 5 * 2 * pageWork);
+    EXPECT_TRUE(QFileInfo::exists(lastPdf()));
+
+    const auto costly = lists(GNLayoutLimits::kMaxTextLength);
+    const auto [costlyPages, costlyError] = printed(costly);
+    EXPECT_EQ(costlyPages, -1);
+    EXPECT_EQ(costlyError, GNLayoutLimits::tooCostlyToPrintText(1, costly.first()->kindName()));
+    EXPECT_FALSE(costlyError.contains(QStringLiteral("FontListWithTextBlock"))) << costlyError.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lastPdf()));
 }
 
 TEST_F(CostlyLayouts, TheLayoutsPicturesTogetherAreBoundedNotOnlyEachPicture)
