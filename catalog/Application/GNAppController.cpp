@@ -24,6 +24,7 @@
 #include "platform/Foundation/UserDefaults.h"
 #include "platform/Foundation/PlatformException.h"
 #include "platform/Interface/UserInteraction.h"
+#include "platform/Printing/PrintScratchFolder.h"
 #include "ui_GN_MainWindow.h"
 
 #include <QApplication>
@@ -305,6 +306,11 @@ void GNAppController::applicationDidFinishLaunching()
             yieldToRunningCatalog();
             return;
         }
+        // What a print killed part way left in the temporary folder (the
+        // faces it copied, its PDF): only the program's own folders, that
+        // no running program holds.
+        for (const QString &removed : PrintScratchFolder::removeLeftovers())
+            qInfo().noquote() << "Removed what an interrupted print left:" << removed;
         // A preferences file that could not be read was set aside.
         const QString preferencesNotice = UserDefaults::standardUserDefaults().takeDamagedFileNotice();
         if (!preferencesNotice.isEmpty())

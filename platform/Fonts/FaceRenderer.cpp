@@ -9,6 +9,7 @@
 #include "platform/Fonts/SfntTables.h"
 #include "platform/Fonts/TextRuns.h"
 #include "platform/Foundation/WorkMeter.h"
+#include "platform/Printing/PrintScratchFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -324,20 +325,16 @@ std::shared_ptr<FaceRenderer> FaceRenderer::fromFile(const QString &path, int fa
 }
 
 
-namespace {
-std::atomic<bool> gPrintFaceFolderMade = false;
-}
-
 QString FaceRenderer::printFaceFolder()
 {
-    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/glyphnest-print-XXXXXX"));
-    gPrintFaceFolderMade = true;
-    return folder.isValid() ? folder.path() : QString();
+    // The print's own scratch folder, which a run killed part way leaves
+    // for the next start to remove.
+    return PrintScratchFolder::path();
 }
 
 bool FaceRenderer::isPrintFaceFile(const QString &path)
 {
-    if (!gPrintFaceFolderMade)
+    if (!PrintScratchFolder::made())
         return false;
     const QString folder = printFaceFolder();
     return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
@@ -345,7 +342,7 @@ bool FaceRenderer::isPrintFaceFile(const QString &path)
 
 void FaceRenderer::releasePrintFacePages()
 {
-    if (!gPrintFaceFolderMade)
+    if (!PrintScratchFolder::made())
         return;
     const QString folder = printFaceFolder();
     if (folder.isEmpty())

@@ -1,6 +1,7 @@
 #include "platform/Printing/PdfFileOutput.h"
 
 #include "platform/Files/AtomicFileWriter.h"
+#include "platform/Printing/PrintScratchFolder.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -11,7 +12,11 @@ PdfFileOutput::PdfFileOutput(QPrinter &printer) : mPrinter(printer)
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
         return;
     mTarget = printer.outputFileName();
-    mFolder = std::make_unique<QTemporaryDir>();
+    // In the print's scratch folder, which a run killed part way leaves for
+    // the next start to remove.
+    const QString scratch = PrintScratchFolder::path();
+    mFolder = scratch.isEmpty() ? std::make_unique<QTemporaryDir>()
+                                : std::make_unique<QTemporaryDir>(scratch + QStringLiteral("/pdf-XXXXXX"));
     printer.setOutputFileName(mFolder->isValid() ? mFolder->filePath(QStringLiteral("print.pdf")) : QString());
 }
 

@@ -9,11 +9,11 @@ class QTemporaryDir;
 // Printing to a PDF file with every write checked. The printer writes its
 // PDF itself and does not tell whether the bytes reached the disk, so while
 // this object lives a printer that prints to a file writes into a file of
-// its own in a temporary folder instead; finish() then checks that a whole
-// PDF came out and puts it in place through AtomicFileWriter, so a full
-// disk or an unwritable place is a failure with the system's message and
-// never leaves a cut-off or empty PDF behind. A printer that prints on
-// paper is left alone.
+// its own in the print's scratch folder (PrintScratchFolder) instead;
+// finish() then checks that a whole PDF came out and puts it in place
+// through AtomicFileWriter, so a full disk or an unwritable place is a
+// failure with the system's message and never leaves a cut-off or empty PDF
+// behind. A printer that prints on paper is left alone.
 //
 //   PdfFileOutput output(printer);
 //   QPainter painter(&printer); ...; painter.end();

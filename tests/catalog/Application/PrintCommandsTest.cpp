@@ -14,6 +14,8 @@
 #include "platform/Files/AliasRecord.h"
 #include "platform/Foundation/LongWork.h"
 #include "platform/Printing/PrintInfo.h"
+#include "platform/Printing/PrintScratchFolder.h"
+#include "WriteFaults.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +26,11 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -359,6 +366,91 @@ TEST_F(PrintCommands, CancelStopsALongPrintBetweenItemsAndLeavesNoPdf)
     const auto result = controller.printDocumentWithLayout(layout, pdf);
     EXPECT_TRUE(result.printed) << result.problem.toStdString();
     EXPECT_GE(result.pages, 2);
+}
+
+// Run by the test below in a process of its own, with TMPDIR a folder of
+// that test: a long print through the shipped font list, killed in the
+// middle of its first page, once its faces are copied and its PDF begun.
+TEST_F(PrintCommands, APrintKilledPartWayInAProcessOfItsOwn)
+{
+    if (qEnvironmentVariableIsEmpty("GN_TEST_KILLED_PRINT"))
+        GTEST_SKIP() << "not a test of its own: a step that only runs in the child process "
+                        "WhatAKilledPrintLeftIsRemovedAtTheNextStart starts";
+    GNAppController &controller = start();
+    ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+    selectSet(QStringList(150, QStringLiteral("fonts/GnfixSans.ttf")), {});
+    GNSetsPrinterLayoutRef layout;
+    layout.setPath(temp(QStringLiteral("Resources/Font List.gnly")));
+    int drawn = 0;
+    const LongWork::Scope killing([&] {
+        GNPrinterLayoutPrintOperation *operation = controller.runningPrintOperation();
+        if (operation && operation->isPrintingPages() && ++drawn == 10)
+            ::raise(SIGKILL);
+        return true;
+    });
+    controller.printDocumentWithLayout(layout, temp(QStringLiteral("killed.pdf")));
+    ADD_FAILURE() << "the process was not killed";
+}
+
+// A print killed part way leaves its scratch folder (the faces it copied,
+// its PDF) in the temporary folder: the next start removes it, and nothing
+// else there, not even a folder of the same name another running program
+// holds, one without the mark, or a link.
+TEST_F(PrintCommands, WhatAKilledPrintLeftIsRemovedAtTheNextStart)
+{
+    const QString folder = temp(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto scratchFolders = [&folder] {
+        return QDir(folder).entryList({QStringLiteral("glyphnest-print-*")},
+                                      QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    };
+    QProcessEnvironment variables;
+    variables.insert(QStringLiteral("GN_TEST_KILLED_PRINT"), QStringLiteral("1"));
+    ASSERT_TRUE(runSaveCutShort(QStringLiteral("PrintCommands.APrintKilledPartWayInAProcessOfItsOwn"), variables,
+                                folder));
+    ASSERT_EQ(scratchFolders().size(), 1);
+    const QDir killed(QDir(folder).filePath(scratchFolders().first()));
+    EXPECT_TRUE(QFileInfo(killed.filePath(QLatin1String(PrintScratchFolder::kMarkName))).isFile());
+    EXPECT_FALSE(killed.entryList({QStringLiteral("*.font")}, QDir::Files).isEmpty()) << "the faces it copied";
+    EXPECT_FALSE(killed.entryList({QStringLiteral("pdf-*")}, QDir::Dirs).isEmpty()) << "its PDF";
+
+    // Of the same name: one with the mark that a running program holds,
+    // one without the mark, and a link to a marked one.
+    const auto marked = [&folder](const QString &name) {
+        const QString path = QDir(folder).filePath(name);
+        QDir().mkpath(path);
+        writeFile(QDir(path).filePath(QLatin1String(PrintScratchFolder::kMarkName)), QByteArray());
+        writeFile(QDir(path).filePath(QStringLiteral("1.font")), QByteArray("a face"));
+        return path;
+    };
+    const QString held = marked(QStringLiteral("glyphnest-print-Held00"));
+    const int holding = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holding, 0);
+    const auto release = qScopeGuard([holding] { ::close(holding); });
+    ASSERT_EQ(::flock(holding, LOCK_EX | LOCK_NB), 0);
+    const QString unmarked = QDir(folder).filePath(QStringLiteral("glyphnest-print-NoMark"));
+    QDir().mkpath(unmarked);
+    writeFile(QDir(unmarked).filePath(QStringLiteral("1.font")), QByteArray("a face"));
+    const QString elsewhere = marked(QStringLiteral("elsewhere"));
+    const QString link = QDir(folder).filePath(QStringLiteral("glyphnest-print-Link00"));
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+
+    // The next start, with the same temporary folder.
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    const auto restore = qScopeGuard([&tmpdir] {
+        if (tmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+    });
+    start();
+    EXPECT_FALSE(killed.exists());
+    EXPECT_EQ(scratchFolders(), (QStringList{QStringLiteral("glyphnest-print-Held00"), QStringLiteral("glyphnest-print-Link00"),
+                                             QStringLiteral("glyphnest-print-NoMark")}));
+    for (const QString &kept : {held, unmarked, elsewhere})
+        EXPECT_EQ(readFile(QDir(kept).filePath(QStringLiteral("1.font"))), QByteArray("a face")) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 // A count that takes long (many fonts, each measured with its long sample)
