@@ -22,12 +22,15 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "layout/Printing/GNShippedLayouts.h"
+#include "layout/Printing/GNPrintProgress.h"
+#include "platform/Printing/PdfFileOutput.h"
 #include "platform/Printing/PrintInfo.h"
 
 #include "BenchmarkMemory.h"
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
@@ -38,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 QTemporaryDir *gScratch = nullptr;
@@ -98,9 +102,76 @@ void BM_PrintThroughFontListLayout(benchmark::State &state)
         printer.setOutputFileName(pdf);
         gPages = GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0);
     }
+    // The document is finished in a child process, a copy of this one: its
+    // peak counts the pages it shares with this one as well.
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    state.counters["finishing_peak_mb"] = double(children.ru_maxrss) / 1024;
     state.counters["pages"] = gPages;
     state.counters["fonts"] = double(gFiles.size());
     state.counters["pdf_bytes_per_font"] = double(fileSize(pdf)) / gFiles.size();
+}
+
+// Asks to stop at the second time the finishing of the document asks to go
+// on (the finishing then under way), and notes the moment and the faces
+// embedded so far.
+class StopWhileFinishing : public GNPrintProgress
+{
+public:
+    void printingPage(int, int) override {}
+    void finishingDocument() override { finishing = true; }
+    bool itemDone() override
+    {
+        if (finishing && ++calls == 2) {
+            facesAtStop = PdfFileOutput::facesEmbedded();
+            stopped.start();
+        }
+        return !cancelRequested();
+    }
+    bool cancelRequested() override { return finishing && calls >= 2; }
+    void finished() override {}
+    bool finishing = false;
+    int calls = 0;
+    quint64 facesAtStop = 0;
+    QElapsedTimer stopped;
+};
+
+// A print through the layout stopped while its document is finished: how
+// long after Cancel the print answers, and how many faces were embedded
+// after it, beside the faces the whole document embeds.
+void BM_CancelWhileFinishing(benchmark::State &state)
+{
+    const QString pdf = gScratch->filePath(QStringLiteral("cancelled.pdf"));
+    makeSet();
+    double answeredMs = 0;
+    quint64 after = 0;
+    quint64 whole = 0;
+    for (auto _ : state) {
+        GNSetsPrinterLayoutRef layout;
+        layout.setPath(gLayout);
+        auto view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(0, 0, 612, 792));
+        view->setPrinterLayout(layout);
+        const quint64 before = PdfFileOutput::facesEmbedded();
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setPageLayout(PrintInfo::sharedPrintInfo());
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0);
+        }
+        whole = PdfFileOutput::facesEmbedded() - before;
+        StopWhileFinishing stopping;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(PrintInfo::sharedPrintInfo());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0, nullptr, &stopping);
+        answeredMs = stopping.stopped.isValid() ? double(stopping.stopped.nsecsElapsed()) / 1e6 : -1;
+        after = PdfFileOutput::facesEmbedded() - stopping.facesAtStop;
+    }
+    state.counters["answered_ms"] = answeredMs;
+    state.counters["faces_after_cancel"] = double(after);
+    state.counters["faces_whole"] = double(whole);
 }
 
 // The faces of the bare loop, registered with the font database once,
@@ -190,6 +261,8 @@ int main(int argc, char **argv)
                  (long long)QSet<QString>(gFiles.cbegin(), gFiles.cend()).size());
 
     registerRounds(qEnvironmentVariableIsEmpty("GN_BENCH_PRINT_ROUNDS") ? 3 : qEnvironmentVariableIntValue("GN_BENCH_PRINT_ROUNDS"));
+    benchmark::RegisterBenchmark("BM_CancelWhileFinishing", BM_CancelWhileFinishing)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

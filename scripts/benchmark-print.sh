@@ -6,9 +6,12 @@
 #
 #   scripts/benchmark-print.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 #
-# Then prints the peak memory of one print through the layout, each in a
-# process of its own, at 1,000, 5,000 and 20,000 fonts, and how much the
-# peak grows per font printed.
+# Then a print through the layout stopped while its PDF is being finished
+# (its faces embedded): how long after Cancel it answers and how many faces
+# were embedded after Cancel. Then the peak memory of one print through the
+# layout, each in a process of its own, at 1,000, 5,000 and 20,000 fonts
+# (and of the process that finishes its PDF), and how much the peak grows
+# per font printed.
 #
 # Environment: GN_BENCH_PRINT_FONTS (default 1000), GN_BENCH_PRINT_ROUNDS (default 3),
 # GN_BENCH_PRINT_TREE (a folder whose .ttf and .otf files are printed instead of
@@ -38,6 +41,7 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 def median(name, key):
     return statistics.median(b[key] for b in rounds[name])
 ours, bare = "BM_PrintThroughFontListLayout", "BM_BarePainterLoop"
+cancel = rounds.pop("BM_CancelWhileFinishing", [None])[0]
 first = rounds[ours][0]
 print()
 print(f"{first['fonts']:.0f} fonts on {first['pages']:.0f} pages, {len(rounds[ours])} rounds each, taking turns (medians)")
@@ -48,6 +52,11 @@ for label, name in (("through the font list layout", ours), ("bare QPainter loop
 ratios = [o["real_time"] / b["real_time"] for o, b in zip(rounds[ours], rounds[bare])]
 print(f"layout / bare floor = {statistics.median(ratios):6.2f}   (per round: {', '.join(f'{r:.2f}' for r in ratios)}; target <= 1.5)")
 print(f"peak memory printing = {max(b['peak_mb'] for b in rounds[ours]):.0f} MB   (target <= 300 MB at 5,000 fonts)")
+print(f"peak of the process finishing the PDF = {max(b['finishing_peak_mb'] for b in rounds[ours]):.0f} MB"
+      "   (a copy of the printing one: the pages they share count in both)")
+if cancel:
+    print(f"Cancel while the PDF is finished: answered after {cancel['answered_ms']:.0f} ms, "
+          f"{cancel['faces_after_cancel']:.0f} faces embedded after Cancel (the whole PDF embeds {cancel['faces_whole']:.0f})")
 PY
 
 # One print through the layout per process, so each peak is that print's
@@ -56,7 +65,7 @@ counts=${GN_BENCH_PRINT_PEAK_FONTS-1000 5000 20000}
 [ -n "$counts" ] || exit 0
 echo
 echo "Peak memory of one print through the font list layout (a process each)"
-printf '%8s %8s %10s\n' fonts pages "peak MB"
+printf '%8s %8s %10s %14s\n' fonts pages "peak MB" "finishing MB"
 previous=""
 for n in $counts; do
   GN_BENCH_PRINT_FONTS=$n GN_BENCH_PRINT_ROUNDS=1 "$BENCH" --benchmark_filter='^BM_PrintThroughFontListLayout/round' \
@@ -65,11 +74,11 @@ for n in $counts; do
   line=$(python3 - "$peaks" <<'PY'
 import json, sys
 b = json.load(open(sys.argv[1]))["benchmarks"][0]
-print(f"{b['fonts']:.0f} {b['pages']:.0f} {b['peak_mb']:.1f}")
+print(f"{b['fonts']:.0f} {b['pages']:.0f} {b['peak_mb']:.1f} {b['finishing_peak_mb']:.1f}")
 PY
 )
-  read -r fonts pages peak <<<"$line"
-  printf '%8s %8s %10s\n' "$fonts" "$pages" "$peak"
+  read -r fonts pages peak finishing <<<"$line"
+  printf '%8s %8s %10s %14s\n' "$fonts" "$pages" "$peak" "$finishing"
   [ -n "$previous" ] || first="$fonts $peak"
   previous="$fonts $peak"
 done

@@ -13,6 +13,9 @@ public:
     // An item of the page has been drawn: a moment for the window to stay
     // alive. Answers whether the job goes on.
     virtual bool itemDone() { return !cancelRequested(); }
+    // Every page is drawn; the document is being finished (the faces it
+    // printed embedded), which may take a while and can still be stopped.
+    virtual void finishingDocument() {}
     // Whether the job is to stop.
     virtual bool cancelRequested() = 0;
     // The job is over, printed, stopped or failed.

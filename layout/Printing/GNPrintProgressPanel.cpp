@@ -38,6 +38,16 @@ void GNPrintProgressPanel::printingPage(int page, int pages)
     mSinceEvents.start();
 }
 
+void GNPrintProgressPanel::finishingDocument()
+{
+    if (!mPanel)
+        return;
+    // Every page is drawn; the faces are embedded now.
+    mPanel->setValue(mPanel->maximum());
+    mPanel->setLabelText(kFinishingText);
+    mSinceEvents.start();
+}
+
 bool GNPrintProgressPanel::itemDone()
 {
     keepAlive();

@@ -29,12 +29,14 @@ public:
     ~GNPrintProgressPanel() override;
 
     void printingPage(int page, int pages) override;
+    void finishingDocument() override;
     bool itemDone() override;
     bool cancelRequested() override;
     void finished() override;
 
     QProgressDialog *panel() const { return mPanel; }
     static QString pageText(int page, int pages);
+    static inline const QString kFinishingText = QStringLiteral("Finishing the document…");
 
 private:
     // Turns the event loop when it has not for a while; shows the panel

@@ -7,7 +7,7 @@
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Printing/PdfFileOutput.h"
 
-#include <QFile>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -127,6 +127,11 @@ public:
             mInner->printingPage(page, pages);
     }
     bool itemDone() override { return (!mInner || mInner->itemDone()) && !mStop; }
+    void finishingDocument() override
+    {
+        if (mInner)
+            mInner->finishingDocument();
+    }
     bool cancelRequested() override { return mStop || (mInner && mInner->cancelRequested()); }
     void finished() override
     {
@@ -202,13 +207,11 @@ bool GNPrinterLayoutPrintOperation::printPages(QWidget *window)
 }
 
 namespace {
-// Ends a print stopped by the user: the pages drawn go nowhere.
-int cancelPrint(QPainter &painter, QPrinter &printer, GNPrintProgress *progress, QString *error)
+// Ends a print stopped by the user: the pages drawn go nowhere, and a PDF
+// is left unfinished.
+int cancelPrint(QPainter &painter, PdfFileOutput &output, GNPrintProgress *progress, QString *error)
 {
-    printer.abort();
-    painter.end();
-    if (!printer.outputFileName().isEmpty())
-        QFile::remove(printer.outputFileName());
+    output.drop(painter);
     if (progress)
         progress->finished();
     if (error)
@@ -231,15 +234,16 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     // A PDF file counts as printed only once it is all on the disk.
     PdfFileOutput output(printer);
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!output.begin(painter)) {
         if (error)
             *error = !output.printsToFile()
                 ? QStringLiteral("The printer could not be started.")
                 : QStringLiteral("The file \"%1\" could not be written.").arg(output.target());
         return -1;
     }
+    QPagedPaintDevice &device = output.device();
     // The view works in points; the printer in its own device pixels.
-    const qreal scale = printer.resolution() / 72.0;
+    const qreal scale = device.logicalDpiX() / 72.0;
     // The fields tell the progress of each item they draw, so a stop is
     // seen within a page.
     std::optional<LongWork::Scope> pacing;
@@ -250,7 +254,7 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
         if (progress)
             progress->printingPage(page - first + 1, last - first + 1);
         if (page != first)
-            printer.newPage();
+            device.newPage();
         const QRectF rect = view.rectForPage(page);
         const QPointF location = view.locationOfPrintRect(rect);
         painter.save();
@@ -263,7 +267,7 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
         if (!view.fieldOverBudget().isEmpty()) {
             // A layout too costly to print stops here rather than run on
             // for minutes.
-            cancelPrint(painter, printer, progress, nullptr);
+            cancelPrint(painter, output, progress, nullptr);
             if (error)
                 *error = GNLayoutLimits::tooCostlyToPrintText(page, view.fieldOverBudget());
             return -1;
@@ -271,11 +275,23 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
         ++drawn;
         // A page stopped part way is no page either.
         if (progress && progress->cancelRequested())
-            return cancelPrint(painter, printer, progress, error);
+            return cancelPrint(painter, output, progress, error);
     }
-    painter.end();
+    // The document's end embeds every face printed, which for thousands of
+    // faces takes a while: the print can still be stopped meanwhile, and
+    // whatever waits on it is answered.
+    if (progress)
+        progress->finishingDocument();
+    const PdfFileOutput::Ending ending = output.end(painter, [] { return LongWork::itemDone(); });
+    if (ending == PdfFileOutput::Ending::Stopped)
+        return cancelPrint(painter, output, progress, error);
     if (progress)
         progress->finished();
+    if (ending == PdfFileOutput::Ending::Failed && !output.printsToFile()) {
+        if (error)
+            *error = QStringLiteral("The printer could not finish the document.");
+        return -1;
+    }
     if (!output.finish(error))
         return -1;
     return drawn;

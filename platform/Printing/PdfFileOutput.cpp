@@ -3,9 +3,114 @@
 #include "platform/Files/AtomicFileWriter.h"
 #include "platform/Printing/PrintScratchFolder.h"
 
+#include <QByteArrayView>
 #include <QFile>
+#include <QIODevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+std::atomic<quint64> gFacesEmbedded = 0;
+
+// How long the wait for a finishing child lets pass, at most, before the
+// print's pace is asked again (the pace decides when the event loop turns).
+constexpr int kWaitMilliseconds = 20;
+
+// What a PDF writes for each face it embeds: the entry naming the face's
+// font file.
+constexpr QByteArrayView kEmbeddedFaceKey("/FontFile2 ");
+
+// The PDF as the writer hands it over, written straight to its file: no
+// buffer that a finishing child and this process would both hold. Counts
+// the faces it is given, and in the finishing child tells each one through
+// a pipe.
+class PdfBytes : public QIODevice
+{
+public:
+    explicit PdfBytes(const QString &path)
+    {
+        if (!path.isEmpty())
+            mFd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (mFd >= 0)
+            open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    ~PdfBytes() override
+    {
+        close();
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    // The errno of the first write that failed, 0 while none has.
+    int failure() const { return mFd < 0 ? EBADF : mFailure; }
+    void tellFacesTo(int fd) { mTellFd = fd; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (mFailure != 0)
+            return -1;
+        const qsizetype faces = QByteArrayView(data, size).count(kEmbeddedFaceKey);
+        const char *left = data;
+        qint64 remaining = size;
+        while (remaining > 0) {
+            const ssize_t n = ::write(mFd, left, size_t(remaining));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                mFailure = n < 0 ? errno : ENOSPC;
+                return -1;
+            }
+            left += n;
+            remaining -= n;
+        }
+        for (qsizetype i = 0; i < faces; ++i) {
+            if (mTellFd >= 0) {
+                const char face = 'f';
+                while (::write(mTellFd, &face, 1) < 0 && errno == EINTR) {
+                }
+            } else {
+                ++gFacesEmbedded;
+            }
+        }
+        return size;
+    }
+
+private:
+    int mFd = -1;
+    int mFailure = 0;
+    int mTellFd = -1;
+};
+
+// A writer whose painter may end without finishing its document: the
+// painter then leaves the writer counted as painted on, which only the
+// writer itself can undo.
+class DroppableWriter : public QPdfWriter
+{
+public:
+    using QPdfWriter::QPdfWriter;
+    void letGo() { painters = 0; }
+};
+} // namespace
+
+struct PdfFileOutput::Writer
+{
+    explicit Writer(const QString &path) : bytes(path), pdf(&bytes) {}
+    PdfBytes bytes;
+    DroppableWriter pdf;
+};
 
 PdfFileOutput::PdfFileOutput(QPrinter &printer) : mPrinter(printer)
 {
@@ -22,8 +127,125 @@ PdfFileOutput::PdfFileOutput(QPrinter &printer) : mPrinter(printer)
 
 PdfFileOutput::~PdfFileOutput()
 {
+    // The writer goes before its folder.
+    mWriter.reset();
     if (printsToFile())
         mPrinter.setOutputFileName(mTarget);
+}
+
+quint64 PdfFileOutput::facesEmbedded() { return gFacesEmbedded; }
+
+QPagedPaintDevice &PdfFileOutput::device()
+{
+    if (!printsToFile())
+        return mPrinter;
+    if (!mWriter) {
+        mWriter = std::make_unique<Writer>(mPrinter.outputFileName());
+        QPdfWriter &pdf = mWriter->pdf;
+        pdf.setPdfVersion(mPrinter.pdfVersion());
+        pdf.setResolution(mPrinter.resolution());
+        pdf.setPageLayout(mPrinter.pageLayout());
+        pdf.setTitle(mPrinter.docName());
+        pdf.setCreator(mPrinter.creator());
+    }
+    return mWriter->pdf;
+}
+
+bool PdfFileOutput::begin(QPainter &painter)
+{
+    QPagedPaintDevice &target = device();
+    if (mWriter && mWriter->bytes.failure() != 0)
+        return false;
+    return painter.begin(&target);
+}
+
+void PdfFileOutput::endWithoutFinishing(QPainter &painter)
+{
+    if (!mWriter) {
+        mPrinter.abort();
+        painter.end();
+        return;
+    }
+    // A painter whose engine is no longer active ends without ending its
+    // document; the writer, when it goes, lets go of the document's faces
+    // and pages unwritten.
+    if (QPaintEngine *engine = painter.paintEngine())
+        engine->setActive(false);
+    painter.end();
+    mWriter->pdf.letGo();
+}
+
+void PdfFileOutput::drop(QPainter &painter)
+{
+    if (painter.isActive())
+        endWithoutFinishing(painter);
+    if (printsToFile())
+        QFile::remove(mPrinter.outputFileName());
+}
+
+PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<bool()> &goOn)
+{
+    if (!painter.isActive())
+        return Ending::Failed;
+    if (goOn && !goOn()) {
+        drop(painter);
+        return Ending::Stopped;
+    }
+    if (!mWriter) {
+        // Paper: the printer's job ends in place.
+        return painter.end() ? Ending::Finished : Ending::Failed;
+    }
+    // The document is finished in a child process, a copy of this one,
+    // while this one waits on it and keeps asking goOn, which turns the
+    // event loop; stopped, the child is killed where it stands. The child
+    // writes the document's end and leaves at once, running nothing else.
+    int told[2] = {-1, -1};
+    pid_t child = -1;
+    if (::pipe2(told, O_CLOEXEC) == 0)
+        child = ::fork();
+    if (child == 0) {
+        ::close(told[0]);
+        mWriter->bytes.tellFacesTo(told[1]);
+        painter.end();
+        ::_exit(mWriter->bytes.failure() == 0 ? 0 : 1);
+    }
+    if (child < 0) {
+        // No child could be made: the document is finished here.
+        for (const int fd : told)
+            if (fd >= 0)
+                ::close(fd);
+        painter.end();
+        return mWriter->bytes.failure() == 0 ? Ending::Finished : Ending::Failed;
+    }
+    ::close(told[1]);
+    bool stopped = false;
+    for (bool ended = false; !ended;) {
+        pollfd waiting{told[0], POLLIN, 0};
+        if (::poll(&waiting, 1, kWaitMilliseconds) > 0) {
+            char faces[512];
+            const ssize_t n = ::read(told[0], faces, sizeof faces);
+            if (n > 0)
+                gFacesEmbedded += quint64(n);
+            else if (n == 0 || errno != EINTR)
+                ended = true;
+        }
+        if (!ended && goOn && !goOn()) {
+            stopped = true;
+            ::kill(child, SIGKILL);
+            break;
+        }
+    }
+    ::close(told[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    // This process never finishes the document itself.
+    endWithoutFinishing(painter);
+    if (stopped) {
+        QFile::remove(mPrinter.outputFileName());
+        return Ending::Stopped;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ending::Finished : Ending::Failed;
 }
 
 bool PdfFileOutput::finish(QString *error)
@@ -37,6 +259,8 @@ bool PdfFileOutput::finish(QString *error)
     };
     if (!mFolder->isValid())
         return fail(QStringLiteral("no temporary folder could be made (%1)").arg(mFolder->errorString()));
+    if (mWriter && mWriter->bytes.failure() != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(mWriter->bytes.failure())));
     QFile file(mPrinter.outputFileName());
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
+class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
 class QTemporaryDir;
 
@@ -18,6 +21,14 @@ class QTemporaryDir;
 //   PdfFileOutput output(printer);
 //   QPainter painter(&printer); ...; painter.end();
 //   if (!output.finish(&error)) ...
+//
+// A long print paints on device() instead, begun with begin() and ended
+// with end() or drop(). For a file, a print that is stopped is dropped as
+// it stands, its document never finished (no face embedded in a PDF nobody
+// keeps), and the finishing of a whole one (the faces embedded at the
+// document's end) runs in a child process while this one goes on answering
+// and can be stopped at any moment. On paper the printer's own job is
+// ended in place, as it always was.
 class PdfFileOutput
 {
 public:
@@ -33,13 +44,42 @@ public:
     // The file the printer was given.
     const QString &target() const { return mTarget; }
 
+    // What the pages are painted on: for a file, a PDF writer of its own
+    // set up as the printer is (paper, resolution, title), writing where
+    // the printer would; for paper, the printer.
+    QPagedPaintDevice &device();
+    // Begins the painter on device(); false when the file or the printer
+    // could not be started.
+    bool begin(QPainter &painter);
+    // Ends the painter without finishing the document: what was written
+    // goes nowhere (a PDF file is left for finish() to refuse, a printer's
+    // job is never sent).
+    void drop(QPainter &painter);
+    enum class Ending { Finished, Stopped, Failed };
+    // Ends the painter, finishing the document. goOn is asked before and
+    // then repeatedly while it is finished (the event loop may turn
+    // there); once it answers false the finishing stops where it stands and
+    // the document is dropped (Stopped). Failed when the finishing could
+    // not write the document.
+    Ending end(QPainter &painter, const std::function<bool()> &goOn);
+
     // Called once the painter has ended: true when the whole PDF is in
     // place (or the printer prints on paper); false with the reason
     // otherwise, the file at the target left as it was.
     bool finish(QString *error);
 
+    // The faces embedded in the PDFs written through device() so far, by
+    // this process or the child finishing its document: each face's font
+    // file is counted as it is written.
+    static quint64 facesEmbedded();
+
 private:
+    struct Writer;
+    // Ends the painter, leaving the document as it stands.
+    void endWithoutFinishing(QPainter &painter);
+
     QPrinter &mPrinter;
     QString mTarget;
     std::unique_ptr<QTemporaryDir> mFolder;
+    std::unique_ptr<Writer> mWriter;
 };

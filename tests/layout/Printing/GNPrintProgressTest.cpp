@@ -4,6 +4,7 @@
 #include "FieldsOnPaperFixture.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
 #include "layout/Printing/GNPrintProgressPanel.h"
+#include "platform/Printing/PdfFileOutput.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,7 @@ class RecordingProgress : public GNPrintProgress
 public:
     explicit RecordingProgress(int stopAfter = 0) : mStopAfter(stopAfter) {}
     void printingPage(int page, int pages) override { seen.append(QStringLiteral("%1/%2").arg(page).arg(pages)); }
+    void finishingDocument() override { seen.append(QStringLiteral("finishing")); }
     bool cancelRequested() override { return mStopAfter > 0 && seen.size() >= mStopAfter; }
     void finished() override { ++finishedCount; }
 
@@ -46,6 +48,25 @@ protected:
         return view;
     }
 
+    // A list of a font name a line, each in its face, over count distinct
+    // Latin faces of the Noto family, loaded in a view.
+    std::unique_ptr<GNPrinterLayoutPrintingView> distinctFaces(int count)
+    {
+        QStringList fonts;
+        const QDir noto(QStringLiteral("/usr/share/fonts/truetype/noto"));
+        for (const QString &file : noto.entryList({QStringLiteral("NotoSans-*.ttf"), QStringLiteral("NotoSerif-*.ttf")}, QDir::Files, QDir::Name)) {
+            if (fonts.size() < count)
+                fonts.append(noto.filePath(file));
+        }
+        EXPECT_EQ(fonts.size(), count) << "fonts-noto-core missing (scripts/install-deps.sh installs it)";
+        selectFonts(fonts, IndexSet{});
+        auto list = GNPrinterLayoutField::make<GNPrintPagewrightFontList>();
+        list->setBounds(QRectF(36, 36, 540, 720));
+        list->setFontNameInActualFace(true);
+        return std::make_unique<GNPrinterLayoutPrintingView>(QRectF(0, 0, 612, 792),
+                                                             GNPrinterLayoutPrintingView::FieldList{list});
+    }
+
     int print(GNPrinterLayoutPrintingView &view, const QString &pdf, GNPrintProgress *progress, QString *error)
     {
         QPrinter printer(QPrinter::HighResolution);
@@ -62,20 +83,83 @@ TEST_F(PrintProgress, EachPageIsToldAndCancelLeavesNoPdf)
     const QString pdf = mTemp.filePath(QStringLiteral("all.pdf"));
     RecordingProgress watching;
     QString error;
+    const quint64 facesBefore = PdfFileOutput::facesEmbedded();
     EXPECT_EQ(print(*view, pdf, &watching, &error), 3);
-    EXPECT_EQ(watching.seen, (QStringList{QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("3/3")}));
+    EXPECT_EQ(watching.seen, (QStringList{QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("3/3"),
+                                          QStringLiteral("finishing")}));
+    EXPECT_EQ(PdfFileOutput::facesEmbedded(), facesBefore + 1);
     EXPECT_EQ(watching.finishedCount, 1);
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 
-    // Cancel during page 2: page 3 is never drawn and no file stays.
+    // Cancel during page 2: page 3 is never drawn, the document is never
+    // finished (no face embedded) and no file stays.
     const QString stopped = mTemp.filePath(QStringLiteral("stopped.pdf"));
     RecordingProgress stopping(2);
+    const quint64 facesBeforeStop = PdfFileOutput::facesEmbedded();
     EXPECT_EQ(print(*view, stopped, &stopping, &error), 0);
+    EXPECT_EQ(PdfFileOutput::facesEmbedded(), facesBeforeStop);
     EXPECT_EQ(error, GNPrinterLayoutPrintOperation::kCancelledText);
     EXPECT_EQ(stopping.seen, (QStringList{QStringLiteral("1/3"), QStringLiteral("2/3")}));
     EXPECT_EQ(stopping.finishedCount, 1);
     EXPECT_FALSE(QFileInfo::exists(stopped));
     EXPECT_EQ(QDir(mTemp.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList{QStringLiteral("all.pdf")});
+}
+
+// Once every page is drawn the document is finished, every face printed
+// embedded: a long phase of its own, which Cancel stops too. Stopped as it
+// starts, no face is embedded; stopped at the first moment the finishing
+// asks whether to go on, it goes no further than it got, short of the
+// whole document. Either way no file stays.
+TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedStopsItsFacesBeingEmbedded)
+{
+    constexpr int kFaces = 40;
+    const auto view = distinctFaces(kFaces);
+    QString error;
+    const quint64 wholeBefore = PdfFileOutput::facesEmbedded();
+    RecordingProgress watching;
+    ASSERT_GE(print(*view, mTemp.filePath(QStringLiteral("whole.pdf")), &watching, &error), 1) << error.toStdString();
+    const quint64 whole = PdfFileOutput::facesEmbedded() - wholeBefore;
+    ASSERT_GE(whole, quint64(kFaces / 2));
+
+    // Asks to stop at the pace's call given, counted from the finishing's
+    // start.
+    class StopWhileFinishing : public GNPrintProgress
+    {
+    public:
+        explicit StopWhileFinishing(int atCall) : mAtCall(atCall) {}
+        void printingPage(int, int) override {}
+        void finishingDocument() override { finishing = true; }
+        bool itemDone() override
+        {
+            if (finishing)
+                ++calls;
+            return !cancelRequested();
+        }
+        bool cancelRequested() override { return finishing && calls >= mAtCall; }
+        void finished() override { ++finishedCount; }
+        bool finishing = false;
+        int calls = 0;
+        int finishedCount = 0;
+
+    private:
+        int mAtCall;
+    };
+    for (const int atCall : {1, 2}) {
+        SCOPED_TRACE(atCall);
+        const QString pdf = mTemp.filePath(QStringLiteral("stopped%1.pdf").arg(atCall));
+        StopWhileFinishing stopping(atCall);
+        const quint64 before = PdfFileOutput::facesEmbedded();
+        EXPECT_EQ(print(*view, pdf, &stopping, &error), 0);
+        EXPECT_EQ(error, GNPrinterLayoutPrintOperation::kCancelledText);
+        EXPECT_EQ(stopping.calls, atCall) << "not asked again once stopped";
+        EXPECT_EQ(stopping.finishedCount, 1);
+        const quint64 embedded = PdfFileOutput::facesEmbedded() - before;
+        if (atCall == 1)
+            EXPECT_EQ(embedded, 0u);
+        else
+            EXPECT_LT(embedded, whole);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
 }
 
 TEST_F(PrintProgress, ThePanelSaysWhichPageAndItsCancelStopsTheJob)
