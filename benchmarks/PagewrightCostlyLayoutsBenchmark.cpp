@@ -26,12 +26,24 @@
 //   Sample Rows       a list of each font's name and sample line
 //   Specimen Sheet    a sheet for each font
 //
+// and picture files that cost much to read, named by path from the
+// layout's folder (makePictureFileLayouts):
+//
+//   hundred-fields-one-64mb-png   100 fields naming one 64 MB PNG
+//   ten-thousand-fields-1mb-png   10,000 fields naming one 1 MB PNG
+//   sixteen-bit-png, sixteen-bit-tiff
+//                                 a 30-million-pixel picture of 16 bits a
+//                                 channel
+//   ten-hundred-scan-jpegs        ten JPEGs of 3000 x 2000 pixels and 100
+//                                 progressive scans each
+//
 // Each is to open and print, or be refused, within 20 s and 1.5 GB. Opening
 // reads no picture's pixels (open_ms, open_decodes; load_ms for Glyphnest):
 // they are decoded as pages are drawn.
 // scripts/benchmark-costly-layouts.sh runs it.
 
 #include "core/Files/GNFileRef.h"
+#include "core/Misc/Base64.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
 #include "core/Fonts/GNFontFilesManager.h"
@@ -48,9 +60,11 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNShippedLayouts.h"
 #include "platform/Coding/PropertyList.h"
+#include "platform/Files/AliasRecord.h"
 #include "platform/Printing/PrintInfo.h"
 
 #include "BenchmarkMemory.h"
+#include "tests/support/PictureFixtures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -325,6 +339,106 @@ void registerSampleListBenchmarks()
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     }
 }
+// A picture of noise (it does not compress) of width x height pixels.
+QImage noise(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    quint32 seed = quint32(width * 31 + height);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < image.bytesPerLine() / 4; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = seed;
+        }
+    }
+    return image;
+}
+
+// An image field naming the picture file by path.
+QVariantMap namedPicture(const QString &file, const QString &bounds)
+{
+    return field(QStringLiteral("Image"), bounds,
+                 {{QStringLiteral("StoreFileReference"), QStringLiteral("YES")},
+                  {QStringLiteral("ImagePath"), Base64::encodeBase64(AliasRecord::fromPath(file).data())}});
+}
+
+void writeFileBytes(const QString &name, const QByteArray &bytes)
+{
+    QFile file(gScratch->filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    std::fprintf(stderr, "%s: %.1f MB\n", qPrintable(name), bytes.size() / 1048576.0);
+}
+
+void makePictureFileLayouts()
+{
+    // 4000 x 4000 pixels of noise with alpha: just under the 64 MB a
+    // picture file may have.
+    const QString large = gScratch->filePath(QStringLiteral("noise-64mb.png"));
+    noise(4000, 4000, QImage::Format_ARGB32).save(large, "png");
+    std::fprintf(stderr, "noise-64mb.png: %.1f MB\n", QFileInfo(large).size() / 1048576.0);
+    QVariantList hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred.append(namedPicture(large, QStringLiteral("{{%1, %2}, {50, 50}}").arg(36 + 54 * (i % 10)).arg(36 + 54 * (i / 10))));
+    writeLayout(QStringLiteral("hundred-fields-one-64mb-png.gnly"), hundred);
+
+    const QString small = gScratch->filePath(QStringLiteral("noise-1mb.png"));
+    noise(512, 512, QImage::Format_ARGB32).save(small, "png");
+    QVariantList tenThousand;
+    for (int i = 0; i < GNLayoutLimits::kMaxFields; ++i)
+        tenThousand.append(namedPicture(small, QStringLiteral("{{%1, %2}, {5, 7}}").arg(36 + 5.4 * (i % 100)).arg(36 + 7.2 * (i / 100))));
+    writeLayout(QStringLiteral("ten-thousand-fields-1mb-png.gnly"), tenThousand);
+
+    const QRgba64 ground = QRgba64::fromRgba64(0x3000, 0x9000, 0xC000, 0xFFFF);
+    const QRgba64 band = QRgba64::fromRgba64(0xF000, 0x2000, 0x1000, 0xFFFF);
+    for (const char *format : {"png", "tiff"}) {
+        const QString name = QStringLiteral("sixteen-bit.") + QLatin1String(format);
+        writeFileBytes(name, PictureFixtures::sixteenBitPicture(QSize(6000, 5000), format, true, ground, band));
+        writeLayout(QStringLiteral("sixteen-bit-%1.gnly").arg(QLatin1String(format)),
+                    {namedPicture(gScratch->filePath(name), QStringLiteral("{{36, 36}, {540, 450}}"))});
+    }
+
+    // Photographs: gradients under a little noise.
+    QVariantList jpegs;
+    for (int i = 0; i < 10; ++i) {
+        QImage photo(3000, 2000, QImage::Format_RGB32);
+        quint32 seed = quint32(i + 1);
+        for (int y = 0; y < photo.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int grain = int(seed >> 28);
+                line[x] = qRgb((x / 12 + grain + i * 20) & 255, (y / 8 + grain) & 255, ((x + y) / 20 + grain) & 255);
+            }
+        }
+        const QString name = QStringLiteral("hundred-scans-%1.jpg").arg(i);
+        writeFileBytes(name, PictureFixtures::progressiveJpeg(photo, 100));
+        jpegs.append(namedPicture(gScratch->filePath(name),
+                                  QStringLiteral("{{%1, %2}, {100, 67}}").arg(36 + 110 * (i % 5)).arg(36 + 80 * (i / 5))));
+    }
+    writeLayout(QStringLiteral("ten-hundred-scan-jpegs.gnly"), jpegs);
+}
+
+// The layout opened and printed in Pagewright, and printed through by
+// Glyphnest.
+void registerBothPrograms(const char *name)
+{
+    const QString layout = QString::fromLatin1(name);
+    benchmark::RegisterBenchmark((std::string("BM_Pagewright/") + name).c_str(),
+                                 [layout](benchmark::State &state) { BM_Pagewright(state, layout); })
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    benchmark::RegisterBenchmark((std::string("BM_Glyphnest/") + name).c_str(),
+                                 [layout](benchmark::State &state) { BM_Glyphnest(state, layout); })
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
+void registerPictureFileBenchmarks()
+{
+    makePictureFileLayouts();
+    for (const char *name : {"hundred-fields-one-64mb-png.gnly", "ten-thousand-fields-1mb-png.gnly", "sixteen-bit-png.gnly",
+                             "sixteen-bit-tiff.gnly", "ten-hundred-scan-jpegs.gnly"})
+        registerBothPrograms(name);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -345,16 +459,10 @@ int main(int argc, char **argv)
     makeLayouts();
 
     for (const char *name : {"stroke-pdf.gnly", "sixty-pngs.gnly", "six-hundred-texts.gnly", "ten-thousand-grids.gnly",
-                             "ten-stroke-pdfs.gnly", "sixty-distinct-pngs.gnly"}) {
-        const QString layout = QString::fromLatin1(name);
-        benchmark::RegisterBenchmark((std::string("BM_Pagewright/") + name).c_str(),
-                                     [layout](benchmark::State &state) { BM_Pagewright(state, layout); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-        benchmark::RegisterBenchmark((std::string("BM_Glyphnest/") + name).c_str(),
-                                     [layout](benchmark::State &state) { BM_Glyphnest(state, layout); })
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-    }
+                             "ten-stroke-pdfs.gnly", "sixty-distinct-pngs.gnly"})
+        registerBothPrograms(name);
     registerSampleListBenchmarks();
+    registerPictureFileBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

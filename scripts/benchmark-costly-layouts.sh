@@ -7,6 +7,11 @@
 # refused; and list fields whose long samples cost much to lay out and to
 # count pages for. Each is to take at most 20 s and 1.5 GB.
 #
+# Picture files that cost much to read, named by path from the layout's
+# folder: 100 fields naming one 64 MB PNG, 10,000 fields naming a 1 MB PNG,
+# a PNG and a TIFF of 30 million pixels at 16 bits a channel, and ten
+# JPEGs of 100 progressive scans each.
+#
 #   scripts/benchmark-costly-layouts.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 set -euo pipefail
 

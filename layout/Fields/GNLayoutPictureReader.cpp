@@ -1,11 +1,12 @@
 #include "layout/Fields/GNLayoutPictureReader.h"
 
+#include "layout/Fields/GNJpegScanCount.h"
 #include "layout/Fields/GNPdfPictureBackend.h"
 #include "layout/Fields/GNPdfPictureDocument.h"
+#include "layout/Fields/GNPictureStore.h"
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,9 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <new>
 
 namespace {
 GNLayoutPictureReader::Picture refusal(const QString &reason)
@@ -239,6 +238,7 @@ quint64 GNLayoutPictureReader::decodeCount()
 
 void GNLayoutPictureReader::clearShared()
 {
+    GNPictureStore::clear();
     const std::lock_guard lock(gSharedMutex);
     gShared.clear();
     gSharedBytes = 0;
@@ -251,55 +251,22 @@ QList<QByteArray> GNLayoutPictureReader::acceptedFormats()
 
 GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &path, const QSize &largestUseful)
 {
+    // The file is read once however many fields name it (GNPictureStore).
     QString error;
-    const std::optional<QByteArray> data = fileBytes(path, &error);
-    return data ? readData(*data, largestUseful) : refusal(error);
+    const std::optional<GNPictureStore::Bytes> bytes = GNPictureStore::readFile(path, kMaxFileBytes, &error);
+    return bytes ? readData(bytes->data, largestUseful, bytes->digest) : refusal(error);
 }
 
 GNLayoutPictureReader::Picture GNLayoutPictureReader::checkFile(const QString &path)
 {
     QString error;
-    const std::optional<QByteArray> data = fileBytes(path, &error);
-    return data ? checkData(*data) : refusal(error);
-}
-
-std::optional<QByteArray> GNLayoutPictureReader::fileBytes(const QString &path, QString *error)
-{
-    const auto refused = [error](const QString &reason) {
-        *error = reason;
-        return std::optional<QByteArray>();
-    };
-    // Opened without waiting (a pipe put in the file's place must not block
-    // us), then checked on the open file itself: what is read is what was
-    // checked.
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return refused(QStringLiteral("The picture file \"%1\" is not there.").arg(path));
-        return refused(QStringLiteral("The picture file \"%1\" cannot be read: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return refused(QStringLiteral("The picture file \"%1\" cannot be read: %2").arg(path, file.errorString()));
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return refused(QStringLiteral("\"%1\" is not a picture file.").arg(path));
-    const QString tooLarge = QStringLiteral("The picture file \"%1\" is larger than %2 MB.").arg(path).arg(kMaxFileBytes >> 20);
-    if (info.st_size > kMaxFileBytes)
-        return refused(tooLarge);
-    // Read at most one byte past the limit, should the file grow meanwhile.
-    const QByteArray data = file.read(kMaxFileBytes + 1);
-    if (data.size() > kMaxFileBytes)
-        return refused(tooLarge);
-    return data;
+    const std::optional<GNPictureStore::Bytes> bytes = GNPictureStore::readFile(path, kMaxFileBytes, &error);
+    return bytes ? read(bytes->data, {}, bytes->digest, false) : refusal(error);
 }
 
 QByteArray GNLayoutPictureReader::digestOf(const QByteArray &data)
 {
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    return GNPictureStore::digestOf(data);
 }
 
 GNLayoutPictureReader::Picture GNLayoutPictureReader::readData(const QByteArray &data, const QSize &largestUseful,
@@ -324,52 +291,100 @@ QString GNLayoutPictureReader::rasterProblem(const QByteArray &format, const QSi
     return {};
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::read(const QByteArray &data, const QSize &largestUseful,
-                                                           const QByteArray &givenDigest, bool decodeNow)
+GNPictureStore::Facts GNLayoutPictureReader::rasterFacts(const QByteArray &data, const QByteArray &digest)
 {
-    if (data.isEmpty())
+    // Many fields showing one picture check it once.
+    if (const auto known = GNPictureStore::facts(digest))
+        return *known;
+    GNPictureStore::Facts facts;
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Checked as decoding would check it, from the header alone.
+    reader.setDecideFormatFromContent(true);
+    facts.format = reader.format();
+    facts.declared = reader.size();
+    facts.problem = rasterProblem(facts.format, facts.declared);
+    if (facts.problem.isEmpty() && facts.declared.isValid()) {
+        facts.cost = qint64(facts.declared.width()) * facts.declared.height();
+        // A progressive JPEG costs its scans besides its pixels, counted
+        // from its markers before any is decoded.
+        if (facts.format == "jpeg") {
+            if (const auto count = GNJpegScanCount::count(data, kMaxJpegScanCost); count && count->progressive) {
+                facts.cost += count->scanCost;
+                if (count->pastLimit) {
+                    facts.problem = QStringLiteral("The JPEG picture is too costly to decode: its %L1 or more progressive "
+                                                   "scans cost as much as decoding more than %L2 million pixels.")
+                                        .arg(count->scans)
+                                        .arg(kMaxJpegScanCost / 1000000);
+                    facts.tooCostly = true;
+                }
+            }
+        }
+    }
+    GNPictureStore::noteFacts(digest, facts);
+    return facts;
+}
+
+GNLayoutPictureReader::Picture GNLayoutPictureReader::read(const QByteArray &data, const QSize &largestUseful,
+                                                           const QByteArray &digest, bool decodeNow)
+{
+    // Whatever memory a picture would take, wanting it refuses the picture,
+    // never ends the program.
+    try {
+        return readBytes(data, largestUseful, digest, decodeNow);
+    } catch (const std::bad_alloc &) {
+        return refusal(QStringLiteral("There is not enough memory to read the picture."));
+    }
+}
+
+GNLayoutPictureReader::Picture GNLayoutPictureReader::readBytes(const QByteArray &givenData, const QSize &largestUseful,
+                                                                const QByteArray &givenDigest, bool decodeNow)
+{
+    if (givenData.isEmpty())
         return refusal(QStringLiteral("The picture is empty."));
-    if (data.size() > kMaxFileBytes)
+    if (givenData.size() > kMaxFileBytes)
         return refusal(QStringLiteral("The picture is larger than %1 MB.").arg(kMaxFileBytes >> 20));
+    // One copy of the bytes however many fields hand them in, and their
+    // digest worked out once.
+    const GNPictureStore::Bytes shared = GNPictureStore::share(givenData, givenDigest);
+    const QByteArray &data = shared.data;
+    const QByteArray &digest = shared.digest;
     // A PDF page is drawn at each device's resolution, whatever the size;
     // another picture is shared at the size it is decoded at, whatever size
     // was asked for.
     const bool pdf = data.startsWith("%PDF-");
     QSize declared;
     QSize useful;
+    qint64 cost = 0;
     if (!pdf) {
-        QBuffer buffer;
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        if (!decodeNow) {
-            // Checked as decoding would check it, from the header alone.
-            reader.setDecideFormatFromContent(true);
-            const QByteArray format = reader.format();
-            declared = reader.size();
-            if (const QString problem = rasterProblem(format, declared); !problem.isEmpty())
-                return refusal(problem);
-            if (!declared.isValid())
-                return refusal(QStringLiteral("The picture is damaged: its header gives no size."));
-        } else {
-            declared = reader.size();
+        const GNPictureStore::Facts facts = rasterFacts(data, digest);
+        if (!facts.problem.isEmpty()) {
+            Picture refused = refusal(facts.problem);
+            refused.tooCostly = facts.tooCostly;
+            return refused;
         }
+        declared = facts.declared;
+        cost = facts.cost;
+        // A picture that is decoded now may still give its size as it is
+        // decoded.
+        if (!decodeNow && !declared.isValid())
+            return refusal(QStringLiteral("The picture is damaged: its header gives no size."));
         if (declared.isValid() && largestUseful.isValid()
             && (declared.width() > largestUseful.width() || declared.height() > largestUseful.height()))
             useful = declared.scaled(largestUseful, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
-    const QByteArray digest = givenDigest.isEmpty() ? digestOf(data) : givenDigest;
     // A PDF page checked is shared apart from one with its screen copy made.
     const QByteArray key = sharedKey(digest, useful) + (pdf && !decodeNow ? QByteArray("page") : QByteArray());
-    // A picture decodes all the pixels it declares, whatever size it is
-    // kept at: what the layout's pictures may cost together is counted
-    // before any is decoded.
+    // A picture decodes all the pixels it declares (and a progressive JPEG
+    // passes over them scan by scan), whatever size it is kept at: what the
+    // layout's pictures may cost together is counted before any is decoded.
     const bool counts = tLayoutPictures && !tLayoutPictures->counted.contains(digest);
     if (counts && declared.isValid()) {
-        const qint64 pixels = qint64(declared.width()) * declared.height();
-        if (tLayoutPictures->work + pixels > kMaxLayoutPictureWork)
+        if (tLayoutPictures->work + cost > kMaxLayoutPictureWork)
             return costlyRefusal(layoutPicturesTooCostly());
-        tLayoutPictures->work += pixels;
+        tLayoutPictures->work += cost;
         tLayoutPictures->counted.insert(digest);
     }
     // Checked: to be decoded when drawn.
@@ -393,11 +408,27 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::read(const QByteArray &dat
             return costlyRefusal(layoutPicturesTooCostly());
         return picture;
     };
+    // Decoded already at this size, or at a larger one to make this size
+    // from.
+    Picture larger;
     {
         const std::lock_guard lock(gSharedMutex);
         if (auto it = gShared.find(key); it != gShared.end()) {
             it->lastUse = ++gSharedUses;
-            return counted(it->picture);
+            Picture picture = it->picture;
+            picture.data = data;
+            return counted(picture);
+        }
+        if (!pdf && useful.isValid()) {
+            for (auto it = gShared.begin(); it != gShared.end(); ++it) {
+                const QImage &image = it->picture.image;
+                if (it->picture.digest == digest && !it->picture.pdfPage && image.width() >= useful.width()
+                    && image.height() >= useful.height()
+                    && (larger.image.isNull() || image.width() < larger.image.width())) {
+                    larger = it->picture;
+                    it->lastUse = ++gSharedUses;
+                }
+            }
         }
     }
     if (countsAfter && tLayoutPictures->work >= kMaxLayoutPictureWork)
@@ -405,9 +436,20 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::read(const QByteArray &dat
     // Two threads may decode the same picture at once; the later keeps its
     // own.
     const qint64 workBefore = WorkMeter::done();
-    Picture picture = pdf ? readPdf(data, decodeNow, countsAfter ? kMaxLayoutPictureWork - tLayoutPictures->work
-                                                                 : kMaxLayoutPictureWork)
-                          : decode(data, declared, useful);
+    Picture picture;
+    if (!larger.image.isNull()) {
+        picture = larger;
+        picture.data = data;
+        picture.image = larger.image.scaled(useful, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        WorkMeter::add(qint64(larger.image.width()) * larger.image.height());
+        if (picture.image.isNull())
+            return refusal(QStringLiteral("There is not enough memory to read the picture."));
+    } else {
+        picture = pdf ? readPdf(data, decodeNow, countsAfter ? kMaxLayoutPictureWork - tLayoutPictures->work
+                                                             : kMaxLayoutPictureWork)
+                      : decode(data, declared, useful, cost);
+        ++gDecodes;
+    }
     // What a layout's pictures cost: the pixels a picture declares, or a PDF
     // page's operations, its images' pixels and its copy's pixels, made or
     // to be made (as much as a refused page got through).
@@ -417,12 +459,15 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::read(const QByteArray &dat
                                       : qint64(picture.image.width()) * picture.image.height())
                                    : WorkMeter::done() - workBefore;
     picture.digest = digest;
-    ++gDecodes;
-    const qint64 bytes = picture.image.sizeInBytes() + picture.data.size();
+    const qint64 bytes = picture.image.sizeInBytes();
     if (bytes <= kMaxSharedBytes) {
+        // Kept without the bytes, which GNPictureStore lets go of once no
+        // field holds them.
+        Picture kept = picture;
+        kept.data.clear();
         const std::lock_guard lock(gSharedMutex);
         if (!gShared.contains(key)) {
-            gShared.insert(key, SharedPicture{picture, bytes, ++gSharedUses});
+            gShared.insert(key, SharedPicture{kept, bytes, ++gSharedUses});
             gSharedBytes += bytes;
             evictShared();
         }
@@ -430,29 +475,91 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::read(const QByteArray &dat
     return counted(picture);
 }
 
+GNLayoutPictureReader::Picture GNLayoutPictureReader::smallerCopy(const Picture &picture, const QSize &largestUseful)
+{
+    const QSize own = picture.image.size();
+    if (picture.image.isNull() || picture.pdfPage || !largestUseful.isValid()
+        || (own.width() <= largestUseful.width() && own.height() <= largestUseful.height()))
+        return picture;
+    const QSize useful = own.scaled(largestUseful, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QByteArray digest = picture.digest.isEmpty() ? digestOf(picture.data) : picture.digest;
+    const QByteArray key = sharedKey(digest, useful);
+    {
+        const std::lock_guard lock(gSharedMutex);
+        if (auto it = gShared.find(key); it != gShared.end()) {
+            it->lastUse = ++gSharedUses;
+            Picture shared = it->picture;
+            shared.data = picture.data;
+            return shared;
+        }
+    }
+    Picture smaller = picture;
+    smaller.digest = digest;
+    try {
+        smaller.image = picture.image.scaled(useful, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } catch (const std::bad_alloc &) {
+        return picture;
+    }
+    WorkMeter::add(qint64(own.width()) * own.height());
+    if (smaller.image.isNull())
+        return picture;
+    Picture kept = smaller;
+    kept.data.clear();
+    const qint64 bytes = kept.image.sizeInBytes();
+    const std::lock_guard lock(gSharedMutex);
+    if (!gShared.contains(key)) {
+        gShared.insert(key, SharedPicture{kept, bytes, ++gSharedUses});
+        gSharedBytes += bytes;
+        evictShared();
+    }
+    return smaller;
+}
+
 GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &data, const QSize &declared,
-                                                             const QSize &scaledSize)
+                                                             const QSize &scaledSize, qint64 cost)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    // Never more than the declared size allows below, whatever the plug-in.
-    QImageReader::setAllocationLimit(int((kMaxPixels * 4) >> 20) + 1);
     if (const QString problem = rasterProblem(reader.format(), declared); !problem.isEmpty())
         return refusal(problem);
-    // No more pixels than the picture is drawn at.
-    if (scaledSize.isValid())
+    // A picture of 16 bits a channel (a PNG or TIFF of a scanner or a
+    // camera's raw development) is decoded at 8 bytes a pixel before it can
+    // be made 8 bits a channel: the reader may take as much as the largest
+    // picture allowed takes at its own depth, never more.
+    const int depth = std::max<int>(32, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
+    const bool deep = depth > 32;
+    if (declared.isValid() && qint64(declared.width()) * declared.height() * depth / 8 > kMaxPixels * kMaxBytesPerPixel)
+        return refusal(QStringLiteral("The picture is too large to read at %1 bits a pixel (%2 x %3 pixels).")
+                           .arg(depth)
+                           .arg(declared.width())
+                           .arg(declared.height()));
+    QImageReader::setAllocationLimit(int((kMaxPixels * std::min<qint64>(depth / 8, kMaxBytesPerPixel)) >> 20) + 1);
+    // No more pixels than the picture is drawn at. A deep picture is read
+    // whole and made smaller once it is 8 bits a channel: at 16 bits the
+    // reader would take twice the memory and several times the time.
+    if (scaledSize.isValid() && !deep)
         reader.setScaledSize(scaledSize);
     QImage image;
     const bool read = reader.read(&image);
     // Every pixel the picture declares is decoded, also when it is kept
-    // smaller.
-    WorkMeter::add(declared.isValid() ? qint64(declared.width()) * declared.height()
-                                      : qint64(image.width()) * image.height());
+    // smaller, and a progressive JPEG's scans pass over them.
+    WorkMeter::add(cost > 0 ? cost : qint64(image.width()) * image.height());
     if (!read || image.isNull())
         return refusal(QStringLiteral("The picture is damaged: %1").arg(reader.errorString()));
+    if (image.depth() > 32) {
+        // Made 8 bits a channel in place: no second copy of the pixels.
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        if (image.isNull())
+            return refusal(QStringLiteral("There is not enough memory to read the picture."));
+    }
+    if (scaledSize.isValid() && image.size() != scaledSize) {
+        image = image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (image.isNull())
+            return refusal(QStringLiteral("There is not enough memory to read the picture."));
+    }
     Picture picture;
     picture.image = image;
     picture.data = data;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout/Fields/GNPictureStore.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSizeF>
@@ -15,9 +17,16 @@ class QRectF;
 // come from anyone, so:
 //   - a path is read only when it names a regular file (no device, pipe or
 //     folder) of at most kMaxFileBytes;
+//   - a picture file, or bytes embedded, however many fields name them,
+//     are read and kept once, and checked once (GNPictureStore);
 //   - bytes decode only through QImageReader, only in the formats listed
 //     below, and only after the picture's declared size is found within
-//     kMaxSide and kMaxPixels (so a few bytes cannot ask for gigabytes);
+//     kMaxSide and kMaxPixels (so a few bytes cannot ask for gigabytes); a
+//     picture of 16 bits a channel is read at 8 (kMaxBytesPerPixel);
+//   - a progressive JPEG costs its scans as well as its pixels, counted
+//     from its markers (GNJpegScanCount) and bounded by kMaxJpegScanCost;
+//   - a picture that finds too little memory to be read is refused, never
+//     ends the program;
 //   - a PDF picture is its first page, read through poppler (loaded with
 //     the first PDF picture read, see GNPdfPictureBackend), whose declared
 //     size must be within kMaxPdfSide points before anything is drawn; a
@@ -25,7 +34,8 @@ class QRectF;
 //   - embedded bytes are held to kMaxFileBytes as files are;
 //   - a picture is decoded no larger than it is drawn (largestUseful), and
 //     the same bytes asked for at the same size are decoded once, however
-//     many fields show them: the decoded pictures are shared;
+//     many fields show them: the decoded pictures are shared, and a size
+//     smaller than one decoded already is made from it, not decoded anew;
 //   - the images a PDF file declares (its image streams and the inline
 //     images of what may draw) may have at most kMaxPixels together,
 //     counted from their declared sizes before the page is drawn at all
@@ -36,7 +46,7 @@ class QRectF;
 //     of millions of strokes cannot hold a program up; and a page of many
 //     operations is drawn at fewer pixels (kMaxPdfOperationPixels);
 //   - while a layout is read (a FolderScope alive), its pictures together
-//     may cost at most kMaxLayoutPictureWork (the pixels they declare, a
+//     may cost at most kMaxLayoutPictureWork (what decoding them costs, a
 //     PDF page's operations and copy; a picture many fields show counts
 //     once); one past it is refused before it is decoded;
 //   - a layout being read only checks its pictures (checkFile, checkData:
@@ -53,6 +63,14 @@ public:
     static constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
     static constexpr int kMaxSide = 20000;
     static constexpr qint64 kMaxPixels = 40LL * 1000 * 1000;
+    // A picture of 16 bits a channel is decoded at 8 bytes a pixel before
+    // it is made 8 bits a channel: what the reader may take is counted at
+    // the picture's own depth up to this.
+    static constexpr qint64 kMaxBytesPerPixel = 8;
+    // A progressive JPEG's scans may cost at most as much as decoding the
+    // largest picture's pixels (GNJpegScanCount): an ordinary photo's ten
+    // scans cost about a third of its pixels.
+    static constexpr qint64 kMaxJpegScanCost = kMaxPixels;
     // 200 inches, the largest page PDF itself allows.
     static constexpr qreal kMaxPdfSide = 14400;
     static constexpr qint64 kMaxPdfOperations = 200000;
@@ -107,6 +125,10 @@ public:
     // digest: digestOf(data), for a caller that reads the same bytes again
     // and again and keeps it; empty to have it worked out here.
     static Picture readData(const QByteArray &data, const QSize &largestUseful = {}, const QByteArray &digest = {});
+    // A copy of a decoded picture no larger than largestUseful, made once
+    // and shared as decoded pictures are (a picture already smaller is
+    // given back as it is).
+    static Picture smallerCopy(const Picture &picture, const QSize &largestUseful);
     // Checks a picture without decoding it: the file is read and found to
     // hold a picture of a format read, whose header declares a size within
     // the limits, and (while a layout is read) within what the layout's
@@ -125,7 +147,8 @@ public:
     // How many pictures were decoded (not taken from those shared) so far; a
     // PDF picture's page counts as it is checked, its operations counted.
     static quint64 decodeCount();
-    // Forgets the shared pictures (those in use stay with their users).
+    // Forgets the shared pictures and the bytes kept of them (those in use
+    // stay with their users).
     static void clearShared();
 
     // While one lives on a thread, the pictures read there are a layout's,
@@ -168,17 +191,21 @@ public:
 
 private:
     // declared: the size the picture's header gives (invalid when it gives
-    // none); scaledSize: the size to decode it at, invalid for its own.
-    static Picture decode(const QByteArray &data, const QSize &declared, const QSize &scaledSize);
+    // none); scaledSize: the size to decode it at, invalid for its own;
+    // cost: what decoding it costs (GNPictureStore::Facts), 0 for its
+    // pixels.
+    static Picture decode(const QByteArray &data, const QSize &declared, const QSize &scaledSize, qint64 cost);
     // preview: whether to make the page's copy for the screen now;
     // workLeft: what the layout's pictures may still cost, for the images
     // the page declares.
     static Picture readPdf(const QByteArray &data, bool preview, qint64 workLeft);
-    // Reads at most kMaxFileBytes of a regular file; nullopt with the
-    // reason in error otherwise.
-    static std::optional<QByteArray> fileBytes(const QString &path, QString *error);
-    // readData, or with decodeNow unset checkData.
+    // readData, or with decodeNow unset checkData; refuses a picture that
+    // finds too little memory to be read.
     static Picture read(const QByteArray &data, const QSize &largestUseful, const QByteArray &digest, bool decodeNow);
+    static Picture readBytes(const QByteArray &data, const QSize &largestUseful, const QByteArray &digest, bool decodeNow);
+    // What the header of raster bytes declares and what decoding them costs,
+    // found once per digest (GNPictureStore).
+    static GNPictureStore::Facts rasterFacts(const QByteArray &data, const QByteArray &digest);
     // Why a picture of this format and declared size is not read; empty
     // when it may be.
     static QString rasterProblem(const QByteArray &format, const QSize &declared);

@@ -104,12 +104,10 @@ QImage GNPrintPagewrightImage::decodeCheckedPicture(const QSize &needed, bool ke
     }
     // The same picture, decoded: no edit of the document.
     const QSize kept = drawnPixels(kReadPixelsPerPoint);
-    if (keepWhole || (picture.image.width() <= kept.width() && picture.image.height() <= kept.height())) {
+    if (keepWhole || (picture.image.width() <= kept.width() && picture.image.height() <= kept.height()))
         mImage = picture.image;
-    } else {
-        mImage = picture.image.scaled(kept, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        WorkMeter::add(qint64(picture.image.width()) * picture.image.height());
-    }
+    else
+        mImage = GNLayoutPictureReader::smallerCopy(picture, kept).image;
     return picture.image;
 }
 

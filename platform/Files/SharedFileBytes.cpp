@@ -1,5 +1,7 @@
 #include "platform/Files/SharedFileBytes.h"
 
+#include "platform/Files/FileIdentity.h"
+
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -10,19 +12,9 @@
 #include <sys/stat.h>
 
 namespace {
-// What tells one version of a file from another.
-struct Identity
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 modifiedNs = 0;
-    bool operator==(const Identity &) const = default;
-};
-
 struct Entry
 {
-    Identity identity;
+    FileIdentity identity;
     QByteArray bytes;
     quint64 lastUse = 0;
 };
@@ -71,9 +63,7 @@ std::optional<QByteArray> SharedFileBytes::read(const QString &path, QString *er
 {
     struct stat info;
     const bool found = ::stat(QFile::encodeName(path).constData(), &info) == 0;
-    const Identity identity = found ? Identity{info.st_dev, info.st_ino, info.st_size,
-                                               qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec}
-                                    : Identity{};
+    const FileIdentity identity = found ? FileIdentity::of(info) : FileIdentity{};
     Cache &c = cache();
     {
         QMutexLocker lock(&c.mutex);

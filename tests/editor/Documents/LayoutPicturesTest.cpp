@@ -4,11 +4,13 @@
 // decoded once.
 
 #include "EditorTestSupport.h"
+#include "PictureFixtures.h"
 #include "TestSupport.h"
 
 #include "core/Misc/Base64.h"
 #include "editor/Inspectors/PW_ImageInspector.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPictureStore.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
@@ -534,4 +536,174 @@ TEST_F(PicturesInLayouts, APictureInsideTheFolderByALongPathIsReadOrRefusedForIt
     ASSERT_TRUE(broughtDocument->readFromFile(layout, &error)) << error.toStdString();
     const QString said = firstImage(*broughtDocument)->missingPictureReason();
     EXPECT_TRUE(said.contains(QLatin1String("longer than the 4096"))) << said.toStdString();
+}
+
+TEST_F(PicturesInLayouts, AHundredFieldsNamingOneLargePictureOpenWithItReadOnceAndKeptOnce)
+{
+    // A picture of noise (it does not compress) beside the layout, named by
+    // a hundred fields.
+    const auto noisePicture = [](int width, int height, quint32 seed) {
+        QImage noise(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+            for (int x = 0; x < width; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                line[x] = 0xFF000000u | (seed >> 8);
+            }
+        }
+        return noise;
+    };
+    const QString picture = path(QStringLiteral("layout/pictures/noise.png"));
+    ASSERT_TRUE(noisePicture(1600, 1200, 7).save(picture, "png"));
+    ASSERT_GT(QFileInfo(picture).size(), 4LL << 20);
+    QVariantList fields;
+    for (int i = 0; i < 100; ++i) {
+        auto named = imageField(QRectF(36 + (i % 10) * 54, 36 + (i / 10) * 54, 50, 50));
+        named->setImageFileAlias(AliasRecord::fromPath(picture));
+        named->setOriginalImageSize(QSizeF(1600, 1200));
+        fields.append(named->propertyListRepresentation());
+    }
+    const QString layout = path(QStringLiteral("layout/hundred.gnly"));
+    writeLayout(layout, fields);
+
+    // Opened: the file read once, its digest worked out once, its bytes
+    // kept once for all hundred fields, nothing decoded yet.
+    GNPictureStore::clear();
+    GNLayoutPictureReader::clearShared();
+    const quint64 reads = GNPictureStore::filesRead();
+    const quint64 digests = GNPictureStore::digestsWorkedOut();
+    const quint64 decodes = GNLayoutPictureReader::decodeCount();
+    auto document = GNPrintPagewrightDocument::make();
+    QString error;
+    ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
+    const auto read = document->currentLayerFields();
+    ASSERT_EQ(read.size(), 100);
+    EXPECT_EQ(GNPictureStore::filesRead() - reads, 1u);
+    EXPECT_EQ(GNPictureStore::digestsWorkedOut() - digests, 1u);
+    EXPECT_EQ(GNPictureStore::picturesHeld(), 1);
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodes, 0u);
+    const auto first = std::static_pointer_cast<GNPrintPagewrightImage>(read.first());
+    for (const auto &f : read) {
+        const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(f);
+        EXPECT_TRUE(field->hasPicture()) << field->missingPictureReason().toStdString();
+        EXPECT_EQ(field->imageData().constData(), first->imageData().constData());
+    }
+
+    // Drawn as the window draws it: decoded once, for all of them.
+    QImage page(1224, 1584, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.scale(2, 2);
+    document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
+    painter.end();
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodes, 1u);
+    const QImage expected = noisePicture(1600, 1200, 7).scaled(QSize(100, 75), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(first->image().size(), expected.size());
+
+    // Printed by Pagewright: at most one more decode, at the printer's
+    // resolution, for all hundred.
+    const QString pdf = path(QStringLiteral("elsewhere/hundred.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(document->printCurrentLayer(printer, &error)) << error.toStdString();
+    EXPECT_LE(GNLayoutPictureReader::decodeCount() - decodes, 2u);
+    EXPECT_LE(QFileInfo(pdf).size(), 2 * QFileInfo(picture).size());
+
+    // Glyphnest reading the same layout meanwhile finds the bytes held.
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+    ASSERT_TRUE(view.loadLayout(layout).has_value());
+    EXPECT_EQ(GNPictureStore::filesRead() - reads, 1u);
+
+    // The file replaced on disk by another picture: opened again, the new
+    // one is read; the open document keeps the picture it read, and saved
+    // with its pictures embedded, embeds that.
+    const QByteArray before = TestSupport::readFile(picture);
+    ASSERT_TRUE(noisePicture(800, 600, 9).save(picture, "png"));
+    auto again = GNPrintPagewrightDocument::make();
+    ASSERT_TRUE(again->readFromFile(layout, &error)) << error.toStdString();
+    EXPECT_EQ(GNPictureStore::filesRead() - reads, 2u);
+    EXPECT_TRUE(firstImage(*again)->imageData() == TestSupport::readFile(picture));
+    EXPECT_TRUE(first->imageData() == before);
+    for (int i = 0; i < 3; ++i)
+        std::static_pointer_cast<GNPrintPagewrightImage>(read.at(i))->setStoreFileReference(false);
+    const QString saved = path(QStringLiteral("layout/hundred-embedded.gnly"));
+    ASSERT_TRUE(document->writeToFile(saved, &error)) << error.toStdString();
+    const QVariantList stored = storedFields(saved);
+    ASSERT_EQ(stored.size(), 100);
+    for (int i = 0; i < stored.size(); ++i) {
+        const QVariantMap field = stored.at(i).toMap();
+        EXPECT_EQ(field.contains(QStringLiteral("Image")), i < 3);
+        if (i < 3) {
+            EXPECT_TRUE(field.value(QStringLiteral("Image")).toByteArray() == before);
+        }
+    }
+}
+
+TEST_F(PicturesInLayouts, PicturesOfSixteenBitsAChannelAreReadAtEightAndPrinted)
+{
+    // Past 20 million pixels a picture of 16 bits a channel takes more to
+    // decode than one of 8 bits at the most pixels a picture may have.
+    const QSize size(5200, 4000);
+    ASSERT_GT(qint64(size.width()) * size.height() * 8, GNLayoutPictureReader::kMaxPixels * 4);
+    const QRgba64 ground = QRgba64::fromRgba64(0x3000, 0x9000, 0xC000, 0xFFFF);
+    const QRgba64 band = QRgba64::fromRgba64(0xF000, 0x2000, 0x1000, 0xFFFF);
+    const struct
+    {
+        const char *what;
+        QByteArray format;
+        bool alpha;
+    } cases[] = {
+        {"a PNG with alpha", "png", true},
+        {"a TIFF", "tiff", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("layout/deep.") + QString::fromLatin1(c.format));
+        TestSupport::writeFile(file, PictureFixtures::sixteenBitPicture(size, c.format, c.alpha, ground, band));
+        ASSERT_GT(QFileInfo(file).size(), 0);
+        auto named = imageField(QRectF(36, 36, 260, 200));
+        named->setImageFileAlias(AliasRecord::fromPath(file));
+        named->setOriginalImageSize(QSizeF(size));
+        const QString layout = path(QStringLiteral("layout/deep.gnly"));
+        writeLayout(layout, {named->propertyListRepresentation()});
+
+        auto document = GNPrintPagewrightDocument::make();
+        QString error;
+        ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
+        const auto field = firstImage(*document);
+        ASSERT_TRUE(field);
+        const QImage image = field->image();
+        ASSERT_FALSE(image.isNull()) << field->missingPictureReason().toStdString();
+        EXPECT_EQ(image.depth(), 32);
+        const QColor groundColour = image.pixelColor(image.width() / 2, image.height() / 8);
+        EXPECT_NEAR(groundColour.red(), 0x30, 2);
+        EXPECT_NEAR(groundColour.green(), 0x90, 2);
+        EXPECT_NEAR(groundColour.blue(), 0xC0, 2);
+
+        // Printed, the page shows the picture, its band across the middle.
+        const QString pdf = path(QStringLiteral("elsewhere/deep.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        ASSERT_TRUE(document->printCurrentLayer(printer, &error)) << error.toStdString();
+        EXPECT_TRUE(field->missingPictureReason().isEmpty()) << field->missingPictureReason().toStdString();
+        const QString prefix = path(QStringLiteral("elsewhere/deep"));
+        TestSupport::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                          QStringLiteral("-singlefile"), pdf, prefix});
+        const QImage printedPage(prefix + QStringLiteral(".png"));
+        ASSERT_FALSE(printedPage.isNull());
+        const QColor printedGround = printedPage.pixelColor(166, 80);
+        EXPECT_NEAR(printedGround.red(), 0x30, 8);
+        EXPECT_NEAR(printedGround.blue(), 0xC0, 8);
+        const QColor printedBand = printedPage.pixelColor(166, 136);
+        EXPECT_GT(printedBand.red(), 0xC0);
+        EXPECT_LT(printedBand.blue(), 0x40);
+
+        // Glyphnest reads it the same way.
+        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+        const auto loaded = view.loadLayout(layout);
+        ASSERT_TRUE(loaded.has_value() && loaded->size() == 1);
+        EXPECT_FALSE(std::static_pointer_cast<GNPrintPagewrightImage>(loaded->first())->image().isNull());
+    }
 }

@@ -5,11 +5,13 @@
 // the layouts are made.
 
 #include "FieldsOnPaperFixture.h"
+#include "PictureFixtures.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureBackend.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithAlphabet.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithTextBlock.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Fields/GNPictureStore.h"
 #include "layout/Fields/GNPrintPagewrightRectangle.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "platform/Foundation/WorkMeter.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -368,4 +371,110 @@ TEST_F(CostlyLayouts, APdfPictureOfSmallImagesIsDrawnAndPrintedAsBefore)
     const auto [pages, error] = printed({pictureFromFile(QStringLiteral("small.pdf"), pdf, QRectF(100, 100, 200, 100))});
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+}
+
+TEST_F(CostlyLayouts, AProgressiveJpegCostsItsScansAndOneOfTooManyIsRefusedBeforeItIsDecoded)
+{
+    QImage photo(1000, 750, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb((x + y) % 256, (x / 3) % 256, (y / 2) % 256));
+    const qint64 pixels = 1000 * 750;
+    QByteArray baseline;
+    {
+        QBuffer buffer(&baseline);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "jpeg").write(photo));
+    }
+    // Decoded, each costs its pixels and its scans: an ordinary progressive
+    // photo little more than a baseline one, a hundred scans much more.
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        double leastShare;
+        double mostShare;
+    } cases[] = {
+        {"baseline", baseline, 1.0, 1.0},
+        {"the usual ten scans", PictureFixtures::progressiveJpeg(photo, 0), 1.1, 1.5},
+        {"a hundred scans", PictureFixtures::progressiveJpeg(photo, 100), 3.0, 7.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto picture = GNLayoutPictureReader::readData(c.bytes, QSize(250, 188));
+        ASSERT_FALSE(picture.isNull()) << picture.error.toStdString();
+        EXPECT_GE(picture.work, qint64(c.leastShare * pixels)) << picture.work;
+        EXPECT_LE(picture.work, qint64(c.mostShare * pixels)) << picture.work;
+    }
+    // A field showing the picture of a hundred scans prints.
+    auto hundred = pictureFromFile(QStringLiteral("hundred.jpg"), cases[2].bytes, QRectF(36, 36, 200, 150));
+    const auto [pages, error] = printed({hundred});
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+
+    // A small picture of thousands of scans, each a few bytes, costs more
+    // than any picture may: refused by name as it is read, none decoded.
+    QImage flat(1000, 1000, QImage::Format_RGB32);
+    flat.fill(qRgb(90, 140, 200));
+    const QByteArray thousands = PictureFixtures::progressiveJpeg(flat, 2000);
+    ASSERT_LT(thousands.size(), GNLayoutPictureReader::kMaxFileBytes);
+    const quint64 decodes = GNLayoutPictureReader::decodeCount();
+    auto refused = pictureFromFile(QStringLiteral("thousands.jpg"), thousands, QRectF(36, 236, 200, 150));
+    EXPECT_FALSE(refused->hasPicture());
+    EXPECT_TRUE(refused->pictureTooCostly());
+    EXPECT_TRUE(refused->imageError().contains(QLatin1String("progressive scans"))) << refused->imageError().toStdString();
+    const auto checked = GNLayoutPictureReader::checkData(thousands);
+    EXPECT_TRUE(checked.tooCostly);
+    EXPECT_EQ(checked.error, refused->imageError());
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodes);
+}
+
+TEST_F(CostlyLayouts, AHundredFieldsNamingOnePictureReadItOnceAndPrintItOnce)
+{
+    // A large picture of noise (it does not compress) in the layout's
+    // folder, shown by a hundred fields.
+    QImage noise(1600, 1200, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = 0xFF000000u | (seed >> 8);
+        }
+    }
+    const QString path = mTemp.filePath(QStringLiteral("noise.png"));
+    ASSERT_TRUE(noise.save(path, "png"));
+    const qint64 fileBytes = QFileInfo(path).size();
+    ASSERT_GT(fileBytes, 4LL << 20);
+    QList<FieldPtr> fields;
+    for (int i = 0; i < 100; ++i) {
+        auto image = Field::make<GNPrintPagewrightImage>();
+        image->setBounds(QRectF(36 + (i % 10) * 54, 36 + (i / 10) * 54, 50, 50));
+        image->setImageFileAlias(AliasRecord::fromPath(path));
+        fields.append(image);
+    }
+    // Read as the catalog reads the layout to print it: the file once, its
+    // digest once, one copy of its bytes for every field.
+    GNPictureStore::clear();
+    GNLayoutPictureReader::clearShared();
+    const quint64 reads = GNPictureStore::filesRead();
+    const quint64 digests = GNPictureStore::digestsWorkedOut();
+    const quint64 decodes = GNLayoutPictureReader::decodeCount();
+    const auto [pages, error] = printed(fields);
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(GNPictureStore::filesRead() - reads, 1u);
+    EXPECT_EQ(GNPictureStore::digestsWorkedOut() - digests, 1u);
+    // Decoded once for the printer, and its copy kept for later made from
+    // that, not decoded again.
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodes, 1u);
+    // On paper, one picture drawn a hundred times.
+    const QStringList images = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), lastPdf()})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(images.size(), 2) << images.join(QLatin1Char('\n')).toStdString();
+    QSet<QString> objects;
+    for (const QString &line : images.mid(2))
+        objects.insert(line.simplified().section(QLatin1Char(' '), 10, 11));
+    EXPECT_EQ(objects.size(), 1) << images.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LE(QFileInfo(lastPdf()).size(), 2 * fileBytes);
 }
