@@ -23,7 +23,9 @@
 #include <functional>
 #include <mutex>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -263,15 +265,43 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::checkFile(const QString &p
     return data ? checkData(*data) : refusal(error);
 }
 
+QString GNLayoutPictureReader::fileTypeProblem(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0)
+        return errno == ENOENT ? QStringLiteral("The picture file \"%1\" is not there.").arg(path)
+                               : QStringLiteral("The picture file \"%1\" cannot be read: %2")
+                                     .arg(path, QString::fromLocal8Bit(strerror(errno)));
+    // The system's own files (/proc, /sys) say they are regular, and are
+    // empty or a page long whatever they hold: none is a picture.
+    struct statfs volume;
+    const bool systemFiles = ::statfs(name.constData(), &volume) == 0
+        && (volume.f_type == PROC_SUPER_MAGIC || volume.f_type == SYSFS_MAGIC || volume.f_type == DEBUGFS_MAGIC
+            || volume.f_type == TRACEFS_MAGIC || volume.f_type == SECURITYFS_MAGIC || volume.f_type == EFIVARFS_MAGIC
+            || volume.f_type == CGROUP_SUPER_MAGIC || volume.f_type == CGROUP2_SUPER_MAGIC);
+    if (!S_ISREG(info.st_mode) || systemFiles)
+        return QStringLiteral("\"%1\" is not a picture file.").arg(path);
+    if (info.st_size == 0)
+        return QStringLiteral("The picture file \"%1\" is empty.").arg(path);
+    if (info.st_size > kMaxFileBytes)
+        return QStringLiteral("The picture file \"%1\" is larger than %2 MB.").arg(path).arg(kMaxFileBytes >> 20);
+    return {};
+}
+
 std::optional<QByteArray> GNLayoutPictureReader::fileBytes(const QString &path, QString *error)
 {
     const auto refused = [error](const QString &reason) {
         *error = reason;
         return std::optional<QByteArray>();
     };
-    // Opened without waiting (a pipe put in the file's place must not block
-    // us), then checked on the open file itself: what is read is what was
-    // checked.
+    // Only a regular file is opened at all: a pipe, a device or a /proc
+    // entry is refused by its type, before it is opened.
+    if (const QString problem = fileTypeProblem(path); !problem.isEmpty())
+        return refused(problem);
+    // Opened without waiting (a pipe put in the file's place meanwhile must
+    // not block us), then checked on the open file itself: what is read is
+    // what was checked.
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
