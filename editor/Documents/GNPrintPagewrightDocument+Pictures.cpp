@@ -8,6 +8,7 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNLayoutLimits.h"
+#include "layout/Preferences/GNChosenPictureFiles.h"
 #include "platform/Files/AtomicFileWriter.h"
 #include "platform/Printing/PdfFileOutput.h"
 #include "platform/Coding/StringTable.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSet>
 
 namespace {
 
@@ -159,11 +161,28 @@ GNPrintPagewrightDocument::FieldList GNPrintPagewrightDocument::picturesOutsideF
     return found;
 }
 
+QStringList GNPrintPagewrightDocument::pictureFilesOutsideFolder() const
+{
+    QStringList files;
+    QSet<QString> seen;
+    for (const FieldPtr &field : picturesOutsideFolder()) {
+        const QString file = std::static_pointer_cast<GNPrintPagewrightImage>(field)->outsidePictureFile();
+        if (!seen.contains(file)) {
+            seen.insert(file);
+            files.append(file);
+        }
+    }
+    return files;
+}
+
 void GNPrintPagewrightDocument::showPicturesOutsideFolder()
 {
+    const FieldList fields = picturesOutsideFolder();
+    // The files the bar named, recorded together, with one write.
+    GNChosenPictureFiles::noteAllowed(pictureFilesOutsideFolder());
     // The pictures the layout named all along, now shown: no step to undo.
     mUndoManager.disableUndoRegistration();
-    for (const FieldPtr &field : picturesOutsideFolder())
+    for (const FieldPtr &field : fields)
         std::static_pointer_cast<GNPrintPagewrightImage>(field)->showPictureFromOutside();
     mUndoManager.enableUndoRegistration();
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
@@ -184,8 +185,12 @@ public:
     // layout's folder and was never chosen by the user: shown as missing
     // until the user allows them.
     FieldList picturesOutsideFolder() const;
-    // The user allows them: each choice is recorded and the pictures read.
-    // No edit of the layout (nothing to undo, nothing to save).
+    // The files they name, with links followed, each once, in field order:
+    // what allowing them lets in.
+    QStringList pictureFilesOutsideFolder() const;
+    // The user allows them: the files are recorded, all with one write,
+    // and the pictures read. No edit of the layout (nothing to undo,
+    // nothing to save).
     void showPicturesOutsideFolder();
 
 Q_SIGNALS:

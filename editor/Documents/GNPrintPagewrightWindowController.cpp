@@ -252,17 +252,42 @@ void GNPrintPagewrightWindowController::becomeMain()
 
 // ---- Pictures outside the layout's folder ----
 
+namespace {
+
+// The files the bar names, at most; the rest are counted.
+constexpr int kMaxFilesNamed = 4;
+// A path longer than this is shown with its middle left out.
+constexpr int kMaxPathShown = 120;
+
+QString shownPath(const QString &path)
+{
+    if (path.size() <= kMaxPathShown)
+        return path;
+    const int head = kMaxPathShown / 3;
+    return path.left(head) + QStringLiteral("…") + path.right(kMaxPathShown - head - 1);
+}
+
+// The files the bar lets in, as it names them: the first few by their full
+// paths, one a line, then how many more.
+QString namedFiles(const QStringList &files)
+{
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    QStringList lines;
+    for (qsizetype i = 0; i < files.size() && i < kMaxFilesNamed; ++i)
+        lines.append(shownPath(files[i]));
+    if (files.size() > kMaxFilesNamed)
+        lines.append(GNPrintPagewrightWindowController::tr("… and %1 more").arg(numbers.toString(files.size() - kMaxFilesNamed)));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
 {
-    const auto fields = mDocument->picturesOutsideFolder();
-    if (fields.isEmpty())
+    // Named as what showing them lets in: each file with links followed.
+    const QStringList files = mDocument->pictureFilesOutsideFolder();
+    if (files.isEmpty())
         return;
-    QStringList names;
-    for (const auto &field : fields) {
-        const QString name = std::static_pointer_cast<GNPrintPagewrightImage>(field)->pictureName();
-        if (!names.contains(name))
-            names.append(name);
-    }
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("mPicturesOutsideBar"));
     bar->setFrameShape(QFrame::StyledPanel);
@@ -273,31 +298,45 @@ void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
     bar->setPalette(palette);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(10, 6, 10, 6);
-    const QString list = QLocale().createSeparatedList(names);
-    auto *label = new QLabel(fields.size() == 1
-                                 ? tr("This layout shows a picture from outside its folder, %1, only once you allow it.").arg(list)
-                                 : tr("This layout shows %1 pictures from outside its folder, %2, only once you allow them.")
-                                       .arg(fields.size())
-                                       .arg(list));
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
+    const QString said = files.size() == 1
+        ? tr("This layout shows a picture from outside its folder only once you allow it:")
+        : tr("This layout shows %1 pictures from outside its folder only once you allow them:")
+              .arg(numbers.toString(files.size()));
+    auto *label = new QLabel(said + QLatin1Char('\n') + namedFiles(files));
     label->setObjectName(QStringLiteral("mPicturesOutsideLabel"));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(true);
+    // However long a path, the bar takes the window's width, never widens it.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *button = new QPushButton(tr("Show Pictures"));
     button->setObjectName(QStringLiteral("mShowPicturesButton"));
     connect(button, &QPushButton::clicked, this, &GNPrintPagewrightWindowController::showPicturesOutsideFolder);
+    auto *dismiss = new QPushButton(tr("Dismiss"));
+    dismiss->setObjectName(QStringLiteral("mDismissPicturesButton"));
+    dismiss->setToolTip(tr("Hide this bar; the pictures stay unshown."));
+    connect(dismiss, &QPushButton::clicked, this, &GNPrintPagewrightWindowController::closePicturesOutsideBar);
     layout->addWidget(label, 1);
-    layout->addWidget(button);
+    layout->addWidget(button, 0, Qt::AlignTop);
+    layout->addWidget(dismiss, 0, Qt::AlignTop);
     mUi->centralLayout->insertWidget(0, bar);
     mPicturesOutsideBar = bar;
 }
 
-void GNPrintPagewrightWindowController::showPicturesOutsideFolder()
+void GNPrintPagewrightWindowController::closePicturesOutsideBar()
 {
-    mDocument->showPicturesOutsideFolder();
     if (mPicturesOutsideBar) {
         mPicturesOutsideBar->hide();
         mPicturesOutsideBar->deleteLater();
         mPicturesOutsideBar = nullptr;
     }
+}
+
+void GNPrintPagewrightWindowController::showPicturesOutsideFolder()
+{
+    mDocument->showPicturesOutsideFolder();
+    closePicturesOutsideBar();
     mLayoutFieldView->update();
     // The image pane shows the pictures now read.
     NotificationCenter::defaultCenter().postNotification(QStringLiteral("GNPrintLayoutFieldViewInfoDidChangeNotification"));

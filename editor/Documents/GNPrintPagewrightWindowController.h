@@ -59,9 +59,10 @@ private:
     void updateTitle();
     // The bar above the page that says which pictures the layout names
     // outside its folder and offers to show them; shown only while there
-    // are such pictures.
+    // are such pictures, until the user shows them or dismisses it.
     void setUpPicturesOutsideBar();
     void showPicturesOutsideFolder();
+    void closePicturesOutsideBar();
 
     std::unique_ptr<Ui::PW_PrinterLayoutWindow> mUi;
     std::shared_ptr<GNPrintPagewrightDocument> mDocument;

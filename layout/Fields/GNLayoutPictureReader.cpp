@@ -24,6 +24,9 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 
 namespace {
 GNLayoutPictureReader::Picture refusal(const QString &reason)
@@ -260,8 +263,36 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &pa
 GNLayoutPictureReader::Picture GNLayoutPictureReader::checkFile(const QString &path)
 {
     QString error;
+    // Only a regular file is opened at all: a pipe, a device or a /proc
+    // entry is refused by its type, before it is opened.
+    if (const QString problem = fileTypeProblem(path); !problem.isEmpty())
+        return refusal(problem);
     const std::optional<GNPictureStore::Bytes> bytes = GNPictureStore::readFile(path, kMaxFileBytes, &error);
     return bytes ? read(bytes->data, {}, bytes->digest, false) : refusal(error);
+}
+
+QString GNLayoutPictureReader::fileTypeProblem(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0)
+        return errno == ENOENT ? QStringLiteral("The picture file \"%1\" is not there.").arg(path)
+                               : QStringLiteral("The picture file \"%1\" cannot be read: %2")
+                                     .arg(path, QString::fromLocal8Bit(strerror(errno)));
+    // The system's own files (/proc, /sys) say they are regular, and are
+    // empty or a page long whatever they hold: none is a picture.
+    struct statfs volume;
+    const bool systemFiles = ::statfs(name.constData(), &volume) == 0
+        && (volume.f_type == PROC_SUPER_MAGIC || volume.f_type == SYSFS_MAGIC || volume.f_type == DEBUGFS_MAGIC
+            || volume.f_type == TRACEFS_MAGIC || volume.f_type == SECURITYFS_MAGIC || volume.f_type == EFIVARFS_MAGIC
+            || volume.f_type == CGROUP_SUPER_MAGIC || volume.f_type == CGROUP2_SUPER_MAGIC);
+    if (!S_ISREG(info.st_mode) || systemFiles)
+        return QStringLiteral("\"%1\" is not a picture file.").arg(path);
+    if (info.st_size == 0)
+        return QStringLiteral("The picture file \"%1\" is empty.").arg(path);
+    if (info.st_size > kMaxFileBytes)
+        return QStringLiteral("The picture file \"%1\" is larger than %2 MB.").arg(path).arg(kMaxFileBytes >> 20);
+    return {};
 }
 
 QByteArray GNLayoutPictureReader::digestOf(const QByteArray &data)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout/Fields/GNPictureStore.h"
+#include "layout/Preferences/GNChosenPictureFiles.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -156,7 +157,8 @@ public:
     // by path is read only when it lies inside folder (after links are
     // followed, and named with no ".." on the way). With none alive, no
     // picture is read by path at all: a layout read from bytes has no
-    // folder of its own.
+    // folder of its own. The list of pictures the user chose is read at
+    // most once meanwhile (GNChosenPictureFiles::Snapshot).
     class FolderScope
     {
     public:
@@ -169,10 +171,17 @@ public:
         std::optional<QString> mPrevious;
         std::unique_ptr<LayoutPictures> mPictures;
         LayoutPictures *mPreviousPictures;
+        // The pictures the user chose, read once for the whole layout.
+        GNChosenPictureFiles::Snapshot mChosen;
     };
     // Why a picture a layout names by path may not be read from there, or
     // an empty text when it may.
     static QString namedPictureProblem(const QString &path);
+    // Why the file at path (links followed) is no file a picture is read
+    // from, found from its type alone, without opening it: not there, a
+    // folder, pipe, device or socket, an empty file, one of the system's
+    // own (/proc, /sys), or larger than kMaxFileBytes. Empty when it may be.
+    static QString fileTypeProblem(const QString &path);
     // The bytes to embed for a picture that came with no file (pasted):
     // the picture as PNG.
     static QByteArray encodedData(const QImage &image);

@@ -149,7 +149,7 @@ void GNPrintPagewrightImage::init()
     mStoreFileReference = true;
     mImagePath.clear();
     mFileAlias.reset();
-    mOutsideFolder = false;
+    mOutsideFile.clear();
     mImageScalingMethod = 2;
     mHorizontalScale = 100;
     mVerticalScale = 100;
@@ -176,7 +176,7 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
         image->mImageError = mImageError;
         image->mPictureTooCostly = mPictureTooCostly;
         image->mUnreadImageData = mUnreadImageData;
-        image->mOutsideFolder = mOutsideFolder;
+        image->mOutsideFile = mOutsideFile;
     }
     return field;
 }
@@ -237,7 +237,7 @@ void GNPrintPagewrightImage::takePictureFile(const QString &path, bool check)
     if (path.isEmpty())
         return;
     mImagePath = path;
-    mOutsideFolder = false;
+    mOutsideFile.clear();
     // A layout names its picture by an alias record, which holds a path of
     // at most AliasRecord::MaxPathBytes.
     if (const qsizetype bytes = QFileInfo(path).absoluteFilePath().toUtf8().size(); bytes > AliasRecord::MaxPathBytes) {
@@ -275,10 +275,17 @@ QString GNPrintPagewrightImage::missingPictureReason() const
 
 void GNPrintPagewrightImage::showPictureFromOutside()
 {
-    if (!mOutsideFolder)
+    if (mOutsideFile.isEmpty())
         return;
-    GNChosenPictureFiles::noteChosen(mImagePath);
-    setImagePath(mImagePath);
+    if (QFileInfo(mImagePath).canonicalFilePath() != mOutsideFile) {
+        // The link now leads elsewhere: not what the user allowed.
+        mImageError = QStringLiteral("The picture \"%1\" no longer leads to \"%2\", the file you allowed.")
+                          .arg(mImagePath, mOutsideFile);
+        mOutsideFile.clear();
+        return;
+    }
+    // Checked now, decoded when drawn, as a layout's pictures are.
+    takePictureFile(mImagePath, true);
 }
 
 QString GNPrintPagewrightImage::pictureName() const
@@ -629,8 +636,12 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
                     takePictureFile(*path, true);
                 } else {
                     mImagePath = *path;
-                    // There, but outside: the user may allow it.
-                    mOutsideFolder = QFileInfo::exists(*path);
+                    // There, but outside: the user may allow it, when it
+                    // is a picture file (never a pipe, device, /proc entry
+                    // or a file of another kind).
+                    const QString file = QFileInfo(*path).canonicalFilePath();
+                    if (!file.isEmpty() && GNChosenPictureFiles::pictureFileProblem(file).isEmpty())
+                        mOutsideFile = file;
                     if (!hasPicture())
                         mImageError = problem;
                     qWarning().noquote() << "Image field:" << problem;

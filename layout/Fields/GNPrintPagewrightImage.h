@@ -82,10 +82,14 @@ public:
     // when it shows its picture or was never given one.
     QString missingPictureReason() const;
     // Whether the layout names a picture file outside its own folder that
-    // the user never chose: it is not read until the user allows it.
-    bool isPictureOutsideFolder() const { return mOutsideFolder; }
-    // The user allows the picture outside the layout's folder: the choice
-    // is recorded (GNChosenPictureFiles) and the picture read.
+    // the user never chose: it is not read until the user allows it. Only
+    // a regular file whose first bytes are a picture's is offered so.
+    bool isPictureOutsideFolder() const { return !mOutsideFile.isEmpty(); }
+    // The file offered, with links followed: what allowing it lets in.
+    QString outsidePictureFile() const { return mOutsideFile; }
+    // The user allowed the picture outside the layout's folder (the caller
+    // records it, GNChosenPictureFiles::noteAllowed): it is read, while the
+    // path still leads to the file offered.
     void showPictureFromOutside();
     // The file name of the picture, or "Embedded picture".
     QString pictureName() const;
@@ -220,5 +224,6 @@ private:
     // field is past its work (the print stops with an error).
     bool mPictureTooCostly = false;
     QByteArray mUnreadImageData;
-    bool mOutsideFolder = false;
+    // The picture file outside the layout's folder offered to the user.
+    QString mOutsideFile;
 };

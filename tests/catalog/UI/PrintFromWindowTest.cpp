@@ -8,6 +8,7 @@
 
 #include "core/Misc/Base64.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Preferences/GNChosenPictureFiles.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNShippedLayouts.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QStandardPaths>
 
 namespace {
 
@@ -375,6 +377,53 @@ TEST_F(PrintFromWindow, APictureDamagedPastItsHeaderIsNamedAmongTheMissingPictur
     ASSERT_EQ(missing.size(), 1) << missing.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(missing.first().startsWith(cut + QStringLiteral(": The picture is damaged")))
         << missing.first().toStdString();
+}
+
+// A layout the user made whose many image fields show a picture the user
+// chose in Pagewright's image pane, from another folder: Glyphnest prints
+// it in every field, and reads the list of chosen pictures from
+// Pagewright's defaults once for the whole print, not once a field. The
+// defaults are those an earlier Pagewright wrote, one list under the key
+// it used.
+TEST_F(PrintFromWindow, ManyFieldsOfAPictureTheUserChosePrintItWithTheChosenListReadOnce)
+{
+    const QString logo = copyFixture(QStringLiteral("../pictures/four-colours.png"), temp(QStringLiteral("Elsewhere")),
+                                     QStringLiteral("logo.png"));
+    const QString editorDefaults = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                       .filePath(QStringLiteral("Pagewright.plist"));
+    {
+        UserDefaults editor(editorDefaults);
+        editor.setObject(QVariantList{QFileInfo(logo).canonicalFilePath()}, GNChosenPictureFiles::kDefaultsKey);
+        ASSERT_TRUE(editor.synchronize()) << editor.errorString().toStdString();
+    }
+    QVariantList fields;
+    for (int i = 0; i < 300; ++i) {
+        auto field = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+        field->setImageFileAlias(AliasRecord::fromPath(logo));
+        field->setBounds(QRectF(36 + 18 * (i % 30), 560 + 18 * (i / 30), 16, 16));
+        fields.append(field->propertyListRepresentation());
+    }
+    const QString layout = temp(QStringLiteral("Layouts")) + QStringLiteral("/Logos.gnly");
+    QDir().mkpath(temp(QStringLiteral("Layouts")));
+    writeSpecimenWith(layout, fields);
+
+    selectInTree(mSet);
+    const QString pdfPath = temp(QStringLiteral("logos.pdf"));
+    const quint64 readsBefore = GNChosenPictureFiles::listReads();
+    const QVariantMap answer = script({}, QStringLiteral("printWithLayout"),
+                                      {{QStringLiteral("layoutFiles"), QStringList{layout}},
+                                       {QStringLiteral("toFile"), pdfPath}})
+                                   .toMap();
+    EXPECT_EQ(GNChosenPictureFiles::listReads() - readsBefore, 1u);
+    EXPECT_GE(answer.value(QStringLiteral("pages")).toInt(), 1);
+    EXPECT_TRUE(answer.value(QStringLiteral("missingPictures")).toStringList().isEmpty())
+        << answer.value(QStringLiteral("missingPictures")).toStringList().join(QLatin1Char('|')).toStdString();
+    const QStringList images = TestSupport::runTool(QStringLiteral("pdfimages"),
+                                                    {QStringLiteral("-list"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                     QStringLiteral("-l"), QStringLiteral("1"), pdfPath})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_GE(images.size(), 3) << images.join(QLatin1Char('\n')).toStdString(); // two heading lines, the pictures
+    QFile::remove(editorDefaults);
 }
 
 } // namespace

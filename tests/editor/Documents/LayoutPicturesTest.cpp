@@ -147,20 +147,29 @@ TEST_F(PicturesInLayouts, APictureNamedByPathIsReadOnlyFromInsideTheLayoutsFolde
     TestSupport::writeFile(path(QStringLiteral("elsewhere/outside.png")), sourceBytes);
     ASSERT_TRUE(QFile::link(path(QStringLiteral("elsewhere/outside.png")), path(QStringLiteral("layout/link.png"))));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("layout/pipe.png"))).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("elsewhere/pipe.png"))).constData(), 0600), 0);
+    TestSupport::writeFile(path(QStringLiteral("elsewhere/notes.png")), "Not a picture, only words.\n");
+    const QString outside = QFileInfo(path(QStringLiteral("elsewhere/outside.png"))).canonicalFilePath();
 
+    // offered: the user is offered to show it (only a picture file outside
+    // the folder, named as the file it is, links followed).
     const struct
     {
         const char *what;
         QString named;
         bool read;
         const char *said;
+        bool offered;
     } cases[] = {
-        {"a picture in a folder of the layout's folder", path(QStringLiteral("layout/pictures/inside.png")), true, ""},
-        {"a picture in another folder", path(QStringLiteral("elsewhere/outside.png")), false, "outside the layout's folder"},
-        {"a path that climbs out", path(QStringLiteral("layout/../elsewhere/outside.png")), false, "outside"},
-        {"a link out of the folder", path(QStringLiteral("layout/link.png")), false, "outside the layout's folder"},
-        {"a pipe in the folder", path(QStringLiteral("layout/pipe.png")), false, "not a picture file"},
-        {"a device", QStringLiteral("/dev/zero"), false, "outside the layout's folder"},
+        {"a picture in a folder of the layout's folder", path(QStringLiteral("layout/pictures/inside.png")), true, "", false},
+        {"a picture in another folder", path(QStringLiteral("elsewhere/outside.png")), false, "outside the layout's folder", true},
+        {"a path that climbs out", path(QStringLiteral("layout/../elsewhere/outside.png")), false, "outside", true},
+        {"a link out of the folder", path(QStringLiteral("layout/link.png")), false, "outside the layout's folder", true},
+        {"a pipe in the folder", path(QStringLiteral("layout/pipe.png")), false, "not a picture file", false},
+        {"a pipe in another folder", path(QStringLiteral("elsewhere/pipe.png")), false, "outside the layout's folder", false},
+        {"a text file in another folder", path(QStringLiteral("elsewhere/notes.png")), false, "outside the layout's folder", false},
+        {"a device", QStringLiteral("/dev/zero"), false, "outside the layout's folder", false},
+        {"an entry of /proc", QStringLiteral("/proc/self/environ"), false, "outside the layout's folder", false},
     };
     const QString layout = path(QStringLiteral("layout/received.gnly"));
     for (const auto &c : cases) {
@@ -182,6 +191,8 @@ TEST_F(PicturesInLayouts, APictureNamedByPathIsReadOnlyFromInsideTheLayoutsFolde
         EXPECT_EQ(!field->image().isNull(), c.read);
         EXPECT_EQ(field->isPictureMissing(), !c.read);
         EXPECT_TRUE(field->imageError().contains(QLatin1String(c.said))) << field->imageError().toStdString();
+        EXPECT_EQ(field->isPictureOutsideFolder(), c.offered);
+        EXPECT_EQ(field->outsidePictureFile(), c.offered ? outside : QString());
 
         // Glyphnest reads it the same way.
         GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
