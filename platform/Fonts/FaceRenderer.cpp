@@ -23,11 +23,18 @@
 #include <QPen>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <optional>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include <dirent.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -201,7 +208,44 @@ int addPrintFace(const QByteArray &bytes)
     return QFontDatabase::addApplicationFontFromData(bytes);
 }
 
-void removeApplicationFont(int id)
+// Removes the files of faces a document printed. Removing a file makes the
+// system drop the pages it cached of it, which for the thousands of faces a
+// long print copied takes seconds: the files are moved aside at once, into
+// a folder of their own in the same scratch folder, and removed there on a
+// thread of their own, so the print ends (or stops) at once. What the
+// thread has not removed when the program ends goes with the scratch
+// folder.
+void discardPrintFaceFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    QByteArray aside = QFile::encodeName(FaceRenderer::printFaceFolder() + QStringLiteral("/discarded-XXXXXX"));
+    const bool movedAside = !FaceRenderer::printFaceFolder().isEmpty() && ::mkdtemp(aside.data()) != nullptr;
+    std::vector<std::string> left;
+    for (const QString &path : paths) {
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray moved = aside + name.mid(name.lastIndexOf('/'));
+        if (movedAside && ::rename(name.constData(), moved.constData()) == 0)
+            continue;
+        left.emplace_back(name.constData());
+    }
+    std::thread([left = std::move(left), folder = movedAside ? std::string(aside.constData()) : std::string()] {
+        for (const std::string &path : left)
+            ::unlink(path.c_str());
+        if (folder.empty())
+            return;
+        if (DIR *listing = ::opendir(folder.c_str())) {
+            while (const dirent *entry = ::readdir(listing)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    ::unlink((folder + '/' + entry->d_name).c_str());
+            }
+            ::closedir(listing);
+        }
+        ::rmdir(folder.c_str());
+    }).detach();
+}
+
+void removeApplicationFont(int id, QStringList *filesToDiscard = nullptr)
 {
     if (gPrintScopes > 0) {
         gRemovedWhilePrinting.append(id);
@@ -209,8 +253,12 @@ void removeApplicationFont(int id)
     }
     if (QCoreApplication::instance())
         QFontDatabase::removeApplicationFont(id);
-    if (const QString path = printFaceFiles().take(id); !path.isEmpty())
-        QFile::remove(path);
+    if (const QString path = printFaceFiles().take(id); !path.isEmpty()) {
+        if (filesToDiscard)
+            filesToDiscard->append(path);
+        else
+            QFile::remove(path);
+    }
 }
 } // namespace
 
@@ -378,8 +426,10 @@ FaceRenderer::PrintScope::~PrintScope()
     if (--gPrintScopes > 0)
         return;
     gPrintRegistrations.clear();
+    QStringList files;
     for (const int id : std::exchange(gRemovedWhilePrinting, {}))
-        removeApplicationFont(id);
+        removeApplicationFont(id, &files);
+    discardPrintFaceFiles(files);
 }
 
 void FaceRenderer::releaseRecent() { gRecentFaces.clear(); }
