@@ -320,8 +320,12 @@ std::optional<QByteArray> GNLayoutPictureReader::fileBytes(const QString &path, 
     const QString tooLarge = QStringLiteral("The picture file \"%1\" is larger than %2 MB.").arg(path).arg(kMaxFileBytes >> 20);
     if (info.st_size > kMaxFileBytes)
         return refused(tooLarge);
-    // Read at most one byte past the limit, should the file grow meanwhile.
-    const QByteArray data = file.read(kMaxFileBytes + 1);
+    // Read as long as the file is (a buffer of the limit's size for every
+    // picture read would cost more than the reading), and should it have
+    // grown meanwhile, on to at most one byte past the limit.
+    QByteArray data = file.read(info.st_size + 1);
+    if (data.size() > info.st_size)
+        data += file.read(kMaxFileBytes + 1 - data.size());
     if (data.size() > kMaxFileBytes)
         return refused(tooLarge);
     return data;
