@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -296,7 +297,7 @@ void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
     palette.setColor(QPalette::Window, QColor(0xff, 0xf4, 0xc4));
     palette.setColor(QPalette::WindowText, Qt::black);
     bar->setPalette(palette);
-    auto *layout = new QHBoxLayout(bar);
+    auto *layout = new QVBoxLayout(bar);
     layout->setContentsMargins(10, 6, 10, 6);
     const QLocale numbers(QLocale::English, QLocale::UnitedStates);
     const QString said = files.size() == 1
@@ -308,8 +309,9 @@ void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(true);
-    // However long a path, the bar takes the window's width, never widens it.
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // However long a path, the bar takes the window's width, never widens
+    // it; the text has the bar's whole width, the buttons under it.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
     auto *button = new QPushButton(tr("Show Pictures"));
     button->setObjectName(QStringLiteral("mShowPicturesButton"));
     connect(button, &QPushButton::clicked, this, &GNPrintPagewrightWindowController::showPicturesOutsideFolder);
@@ -317,9 +319,12 @@ void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
     dismiss->setObjectName(QStringLiteral("mDismissPicturesButton"));
     dismiss->setToolTip(tr("Hide this bar; the pictures stay unshown."));
     connect(dismiss, &QPushButton::clicked, this, &GNPrintPagewrightWindowController::closePicturesOutsideBar);
-    layout->addWidget(label, 1);
-    layout->addWidget(button, 0, Qt::AlignTop);
-    layout->addWidget(dismiss, 0, Qt::AlignTop);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(button);
+    buttons->addWidget(dismiss);
+    layout->addWidget(label);
+    layout->addLayout(buttons);
     mUi->centralLayout->insertWidget(0, bar);
     mPicturesOutsideBar = bar;
 }

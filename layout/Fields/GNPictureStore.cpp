@@ -135,9 +135,13 @@ std::optional<GNPictureStore::Bytes> GNPictureStore::readFile(const QString &pat
             return keep(s, QByteArray(), known->digest);
     }
     try {
-        // Read outside the lock: other pictures are served meanwhile. At
-        // most one byte past the limit, should the file grow meanwhile.
-        const QByteArray data = file.read(limit + 1);
+        // Read outside the lock: other pictures are served meanwhile. As
+        // long as the file is (a buffer of the limit's size for every
+        // picture read would cost more than the reading), and should it have
+        // grown meanwhile, on to at most one byte past the limit.
+        QByteArray data = file.read(info.st_size + 1);
+        if (data.size() > info.st_size)
+            data += file.read(limit + 1 - data.size());
         if (data.size() > limit)
             return refused(tooLarge);
         if (data.size() != info.st_size && file.error() != QFileDevice::NoError)

@@ -251,7 +251,16 @@ TEST_F(OutsidePicturesBar, TheUsersOwnPictureOutlastsShowPicturesOnALayoutOf1100
     EXPECT_TRUE(text.contains(QStringLiteral("… and 1,096 more"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QFileInfo(many.first()).canonicalFilePath())) << text.toStdString();
     EXPECT_EQ(text.count(QLatin1Char('\n')), 5) << text.toStdString(); // the sentence, four files, the count
-    EXPECT_LT(bar(window)->height() * 3, window->centralWidget()->height());
+    // In a narrow window too, the bar is as tall as its lines, no taller.
+    for (const int width : {window->width(), 360}) {
+        SCOPED_TRACE(width);
+        window->resize(width, window->height());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        auto *label = bar(window)->findChild<QLabel *>(QStringLiteral("mPicturesOutsideLabel"));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_LT(bar(window)->height() * 3, window->centralWidget()->height());
+    }
 
     // Show Pictures: one write, every picture shown.
     const quint64 writesBefore = GNChosenPictureFiles::listWrites();
