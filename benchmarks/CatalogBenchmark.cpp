@@ -35,7 +35,8 @@
 //                           GN_BENCH_READ_ONCE=1 (the same read-ahead, the
 //                           same controller), finishes launching, shows the
 //                           largest user set in the main window at 1200x800
-//                           until the font list has painted once, prints
+//                           until the font list has painted with every name
+//                           it shows in its own face, prints
 //                           "painted <seconds>" (the wall clock then) on
 //                           stdout and stops as the read does: the script
 //                           times the whole process from exec to that paint
@@ -245,7 +246,8 @@ void BM_ReadCatalog(benchmark::State &state)
 
 // The start up to the first painted list, once the controller is made as
 // the read's start makes it: launching finished (the catalog read), the
-// largest user set shown in the window until the list has painted once.
+// largest user set shown in the window until the list has painted with
+// every name it shows in its own face.
 int showFirstPaintedList(GNAppController &controller)
 {
     controller.applicationDidFinishLaunching();

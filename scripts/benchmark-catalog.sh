@@ -4,14 +4,16 @@
 # the files the import takes, a floor that reads only their name tables, and
 # xmllint on the same catalog file (with, as the floor of a whole process, a
 # bare Qt window started and quit), and the whole process from exec to the
-# first painted font list (the largest user set shown offscreen at 1200x800)
+# first paint of the font list at which every name it shows is in its own
+# face (the largest user set shown offscreen at 1200x800)
 # beside the whole process that starts, reads the catalog and quits, and
 # prints the ratios. Every in-process figure has a warm-up run before it and
 # is the best of its runs; the whole processes are timed in interleaved
 # rounds and their medians given (GN_BENCH_PROCESS_ROUNDS, default 7).
 # Then the main window on the same tree (MainWindowBenchmark, offscreen):
-# its first painted list beside the catalog read in one warm process, a
-# typed search, and scrolling beside drawing the same faces bare.
+# its first painted list (every shown name in its own face) beside the
+# catalog read in one warm process, a typed search, and scrolling a page at
+# a time beside drawing the same faces bare.
 #
 #   scripts/benchmark-catalog.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 #
@@ -80,8 +82,9 @@ xmllint --noout "$catalog"
 # xmllint; the same read as a whole process, as xmllint is timed (the file
 # parsed beside the window's build, and read after it as the start-up once
 # did); the process that starts, reads and shows the catalog's largest user
-# set, from exec to the moment the font list has first painted (the process
-# prints that moment, so quitting after it is not counted);
+# set, from exec to the moment the font list has first painted with every
+# name it shows in its own face (the process prints that moment, so
+# quitting after it is not counted);
 # the process that starts and stops without reading, which is what
 # Qt's start costs; and the least any start of a Qt window linked as the
 # program is costs here.

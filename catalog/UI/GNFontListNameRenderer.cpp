@@ -1,5 +1,7 @@
 #include "GNFontListNameRenderer.h"
 
+#include "GNFontListTable.h"
+
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawFontNameUser.h"
 #include "core/Misc/GNDrawerFont.h"
@@ -8,7 +10,11 @@
 #include "platform/Fonts/FontResolver.h"
 #include "platform/Foundation/PlatformException.h"
 
+#include <QMutex>
 #include <QPainter>
+#include <QWaitCondition>
+
+#include <atomic>
 
 namespace {
 // Face 0 of a font file as activation would read it, for a worker: an
@@ -75,9 +81,22 @@ GNFontListNameRenderer::~GNFontListNameRenderer()
     mPool.waitForDone();
 }
 
-void GNFontListNameRenderer::paintName(QPainter *painter, QPointF origin, const std::shared_ptr<GNDrawerFont> &font,
-                                       const Look &look, GNFaceLineMetrics *metrics)
+namespace {
+QImage blankRow(const GNFontListNameRenderer::Look &look, int height)
 {
+    QImage image(QSize(qMax(1, look.width), qMax(1, height)) * look.ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(look.ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+} // namespace
+
+QImage GNFontListNameRenderer::drawName(const std::shared_ptr<GNDrawerFont> &font, const Look &look,
+                                        GNFaceLineMetrics *metrics)
+{
+    const GNSizedFont standard = GNTextDrawing::standardFont(look.fontSize);
+    GNFaceLineMetrics measured = GNFaceLineMetrics::of(standard);
+    QImage image;
     try {
         // A font that cannot be made active has no face: it is drawn as a
         // faulty one, its status in red.
@@ -95,49 +114,79 @@ void GNFontListNameRenderer::paintName(QPainter *painter, QPointF origin, const 
             drawer.setFontSize(look.fontSize);
             drawer.setFontNameContentString(look.plainName);
         }
-        // The face the name is really drawn in tells the list how much room
-        // a row needs; the name stands on the list's common baseline.
+        // The face the name is really drawn in makes the row's height, and
+        // the name stands on that face's baseline in it.
         GNSizedFont face;
         if (actualFace && !faulty)
             face = drawer.drawnFont();
         if (!face)
-            face = GNTextDrawing::standardFont(look.fontSize);
+            face = standard;
+        measured = GNFaceLineMetrics::of(face);
+        const int height = GNFontListTable::rowHeightForMetrics(look.fontSize, measured);
+        image = blankRow(look, height);
         const qreal ascent = face ? face.face->lineAbove(face.size) : 0;
-        if (metrics)
-            *metrics = GNFaceLineMetrics::of(face);
         // Without the face, the name of a faulty font is red as it is in
         // its own (the drawer sets it so there).
         drawer.setForegroundColor(faulty ? QColor(Qt::red) : look.color);
         drawer.setAllCaps(look.allCaps);
         drawer.setVerticalJustification(0);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setRenderHint(QPainter::TextAntialiasing);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
         // The line's top lies lineAbove above the baseline.
-        const qreal top = look.baseline - ascent;
-        drawer.draw(painter, QRectF(origin.x() + 6, origin.y() + top, look.size.width() - 8, look.size.height() - top));
+        const qreal top = GNFontListTable::baselineForMetrics(look.fontSize, measured) - ascent;
+        drawer.draw(&painter, QRectF(6, top, look.width - 8, height - top));
     } catch (const PlatformException &) {
         // The name stays blank; the list goes on.
+        image = blankRow(look, GNFontListTable::rowHeightForMetrics(look.fontSize, measured));
     }
-}
-
-QImage GNFontListNameRenderer::drawName(const std::shared_ptr<GNDrawerFont> &font, const Look &look,
-                                        GNFaceLineMetrics *metrics)
-{
-    QImage image(look.size * look.ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(look.ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    paintName(&painter, QPointF(0, 0), font, look, metrics);
+    if (metrics)
+        *metrics = measured;
     return image;
 }
 
-void GNFontListNameRenderer::drawPlainName(QPainter *painter, const QRect &rect, const Look &look)
+QList<GNFontListNameRenderer::Drawn> GNFontListNameRenderer::drawNow(const QList<Request> &requests)
 {
-    Look plain = look;
-    plain.actualFace = false;
-    painter->save();
-    paintName(painter, rect.topLeft(), nullptr, plain, nullptr);
-    painter->restore();
+    // The rows are shared out as they are taken: whoever is free takes the
+    // next. A worker that comes to the batch once every row is taken has
+    // nothing to do; the batch lives until the last one has let it go.
+    struct Batch
+    {
+        QList<Request> requests;
+        QList<Drawn> drawn;
+        std::atomic<qsizetype> next{0};
+        QMutex mutex;
+        QWaitCondition done;
+        qsizetype finished = 0;
+
+        void work()
+        {
+            for (;;) {
+                const qsizetype i = next.fetch_add(1);
+                if (i >= requests.size())
+                    return;
+                Drawn result = drawFromFile(requests.at(i));
+                const QMutexLocker locker(&mutex);
+                drawn[i] = std::move(result);
+                if (++finished == requests.size())
+                    done.wakeAll();
+            }
+        }
+    };
+    if (requests.isEmpty())
+        return {};
+    const auto batch = std::make_shared<Batch>();
+    batch->requests = requests;
+    batch->drawn.resize(requests.size());
+    const qsizetype helpers = qMin<qsizetype>(kWorkers, requests.size() - 1);
+    // Before anything queued ahead.
+    for (qsizetype i = 0; i < helpers; ++i)
+        mPool.start([batch] { batch->work(); }, 1);
+    batch->work();
+    QMutexLocker locker(&batch->mutex);
+    while (batch->finished < batch->requests.size())
+        batch->done.wait(&batch->mutex);
+    return batch->drawn;
 }
 
 GNFontListNameRenderer::Drawn GNFontListNameRenderer::drawFromFile(const Request &request)

@@ -27,9 +27,15 @@ class QPainter;
 // symbol-encoded, without a family name) is left to the main thread, which
 // draws it as a catalog font.
 //
-// Requests wait in a queue of at most kMostQueued rows, the oldest dropped
-// first; a request whose row no longer shows when a worker is free for it
-// is dropped too.
+// A row's image is as tall as the face it is drawn in needs (the list's
+// row height for those metrics), its name on that face's baseline, so a
+// row's height is known once its name is drawn and never before.
+//
+// The rows a paint is about to show are drawn at once (drawNow), by the
+// workers and the calling thread together. The rows around them are drawn
+// ahead by the workers (request): those requests wait in a queue of at most
+// kMostQueued rows, the oldest dropped first; a request whose row is no
+// longer wanted when a worker is free for it is dropped too.
 class GNFontListNameRenderer : public QObject
 {
     Q_OBJECT
@@ -37,15 +43,14 @@ public:
     // How a row's name looks.
     struct Look
     {
-        QSize size;
+        // The name column's width.
+        int width = 0;
         qreal ratio = 1;
         int fontSize = 0;
         QColor color;
         // In the font's own face, else in the standard face.
         bool actualFace = true;
         bool allCaps = false;
-        // From the top of the row.
-        int baseline = 0;
         // The font's one name, as the search knows it: the name drawn in the
         // standard face.
         QString plainName;
@@ -63,6 +68,16 @@ public:
         QByteArray defaultFace;
     };
 
+    // What a name drawn is: its image (as tall as its row), the metrics of
+    // the face it was drawn in, and whether a worker could draw it (a file
+    // it cannot take is the main thread's to draw).
+    struct Drawn
+    {
+        QImage image;
+        GNFaceLineMetrics metrics;
+        bool drawn = false;
+    };
+
     static constexpr int kMostQueued = 256;
     static constexpr int kWorkers = 2;
 
@@ -70,13 +85,16 @@ public:
     ~GNFontListNameRenderer() override;
 
     // The name of face 0 of the font (without one, the plain name in the
-    // standard face) drawn into an image of the row's size and pixel ratio;
-    // metrics are those of the face it was drawn in. Safe on any thread for
-    // a font of that thread's own, whose faces are its own.
+    // standard face) drawn into an image of the column's width, the pixel
+    // ratio and the height of a row for the face it is drawn in; metrics
+    // are that face's. Safe on any thread for a font of that thread's own,
+    // whose faces are its own.
     static QImage drawName(const std::shared_ptr<GNDrawerFont> &font, const Look &look, GNFaceLineMetrics *metrics);
-    // The plain name in the standard face, drawn straight into the row's
-    // rectangle: what a row shows while its own face is being drawn.
-    static void drawPlainName(QPainter *painter, const QRect &rect, const Look &look);
+
+    // Draws the requests now, on the workers and the calling thread
+    // together, and answers what each gave, in order; nothing is signalled.
+    // Requests queued ahead wait until these are drawn.
+    QList<Drawn> drawNow(const QList<Request> &requests);
 
     // Queues the request unless its key is queued or being drawn already;
     // wanted tells, when a worker is free for it, whether its row still
@@ -104,15 +122,7 @@ private:
         Request request;
         std::function<bool()> wanted;
     };
-    struct Drawn
-    {
-        QImage image;
-        GNFaceLineMetrics metrics;
-        bool drawn = false;
-    };
     static Drawn drawFromFile(const Request &request);
-    static void paintName(QPainter *painter, QPointF origin, const std::shared_ptr<GNDrawerFont> &font,
-                          const Look &look, GNFaceLineMetrics *metrics);
     void startNext();
     void finished(const QString &key, quint64 generation, const Drawn &drawn);
 

@@ -8,11 +8,14 @@
 #include "platform/Foundation/UndoManager.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Sets/GNSetsManager.h"
+#include "core/Misc/GNTextDrawing.h"
 
 #include <QHeaderView>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
@@ -43,10 +46,13 @@ GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     setFontSize(18);
     setFontListBackColor(Qt::white);
-    // Another set (or the same one read again) takes the height of its own
-    // faces seen so far, so a tall face of one set does not keep every
-    // later list spread out, and a set opens at the same height each time.
-    connect(mModel, &QAbstractItemModel::modelReset, this, &GNFontListTable::measureShownFaces);
+    // Rows shown (a set shown, a search changed or cleared) take the heights
+    // of the faces they were drawn in before.
+    connect(mFilter, &QAbstractItemModel::modelReset, this, [this] { applySeenHeights(0, mFilter->rowCount() - 1); });
+    connect(mFilter, &QAbstractItemModel::layoutChanged, this,
+            [this] { applySeenHeights(0, mFilter->rowCount() - 1); });
+    connect(mFilter, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { applySeenHeights(first, last); });
     // The names a search may need are read once the rows have been drawn.
     mModel->setReadNamesAfterPaint([this] { return isVisible(); });
     connect(mModel, &GNFontListModel::postscriptNamesRead, this, &GNFontListTable::filterAgainForNames);
@@ -76,7 +82,12 @@ void GNFontListTable::filterAgainForNames()
 
 void GNFontListTable::paintEvent(QPaintEvent *event)
 {
+    // No row shows before its name is drawn, nor at another height than
+    // its face's.
+    if (drawShownRows() && event->rect() != viewport()->rect())
+        viewport()->update();
     QTableView::paintEvent(event);
+    drawRowsAhead();
     // Posted, so that the drawing reaches the screen before the read starts.
     if (mModel->namesAwaitPaint())
         QMetaObject::invokeMethod(mModel, &GNFontListModel::listPainted, Qt::QueuedConnection);
@@ -155,67 +166,99 @@ int GNFontListTable::baselineForMetrics(int size, const GNFaceLineMetrics &metri
     return (rowHeightForMetrics(size, metrics) - metrics.lineHeightAt(size)) / 2 + metrics.ascentAt(size);
 }
 
-void GNFontListTable::noteFaceMetrics(const std::shared_ptr<GNFont> &font, const GNFaceLineMetrics &metrics)
+int GNFontListTable::undrawnRowHeight() const
 {
-    if (font && font->fontFile()) {
-        GNFaceLineMetrics &seen = mSeenFaces[mUseActualFace][font->fontFile()];
-        seen = GNFaceLineMetrics(qMax(metrics.ascent(), seen.ascent()), qMax(metrics.descent(), seen.descent()));
-    }
-    if (metrics.ascent() <= mFaceMetrics.ascent() && metrics.descent() <= mFaceMetrics.descent())
-        return;
-    mFaceMetrics = GNFaceLineMetrics(qMax(metrics.ascent(), mFaceMetrics.ascent()),
-                                     qMax(metrics.descent(), mFaceMetrics.descent()));
-    // Not in the middle of a paint: the rows are laid out again afterwards.
-    if (mRowHeightPending)
-        return;
-    mRowHeightPending = true;
-    QTimer::singleShot(0, this, [this] {
-        mRowHeightPending = false;
-        applyRowHeight();
-    });
+    return rowHeightForMetrics(mFontSize, GNFaceLineMetrics::of(GNTextDrawing::standardFont(mFontSize)));
 }
 
-void GNFontListTable::measureShownFaces()
+void GNFontListTable::faceDrawn(const QModelIndex &index, const GNFaceLineMetrics &metrics)
 {
-    const auto &seenFaces = mSeenFaces[mUseActualFace];
-    qreal ascent = 0, descent = 0;
-    if (!seenFaces.empty()) {
-        for (int row = 0; row < mModel->rowCount(); ++row) {
-            const auto font = mModel->fontAt(row);
-            if (!font || !font->fontFile())
-                continue;
-            const auto seen = seenFaces.find(font->fontFile());
-            if (seen == seenFaces.end())
-                continue;
-            ascent = qMax(ascent, seen->second.ascent());
-            descent = qMax(descent, seen->second.descent());
-        }
+    if (!index.isValid() || index.model() != mFilter)
+        return;
+    if (const auto font = mModel->fontAt(sourceRow(index.row())); font && font->fontFile())
+        mSeenFaces[mUseActualFace][font->fontFile()] = metrics;
+    setRowHeightKeepingView(index.row(), rowHeightForMetrics(mFontSize, metrics));
+}
+
+void GNFontListTable::setRowHeightKeepingView(int row, int height)
+{
+    const int old = rowHeight(row);
+    if (old == height || row < 0)
+        return;
+    // A row above the view moves every row on view: the view follows them.
+    const int top = rowAt(0);
+    verticalHeader()->resizeSection(row, height);
+    if (top >= 0 && row < top) {
+        updateGeometries();
+        const QScopedValueRollback following(mFollowingRows, true);
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + height - old);
     }
-    mFaceMetrics = GNFaceLineMetrics(ascent, descent);
-    applyRowHeight();
+}
+
+void GNFontListTable::scrollContentsBy(int dx, int dy)
+{
+    if (mFollowingRows && dx == 0) {
+        // What the view shows has not moved: only where it lies in the list.
+        verticalHeader()->setOffset(verticalScrollBar()->value());
+        return;
+    }
+    // The rows scrolled into view are drawn first; sized then, they may
+    // move rows the scroll would keep, so the whole view is painted anew.
+    bool resized = false;
+    if (dy != 0 && isVisible()) {
+        verticalHeader()->setOffset(verticalScrollBar()->value());
+        resized = drawShownRows();
+    }
+    QTableView::scrollContentsBy(dx, dy);
+    if (resized)
+        viewport()->update();
+}
+
+void GNFontListTable::applySeenHeights(int first, int last)
+{
+    QHeaderView *rows = verticalHeader();
+    const auto &seenFaces = mSeenFaces[mUseActualFace];
+    if (seenFaces.empty() || first > last)
+        return;
+    // One row at a time, without the header placing each on screen.
+    const bool updates = rows->updatesEnabled();
+    rows->setUpdatesEnabled(false);
+    for (int row = qMax(0, first); row <= last; ++row) {
+        const auto font = mModel->fontAt(sourceRow(row));
+        if (!font || !font->fontFile())
+            continue;
+        const auto seen = seenFaces.find(font->fontFile());
+        const int height = seen == seenFaces.end() ? undrawnRowHeight() : rowHeightForMetrics(mFontSize, seen->second);
+        if (rows->sectionSize(row) != height)
+            rows->resizeSection(row, height);
+    }
+    rows->setUpdatesEnabled(updates);
+    updateGeometries();
+    viewport()->update();
 }
 
 void GNFontListTable::resetFaceMetrics()
 {
     for (auto &seenFaces : mSeenFaces)
         seenFaces.clear();
-    measureShownFaces();
+    // The names drawn are drawn anew, sizing their rows again.
+    nameDelegate()->clearCache();
+    verticalHeader()->reset();
+    applyRowHeight();
 }
 
 void GNFontListTable::applyRowHeight()
 {
-    if (verticalHeader()->defaultSectionSize() != fittedRowHeight()) {
-        // Rows that grow once new faces are drawn push the row the user went
-        // to (End, Page Down) out of view: it is brought back.
-        const QModelIndex current = currentIndex();
-        const bool shown = current.isValid() && viewport()->rect().intersects(visualRect(current));
-        verticalHeader()->setDefaultSectionSize(fittedRowHeight());
-        if (shown) {
-            // The scroll range first takes the new height, or the scroll
-            // would stop at the old end of the list.
-            updateGeometries();
-            scrollTo(current);
-        }
+    // Every row to the height of a name not drawn, then the faces seen.
+    const QModelIndex current = currentIndex();
+    const bool shown = current.isValid() && viewport()->rect().intersects(visualRect(current));
+    verticalHeader()->setDefaultSectionSize(undrawnRowHeight());
+    applySeenHeights(0, mFilter->rowCount() - 1);
+    if (shown) {
+        // The scroll range first takes the new heights, or the scroll
+        // would stop at the old end of the list.
+        updateGeometries();
+        scrollTo(current);
     }
     viewport()->update();
 }
@@ -224,10 +267,147 @@ void GNFontListTable::setUseActualFace(bool flag)
 {
     if (flag != mUseActualFace) {
         mUseActualFace = flag;
-        measureShownFaces();
+        applyRowHeight();
     }
     viewport()->update();
     GNSetsManager::sharedInstance().setIsDirty(true);
+}
+
+GNFontListNameDelegate *GNFontListTable::nameDelegate() const
+{
+    return static_cast<GNFontListNameDelegate *>(itemDelegateForColumn(GNFontListModel::NameColumn));
+}
+
+int GNFontListTable::rowsInPage() const
+{
+    return viewport()->height() / qMax(1, rowHeightForSize(mFontSize)) + 1;
+}
+
+bool GNFontListTable::drawShownRows()
+{
+    bool resized = false;
+    // Each round draws rows not drawn before: the view holds only so many.
+    for (int round = 0; round < 16; ++round) {
+        const int rows = mFilter->rowCount();
+        const int top = rowAt(0);
+        if (top < 0 || rows == 0)
+            return resized;
+        int bottom = rowAt(viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = rows - 1;
+        QModelIndexList undrawn;
+        bool moved = false;
+        for (int row = top; row <= bottom; ++row) {
+            const QModelIndex index = mFilter->index(row, GNFontListModel::NameColumn);
+            const int drawn = nameDelegate()->drawnHeight(index);
+            if (drawn < 0) {
+                undrawn.append(index);
+            } else if (drawn != rowHeight(row)) {
+                // Drawn for this font as another row of it (its file read
+                // anew since, say): the row takes the name's height.
+                setRowHeightKeepingView(row, drawn);
+                resized = moved = true;
+            }
+        }
+        if (undrawn.isEmpty()) {
+            if (moved)
+                continue;
+            return resized;
+        }
+        QList<int> heights;
+        for (const QModelIndex &index : std::as_const(undrawn))
+            heights.append(rowHeight(index.row()));
+        nameDelegate()->drawRowsNow(undrawn);
+        for (qsizetype i = 0; i < undrawn.size(); ++i)
+            resized = resized || rowHeight(undrawn.at(i).row()) != heights.at(i);
+    }
+    return resized;
+}
+
+void GNFontListTable::drawRowsShownBy(int row, ScrollHint hint)
+{
+    const int rows = mFilter->rowCount();
+    const int height = viewport()->height();
+    if (row < 0 || row >= rows || height <= 0)
+        return;
+    if (hint == EnsureVisible) {
+        const QRect shown = visualRect(mFilter->index(row, GNFontListModel::NameColumn));
+        if (shown.top() >= 0 && shown.bottom() < height)
+            return;
+        hint = shown.top() < 0 ? PositionAtTop : PositionAtBottom;
+    }
+    // How far above and below the row the view will reach.
+    const int above = hint == PositionAtBottom ? height : hint == PositionAtCenter ? height / 2 : 0;
+    const int below = hint == PositionAtTop ? height : hint == PositionAtCenter ? height / 2 : 0;
+    for (int round = 0; round < 16; ++round) {
+        QModelIndexList undrawn;
+        const auto take = [&](int at) {
+            const QModelIndex index = mFilter->index(at, GNFontListModel::NameColumn);
+            if (!nameDelegate()->isDrawn(index))
+                undrawn.append(index);
+        };
+        take(row);
+        for (int at = row - 1, reach = 0; at >= 0 && reach < above; --at) {
+            take(at);
+            reach += rowHeight(at);
+        }
+        for (int at = row + 1, reach = rowHeight(row); at < rows && reach < below; ++at) {
+            take(at);
+            reach += rowHeight(at);
+        }
+        if (undrawn.isEmpty())
+            return;
+        nameDelegate()->drawRowsNow(undrawn);
+    }
+}
+
+void GNFontListTable::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (index.isValid() && isVisible()) {
+        // Rows a search or a fill has just brought are laid out, so the
+        // scroll reaches them.
+        executeDelayedItemsLayout();
+        drawRowsShownBy(index.row(), hint);
+        updateGeometries();
+    }
+    QTableView::scrollTo(index, hint);
+}
+
+bool GNFontListTable::isWantedAhead(int row) const
+{
+    const int rows = mFilter->rowCount();
+    const int page = rowsInPage();
+    const int top = rowAt(0);
+    int bottom = rowAt(viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = rows - 1;
+    return (top >= 0 && row >= top - 2 * page && row <= bottom + 2 * page) || row >= rows - page;
+}
+
+void GNFontListTable::drawRowsAhead()
+{
+    const int rows = mFilter->rowCount();
+    const int top = rowAt(0);
+    if (top < 0 || rows == 0)
+        return;
+    int bottom = rowAt(viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = rows - 1;
+    const int page = rowsInPage();
+    QModelIndexList ahead;
+    const auto take = [&](int first, int last) {
+        for (int row = qMax(0, first); row <= qMin(rows - 1, last); ++row)
+            ahead.append(mFilter->index(row, GNFontListModel::NameColumn));
+    };
+    // The page below, the page above, then the last page, where End goes
+    // (the first, where Home goes, was drawn as the list first showed).
+    take(bottom + 1, bottom + page);
+    for (int row = top - 1; row >= qMax(0, top - page); --row)
+        ahead.append(mFilter->index(row, GNFontListModel::NameColumn));
+    take(rows - page, rows - 1);
+    nameDelegate()->drawRowsAhead(ahead, [table = QPointer<const GNFontListTable>(this)](const QPersistentModelIndex &row) {
+        return table && row.model() == table->mFilter && table->isWantedAhead(row.row());
+    });
 }
 
 int GNFontListTable::sourceRow(int viewRow) const

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -12,6 +13,7 @@ class GNFont;
 class GNFontFile;
 class GNFontListFilter;
 class GNFontListModel;
+class GNFontListNameDelegate;
 class GNSetEntry;
 class UndoManager;
 
@@ -43,21 +45,26 @@ public:
     static int rowHeightForSize(int size) { return size + size / 3; }
     static int nameColumnWidthForSize(int size) { return qMax(10 * size, 514); }
 
-    // Rows fit their faces. Every row has the same height and its name the
-    // same baseline, made from the largest (bounded) ascent and descent of
-    // the faces of the shown set that the list has drawn. The name delegate
-    // reports each font's face as it draws it; a row height that grows is
-    // applied once the paint is over. The faces are kept per font file for
-    // as long as the list lives, so a set shown again opens at the height
-    // it reached before, whatever was scrolled into view since.
-    void noteFaceMetrics(const std::shared_ptr<GNFont> &font, const GNFaceLineMetrics &metrics);
+    // Rows fit their faces. A row's height is made from the (bounded)
+    // ascent and descent of the face its name is drawn in, its name on that
+    // face's baseline; a row is drawn, and so sized, before it first shows,
+    // and keeps its height while the size and the face choice stay. Rows
+    // never drawn have the height of a name in Helvetica until they are.
+    // The faces are kept per font file for as long as the list lives, so a
+    // font shown again, in this set or another, or after a search, opens at
+    // the height it had.
+    static int rowHeightForMetrics(int size, const GNFaceLineMetrics &metrics);
+    // From the top of a row.
+    static int baselineForMetrics(int size, const GNFaceLineMetrics &metrics);
+    // The height of a row not drawn yet.
+    int undrawnRowHeight() const;
+    // A view row's name was drawn in a face of those metrics: the row takes
+    // its height, the rows on view staying where they are.
+    void faceDrawn(const QModelIndex &index, const GNFaceLineMetrics &metrics);
     // Forgets every face seen.
     void resetFaceMetrics();
-    static int rowHeightForMetrics(int size, const GNFaceLineMetrics &metrics);
-    static int baselineForMetrics(int size, const GNFaceLineMetrics &metrics);
-    int fittedRowHeight() const { return rowHeightForMetrics(mFontSize, mFaceMetrics); }
-    // From the top of a row.
-    int baseline() const { return baselineForMetrics(mFontSize, mFaceMetrics); }
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
     // The model row a view row shows, -1 for none.
     int sourceRow(int viewRow) const;
@@ -86,6 +93,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -96,9 +104,22 @@ protected:
 private:
     void registerUndo(std::function<void()> inverse, const QString &name);
     void applyRowHeight();
-    // The faces of the shown set's fonts already seen, without drawing or
-    // activating any.
-    void measureShownFaces();
+    // The seen faces' heights given to the view rows first to last.
+    void applySeenHeights(int first, int last);
+    void setRowHeightKeepingView(int row, int height);
+    // Draws, now, the names of the rows on view not drawn yet, until every
+    // row on view is (each drawn row may change what is on view): whether
+    // a row's height changed.
+    bool drawShownRows();
+    // Draws, now, the rows a scroll to the row would show.
+    void drawRowsShownBy(int row, ScrollHint hint);
+    // Has the workers draw the rows about the view: a page below and above,
+    // and the last page.
+    void drawRowsAhead();
+    bool isWantedAhead(int row) const;
+    GNFontListNameDelegate *nameDelegate() const;
+    // Rows a page of the view holds at the least.
+    int rowsInPage() const;
 
     GNFontListModel *mModel = nullptr;
     GNFontListFilter *mFilter = nullptr;
@@ -106,10 +127,10 @@ private:
     int mFontSize = 0;
     QColor mForeColor = Qt::black;
     QColor mBackColor = Qt::white;
-    GNFaceLineMetrics mFaceMetrics;
     // The face each font file was drawn in, in its own face and in
     // Helvetica (index 1 and 0, by useActualFace).
     std::map<std::weak_ptr<GNFontFile>, GNFaceLineMetrics, std::owner_less<>> mSeenFaces[2];
-    bool mRowHeightPending = false;
+    // The view is following rows above it that grew: it does not scroll.
+    bool mFollowingRows = false;
     bool mUseActualFace = true;
 };

@@ -109,10 +109,9 @@ TEST_F(FontListRowDrawing, WorkersDrawEachFaceAsTheMainThreadDrawsItsCatalogFont
     GNFontListNameRenderer renderer;
     QSignalSpy drawn(&renderer, &GNFontListNameRenderer::nameDrawn);
     GNFontListNameRenderer::Look plain;
-    plain.size = QSize(514, 32);
+    plain.width = 514;
     plain.fontSize = 24;
     plain.color = Qt::black;
-    plain.baseline = 24;
     plain.plainName = QStringLiteral("Plain Name");
     GNFontListNameRenderer::Look selected = plain;
     selected.color = Qt::white;
@@ -141,8 +140,10 @@ TEST_F(FontListRowDrawing, WorkersDrawEachFaceAsTheMainThreadDrawsItsCatalogFont
             const auto workerMetrics = drawn.at(0).at(2).value<GNFaceLineMetrics>();
             EXPECT_EQ(workerMetrics.ascent(), metrics.ascent());
             EXPECT_EQ(workerMetrics.descent(), metrics.descent());
-            // Something of the name is drawn.
+            // Something of the name is drawn, in a row as tall as its face
+            // needs.
             EXPECT_GT(inkedPixels(image), 0);
+            EXPECT_EQ(image.height(), GNFontListTable::rowHeightForMetrics(look.fontSize, metrics) * look.ratio);
         }
     }
 }
@@ -155,80 +156,87 @@ TEST_F(FontListRowDrawing, AFileTheWorkersCannotTakeIsLeftToTheMainThread)
     const char notAFont[] = "\0\1\0\0 not a font at all";
     writeFile(broken, QByteArray(notAFont, sizeof notAFont - 1));
     GNFontListNameRenderer::Look look;
-    look.size = QSize(514, 32);
+    look.width = 514;
     look.fontSize = 24;
-    look.baseline = 24;
     renderer.request(requestFor(broken, look), {});
     ASSERT_TRUE(drawn.wait(TestSupport::kHangMsecs));
     EXPECT_FALSE(drawn.at(0).at(3).toBool());
 }
 
-TEST_F(FontListRowDrawing, ARowShowsItsNameInTheStandardFaceUntilItsOwnFaceIsDrawnThenItsOwn)
+TEST_F(FontListRowDrawing, TheFirstPaintShowsEveryRowInItsOwnFace)
 {
     const auto set = makeSet(QStringLiteral("Real"), realFaces());
     ASSERT_NO_FATAL_FAILURE(showList(set));
-    // Drawn anew: every row waits for the workers again.
+    // Drawn anew, as a list shown for the first time.
     names().clearCache();
-    QSignalSpy drawn(names().renderer(), &GNFontListNameRenderer::nameDrawn);
+    const int undrawnBefore = names().undrawnPaintCount();
     QWidget *rows = list().viewport();
     rows->repaint();
     const QAbstractItemModel *model = list().model();
     ASSERT_EQ(model->rowCount(), 6);
+    const QImage shown = rows->grab().toImage();
     for (int row = 0; row < model->rowCount(); ++row) {
+        SCOPED_TRACE(row);
         const QModelIndex index = model->index(row, GNFontListModel::NameColumn);
-        GNFontListNameRenderer::Look look;
-        look.size = list().visualRect(index).size();
-        look.fontSize = list().fontSize();
-        look.color = list().fontListForeColor();
-        look.baseline = list().baseline();
-        look.plainName = index.data(GNFontListModel::SearchNameRole).toString();
-        QImage standard(look.size, QImage::Format_ARGB32_Premultiplied);
-        standard.fill(Qt::transparent);
-        QPainter painter(&standard);
-        GNFontListNameRenderer::drawPlainName(&painter, QRect(QPoint(0, 0), look.size), look);
-        painter.end();
-        EXPECT_EQ(painted(index), standard) << row;
+        ASSERT_TRUE(names().isDrawn(index));
+        const bool selected = list().selectionModel()->isSelected(index);
+        const QColor color = selected && list().hasFocus()
+            ? list().palette().color(QPalette::Active, QPalette::HighlightedText)
+            : list().fontListForeColor();
+        GNFaceLineMetrics metrics;
+        const QImage own = names().renderName(index, list().columnWidth(0), color, 1, &metrics);
+        // The row is as tall as its face needs, and shows its name in it.
+        EXPECT_EQ(list().rowHeight(row), own.height());
+        EXPECT_EQ(list().rowHeight(row), GNFontListTable::rowHeightForMetrics(list().fontSize(), metrics));
+        EXPECT_EQ(painted(index), own);
+        if (!selected) {
+            // On screen too: the row's pixels are the name's over the
+            // row's background.
+            const QRect rect = list().visualRect(index);
+            QImage expected(rect.size(), QImage::Format_ARGB32_Premultiplied);
+            expected.fill(shown.pixel(rect.right(), rect.top()));
+            QPainter painter(&expected);
+            painter.drawImage(0, 0, own);
+            painter.end();
+            EXPECT_EQ(shown.copy(rect).convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+        }
     }
-    ASSERT_TRUE(namesDrawn());
-    EXPECT_EQ(drawn.size(), model->rowCount());
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, GNFontListModel::NameColumn);
-        const QImage own = names().renderName(index, list().visualRect(index).size(), list().fontListForeColor(), 1);
-        EXPECT_EQ(painted(index), own) << row;
-    }
+    EXPECT_EQ(names().undrawnPaintCount(), undrawnBefore) << "no row painted before its name was drawn";
 }
 
-TEST_F(FontListRowDrawing, RowsScrolledAwayBeforeAWorkerTakesThemAreNotDrawn)
+TEST_F(FontListRowDrawing, RowsDrawnAheadAreLeftOnceTheViewHasMovedAwayFromThem)
 {
-    const auto set = makeSet(QStringLiteral("Many"), manyFontFiles(temp(QStringLiteral("many")), 120));
+    const auto set = makeSet(QStringLiteral("Many"), manyFontFiles(temp(QStringLiteral("many")), 400));
     ASSERT_NO_FATAL_FAILURE(showList(set));
+    ASSERT_TRUE(namesDrawn());
     names().clearCache();
     QSignalSpy drawn(names().renderer(), &GNFontListNameRenderer::nameDrawn);
     QSignalSpy dropped(names().renderer(), &GNFontListNameRenderer::requestDropped);
     QWidget *rows = list().viewport();
-    // The top page asks for its rows, then the list goes to its end before
-    // any is drawn.
+    // The top page is drawn and the page below it asked for ahead; the list
+    // goes to its middle before the workers are back.
     rows->repaint();
     const int topRows = list().rowAt(rows->height() - 1) + 1;
     ASSERT_GT(topRows, GNFontListNameRenderer::kWorkers + 2);
-    QSet<QString> topFiles;
-    for (int row = 0; row < topRows; ++row)
-        topFiles.insert(list().model()->index(row, 0).data(GNFontListModel::FaceFileRole).toString());
-    list().verticalScrollBar()->setValue(list().verticalScrollBar()->maximum());
+    QSet<QString> pageBelow;
+    for (int row = topRows; row < 2 * topRows; ++row)
+        pageBelow.insert(list().model()->index(row, 0).data(GNFontListModel::FaceFileRole).toString());
+    list().scrollTo(list().model()->index(200, 0), QAbstractItemView::PositionAtTop);
     rows->repaint();
     ASSERT_TRUE(namesDrawn());
-    // Only the rows the workers had taken before the list moved are drawn
-    // of the top page; the others were dropped.
-    int topDrawn = 0;
+    // Of the page below the top, only the rows the workers had taken before
+    // the list moved are drawn; the others were dropped.
+    int belowDrawn = 0;
     for (const auto &arguments : std::as_const(drawn))
-        topDrawn += topFiles.contains(arguments.at(0).toString().section(QLatin1Char('|'), 0, 0)) ? 1 : 0;
-    EXPECT_LE(topDrawn, GNFontListNameRenderer::kWorkers);
+        belowDrawn += pageBelow.contains(arguments.at(0).toString().section(QLatin1Char('|'), 0, 0)) ? 1 : 0;
+    EXPECT_LE(belowDrawn, GNFontListNameRenderer::kWorkers);
     EXPECT_GE(dropped.size(), topRows - GNFontListNameRenderer::kWorkers);
     // The rows in view have their own faces.
-    const int first = list().rowAt(0);
-    const QModelIndex index = list().model()->index(first, GNFontListModel::NameColumn);
-    EXPECT_EQ(painted(index), names().renderName(index, list().visualRect(index).size(), list().fontListForeColor(), 1));
+    const QModelIndex index = list().model()->index(list().rowAt(0), GNFontListModel::NameColumn);
+    EXPECT_EQ(index.row(), 200);
+    EXPECT_EQ(painted(index), names().renderName(index, list().columnWidth(0), list().fontListForeColor(), 1));
 }
+
 TEST_F(FontListRowDrawing, NamesAreDrawnAgainInCapitalsOnceThePreferenceAsksForThem)
 {
     const auto set = makeSet(QStringLiteral("Fixtures"), fontFiles(temp(QStringLiteral("fixtures"))));
@@ -246,6 +254,6 @@ TEST_F(FontListRowDrawing, NamesAreDrawnAgainInCapitalsOnceThePreferenceAsksForT
     ASSERT_TRUE(GNPreferences::boolForKey(QStringLiteral("FontListingTable_FontInCaps")));
     const QImage capitals = drawnRow();
     EXPECT_NE(capitals, asNamed);
-    EXPECT_EQ(capitals, names().renderName(index, list().visualRect(index).size(), list().fontListForeColor(), 1));
+    EXPECT_EQ(capitals, names().renderName(index, list().columnWidth(0), list().fontListForeColor(), 1));
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Rows of the font list and lines of the faces view fit their faces: a face
 // with a tall ascender or a large line gap is neither cut nor spread out,
-// and the list's names stand on one baseline, at every list size.
+// at every list size; a list row is as tall as its own face needs, from
+// before it first shows, and keeps that height.
 
 #include "MainWindowTestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QtEndian>
 
@@ -101,18 +103,6 @@ protected:
         return GNFaceLineMetrics::of(GNTextDrawing::faceFont(data->font(), 0, size));
     }
 
-    // Paints the list until its rows stop growing.
-    void settle()
-    {
-        for (int round = 0; round < 10; ++round) {
-            const int before = list().verticalHeader()->defaultSectionSize();
-            ASSERT_TRUE(rowsDrawn());
-            QCoreApplication::processEvents();
-            if (list().verticalHeader()->defaultSectionSize() == before)
-                return;
-        }
-    }
-
     std::shared_ptr<GNSetEntry> mSet;
 };
 
@@ -133,37 +123,36 @@ std::pair<int, int> inkRows(const QImage &image, QRgb background)
 
 } // namespace
 
-TEST_F(RowFit, FontListRowsHoldEveryFaceOnOneBaselineAtEverySize)
+TEST_F(RowFit, FontListRowsFitTheirOwnFacesAtEverySize)
 {
     list().setUseActualFace(true);
     for (const int size : {12, 18, 36, 72}) {
         SCOPED_TRACE(size);
         mController->fontListFontSizeStepper()->setValue(size);
-        settle();
-        const int height = list().rowHeight(0);
-        EXPECT_GE(height, GNFontListTable::rowHeightForSize(size));
-        QList<int> baselines;
         for (int row = 0; row < int(std::size(kFaces)); ++row) {
             SCOPED_TRACE(kFaces[row].what);
-            EXPECT_EQ(list().rowHeight(row), height) << "rows are evenly spaced";
-            // The face's glyph box, as far as its metrics are not absurd.
-            const GNFaceLineMetrics metrics = metricsOf(row, size);
-            EXPECT_GE(height, metrics.lineHeightAt(size));
-            EXPECT_LE(height, GNFaceLineMetrics(9, 9).lineHeightAt(size) + size);
             const QModelIndex index = list().model()->index(row, GNFontListModel::NameColumn);
             list().scrollTo(index);
             ASSERT_TRUE(rowsDrawn());
+            // The row is as tall as its face's glyph box needs, as far as
+            // its metrics are not absurd.
+            const int height = list().rowHeight(row);
+            const GNFaceLineMetrics metrics = metricsOf(row, size);
+            EXPECT_EQ(height, GNFontListTable::rowHeightForMetrics(size, metrics));
+            EXPECT_GE(height, GNFontListTable::rowHeightForSize(size));
+            EXPECT_GE(height, metrics.lineHeightAt(size));
+            EXPECT_LE(height, GNFaceLineMetrics(9, 9).lineHeightAt(size) + size);
             const QImage cell = list().viewport()->grab(list().visualRect(index)).toImage();
             const auto [top, bottom] = inkRows(cell, list().fontListBackColor().rgb());
             ASSERT_GE(top, 0) << "the name is drawn";
             // Not cut: the ink ends inside the row. The names ("Gnfix Sans")
-            // have no descenders, so the lowest ink is the baseline.
+            // have no descenders, so the lowest ink is the face's baseline.
             EXPECT_GT(top, 0);
             EXPECT_LT(bottom, cell.height() - 1);
-            baselines << bottom;
+            EXPECT_NEAR(bottom, GNFontListTable::baselineForMetrics(size, metrics) - 1, 1);
         }
-        for (int baseline : baselines)
-            EXPECT_NEAR(baseline, baselines.first(), 1) << "one baseline for every name";
+        // A plain face and a tall one have rows of their own heights.
+        EXPECT_LT(list().rowHeight(0), list().rowHeight(1));
     }
 }
 
@@ -206,8 +195,8 @@ TEST_F(RowFit, FacesViewLinesHoldTheirFaceWithBoundedGaps)
 
 namespace {
 
-// A long list whose last fonts have taller faces than the rest: the rows
-// grow only once those faces have been drawn.
+// A long list whose last fonts have taller faces than the rest: their rows
+// are taller, which is known only once those faces are drawn.
 class LongListKeys : public ShownCatalog
 {
 protected:
@@ -233,17 +222,27 @@ protected:
         selectInTree(mSet);
     }
 
-    // Paints the list until its rows and place stop changing.
+    // Paints the list, and takes the rows the workers drew ahead, noting
+    // the height of every row on view.
     void settle()
     {
-        for (int round = 0; round < 10; ++round) {
-            const int height = list().verticalHeader()->defaultSectionSize();
-            const int offset = list().verticalScrollBar()->value();
-            ASSERT_TRUE(rowsDrawn());
-            QCoreApplication::processEvents();
-            if (list().verticalHeader()->defaultSectionSize() == height
-                && list().verticalScrollBar()->value() == offset)
-                return;
+        ASSERT_TRUE(rowsDrawn());
+        noteShownHeights();
+    }
+
+    // Each row on view keeps the height it was first shown at.
+    void noteShownHeights()
+    {
+        const int top = list().rowAt(0);
+        int bottom = list().rowAt(list().viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = list().model()->rowCount() - 1;
+        for (int row = top; top >= 0 && row <= bottom; ++row) {
+            const auto seen = mShownHeights.constFind(row);
+            if (seen == mShownHeights.cend())
+                mShownHeights.insert(row, list().rowHeight(row));
+            else
+                EXPECT_EQ(list().rowHeight(row), *seen) << "row " << row << " changed height once shown";
         }
     }
 
@@ -259,6 +258,8 @@ protected:
     }
 
     std::shared_ptr<GNSetEntry> mSet;
+    // The height of each row shown, at the list's present size.
+    QHash<int, int> mShownHeights;
 };
 
 } // namespace
@@ -276,22 +277,32 @@ TEST_F(LongListKeys, MovingKeysBringTheRowTheySelectIntoView)
         SCOPED_TRACE(size);
         mController->fontListFontSizeStepper()->setValue(size);
         list().resetFaceMetrics();
+        mShownHeights.clear();
         list().scrollToTop();
         settle();
         QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
                           list().visualRect(list().model()->index(1, 0)).center());
         ASSERT_EQ(list().currentIndex().row(), 1);
-        const Step steps[] = {{Qt::Key_End, kFonts - 1}, {Qt::Key_Home, 0},      {Qt::Key_PageDown, -1},
-                              {Qt::Key_End, kFonts - 1}, {Qt::Key_PageUp, -1},   {Qt::Key_Home, 0}};
+        const Step steps[] = {{Qt::Key_End, kFonts - 1},  {Qt::Key_Up, kFonts - 2}, {Qt::Key_Up, kFonts - 3},
+                              {Qt::Key_Home, 0},          {Qt::Key_PageDown, -1},   {Qt::Key_Down, -1},
+                              {Qt::Key_End, kFonts - 1},  {Qt::Key_PageUp, -1},     {Qt::Key_PageUp, -1},
+                              {Qt::Key_Home, 0},          {Qt::Key_Down, 1}};
         for (const Step &step : steps) {
             SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
             QTest::keyClick(list().viewport(), step.key);
+            // Painted as the key left it: every row already at its height.
+            list().viewport()->repaint();
+            noteShownHeights();
             settle();
-            if (step.expectedRow >= 0)
+            if (step.expectedRow >= 0) {
                 EXPECT_EQ(list().currentIndex().row(), step.expectedRow);
+            }
             EXPECT_TRUE(currentRowShown());
         }
     }
+    // No row, the selected one neither, was ever painted before its name
+    // was drawn in its face as it shows.
+    EXPECT_EQ(nameDelegate().undrawnPaintCount(), 0);
 }
 
 namespace {
@@ -308,6 +319,8 @@ protected:
         tree().scrollTo(index);
         QTest::mouseClick(tree().viewport(), Qt::LeftButton, {}, tree().visualRect(index).center());
         ASSERT_EQ(list().model()->rowCount(), rows);
+        // Another list: its rows are other fonts.
+        mShownHeights.clear();
         list().scrollToTop();
         settle();
     }
@@ -317,10 +330,11 @@ protected:
 
 } // namespace
 
-TEST_F(RevisitedSet, ASetShowsTheSameRowHeightOnEveryVisit)
+TEST_F(RevisitedSet, AFontShowsTheSameRowHeightOnEveryVisit)
 {
     const QString plain = temp(QStringLiteral("faces/Plain.ttf"));
     const auto shortSet = makeSet(QStringLiteral("Short"), {plain, plain, plain});
+    const auto lastRowHeight = [this] { return list().rowHeight(list().model()->rowCount() - 1); };
     for (const bool actualFace : {true, false}) {
         SCOPED_TRACE(actualFace ? "in their own faces" : "in Helvetica");
         list().setUseActualFace(actualFace);
@@ -331,25 +345,114 @@ TEST_F(RevisitedSet, ASetShowsTheSameRowHeightOnEveryVisit)
 
         // The first visit: the tall faces at the end are drawn.
         showByClick(mSet, kFonts);
+        const int plainHeight = rowHeight();
         list().scrollToBottom();
         settle();
-        const int longHeight = rowHeight();
+        const int tallHeight = lastRowHeight();
         if (actualFace)
-            EXPECT_GT(longHeight, shortHeight) << "rows fit the tall faces";
+            EXPECT_GT(tallHeight, plainHeight) << "rows fit the tall faces";
         else
-            EXPECT_EQ(longHeight, shortHeight) << "every name is in one face";
+            EXPECT_EQ(tallHeight, plainHeight) << "every name is in one face";
 
-        // Another set keeps its own height, and the long one opens at the
-        // height it reached, scrolled to its end or not.
+        // Each font opens at the height it had, scrolled to or not.
         for (int visit = 0; visit < 2; ++visit) {
             SCOPED_TRACE(visit);
             showByClick(shortSet, 3);
             EXPECT_EQ(rowHeight(), shortHeight);
             showByClick(mSet, kFonts);
-            EXPECT_EQ(rowHeight(), longHeight);
+            EXPECT_EQ(rowHeight(), plainHeight);
+            EXPECT_EQ(lastRowHeight(), tallHeight);
             list().scrollToBottom();
             settle();
-            EXPECT_EQ(rowHeight(), longHeight);
+            EXPECT_EQ(lastRowHeight(), tallHeight);
         }
     }
+}
+
+namespace {
+
+// A long list of one face with one other font in its middle, found by a
+// search.
+class SearchInLongList : public ShownCatalog
+{
+protected:
+    static constexpr int kFonts = 1200;
+    static constexpr int kOther = 600;
+
+    void SetUp() override
+    {
+        startWithSans();
+        const QString plain = copyFixture(QStringLiteral("GnfixSans.ttf"), temp(QStringLiteral("faces")));
+        const QString other = copyFixture(QStringLiteral("GnfixSerif.otf"), temp(QStringLiteral("faces")));
+        QStringList files;
+        for (int i = 0; i < kFonts; ++i) {
+            const QString link = temp(QStringLiteral("long/%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(i == kOther ? "otf" : "ttf"));
+            QDir().mkpath(QFileInfo(link).path());
+            EXPECT_TRUE(QFile::link(i == kOther ? other : plain, link));
+            files << link;
+        }
+        selectInTree(makeSet(QStringLiteral("Long"), files));
+        ASSERT_EQ(list().model()->rowCount(), kFonts);
+        ASSERT_TRUE(rowsDrawn());
+    }
+
+    void type(const QString &text)
+    {
+        QLineEdit *field = mController->searchField();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, text);
+        ASSERT_TRUE(rowsDrawn());
+    }
+
+    QString selectedName()
+    {
+        const QModelIndexList rows = list().selectionModel()->selectedRows();
+        return rows.size() == 1 ? rows.first().data(GNFontListModel::SearchNameRole).toString() : QString();
+    }
+
+    ::testing::AssertionResult selectedRowShown()
+    {
+        const QModelIndexList rows = list().selectionModel()->selectedRows();
+        if (rows.size() != 1)
+            return ::testing::AssertionFailure() << rows.size() << " rows selected";
+        const QRect row = list().visualRect(rows.first());
+        if (list().viewport()->rect().contains(row))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "row " << rows.first().row() << " at y " << row.top() << ".."
+                                             << row.bottom() << ", viewport height " << list().viewport()->height();
+    }
+};
+
+} // namespace
+
+TEST_F(SearchInLongList, ClearingASearchKeepsTheSelectedFontSelectedAndInView)
+{
+    list().setFocus();
+    QTest::keyClick(list().viewport(), Qt::Key_End);
+    ASSERT_EQ(list().currentIndex().row(), kFonts - 1);
+    const QString plainName = selectedName();
+    ASSERT_FALSE(plainName.isEmpty());
+    // The font selected is not kept by the search: the one found is
+    // selected, then stays so with the search cleared, where it lies in the
+    // long list.
+    type(QStringLiteral("serif"));
+    ASSERT_EQ(list().model()->rowCount(), 1);
+    const QString found = selectedName();
+    ASSERT_NE(found, plainName);
+    type(QString());
+    ASSERT_EQ(list().model()->rowCount(), kFonts);
+    EXPECT_EQ(selectedName(), found);
+    EXPECT_EQ(list().sourceRow(list().currentIndex().row()), kOther);
+    EXPECT_TRUE(selectedRowShown());
+    // A search that keeps the font selected keeps it in view too.
+    type(QStringLiteral("gnfix"));
+    EXPECT_EQ(selectedName(), found);
+    EXPECT_TRUE(selectedRowShown());
+    type(QString());
+    EXPECT_EQ(selectedName(), found);
+    EXPECT_TRUE(selectedRowShown());
 }
