@@ -1,6 +1,8 @@
 #include "GNNameDialog.h"
 
 #include "GNAppController.h"
+#include "core/Sets/GNSetEntry.h"
+#include "platform/Interface/UserInteraction.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -31,6 +33,16 @@ void GNNameDialog::beginSheet() { open(); }
 void GNNameDialog::okClick()
 {
     const QString name = mNameField ? mNameField->text() : QString();
+    // A name a script could not give a set is not taken here either: the
+    // sheet says why and stays, for another name or Cancel.
+    if (const QString refusal = GNSetEntry::nameRefusal(name); !refusal.isEmpty()) {
+        UserInteraction::inform(this, UserInteraction::AlertStyle::Warning, refusal);
+        if (mNameField) {
+            mNameField->setFocus();
+            mNameField->selectAll();
+        }
+        return;
+    }
     accept();
     if (mController)
         commitName(*mController, name);

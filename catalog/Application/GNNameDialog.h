@@ -9,7 +9,8 @@ class QLineEdit;
 
 // What the two name sheets share: a name field, OK and Cancel, shown as a
 // window-modal sheet on the main window. OK hands the typed name, which may
-// be empty or repeat another, to the controller; Cancel makes nothing.
+// repeat another, to the controller; an empty name or one of spaces only is
+// refused with the reason, and the sheet stays. Cancel makes nothing.
 class GNNameDialog : public QDialog
 {
     Q_OBJECT

@@ -149,8 +149,10 @@ void GNFontPropertiesController::setSetEntry(const std::shared_ptr<GNSetEntry> &
 
 void GNFontPropertiesController::updateWindowTitle(const std::shared_ptr<GNSetEntry> &entry)
 {
+    // The face shown names the window.
     if (const auto font = GNFontWindowSupport::fontOfEntry(entry))
-        mFontPropertiesWindow->setWindowTitle(font->postscriptName(0));
+        mFontPropertiesWindow->setWindowTitle(
+            font->postscriptName(mFaceIndex < font->numberFaces() ? mFaceIndex : 0));
 }
 
 void GNFontPropertiesController::updateFacesPopup(const std::shared_ptr<GNSetEntry> &entry)
@@ -229,6 +231,7 @@ void GNFontPropertiesController::fontFaceSelected(int index)
         const QSignalBlocker blocker(mUi->mFontPropertiesFacesPopup);
         mUi->mFontPropertiesFacesPopup->setCurrentIndex(index);
     }
+    updateWindowTitle(mSetEntry.lock());
     updateViews(mSetEntry.lock());
 }
 

@@ -5,6 +5,7 @@
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetEntryData_Set.h"
 #include "core/Sets/GNSetEntryData_SmartSet.h"
+#include "platform/Interface/UserInteraction.h"
 #include "ui_GN_SetPropertiesWindow.h"
 
 #include <QAction>
@@ -159,8 +160,16 @@ void GNSetPropertiesController::takeNameEdit()
         return;
     mSetName->setModified(false);
     const auto entry = setEntry();
-    if (entry && !isCategory(entry))
-        entry->setName(mSetName->text());
+    if (!entry || isCategory(entry))
+        return;
+    // A name a script could not give the set is refused with the reason;
+    // the field shows the set's name again.
+    if (const QString refusal = GNSetEntry::nameRefusal(mSetName->text()); !refusal.isEmpty()) {
+        showName(entry);
+        UserInteraction::inform(mSetPropertiesWindow, UserInteraction::AlertStyle::Warning, refusal);
+        return;
+    }
+    entry->setName(mSetName->text());
 }
 
 bool GNSetPropertiesController::eventFilter(QObject *watched, QEvent *event)

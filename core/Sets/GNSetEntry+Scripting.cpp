@@ -50,6 +50,17 @@ QVariant GNSetEntry::valueForKey(const QString &key) const
     return {};
 }
 
+QString GNSetEntry::nameRefusal(const QString &name)
+{
+    // A node without a name could not be told apart, nor named by a script;
+    // one of spaces only looks nameless in the tree.
+    if (name.isEmpty())
+        return QStringLiteral("A name can't be empty.");
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("A name can't be only spaces.");
+    return {};
+}
+
 void GNSetEntry::setValueForKey(const QString &key, const QVariant &value)
 {
     if (key != NameKey)
@@ -57,12 +68,8 @@ void GNSetEntry::setValueForKey(const QString &key, const QVariant &value)
     if (!value.isValid()) // a nil name is ignored
         return;
     const QString text = ScriptCoercion::toText(value);
-    // A node without a name could not be told apart, nor named by a script;
-    // one of spaces only looks nameless in the tree.
-    if (text.trimmed().isEmpty())
-        throw ScriptException(ScriptErrorNumber::CantCoerce,
-                              text.isEmpty() ? QStringLiteral("A name can't be empty.")
-                                             : QStringLiteral("A name can't be only spaces."));
+    if (const QString refusal = nameRefusal(text); !refusal.isEmpty())
+        throw ScriptException(ScriptErrorNumber::CantCoerce, refusal);
     ScriptException::checkLength(QStringLiteral("set name"), text, TextLimits::kMaxNameLength);
     setName(text);
 }

@@ -86,6 +86,9 @@ public:
     // ignored and the same name changes nothing; a new one marks the catalog
     // changed and posts SetEntryChangedNotification.
     void setName(const QString &name);
+    // Why a name may not be a set's (empty, or spaces only), in the words
+    // the user reads; empty for a name that may be.
+    static QString nameRefusal(const QString &name);
     const QList<std::shared_ptr<GNSetEntry>> &orderedFonts() const { return mSetEntries; }
     QStringList propertyKeys() const override;
     QVariant valueForKey(const QString &key) const override;

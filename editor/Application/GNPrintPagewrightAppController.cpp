@@ -8,7 +8,9 @@
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
 #include "editor/Inspectors/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
+#include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
+#include "platform/Foundation/NotificationCenter.h"
 #include "platform/Interface/HelpWindow.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "platform/Interface/InspectorPanelController.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <algorithm>
 
@@ -139,6 +142,16 @@ void GNPrintPagewrightAppController::tileDocumentWindows(const QList<GNPrintPage
     const int rows = (count + columns - 1) / columns;
     const int cellWidth = room.width() / columns;
     const int cellHeight = room.height() / rows;
+    // A window narrower than its menus hides some of them: past as many
+    // columns as leave each window that wide, the windows cascade instead.
+    int menusWidth = 0;
+    for (GNPrintPagewrightWindowController *window : list)
+        menusWidth = std::max(menusWidth, window->menuBar()->sizeHint().width() + PanelFrames::outerSize(window).width()
+                                              - window->width());
+    if (columns > 1 && cellWidth - gap < menusWidth) {
+        cascadeDocumentWindows(list, room, menusWidth);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         GNPrintPagewrightWindowController *window = list[i];
         const QRect cell(room.left() + (i % columns) * cellWidth, room.top() + (i / columns) * cellHeight,
@@ -146,6 +159,26 @@ void GNPrintPagewrightAppController::tileDocumentWindows(const QList<GNPrintPage
         // A window smaller than its share keeps its size.
         const QSize outer = PanelFrames::outerSize(window);
         setDocumentWindowFrame(window, QRect(cell.topLeft(), outer.boundedTo(cell.size())));
+    }
+}
+
+void GNPrintPagewrightAppController::cascadeDocumentWindows(const QList<GNPrintPagewrightWindowController *> &list,
+                                                           const QRect &room, int leastWidth)
+{
+    // Each a step right of and below the one before, as wide as its menus
+    // at least; back at the top left when the next step would leave too
+    // little room.
+    constexpr int kLeastHeight = 300;
+    const int width = std::min(leastWidth, room.width());
+    const int steps = 1 + std::max(0, std::min((room.width() - width) / kCascade,
+                                               (room.height() - std::min(kLeastHeight, room.height())) / kCascade));
+    for (int i = 0; i < int(list.size()); ++i) {
+        GNPrintPagewrightWindowController *window = list[i];
+        const QPoint corner = room.topLeft() + QPoint(kCascade, kCascade) * (i % steps);
+        const QSize outer = PanelFrames::outerSize(window);
+        QSize size = outer.boundedTo(QSize(room.right() - corner.x() + 1, room.bottom() - corner.y() + 1));
+        size.setWidth(std::max(size.width(), width));
+        setDocumentWindowFrame(window, QRect(corner, size));
     }
 }
 
@@ -460,6 +493,17 @@ void GNPrintPagewrightAppController::windowWillClose(GNPrintPagewrightWindowCont
     mWindows.removeAll(window);
     if (mMainWindow == window)
         mMainWindow = windows().isEmpty() ? nullptr : windows().constLast();
+    // The inspectors showed the closing window's selection: they show the
+    // window now in front (or nothing), before the desktop says which.
+    auto &manager = GNSelectedLayoutFieldManager::defaultManager();
+    if (window && manager.layoutFieldsDocument() == window->document()) {
+        if (mMainWindow) {
+            mMainWindow->becomeMain();
+        } else {
+            manager.setLayoutFieldsDocument(nullptr);
+            NotificationCenter::defaultCenter().postNotification(QStringLiteral("LayoutWindowDidBecomeMainNotification"));
+        }
+    }
     // A program left with only its panels could not be reached: closing the
     // last document window ends it, as Quit does (the window has asked).
     if (mLaunched && !mTerminating && windows().isEmpty())

@@ -112,6 +112,9 @@ private:
     // The windows opened together at the start share the room the panels
     // leave, side by side, none covering another.
     void tileDocumentWindows(const QList<GNPrintPagewrightWindowController *> &windows);
+    // Cascades the windows in room, each at least leastWidth wide.
+    void cascadeDocumentWindows(const QList<GNPrintPagewrightWindowController *> &windows, const QRect &room,
+                                int leastWidth);
     // A window opened later: where it meets no other document window, when
     // there is such a place; else a step below and to the right of the one
     // in front, shrunk rather than put back on a place another one holds.

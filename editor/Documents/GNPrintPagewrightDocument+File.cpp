@@ -79,13 +79,19 @@ std::optional<QVariantMap> GNPrintPagewrightDocument::drawDocumentDictionaryFrom
 {
     QString reason;
     const QVariant root = PropertyList::read(data, &reason);
-    if (root.isValid() && root.typeId() != QMetaType::QVariantMap)
-        reason = QStringLiteral("the top level is not a dictionary");
-    else if (root.isValid())
-        reason = GNLayoutLimits::documentProblem(root.toMap());
-    if (!reason.isEmpty() || !root.isValid()) {
+    if (!root.isValid()) {
         if (errorString)
             *errorString = unreadableMessage() + QStringLiteral(" (") + reason + QLatin1Char(')');
+        return std::nullopt;
+    }
+    // A layout of the wrong shape or past the limits is said to be so, in
+    // the words a print of it uses.
+    const QString problem = root.typeId() == QMetaType::QVariantMap
+        ? GNLayoutLimits::documentProblemSentence(root.toMap())
+        : QStringLiteral("It is no layout document.");
+    if (!problem.isEmpty()) {
+        if (errorString)
+            *errorString = problem;
         return std::nullopt;
     }
     return root.toMap();

@@ -90,8 +90,18 @@ GNPrintPagewrightWindowController::GNPrintPagewrightWindowController(
     auto refresh = [this](const Notification &) { validateActions(); };
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("GNPrintLayoutFieldViewSelectionDidChange"), refresh);
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("GNPrintLayoutLayersChanged"), refresh);
+    // Only a new page size sizes the window again: new print settings of
+    // the same page (a print, which keeps its printer) leave the window
+    // where and as large as the user put it.
     connect(mDocument.get(), &GNPrintPagewrightDocument::pageSizeChanged, this,
-            &GNPrintPagewrightWindowController::setUpLayoutFieldView);
+            [this, sizedFor = mDocument->documentSize()]() mutable {
+                if (mDocument->documentSize() == sizedFor) {
+                    mLayoutFieldView->updatePageSize();
+                    return;
+                }
+                sizedFor = mDocument->documentSize();
+                setUpLayoutFieldView();
+            });
     connect(mDocument.get(), &GNPrintPagewrightDocument::modifiedChanged, this,
             &GNPrintPagewrightWindowController::updateTitle);
     connect(mDocument.get(), &GNPrintPagewrightDocument::filePathChanged, this,

@@ -61,21 +61,27 @@ void PW_Alphabet_TextInspector::updateInspectorUI()
         return;
     using C = PW_InspectorControls;
     const auto field = fieldBeingInspected();
-    if (!field)
-        return;
-    if (!field->hasTextSection()) {
+    QPlainTextEdit *text = mUi->mAlphabetTextTextField;
+    // With no field shown (none selected in the window in front, or that
+    // window closed) the pane shows nothing: a text left from a field of
+    // another window would take typing that reaches no field.
+    if (!field || !field->hasTextSection()) {
         C::clearPair(mUi->mAlphabetTextFontSizeTextField, mUi->mAlphabetTextFontSizeStepper);
         C::clearColor(mUi->mAlphabetTextColorWell);
         C::clearPopup(mUi->mAlphabetTextAlignmentPopup);
         C::clearPair(mUi->mMultiLineLeadingTextField, mUi->mMultiLineLeadingStepper);
+        const QSignalBlocker blocker(text);
+        text->clear();
+        text->setEnabled(false);
         return;
     }
+    text->setEnabled(true);
     C::showInteger(mUi->mAlphabetTextFontSizeTextField, mUi->mAlphabetTextFontSizeStepper, field->textFontSize());
     C::showColor(mUi->mAlphabetTextColorWell, field->textColor());
     C::showPopup(mUi->mAlphabetTextAlignmentPopup, field->textJustification());
     C::showInteger(mUi->mMultiLineLeadingTextField, mUi->mMultiLineLeadingStepper, field->multiLineLeading());
-    if (mUi->mAlphabetTextTextField->toPlainText() != field->textText()) {
-        const QSignalBlocker blocker(mUi->mAlphabetTextTextField);
-        mUi->mAlphabetTextTextField->setPlainText(field->textText());
+    if (text->toPlainText() != field->textText()) {
+        const QSignalBlocker blocker(text);
+        text->setPlainText(field->textText());
     }
 }

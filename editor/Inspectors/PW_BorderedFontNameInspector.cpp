@@ -35,10 +35,10 @@ PW_BorderedFontNameInspector::PW_BorderedFontNameInspector()
         if (auto field = bordered())
             field->setBottomLineBorder(on);
     });
-    C::connectIntegerPair(mUi->mStrokeLineWeightEditField, mUi->mStrokeLineWeightStepper, [bordered](int width) {
+    C::connectIntegerPair(mUi->mStrokeLineWeightEditField, mUi->mStrokeLineWeightStepper, showingKept<int>([bordered](int width) {
         if (auto field = bordered())
             field->setBorderStrokeWidth(width);
-    });
+    }));
     C::connectColor(mUi->mStrokeColorwell, [bordered](const QColor &color) {
         if (auto field = bordered())
             field->setBorderStrokeColor(color);

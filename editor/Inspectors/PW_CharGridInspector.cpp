@@ -4,6 +4,19 @@
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
 #include "ui_PW_CharGridInspector.h"
 
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The code of the grid's first cell, as the pane shows it.
+int firstCode(const GNPrintPagewrightCharGrid &grid)
+{
+    return int(std::min<qint64>(qint64(grid.startCharacter()) + 1, INT_MAX));
+}
+
+} // namespace
+
 PW_CharGridInspector &PW_CharGridInspector::sharedInstance()
 {
     static auto *instance = new PW_CharGridInspector;
@@ -17,23 +30,25 @@ PW_CharGridInspector::PW_CharGridInspector() : mUi(std::make_unique<Ui::PW_CharG
     using C = PW_InspectorControls;
     using Grid = GNPrintPagewrightCharGrid;
     const auto grid = [this] { return std::dynamic_pointer_cast<Grid>(fieldBeingInspected()); };
-    const auto integer = [grid](QLineEdit *field, QSpinBox *stepper, void (Grid::*setter)(int)) {
-        C::connectIntegerPair(field, stepper, [grid, setter](int value) {
+    const auto integer = [this, grid](QLineEdit *field, QSpinBox *stepper, void (Grid::*setter)(int)) {
+        C::connectIntegerPair(field, stepper, showingKept<int>([grid, setter](int value) {
             if (auto field = grid())
                 ((*field).*setter)(value);
-        });
+        }));
     };
     integer(mUi->mFontSizeTextField, mUi->mFontSizeStepper, &Grid::setFontSize);
     integer(mUi->mNumberRowsTextField, mUi->mNumberRowsStepper, &Grid::setRows);
     integer(mUi->mNumberColumnsTextField, mUi->mNumberColumnsStepper, &Grid::setColumns);
-    C::connectIntegerPair(mUi->mStartCharTextField, mUi->mStartCharStepper, [grid](int value) {
+    // "First code" is the code of the first cell; the grid keeps the code
+    // before it.
+    C::connectIntegerPair(mUi->mStartCharTextField, mUi->mStartCharStepper, showingKept<int>([grid](int first) {
         if (auto field = grid())
-            field->setStartCharacter(quint32(qMax(0, value)));
-    });
-    C::connectFloatPair(mUi->mLineWeightTextField, mUi->mLineWeightStepper, [grid](double value) {
+            field->setStartCharacter(quint32(qMax(1, first) - 1));
+    }));
+    C::connectFloatPair(mUi->mLineWeightTextField, mUi->mLineWeightStepper, showingKept<double>([grid](double value) {
         if (auto field = grid())
             field->setLineWeight(float(value));
-    });
+    }));
     C::connectColor(mUi->mCharacterColorWell, [grid](const QColor &color) {
         if (auto field = grid())
             field->setCharacterColor(color);
@@ -81,7 +96,7 @@ void PW_CharGridInspector::updateInspectorUI()
         return;
     C::showInteger(mUi->mFontSizeTextField, mUi->mFontSizeStepper, grid->fontSize());
     C::showFloat(mUi->mLineWeightTextField, mUi->mLineWeightStepper, grid->lineWeight());
-    C::showInteger(mUi->mStartCharTextField, mUi->mStartCharStepper, int(grid->startCharacter()));
+    C::showInteger(mUi->mStartCharTextField, mUi->mStartCharStepper, firstCode(*grid));
     C::showInteger(mUi->mNumberRowsTextField, mUi->mNumberRowsStepper, grid->rows());
     C::showInteger(mUi->mNumberColumnsTextField, mUi->mNumberColumnsStepper, grid->columns());
     C::showColor(mUi->mCharacterColorWell, grid->characterColor());

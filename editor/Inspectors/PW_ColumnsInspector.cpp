@@ -18,6 +18,8 @@ QWidget *PW_ColumnsInspector::loadInterface()
         PW_InspectorControls::connectIntegerPair(field, stepper, [this, setter, undoKey](int value) {
             const auto field = fieldBeingInspected();
             editAsOneStep(field, undoKey, [&] { ((*field).*setter)(value); });
+            // What the field kept, held to its bounds.
+            updateInspectorUI();
         });
     };
     connect(mUi->mNumberColumnsTextField, mUi->mNumberColumnsStepper, &GNPrinterLayoutField::setNumberColumns,

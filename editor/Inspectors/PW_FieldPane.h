@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class GNPrinterLayoutField;
@@ -38,6 +39,17 @@ protected:
     // observesChanges is false).
     void setBaseView(QWidget *view, bool observesChanges = true);
     void observe(const QString &name, std::function<void(const Notification &)> handler);
+    // A control's setter that then shows what the field kept: a value held
+    // to a bound shows as held, not as typed.
+    template <typename Value>
+    std::function<void(Value)> showingKept(std::function<void(Value)> set)
+    {
+        return [this, set = std::move(set)](Value value) {
+            set(value);
+            if (fieldBeingInspected())
+                updateInspectorUI();
+        };
+    }
 
     QPointer<QWidget> mBaseView;
     std::weak_ptr<GNPrinterLayoutField> mFieldBeingInspected;

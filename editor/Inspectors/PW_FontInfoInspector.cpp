@@ -39,10 +39,10 @@ PW_FontInfoInspector::PW_FontInfoInspector() : mUi(std::make_unique<Ui::PW_FontI
         });
     }
     PW_InspectorControls::connectIntegerPair(mUi->mCaptionColumnWidthTextField, mUi->mCaptionColumnWidthStepper,
-                                             [info](int width) {
+                                             showingKept<int>([info](int width) {
                                                  if (auto field = info())
                                                      field->setCaptionColumnWidth(width);
-                                             });
+                                             }));
     setBaseView(view);
 }
 

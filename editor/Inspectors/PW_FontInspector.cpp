@@ -29,6 +29,7 @@ QWidget *PW_FontInspector::loadInterface()
         if (auto field = fieldBeingInspected()) {
             setFontFont(field->fontNameFont(), size);
             field->setFontNameFontSize(size);
+            updateInspectorUI();
         }
     });
     C::connectColor(mUi->mFontColorWell, fieldSetter(&GNPrinterLayoutField::setFontNameColor));
@@ -84,9 +85,8 @@ void PW_FontInspector::updateInspectorUI()
         return;
     using C = PW_InspectorControls;
     const auto field = fieldBeingInspected();
-    if (!field)
-        return;
-    if (!field->hasFontNameSection()) {
+    // No field shown: nothing to show, nothing to edit.
+    if (!field || !field->hasFontNameSection()) {
         mUi->mFontFontInfoLabel->clear();
         C::clearColor(mUi->mFontColorWell);
         C::clearPopup(mUi->mFontAlignmentPopup);

@@ -16,14 +16,14 @@ PW_FontSizesInspector::PW_FontSizesInspector() : mUi(std::make_unique<Ui::PW_Fon
     mUi->setupUi(view);
     using C = PW_InspectorControls;
     const auto sizes = [this] { return std::dynamic_pointer_cast<GNPrintPagewrightFontSizes>(fieldBeingInspected()); };
-    C::connectIntegerPair(mUi->mStartSizeTextField, mUi->mStartSizeStepper, [sizes](int size) {
+    C::connectIntegerPair(mUi->mStartSizeTextField, mUi->mStartSizeStepper, showingKept<int>([sizes](int size) {
         if (auto field = sizes())
             field->setStartFontSize(size);
-    });
-    C::connectIntegerPair(mUi->mEndSizeTextField, mUi->mEndSizeStepper, [sizes](int size) {
+    }));
+    C::connectIntegerPair(mUi->mEndSizeTextField, mUi->mEndSizeStepper, showingKept<int>([sizes](int size) {
         if (auto field = sizes())
             field->setEndFontSize(size);
-    });
+    }));
     C::setupPopup(mUi->mVerticalAlignmentPopup, C::verticalAlignmentLabels());
     C::connectPopup(mUi->mVerticalAlignmentPopup, [sizes](int index) {
         if (auto field = sizes())

@@ -64,14 +64,14 @@ PW_ImageInspector::PW_ImageInspector() : mUi(std::make_unique<Ui::PW_ImageInspec
         if (auto field = image())
             field->setImageScalingMethod(3);
     });
-    C::connectIntegerPair(mUi->mHorizontalScaleTextField, mUi->mHorizontalScaleStepper, [image](int percent) {
+    C::connectIntegerPair(mUi->mHorizontalScaleTextField, mUi->mHorizontalScaleStepper, showingKept<int>([image](int percent) {
         if (auto field = image())
             field->setHorizontalScale(percent);
-    });
-    C::connectIntegerPair(mUi->mVerticalScaleTextField, mUi->mVerticalScaleStepper, [image](int percent) {
+    }));
+    C::connectIntegerPair(mUi->mVerticalScaleTextField, mUi->mVerticalScaleStepper, showingKept<int>([image](int percent) {
         if (auto field = image())
             field->setVerticalScale(percent);
-    });
+    }));
     connect(mUi->mFlipHorizontalButton, &QPushButton::clicked, this, [image] {
         if (auto field = image())
             field->setFlippedHorizontally(!field->flippedHorizontally());
@@ -80,10 +80,10 @@ PW_ImageInspector::PW_ImageInspector() : mUi(std::make_unique<Ui::PW_ImageInspec
         if (auto field = image())
             field->setFlippedVertically(!field->flippedVertically());
     });
-    C::connectIntegerPair(mUi->mRotationTextField, mUi->mRotationStepper, [image](int degrees) {
+    C::connectIntegerPair(mUi->mRotationTextField, mUi->mRotationStepper, showingKept<int>([image](int degrees) {
         if (auto field = image())
             field->setRotation(degrees);
-    });
+    }));
     setBaseView(view);
 }
 

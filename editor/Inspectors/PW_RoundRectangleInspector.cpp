@@ -14,10 +14,10 @@ PW_RoundRectangleInspector::PW_RoundRectangleInspector() : mUi(std::make_unique<
 {
     auto *view = new QWidget;
     mUi->setupUi(view);
-    PW_InspectorControls::connectFloatPair(mUi->mRadiusTextField, mUi->mRadiusStepper, [this](double radius) {
+    PW_InspectorControls::connectFloatPair(mUi->mRadiusTextField, mUi->mRadiusStepper, showingKept<double>([this](double radius) {
         if (auto field = std::dynamic_pointer_cast<GNPrintPagewrightRoundRectangle>(fieldBeingInspected()))
             field->setRadius(float(radius));
-    });
+    }));
     setBaseView(view);
 }
 

@@ -24,10 +24,10 @@ PW_SingleLineInspector::PW_SingleLineInspector() : mUi(std::make_unique<Ui::PW_S
         if (auto field = singleLine())
             field->setVerticalJustification(index);
     });
-    C::connectIntegerPair(mUi->mNameColumnWidthTextField, mUi->mNameColumnWidthStepper, [singleLine](int width) {
+    C::connectIntegerPair(mUi->mNameColumnWidthTextField, mUi->mNameColumnWidthStepper, showingKept<int>([singleLine](int width) {
         const auto field = singleLine();
         PW_InspectorBase::editAsOneStep(field, "Set Name Column Width", [&] { field->setFontNameColumnWidth(width); });
-    });
+    }));
     setBaseView(view);
 }
 

@@ -78,8 +78,6 @@ void PW_TextInspector::changeFontNotication()
 void PW_TextInspector::updateInspectorUI()
 {
     const auto field = fieldBeingInspected();
-    if (!field)
-        return;
     const auto block = std::dynamic_pointer_cast<GNPrintPagewrightTextBlock>(field);
     const bool chosenFont = block && !block->textInActualFace();
     mUi->mFontFontInfoLabel->setText(chosenFont ? PW_InspectorBase::fontInfoString(block->textFieldFont(),

@@ -621,7 +621,9 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
     }
     if (const auto text = readText(plist, "ImagePath")) {
         QString error;
-        if (const auto alias = AliasRecord::fromData(Base64::decodeBase64(*text), &error)) {
+        // Written in lines, or (by another writer) as one line however long.
+        const bool oneLine = !text->contains(QLatin1Char('\n'));
+        if (const auto alias = AliasRecord::fromData(Base64::decodeBase64WithNewlines(*text, !oneLine), &error)) {
             setImageFileAlias(alias);
             // The file is read only as a regular picture file of bounded
             // size, and only from inside the layout's own folder: a layout

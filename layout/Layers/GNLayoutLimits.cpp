@@ -107,6 +107,16 @@ QString GNLayoutLimits::documentProblem(const QVariantMap &document)
     return {};
 }
 
+QString GNLayoutLimits::documentProblemSentence(const QVariantMap &document)
+{
+    const QString problem = documentProblem(document);
+    if (problem.isEmpty())
+        return {};
+    return (documentShapeProblem(document).isEmpty() ? QStringLiteral("The layout is too large: %1.")
+                                                      : QStringLiteral("The layout is damaged: %1."))
+        .arg(problem);
+}
+
 QString GNLayoutLimits::fieldProblem(const QVariantMap &field)
 {
     if (const auto bounds = readRect(field, "Bounds")) {

@@ -102,6 +102,10 @@ public:
     // The part of documentProblem() that is about the document's shape (a
     // list of layers that is no list): a damaged layout, not a large one.
     static QString documentShapeProblem(const QVariantMap &document);
+    // documentProblem() as the sentence the user reads: "The layout is
+    // damaged: …." for a document of the wrong shape, "The layout is too
+    // large: …." for one past the limits; empty when there is none.
+    static QString documentProblemSentence(const QVariantMap &document);
 
     // What makes a field's property list unreadable (a side out of bounds,
     // a text too long), or an empty text.

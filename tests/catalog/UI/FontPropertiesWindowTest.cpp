@@ -159,6 +159,21 @@ TEST_F(FontPropertiesWindow, OpensOnAFontWithItsFacesTitleAndPreferences)
               QStringLiteral("GnfixSans-Bold"));
 }
 
+// The Face popup chosen as the user chooses: the title names the face shown,
+// and the first face again when it is chosen back.
+TEST_F(FontPropertiesWindow, TheTitleFollowsTheFaceChosen)
+{
+    auto *controller = GNFontPropertiesController::openFontProperties(entry(fixture(QStringLiteral("GnfixSans.dfont"))));
+    auto *faces = outlet<QComboBox>(controller, "mFontPropertiesFacesPopup");
+    ASSERT_EQ(faces->count(), 2);
+    const char *const titles[] = {"GnfixSans-Bold", "GnfixSans-Regular"};
+    for (int face : {1, 0}) {
+        faces->setCurrentIndex(face);
+        Q_EMIT faces->activated(face);
+        EXPECT_EQ(controller->window()->windowTitle(), QString::fromLatin1(titles[face == 1 ? 0 : 1]));
+    }
+}
+
 TEST_F(FontPropertiesWindow, GridSizeFromThePreference)
 {
     struct Case

@@ -293,6 +293,40 @@ TEST_F(SetProperties, EscapeAndCloseKeysCloseTheWindowTakingTheName)
     }
 }
 
+// A name of spaces, or none, typed over the set's name: the window says why
+// in the words a script is refused with and shows the set's name again;
+// the set keeps its name and the catalog is unchanged.
+TEST_F(SetProperties, ANameOfSpacesOrNoneIsRefusedWithTheScriptsWords)
+{
+    start();
+    const auto set = folderSet(QStringLiteral("Specimens"));
+    GNSetsManager::sharedInstance().setIsDirty(false);
+    GNSetPropertiesController::showSetProperties(set, mController->mainWindow());
+    GNSetPropertiesController *controller = GNSetPropertiesController::sharedController();
+    QLineEdit *field = controller->setNameField();
+    const std::pair<const char *, const char *> refused[] = {{"   ", "A name can't be only spaces."},
+                                                             {"", "A name can't be empty."}};
+    for (const auto &[typed, told] : refused) {
+        SCOPED_TRACE(typed);
+        field->setFocus();
+        field->selectAll();
+        if (*typed)
+            QTest::keyClicks(field, QString::fromLatin1(typed));
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
+        mResponder->answerAlert(QStringLiteral("OK"), QString::fromLatin1(told));
+        QTest::keyClick(field, Qt::Key_Return);
+        mResponder->verify();
+        EXPECT_EQ(set->setEntryData()->name(), QStringLiteral("Specimens"));
+        EXPECT_EQ(field->text(), QStringLiteral("Specimens"));
+    }
+    EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
+    // A real name still goes.
+    typeName(controller, QStringLiteral("Book Faces"));
+    controller->window()->close();
+    EXPECT_EQ(set->setEntryData()->name(), QStringLiteral("Book Faces"));
+}
+
 TEST_F(SetProperties, FilePathsStayOnOneLineElidedInTheMiddle)
 {
     start();

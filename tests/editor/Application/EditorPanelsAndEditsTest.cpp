@@ -39,7 +39,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -126,6 +129,9 @@ protected:
     }
     InspectorPanelController &inspectors() { return PW_Inspectors::sharedController(); }
     QString path(const char *name) const { return mTemp.filePath(QString::fromLatin1(name)); }
+    // Layouts of one rectangle each, opened together at the start as the
+    // program opens the files it is given.
+    void openTogether(int count);
     // A field of the kind at the bounds in front of the current layer, with
     // nothing to undo and nothing selected.
     template<class Kind>
@@ -426,18 +432,36 @@ TEST_F(EditorPanelsAndEdits, ScriptsAreAnsweredWhileARefusalAtStartWaits)
 namespace {
 
 // A layout file of the page size holding one rectangle.
-void writeOneFieldLayout(const QString &file, const QSizeF &page, const QRectF &bounds)
+// A layout of the one field on a page of that size.
+void writeLayoutOf(const QString &file, const std::shared_ptr<GNPrinterLayoutField> &field,
+                   const QSizeF &page = QSizeF(612, 792))
 {
     auto document = GNPrintPagewrightDocument::make();
     document->setDocumentSize(page);
-    auto field = GNPrinterLayoutField::make<GNPrintPagewrightRectangle>();
-    field->setBounds(bounds);
     document->currentLayoutLayer()->insertLayoutField(field, 0);
     QString error;
     ASSERT_TRUE(document->writeToFile(file, &error)) << error.toStdString();
 }
 
+void writeOneFieldLayout(const QString &file, const QSizeF &page, const QRectF &bounds)
+{
+    auto field = GNPrinterLayoutField::make<GNPrintPagewrightRectangle>();
+    field->setBounds(bounds);
+    writeLayoutOf(file, field, page);
+}
+
 } // namespace
+
+void EditorPanelsAndEdits::openTogether(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString file = mTemp.filePath(QStringLiteral("%1.gnly").arg(QChar(u'a' + i)));
+        writeOneFieldLayout(file, QSizeF(612, 792), QRectF(50, 60, 70, 80));
+        ASSERT_TRUE(mApp.openDocument(file));
+    }
+    mApp.applicationDidFinishLaunching();
+    QCoreApplication::processEvents();
+}
 
 // Typing in Geometry after File ▸ Open and after File ▸ New reaches no
 // field: the new window is in front and nothing in it is selected.
@@ -502,16 +526,8 @@ TEST_F(EditorPanelsAndEdits, ThreeLayoutsOpenedTogetherMeetNoPanelAndNoOtherWind
         return;
     }
     ASSERT_EQ(QApplication::primaryScreen()->geometry(), QRect(0, 0, 1600, 1000));
-    QStringList files;
-    for (const char *name : {"a.gnly", "b.gnly", "c.gnly"}) {
-        files.append(path(name));
-        writeOneFieldLayout(files.last(), QSizeF(612, 792), QRectF(50, 60, 70, 80));
-    }
     // As `pagewright a.gnly b.gnly c.gnly` opens them.
-    for (const QString &file : files)
-        ASSERT_TRUE(mApp.openDocument(file));
-    mApp.applicationDidFinishLaunching();
-    QCoreApplication::processEvents();
+    openTogether(3);
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     const QList<GNPrintPagewrightWindowController *> documents = mApp.windows();
     ASSERT_EQ(documents.size(), 3);
@@ -627,4 +643,125 @@ TEST_F(EditorPanelsAndEdits, ExportStartsInTheLayoutsFolder)
     ASSERT_EQ(mResponder.asked().size(), 1);
     EXPECT_EQ(mResponder.asked().first().folder, QFileInfo(layout).absolutePath());
     mResponder.verify();
+}
+
+// The Text inspector follows the window in front: another window brought
+// forward (or the one in front closed) shows its selection or nothing, and
+// what is typed reaches only a field selected in the window in front.
+TEST_F(EditorPanelsAndEdits, TheTextInspectorFollowsTheWindowInFront)
+{
+    start();
+    auto first = add<GNPrintPagewrightAlphabet>(QRectF(50, 50, 300, 100));
+    first->setTextText(QStringLiteral("first window"));
+    mWindow->document()->markSaved();
+    drag(mPage, QPointF(60, 60), QPointF(60, 60));
+    auto *text = inspectors().inspector(QStringLiteral("PW_Alphabet_TextInspector"))
+                     ->inspectorView()
+                     ->findChild<QPlainTextEdit *>(QStringLiteral("mAlphabetTextTextField"));
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->toPlainText(), QStringLiteral("first window"));
+    const auto type = [text](const QString &typed) {
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, typed);
+        // Also as a paste would change it, whether or not it takes keys.
+        text->setPlainText(text->toPlainText() + typed);
+    };
+
+    // File ▸ Open: the window opened is in front, nothing selected in it.
+    const QString layout = path("second.gnly");
+    auto written = GNPrinterLayoutField::make<GNPrintPagewrightAlphabet>();
+    written->setBounds(QRectF(50, 50, 300, 100));
+    written->setTextText(QStringLiteral("second window"));
+    writeLayoutOf(layout, written);
+    mResponder.answerChooseFiles({layout});
+    mWindow->action("actionOpen")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mApp.windows().size(), 2);
+    GNPrintPagewrightWindowController *opened = mApp.windows().last();
+    const auto second = opened->document()->currentLayerFields().value(0);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_FALSE(text->isEnabled());
+    type(QStringLiteral(" typed"));
+    EXPECT_EQ(first->textText(), QStringLiteral("first window"));
+    EXPECT_EQ(second->textText(), QStringLiteral("second window"));
+    EXPECT_FALSE(mWindow->document()->isModified());
+    EXPECT_FALSE(opened->document()->isModified());
+
+    // Its own field selected, the inspector shows and edits that one.
+    opened->document()->currentLayoutLayer()->selectLayoutField(second);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("second window"));
+    EXPECT_TRUE(text->isEnabled());
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, QStringLiteral("!"));
+    EXPECT_EQ(second->textText(), QStringLiteral("second window!"));
+    EXPECT_EQ(first->textText(), QStringLiteral("first window"));
+
+    // That window closed: the first is in front again, nothing selected.
+    opened->document()->markSaved();
+    opened->action("actionClose")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mApp.windows().size(), 1);
+    EXPECT_TRUE(text->toPlainText().isEmpty());
+    EXPECT_FALSE(text->isEnabled());
+    type(QStringLiteral(" typed"));
+    EXPECT_EQ(first->textText(), QStringLiteral("first window"));
+    EXPECT_FALSE(mWindow->document()->isModified());
+    mResponder.verify();
+}
+
+// File ▸ Print, the print panel answered with a file: the window keeps the
+// place and size it had among the windows opened together.
+TEST_F(EditorPanelsAndEdits, APrintLeavesTheWindowWhereAndAsLargeAsItWas)
+{
+    openTogether(3);
+    GNPrintPagewrightWindowController *window = mApp.windows().at(1);
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    const QRect before = window->geometry();
+    const QString pdf = path("printed.pdf");
+
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&answer, &pdf] {
+        auto *panel = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!panel)
+            return;
+        answer.stop();
+        if (auto *file = panel->findChild<QLineEdit *>(QStringLiteral("filename")))
+            file->setText(pdf);
+        panel->printer()->setOutputFileName(pdf);
+        panel->accept();
+    });
+    answer.start();
+    window->action("actionPrint")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    EXPECT_EQ(window->geometry(), before);
+    mResponder.verify();
+}
+
+// Five layouts opened together on a screen with room for two columns of
+// windows: each is at least as wide as its menus, cascaded rather than
+// squeezed, and all on the screen, none over a panel.
+TEST_F(EditorPanelsAndEdits, FiveLayoutsOpenedTogetherShowTheirMenus)
+{
+    if (qEnvironmentVariableIsEmpty(kWideScreenChild)) {
+        rerunOnAWideScreen(QStringLiteral("EditorPanelsAndEdits.FiveLayoutsOpenedTogetherShowTheirMenus"));
+        return;
+    }
+    openTogether(5);
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    const auto documents = mApp.windows();
+    ASSERT_EQ(documents.size(), 5);
+    for (auto *window : documents) {
+        const std::string name = window->windowTitle().toStdString();
+        EXPECT_GE(window->menuBar()->width(), window->menuBar()->sizeHint().width()) << name;
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << name;
+        for (QWidget *panel : panels())
+            EXPECT_FALSE(window->frameGeometry().intersects(panel->frameGeometry()))
+                << name << " meets " << panel->objectName().toStdString();
+    }
 }

@@ -276,6 +276,13 @@ TEST_F(HostileLayouts, ALayoutOfTheWrongShapeIsCalledDamagedNotLarge)
     const QString reason = view.lastLoadError()->failureReason;
     EXPECT_TRUE(reason.contains(QLatin1String("damaged"))) << reason.toStdString();
     EXPECT_FALSE(reason.contains(QLatin1String("too large"))) << reason.toStdString();
+
+    // The editor says the same, not that it cannot tell why.
+    auto doc = GNPrintPagewrightDocument::make();
+    QString error;
+    EXPECT_FALSE(doc->readFromFile(damaged, &error));
+    EXPECT_EQ(error, reason);
+    EXPECT_FALSE(error.contains(QLatin1String("unknown reason"))) << error.toStdString();
 }
 
 TEST_F(HostileLayouts, ColumnsAndItemsGivenLaterAreDrawnOnlyAsFarAsTheyFit)

@@ -526,6 +526,18 @@ TEST_F(PicturesInLayouts, APictureInsideTheFolderByALongPathIsReadOrRefusedForIt
     const auto printedImage = std::static_pointer_cast<GNPrintPagewrightImage>(printed->first());
     EXPECT_FALSE(printedImage->image().isNull()) << printedImage->missingPictureReason().toStdString();
 
+    // The same reference written by another writer, its Base64 on one line.
+    QVariantMap oneLine = named->propertyListRepresentation();
+    oneLine.insert(QStringLiteral("ImagePath"),
+                   Base64::encodeBase64WithNewlines(AliasRecord::fromPath(picturePath).data(), false));
+    ASSERT_FALSE(oneLine.value(QStringLiteral("ImagePath")).toString().contains(QLatin1Char('\n')));
+    writeLayout(layout, {oneLine});
+    auto oneLineDocument = GNPrintPagewrightDocument::make();
+    ASSERT_TRUE(oneLineDocument->readFromFile(layout, &error)) << error.toStdString();
+    ASSERT_TRUE(firstImage(*oneLineDocument));
+    EXPECT_FALSE(firstImage(*oneLineDocument)->image().isNull())
+        << firstImage(*oneLineDocument)->missingPictureReason().toStdString();
+
     // Past the longest path a layout can name: refused for its length,
     // when chosen and when a layout brings it.
     const QString tooLong = path(QStringLiteral("layout/")) + QString(5000, QLatin1Char('f')) + QStringLiteral(".png");
@@ -541,12 +553,15 @@ TEST_F(PicturesInLayouts, APictureInsideTheFolderByALongPathIsReadOrRefusedForIt
     record += char(longPathBytes.size() >> 8 & 0xFF);
     record += char(longPathBytes.size() & 0xFF);
     record += longPathBytes;
-    brought.insert(QStringLiteral("ImagePath"), Base64::encodeBase64(record));
-    writeLayout(layout, {brought});
-    auto broughtDocument = GNPrintPagewrightDocument::make();
-    ASSERT_TRUE(broughtDocument->readFromFile(layout, &error)) << error.toStdString();
-    const QString said = firstImage(*broughtDocument)->missingPictureReason();
-    EXPECT_TRUE(said.contains(QLatin1String("longer than the 4096"))) << said.toStdString();
+    for (const bool lines : {true, false}) {
+        SCOPED_TRACE(lines ? "in lines" : "on one line");
+        brought.insert(QStringLiteral("ImagePath"), Base64::encodeBase64WithNewlines(record, lines));
+        writeLayout(layout, {brought});
+        auto broughtDocument = GNPrintPagewrightDocument::make();
+        ASSERT_TRUE(broughtDocument->readFromFile(layout, &error)) << error.toStdString();
+        const QString said = firstImage(*broughtDocument)->missingPictureReason();
+        EXPECT_TRUE(said.contains(QLatin1String("longer than the 4096"))) << said.toStdString();
+    }
 }
 
 TEST_F(PicturesInLayouts, AHundredFieldsNamingOneLargePictureOpenWithItReadOnceAndKeptOnce)

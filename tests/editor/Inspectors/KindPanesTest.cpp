@@ -257,4 +257,58 @@ TEST_F(KindPanesTest, CharacterGridFontInfoAndFontSizes)
     EXPECT_EQ(edit("mEndSizeTextField")->text(), QString::number(end + 1));
 }
 
+// "First code" is the code of the grid's first cell: 65 starts the grid at
+// "A". The file keeps the code before it, as layouts always have.
+TEST_F(KindPanesTest, ACharacterGridFromFirstCode65StartsAtA)
+{
+    auto grid = addField<GNPrintPagewrightCharGrid>();
+    select(grid);
+    view = PW_CharGridInspector::sharedInstance().baseView();
+    EXPECT_EQ(outlet<QLabel>(view, "mStartCharTextFieldLabel")->text(), "First code");
+    EXPECT_EQ(edit("mStartCharTextField")->text(), "1"); // a new grid starts at code 1
+    enter(edit("mStartCharTextField"), "65");
+    EXPECT_EQ(grid->codePointOfCell(0), qint64(U'A'));
+    EXPECT_EQ(edit("mStartCharTextField")->text(), "65");
+    EXPECT_EQ(static_cast<QSpinBox *>(spin("mStartCharStepper"))->value(), 65);
+    EXPECT_EQ(grid->propertyListRepresentation().value("CharGridStartCharacter").toString(), "64");
+    spin("mStartCharStepper")->stepUp();
+    EXPECT_EQ(grid->codePointOfCell(0), qint64(U'B'));
+    EXPECT_EQ(edit("mStartCharTextField")->text(), "66");
+}
+
+// A value the field holds to a bound shows as held, in the text field and
+// its stepper, whether or not the field changed.
+TEST_F(KindPanesTest, AValueHeldToABoundShowsAsHeld)
+{
+    auto image = addField<GNPrintPagewrightImage>(QRectF(0, 0, 200, 200));
+    auto grid = addField<GNPrintPagewrightCharGrid>();
+    const struct
+    {
+        std::shared_ptr<GNPrinterLayoutField> field;
+        QWidget *pane;
+        const char *textField;
+        const char *stepper;
+        const char *before; // typed first, kept as it is
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {image, PW_ImageInspector::sharedInstance().baseView(), "mRotationTextField", "mRotationStepper", "0", "99999", "0"},
+        {image, PW_ImageInspector::sharedInstance().baseView(), "mRotationTextField", "mRotationStepper", "90", "99999", "0"},
+        {grid, PW_CharGridInspector::sharedInstance().baseView(), "mStartCharTextField", "mStartCharStepper", "1", "0", "1"},
+        {grid, PW_CharGridInspector::sharedInstance().baseView(), "mStartCharTextField", "mStartCharStepper", "65", "-5", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.textField) + " " + c.before + " then " + c.typed);
+        select(c.field);
+        view = c.pane;
+        enter(edit(c.textField), QString::fromLatin1(c.before));
+        ASSERT_EQ(edit(c.textField)->text(), c.before);
+        enter(edit(c.textField), QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit(c.textField)->text(), c.shown);
+        EXPECT_EQ(static_cast<QSpinBox *>(spin(c.stepper))->value(), QString::fromLatin1(c.shown).toInt());
+    }
+    EXPECT_EQ(image->rotation(), 0);
+    EXPECT_EQ(grid->codePointOfCell(0), 1);
+}
+
 } // namespace

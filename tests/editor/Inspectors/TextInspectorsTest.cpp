@@ -46,16 +46,23 @@ TEST_F(TextInspectorsTest, SampleTextAndItsStyle)
     EXPECT_EQ(field->textColor(), QColor(Qt::darkGreen));
     EXPECT_EQ(undo().undoCount(), 4);
 
-    // A kind without a text section dims all but the text, which stays.
+    // A kind without a text section, or no field: everything is emptied
+    // and dimmed, the text too, so nothing typed goes astray.
     const QString shown = text->toPlainText();
-    select(addField<GNPrintPagewrightCircle>());
-    EXPECT_TRUE(dimmed(edit("mAlphabetTextFontSizeTextField")));
-    EXPECT_FALSE(popup("mAlphabetTextAlignmentPopup")->isEnabled());
-    EXPECT_EQ(text->toPlainText(), shown);
-    // No field: the controls keep what they show.
-    select(field);
-    deselectAll();
-    EXPECT_EQ(edit("mAlphabetTextFontSizeTextField")->text(), "30");
+    for (const bool circle : {true, false}) {
+        SCOPED_TRACE(circle ? "a circle" : "no field");
+        select(field);
+        ASSERT_EQ(text->toPlainText(), shown);
+        if (circle)
+            select(addField<GNPrintPagewrightCircle>());
+        else
+            deselectAll();
+        EXPECT_TRUE(dimmed(edit("mAlphabetTextFontSizeTextField")));
+        EXPECT_FALSE(popup("mAlphabetTextAlignmentPopup")->isEnabled());
+        EXPECT_TRUE(text->toPlainText().isEmpty());
+        EXPECT_FALSE(text->isEnabled());
+    }
+    EXPECT_EQ(field->textText(), shown);
 }
 
 TEST_F(TextInspectorsTest, TextTypedPastTheLongestIsPutBackAsTheLayoutHoldsIt)
