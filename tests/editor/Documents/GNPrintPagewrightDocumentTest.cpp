@@ -189,15 +189,20 @@ TEST_F(LayoutDocument, HeaderDefaultsForMissingAndDamagedKeys)
 
 TEST_F(LayoutDocument, UnreadableDataOpensNothingAndSaysWhy)
 {
-    const QByteArray inputs[] = {QByteArray("not a property list {"), QByteArray("( a, b )"), QByteArray(),
-                                 QByteArray("bplist00\x01\x02", 10)};
-    for (const QByteArray &input : inputs) {
+    // A property list of another kind is said to be no layout, as a print
+    // of it says.
+    const std::pair<QByteArray, const char *> inputs[] = {
+        {QByteArray("not a property list {"), "could not be read"},
+        {QByteArray("( a, b )"), "It is no layout document."},
+        {QByteArray(), "could not be read"},
+        {QByteArray("bplist00\x01\x02", 10), "could not be read"}};
+    for (const auto &[input, said] : inputs) {
         SCOPED_TRACE(input.toStdString());
         auto document = GNPrintPagewrightDocument::make();
         addField(*document, QRectF(1, 2, 3, 4));
         QString error;
         EXPECT_FALSE(document->readFromData(input, &error));
-        EXPECT_TRUE(error.contains(QStringLiteral("could not be read"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(said))) << error.toStdString();
         // The document is as it was.
         EXPECT_EQ(document->currentLayerFields().size(), 1);
     }
