@@ -426,6 +426,50 @@ TEST_F(LinesOnPaper, ASampleInABoxTooShortKeepsItsSizeAndCutsItsLastLine)
     }
 }
 
+// ---- Text that copies as it reads ----
+
+TEST_F(LinesOnPaper, TextCopiesOutOfThePdfAsItWasPrinted)
+{
+    // A Type 1 face whose own encoding puts its dashes, quotes, bullet, "€"
+    // and "…" at codes below their characters' (the fixture's as the Mac
+    // has them; a Windows-1252 face's at 0x80 to 0x9F), a face of layered
+    // colour glyphs (A and B; C is an outline) and one of colour bitmaps:
+    // what each prints, and the Type 1 face's name cut with "…", copies out
+    // of the PDF as it was printed.
+    const std::pair<QString, QString> cases[] = {
+        {TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixTimes-Roman.pfb")),
+         QStringLiteral("\u201CQuoted\u201D \u2018q\u2019 a\u2013b c\u2014d \u2022 \u20AC x\u2026")},
+        {TestSupport::fixturePath(QStringLiteral("fonts/GnfixColor.ttf")), QStringLiteral("ABC")},
+        {QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"), QStringLiteral("\u263A\u2764")},
+    };
+    for (const auto &[path, text] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        selectFace(path);
+        auto block = Field::make<GNPrintPagewrightTextBlock>();
+        block->setTextText(text);
+        block->setTextFontSize(24);
+        block->setBounds(QRectF(36, 36, 540, 60));
+        auto name = Field::make<GNPrintPagewrightFontName>();
+        name->setFontNameFontSize(24);
+        name->setShowFontStyle(true);
+        name->setBounds(QRectF(36, 136, 150, 40));
+        const QList<Word> words = wordsOfPage(print({block, name}));
+        QStringList printed;
+        QString nameLine;
+        for (const Word &w : words) {
+            if (w.box.top() < 120)
+                printed.append(w.text);
+            else
+                nameLine = w.text;
+        }
+        // Word for word; pdftotext may part what stands in separate runs.
+        EXPECT_EQ(printed.join(QString()), QString(text).remove(QLatin1Char(' ')));
+        if (path.endsWith(QStringLiteral(".pfb"))) {
+            EXPECT_TRUE(nameLine.endsWith(kEllipsis)) << nameLine.toStdString();
+        }
+    }
+}
+
 // ---- Each column's text inside its column ----
 
 TEST_F(LinesOnPaper, EveryTwoColumnListEndsItsLeftColumnsTextInsideTheColumnWithAnEllipsis)
