@@ -14,7 +14,7 @@ packages=(
   fonts-dejavu-core fonts-urw-base35 fontconfig
   fonts-noto-core fonts-noto-cjk fonts-thai-tlwg fonts-lohit-deva fonts-stix fonts-kacst fonts-sil-padauk
   fonts-tibetan-machine fonts-tlwg-kinnari-ttf fonts-lao fonts-junicode fonts-sil-awami-nastaliq culmus
-  fonts-noto-color-emoji fonts-noto-extra fonts-khmeros fonts-taml-tscu
+  fonts-noto-color-emoji fonts-noto-extra fonts-khmeros fonts-taml-tscu fonts-deva-extra fonts-lohit-telu
   poppler-utils libxml2-utils t1utils unicode-data python3 python3-fonttools openssl binutils
   dbus dbus-x11 libglib2.0-bin xvfb xauth x11-apps imagemagick
   qt6-image-formats-plugins libtiff-tools gnustep-base-runtime

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 // The text system keeps this much free at both ends of every line.
@@ -91,44 +90,6 @@ QStringList GNMultiLineDrawer::lines(const QString &text, const QRectF &bounds, 
 qint32 GNMultiLineDrawer::heightNeededForLines(const QRectF &bounds)
 {
     return qint32(lines(mContents, bounds).size()) * lineAdvance();
-}
-
-qreal GNMultiLineDrawer::inkHeightNeeded(const QRectF &bounds)
-{
-    if (mContents.isEmpty())
-        return 0;
-    // A text of more lines than the rectangle could show needs more room
-    // than it has, whatever its ink: known from its first lines alone, so
-    // a long text is not laid out whole.
-    const qint32 lineStep = lineAdvance();
-    if (lineStep > 0 && bounds.height() >= 0) {
-        const qsizetype holds =
-            qsizetype(std::min<qreal>(std::floor(bounds.height() / lineStep), qreal(1 << 24))) + 1;
-        if (lines(mContents, bounds, holds + 1).size() > holds)
-            return std::numeric_limits<qreal>::max();
-    }
-    GNSizedFont font = drawerFont();
-    if (!font)
-        font = GNTextDrawing::defaultFont();
-    if (!font)
-        return 0;
-    TextLayout layout(mContents, font.face, font.size);
-    layout.layout(bounds.width(), LineFragmentPadding, TextLayout::WordWrap, TextLayout::AlignLeft);
-    // Each line drawn a line advance below the one before, its baseline
-    // where its own layout puts it.
-    const qint32 advance = lineAdvance();
-    qreal shift = 0;
-    qreal bottom = 0;
-    for (qsizetype i = 0; i < layout.lines().size(); ++i) {
-        const QRectF ink = layout.lineInk(i);
-        if (ink.isNull())
-            continue;
-        const qreal top = qreal(i) * advance - layout.lines()[i].top;
-        if (i == 0 && ink.top() < 0)
-            shift = -ink.top();
-        bottom = std::max(bottom, top + ink.bottom());
-    }
-    return bottom + shift;
 }
 
 void GNMultiLineDrawer::drawLineOfTextInRect(QPainter *painter, const QRectF &rect, const QString &text,

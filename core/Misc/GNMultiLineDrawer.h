@@ -63,11 +63,6 @@ public:
     QStringList lines(const QString &text, const QRectF &bounds, qsizetype maxLines);
     // Number of lines at the rectangle's width times the leading.
     qint32 heightNeededForLines(const QRectF &bounds);
-    // How far below the rectangle's top the ink of the lines reaches when
-    // they are drawn from its top (draw(), the first line moved down where
-    // its ink rises above the top): what the shaped glyphs need, not the
-    // room the face's tallest glyphs would.
-    qreal inkHeightNeeded(const QRectF &bounds);
     // Draws one line through a fresh single-line drawer of the same kind.
     void drawLineOfTextInRect(QPainter *painter, const QRectF &rect, const QString &text,
                               const GNSingleLineDrawer::Clip &clip = {});

@@ -23,27 +23,20 @@ namespace {
 // Far beyond any paper, yet summing a few of them stays within an int.
 constexpr qint64 kLargestHeight = 1 << 24;
 
-// The sample's settings at the field's text size, or at a smaller size
-// (fitted to a box) with the leading scaled alike.
+// The sample's settings: the field's text size, its lines one text size
+// plus leading apart.
 template<class Drawer>
 void applySampleSettings(Drawer &drawer, const GNPrinterLayoutField &field,
-                         const GNFieldTextDrawers::SampleOptions &options, int size = 0)
+                         const GNFieldTextDrawers::SampleOptions &options)
 {
-    const int fieldSize = field.textFontSize();
-    const bool smaller = size > 0 && size < fieldSize;
-    drawer.setFontSize(GNFieldTextDrawers::drawableSize(smaller ? size : fieldSize));
+    drawer.setFontSize(GNFieldTextDrawers::drawableSize(field.textFontSize()));
     drawer.setForegroundColor(field.textColor());
     drawer.setTextJustification(field.textJustification());
     if (options.verticalJustification != 0)
         drawer.setVerticalJustification(options.verticalJustification);
     drawer.setClipsToRect(options.clipToRect);
-    if (!options.setLeading)
-        return;
-    if (smaller)
-        drawer.setLeading(GNFieldTextDrawers::clampedHeight(
-            size + qint64(std::lround(double(field.multiLineLeading()) * size / fieldSize))));
-    else
-        drawer.setLeading(GNFieldTextDrawers::clampedHeight(qint64(fieldSize) + field.multiLineLeading()));
+    if (options.setLeading)
+        drawer.setLeading(GNFieldTextDrawers::clampedHeight(qint64(field.textFontSize()) + field.multiLineLeading()));
 }
 } // namespace
 
@@ -125,12 +118,12 @@ QString GNFieldTextDrawers::mappedForFont(const QString &text, const std::shared
 namespace {
 void setUpPrintSample(GNDrawMultiLineUser &drawer, const GNPrinterLayoutField &field,
                       const std::shared_ptr<GNFont> &font, int faceIndex,
-                      const GNFieldTextDrawers::SampleOptions &options, int size = 0)
+                      const GNFieldTextDrawers::SampleOptions &options)
 {
     drawer.setContents(options.mapSymbols ? GNFieldTextDrawers::mappedForFont(field.textText(), font)
                                           : field.textText());
     drawer.setGNFont(font, true, faceIndex);
-    applySampleSettings(drawer, field, options, size);
+    applySampleSettings(drawer, field, options);
     // Printed, a long sample is a long step: a stop is seen between lines.
     drawer.setStepOfLongWork(true);
 }
@@ -157,25 +150,6 @@ int largestFittingSize(int largest, Fits fits)
     return low;
 }
 } // namespace
-
-int GNFieldTextDrawers::drawPrintSampleFitted(QPainter &painter, const GNPrinterLayoutField &field,
-                                              const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
-                                              SampleOptions options)
-{
-    const int fieldSize = drawableSize(field.textFontSize());
-    int size = fieldSize;
-    if (fieldSize > 0 && font) {
-        size = largestFittingSize(fieldSize, [&](int candidate) {
-            GNDrawMultiLineUser drawer;
-            setUpPrintSample(drawer, field, font, faceIndex, options, candidate);
-            return drawer.inkHeightNeeded(rect) <= rect.height();
-        });
-    }
-    GNDrawMultiLineUser drawer;
-    setUpPrintSample(drawer, field, font, faceIndex, options, size);
-    drawer.draw(&painter, rect);
-    return size;
-}
 
 namespace {
 // The ink of the drawer's name line at its size, as it shapes it in the face

@@ -71,20 +71,12 @@ public:
         // painter's clip does (a list item's sample, cut by its column).
         bool clipToRect = true;
     };
-    // The field's sample text in face faceIndex of font.
+    // The field's sample text in face faceIndex of font, at the field's text
+    // size: a rectangle too short for all of it shows the lines whose tops
+    // are in it, the last of them cut by its foot.
     static void drawPrintSample(QPainter &painter, const GNPrinterLayoutField &field,
                                 const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
                                 SampleOptions options);
-    // The field's sample text in face faceIndex of font, set so that every
-    // line, as it breaks at the rectangle's width, stands whole in the
-    // rectangle: at the field's text size, or, where the ink of the lines
-    // as they are drawn reaches past the rectangle's foot, at the largest
-    // smaller size (down to kSmallestFittedSize) at which it does not, the
-    // leading scaled alike.
-    // Answers the size drawn at.
-    static int drawPrintSampleFitted(QPainter &painter, const GNPrinterLayoutField &field,
-                                     const std::shared_ptr<GNFont> &font, int faceIndex, const QRectF &rect,
-                                     SampleOptions options);
     // The largest size, at most the name drawer's size, at which the ink of
     // its name line, as the drawer shapes it in the face it draws it in, is
     // no taller than a box that tall: a name is set smaller only where its
@@ -96,7 +88,7 @@ public:
     // below the top, lower where its ink rises higher); 0 where it ends
     // inside. A name drawn that much higher keeps its descenders whole.
     static qreal nameInkBelow(GNFontNameDrawer &name, qreal height);
-    // No text in a fixed box is set smaller than this to make it fit.
+    // No name in a fixed box is set smaller than this to make it fit.
     static constexpr int kSmallestFittedSize = 4;
     // How many lines the field's sample text in face faceIndex of font
     // breaks into at that width, as drawPrintSample draws it there: at least

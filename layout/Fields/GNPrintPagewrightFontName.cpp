@@ -27,13 +27,14 @@ void GNPrintPagewrightFontName::drawFont(QPainter &painter, const PrintedFont &p
     // The line stands whole in the box: a name whose glyphs are taller than
     // the box is set smaller, a name whose descenders would reach below the
     // box's foot is drawn that much higher, and a name wider than the box
-    // ends in "…".
+    // ends in "…". Only the box cuts it, not the line's own place.
     name->setFontSize(GNFieldTextDrawers::fittedNameSize(*name, rect.height()));
     name->setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
-    const qreal below = GNFieldTextDrawers::nameInkBelow(*name, rect.height());
+    const QRectF line = rect.translated(0, -GNFieldTextDrawers::nameInkBelow(*name, rect.height()));
+    name->setClip({false, line.top()});
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    name->draw(&painter, rect.translated(0, -below));
+    name->draw(&painter, line);
     painter.restore();
 }
 

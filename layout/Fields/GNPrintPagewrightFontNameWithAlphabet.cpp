@@ -5,6 +5,8 @@
 #include "core/Misc/GNFontNameDrawer.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 void GNPrintPagewrightFontNameWithAlphabet::init()
@@ -27,14 +29,21 @@ void GNPrintPagewrightFontNameWithAlphabet::calculateSingleItemHeight()
 void GNPrintPagewrightFontNameWithAlphabet::drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect)
 {
     // The name line as tall as its face needs; the sample takes the rest of
-    // the box, set smaller where the face's lines would not all fit whole.
+    // the box at the size asked, its lines drawn while their tops are in the
+    // box and the last of them cut by it. Only the box cuts the name, not
+    // its line's place.
     const auto fit = GNFieldTextDrawers::faceFit(*this, printed.font, printed.faceIndex, mFontNameInActualFace);
     auto rects = GNFieldTextDrawers::stackedRects(*this, rect, GNFieldTextDrawers::FaceFit{fit.nameExtra, 0, 0});
     auto name = GNFieldTextDrawers::printName(*this, printed.font, printed.faceIndex, true);
     name->setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
+    name->setClip({false, rects.name.top()});
+    painter.save();
+    if (printed.source != PrintedFont::Item)
+        painter.setClipRect(rect, Qt::IntersectClip);
     name->draw(&painter, rects.name);
+    painter.restore();
     rects.text.setBottom(std::max(rects.text.top(), rect.bottom()));
-    GNFieldTextDrawers::drawPrintSampleFitted(painter, *this, printed.font, printed.faceIndex, rects.text, {});
+    GNFieldTextDrawers::drawPrintSample(painter, *this, printed.font, printed.faceIndex, rects.text, {});
 }
 
 void GNPrintPagewrightFontNameWithAlphabet::drawPreview(QPainter &painter, const QRectF &rect)

@@ -55,9 +55,48 @@ QString freeTypeText(const char *text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
+bool isPostScriptSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+}
+
+// The clear text of a Type 1 font dictionary with the standard encoding in
+// place of an encoding array of its own. The PDF writer tells which
+// character each glyph prints by asking the embedded face for the glyph of
+// every character in turn, the lowest first; where the face has no glyph
+// for a character in Unicode, it tries the character's code in the font's
+// own encoding, so a face whose array puts its dashes, quotes, bullet, "€"
+// and "…" where Windows-1252 does (0x80 to 0x9F), or anywhere below their
+// Unicode characters, would copy out of the PDF as those codes' characters.
+// The glyphs are drawn by index, so the encoding plays no other part.
+QByteArray withStandardEncoding(const QByteArray &clear)
+{
+    qsizetype key = clear.indexOf("/Encoding");
+    while (key >= 0) {
+        qsizetype at = key + 9;
+        while (at < clear.size() && isPostScriptSpace(clear.at(at)))
+            ++at;
+        if (at < clear.size() && clear.at(at) >= '0' && clear.at(at) <= '9')
+            break;
+        key = clear.indexOf("/Encoding", key + 9);
+    }
+    if (key < 0)
+        return clear;
+    // The array ends with the first "def" that stands as a word of its own
+    // ("readonly def"); glyph names such as "/.notdef" are not words.
+    for (qsizetype def = clear.indexOf("def", key); def >= 0; def = clear.indexOf("def", def + 3)) {
+        const bool before = isPostScriptSpace(clear.at(def - 1));
+        const bool after = def + 3 >= clear.size() || isPostScriptSpace(clear.at(def + 3));
+        if (before && after)
+            return clear.left(key) + "/Encoding StandardEncoding def" + clear.mid(def + 3);
+    }
+    return clear;
+}
+
 // The face's bytes with another family name, so that the application font
-// database holds it under a name no other face has. Type 1 fonts carry the
-// family in the clear text of their font dictionary ("/FamilyName (...)"),
+// database holds it under a name no other face has, and with the standard
+// encoding (withStandardEncoding). Type 1 fonts carry the family and the
+// encoding in the clear text of their font dictionary ("/FamilyName (...)"),
 // in a PFB's first segment or before "eexec" in a PFA.
 std::optional<QByteArray> type1WithFamilyName(const QByteArray &bytes, const QString &family)
 {
@@ -102,7 +141,7 @@ std::optional<QByteArray> type1WithFamilyName(const QByteArray &bytes, const QSt
     }
     if (close >= clear.size())
         return std::nullopt;
-    QByteArray newClear = clear.left(open + 1) + family.toLatin1() + clear.mid(close);
+    QByteArray newClear = withStandardEncoding(clear.left(open + 1) + family.toLatin1() + clear.mid(close));
     if (!pfb)
         return newClear + bytes.mid(clearLength);
     QByteArray out;
@@ -703,16 +742,31 @@ const FaceRenderer::Private::ShapedInUnits &FaceRenderer::Private::shapedInUnits
 
 void FaceRenderer::Private::giveMissingGlyphBoxesRoom(ShapedInUnits &units) const
 {
-    // Where the face's missing glyph is blank and has (almost) no advance,
-    // as in Khmer OS and Phetsarath OT, the box drawn in its place takes a
-    // width of its own, so the next letter is not drawn over it, and the
-    // text is measured as it is drawn.
-    if (!units.glyphs.contains(0u) || !missingGlyphIsBlank())
+    // Where the face's missing glyph has (almost) no advance, the box shown
+    // in its place takes a width of its own, so the next letter is not
+    // drawn over it, and the text is measured as it is drawn: the box drawn
+    // for a blank one (Khmer OS, Phetsarath OT) the width it is given; the
+    // face's own box, where it has ink (Padauk), the width of its ink with
+    // its left side bearing at both sides, its ink moved right of the pen
+    // where it stood left of it.
+    if (!units.glyphs.contains(0u))
         return;
     const hb_position_t narrowest = hb_position_t(kMissingGlyphBoxFewestEm * unitsPerEm * 64);
+    hb_position_t advance = hb_position_t(kMissingGlyphBoxAdvanceEm * unitsPerEm * 64);
+    hb_position_t shift = 0;
+    if (!missingGlyphIsBlank()) {
+        hb_glyph_extents_t box{};
+        if (!hb_font_get_glyph_extents(shaper, 0, &box) || box.width <= 0)
+            return;
+        const hb_position_t bearing = std::max<hb_position_t>(0, box.x_bearing);
+        shift = std::max<hb_position_t>(0, -box.x_bearing);
+        advance = box.width + 2 * bearing;
+    }
     for (qsizetype i = 0; i < units.glyphs.size(); ++i) {
-        if (units.glyphs[i] == 0 && units.xAdvances[i] < narrowest)
-            units.xAdvances[i] = hb_position_t(kMissingGlyphBoxAdvanceEm * unitsPerEm * 64);
+        if (units.glyphs[i] == 0 && units.xAdvances[i] < narrowest) {
+            units.xAdvances[i] = advance;
+            units.xOffsets[i] += shift;
+        }
     }
 }
 
@@ -873,29 +927,47 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
     if (glyphs.isEmpty() || !painter || shaped.size <= 0)
         return pen;
     WorkMeter::addGlyphs(glyphs.size());
+    const QPaintEngine *engine = painter->paintEngine();
+    const bool pdf = engine && engine->type() == QPaintEngine::Pdf;
+    // The colour glyphs, drawn as pictures and filled shapes, which carry no
+    // text: in a PDF they are also set as glyphs no one sees, so that the
+    // characters they stand for copy out of it as the others do.
+    QList<quint32> hiddenGlyphs;
+    QList<QPointF> hiddenPositions;
     if (d->colorGlyphs) {
         // Colour glyphs are drawn as their pictures or layers; the others,
         // if the face has outlines, as outlines.
         d->drawColorGlyphs(painter, shaped, first, count, origin);
-        if (d->bitmapsOnly()) {
-            glyphs.clear();
-        } else {
-            for (qsizetype i = glyphs.size() - 1; i >= 0; --i) {
-                if (d->colorGlyphs->isColored(glyphs[i])) {
-                    glyphs.remove(i);
-                    positions.remove(i);
-                }
+        QList<quint32> outlined;
+        QList<QPointF> outlinedPositions;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            if (!d->bitmapsOnly() && !d->colorGlyphs->isColored(glyphs[i])) {
+                outlined.append(glyphs[i]);
+                outlinedPositions.append(positions[i]);
+            } else if (pdf && glyphs[i] != 0) {
+                hiddenGlyphs.append(glyphs[i]);
+                hiddenPositions.append(positions[i]);
             }
         }
+        glyphs = std::move(outlined);
+        positions = std::move(outlinedPositions);
     }
-    const QPaintEngine *engine = painter->paintEngine();
-    const bool pdf = engine && engine->type() == QPaintEngine::Pdf;
     if (!glyphs.isEmpty()) {
         QGlyphRun run;
         run.setRawFont(pdf ? printableRawFont(shaped.size) : rawFont(shaped.size));
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         painter->drawGlyphRun(QPointF(0, 0), run);
+    }
+    if (!hiddenGlyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(printableRawFont(shaped.size));
+        run.setGlyphIndexes(hiddenGlyphs);
+        run.setPositions(hiddenPositions);
+        painter->save();
+        painter->setPen(QColor(0, 0, 0, 0));
+        painter->drawGlyphRun(QPointF(0, 0), run);
+        painter->restore();
     }
     // Where the face's missing glyph draws nothing, a box stands in its
     // place, so a character the face lacks is never drawn as nothing.

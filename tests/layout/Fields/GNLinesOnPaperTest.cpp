@@ -34,6 +34,13 @@ const QString kJunicode = QStringLiteral("/usr/share/fonts/opentype/junicode/Jun
 const QString kAwami = QStringLiteral("/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf");
 // Culmus's Hadasim has Latin letters but no "…".
 const QString kHadasim = QStringLiteral("/usr/share/fonts/truetype/culmus/HadasimCLM-Regular.ttf");
+// Faces of other scripts whose lines stand far taller than their Latin
+// letters, and a Type 1 face.
+const QString kUmpush = QStringLiteral("/usr/share/fonts/truetype/tlwg/Umpush.ttf");
+const QString kChandas = QStringLiteral("/usr/share/fonts/truetype/fonts-deva-extra/chandas1-2.ttf");
+const QString kLohitTelugu = QStringLiteral("/usr/share/fonts/truetype/lohit-telugu/Lohit-Telugu.ttf");
+const QString kPadauk = QStringLiteral("/usr/share/fonts/truetype/padauk/Padauk-Regular.ttf");
+const QString kNimbusRomanType1 = QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1");
 
 const QString kEllipsis = QString(QChar(0x2026));
 
@@ -275,6 +282,192 @@ TEST_F(LinesOnPaper, HelveticaInABoxItsSizeTallHasItsCapitalsWhole)
     // The capitals' feet on the baseline at the face's ascent.
     EXPECT_NEAR(bands.first().second / 2.0, 36 + face->ascent(12), 1.0);
     EXPECT_LT(bands.first().second, (36 + 12) * 2);
+}
+
+// ---- Names whole in their boxes ----
+
+// The rows of the image, in pixels, from the first that holds ink inside
+// the rectangle (points) to past the last; an empty pair without ink.
+QPair<int, int> inkRows(const QImage &image, const QRectF &points)
+{
+    const QList<QPair<int, int>> bands = inkBands(image, points);
+    return bands.isEmpty() ? QPair<int, int>{0, 0} : QPair<int, int>{bands.first().first, bands.last().second};
+}
+
+struct NameBox
+{
+    int size;
+    int height;
+    bool showType;
+};
+
+TEST_F(LinesOnPaper, NamesStandWholeInTheirBoxesAtTheSizeAsked)
+{
+    // A name field 14 points tall at 12 points with the style shown, and
+    // the Specimen Sheet's name box, 44 points tall at 32 points with style
+    // and type. Each name's glyphs fit its box: it prints at the size
+    // asked, its ink inside the box and as tall as the same name's in a box
+    // with room to spare, none of it cut.
+    const NameBox boxes[] = {{12, 14, false}, {32, 44, true}};
+    for (const QString &path : {kNotoSans, kNimbusRomanType1, kDejaVuSerif, kUmpush, kChandas, kLohitTelugu, kPadauk}) {
+        SCOPED_TRACE(path.toStdString());
+        selectFace(path);
+        QList<FieldPtr> fields;
+        QList<QRectF> tight;
+        QList<QRectF> roomy;
+        qreal y = 36;
+        for (const NameBox &box : boxes) {
+            for (const int height : {box.height, box.height + 100}) {
+                auto name = Field::make<GNPrintPagewrightFontName>();
+                name->setFontNameFontSize(box.size);
+                name->setShowFontStyle(true);
+                name->setShowFontType(box.showType);
+                name->setBounds(QRectF(36, y, 540, height));
+                (height == box.height ? tight : roomy).append(name->bounds());
+                fields.append(name);
+                y += height + 40;
+            }
+        }
+        const QString pdf = print(fields);
+        const QImage page = pageImage(pdf);
+        const QList<Word> words = wordsOfPage(pdf);
+        for (int i = 0; i < tight.size(); ++i) {
+            SCOPED_TRACE(boxes[i].size);
+            // The same size: the name's first word as tall in both.
+            const auto firstIn = [&](const QRectF &box) {
+                return std::find_if(words.begin(), words.end(), [&](const Word &w) {
+                    return w.box.center().y() > box.top() && w.box.center().y() < box.bottom();
+                });
+            };
+            const auto inTight = firstIn(tight[i]);
+            const auto inRoomy = firstIn(roomy[i]);
+            ASSERT_NE(inTight, words.end());
+            ASSERT_NE(inRoomy, words.end());
+            EXPECT_EQ(inTight->text, inRoomy->text);
+            // All of its ink inside the box (a pixel either way, where the
+            // box's clip falls on it).
+            const QPair<int, int> whole = inkRows(page, roomy[i].adjusted(0, -20, 0, 0));
+            const QPair<int, int> drawn = inkRows(page, tight[i].adjusted(0, -20, 0, 20));
+            ASSERT_GT(whole.second, whole.first);
+            EXPECT_GE(drawn.first, int(tight[i].top() * 2) - 1);
+            EXPECT_LE(drawn.second, int(tight[i].bottom() * 2) + 1);
+            if (whole.second - whole.first <= tight[i].height() * 2) {
+                // Its glyphs fit: the size asked (its first word as tall as
+                // with room to spare), its ink as tall, none of it cut.
+                EXPECT_NEAR(inTight->box.height(), inRoomy->box.height(), 0.05);
+                EXPECT_NEAR(drawn.second - drawn.first, whole.second - whole.first, 1);
+            } else {
+                // Taller than the box (Padauk's parentheses): set smaller.
+                EXPECT_LT(inTight->box.height(), inRoomy->box.height());
+            }
+        }
+    }
+}
+
+// ---- Samples at the size asked ----
+
+TEST_F(LinesOnPaper, ASampleInABoxTooShortKeepsItsSizeAndCutsItsLastLine)
+{
+    // 18-point alphabets in boxes too short for their three lines: a Font
+    // name with alphabet field 60 points tall under a 14-point name, an
+    // Alphabet field and a text block 40 points tall. Each prints as the same
+    // field with room for every line prints its top: the same size, the
+    // lines whose tops are in the box where they stand there, the last of
+    // them cut by the box's foot, nothing below it.
+    const std::pair<const char *, int> kinds[] = {
+        {"GNPrintPagewrightFontNameWithAlphabet", 60}, {"GNPrintPagewrightAlphabet", 40}, {"GNPrintPagewrightTextBlock", 40}};
+    for (const QString &path : {kNotoSans, kDejaVuSerif, kNimbusRoman}) {
+        SCOPED_TRACE(path.toStdString());
+        selectFace(path);
+        for (const auto &[kind, height] : kinds) {
+            SCOPED_TRACE(kind);
+            const QRectF tight(36, 36, 540, height);
+            const QRectF roomy(36, 300, 540, 300);
+            auto fields = LayoutPrintSupport::makeFields({{QLatin1String(kind), tight}, {QLatin1String(kind), roomy}});
+            ASSERT_EQ(fields.size(), 2);
+            for (const FieldPtr &field : fields) {
+                field->setFontNameFontSize(14);
+                field->setTextFontSize(18);
+                field->setTextText(Field::defaultTextText());
+            }
+            const QString pdf = print(fields);
+            const QList<Word> words = wordsOfPage(pdf);
+            const auto alphabetIn = [&](const QRectF &box) {
+                return std::find_if(words.begin(), words.end(), [&](const Word &w) {
+                    return w.text == QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ") && box.contains(w.box.center());
+                });
+            };
+            ASSERT_NE(alphabetIn(tight), words.end());
+            ASSERT_NE(alphabetIn(roomy), words.end());
+            EXPECT_NEAR(alphabetIn(tight)->box.height(), alphabetIn(roomy)->box.height(), 0.05) << "the size asked";
+            EXPECT_NEAR(alphabetIn(tight)->box.top() - tight.top(), alphabetIn(roomy)->box.top() - roomy.top(), 0.05);
+
+            // Pixel for pixel the top of the roomy field, and no ink below.
+            const QImage page = pageImage(pdf);
+            const int top = int(tight.top() * 2);
+            const int shift = int((roomy.top() - tight.top()) * 2);
+            int differing = 0;
+            int inked = 0;
+            for (int y = top; y < int(tight.bottom() * 2); ++y) {
+                const uchar *cut = page.constScanLine(y);
+                const uchar *whole = page.constScanLine(y + shift);
+                for (int x = int(tight.left() * 2); x < int(tight.right() * 2); ++x) {
+                    differing += std::abs(int(cut[x]) - int(whole[x])) > 64;
+                    inked += whole[x] < 200;
+                }
+            }
+            EXPECT_GT(inked, 500);
+            EXPECT_LE(differing, inked / 100);
+            // (The box's clip may leave a pixel's row at its foot.)
+            EXPECT_TRUE(inkBands(page, QRectF(tight.left(), tight.bottom() + 1, tight.width(), 30)).isEmpty());
+            // The roomy field shows more lines below that height.
+            EXPECT_FALSE(inkBands(page, QRectF(roomy.left(), roomy.top() + height, roomy.width(), 60)).isEmpty());
+        }
+    }
+}
+
+// ---- Text that copies as it reads ----
+
+TEST_F(LinesOnPaper, TextCopiesOutOfThePdfAsItWasPrinted)
+{
+    // A Type 1 face whose own encoding puts its dashes, quotes, bullet, "€"
+    // and "…" at codes below their characters' (the fixture's as the Mac
+    // has them; a Windows-1252 face's at 0x80 to 0x9F), a face of layered
+    // colour glyphs (A and B; C is an outline) and one of colour bitmaps:
+    // what each prints, and the Type 1 face's name cut with "…", copies out
+    // of the PDF as it was printed.
+    const std::pair<QString, QString> cases[] = {
+        {TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixTimes-Roman.pfb")),
+         QStringLiteral("\u201CQuoted\u201D \u2018q\u2019 a\u2013b c\u2014d \u2022 \u20AC x\u2026")},
+        {TestSupport::fixturePath(QStringLiteral("fonts/GnfixColor.ttf")), QStringLiteral("ABC")},
+        {QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"), QStringLiteral("\u263A\u2764")},
+    };
+    for (const auto &[path, text] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        selectFace(path);
+        auto block = Field::make<GNPrintPagewrightTextBlock>();
+        block->setTextText(text);
+        block->setTextFontSize(24);
+        block->setBounds(QRectF(36, 36, 540, 60));
+        auto name = Field::make<GNPrintPagewrightFontName>();
+        name->setFontNameFontSize(24);
+        name->setShowFontStyle(true);
+        name->setBounds(QRectF(36, 136, 150, 40));
+        const QList<Word> words = wordsOfPage(print({block, name}));
+        QStringList printed;
+        QString nameLine;
+        for (const Word &w : words) {
+            if (w.box.top() < 120)
+                printed.append(w.text);
+            else
+                nameLine = w.text;
+        }
+        // Word for word; pdftotext may part what stands in separate runs.
+        EXPECT_EQ(printed.join(QString()), QString(text).remove(QLatin1Char(' ')));
+        if (path.endsWith(QStringLiteral(".pfb"))) {
+            EXPECT_TRUE(nameLine.endsWith(kEllipsis)) << nameLine.toStdString();
+        }
+    }
 }
 
 // ---- Each column's text inside its column ----

@@ -102,8 +102,8 @@ struct SheetCase
 };
 
 // The sheet's sample is six lines (three of the alphabet, a blank one, two
-// of the pangram) at 24 points in a box of fixed height; faces whose lines
-// are taller than 24 + 10 points are set smaller rather than losing lines.
+// of the pangram) at 24 points in a box of fixed height, which holds them
+// at that size even in faces whose lines are far taller than 24 + 10 points.
 TEST_F(ShippedLayoutsRealFaces, EveryLineOfTheSheetsSampleStandsWholeInItsBox)
 {
     const SheetCase cases[] = {

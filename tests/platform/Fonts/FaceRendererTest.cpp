@@ -442,13 +442,15 @@ TEST(FaceRenderer, ACharacterTheFaceLacksIsDrawnAsABoxEvenWhereItsMissingGlyphIs
 }
 
 // Khmer OS and Phetsarath OT have a missing glyph that is blank and has no
-// advance: the box drawn in its place takes a width of its own, the text is
-// measured with it, and the letter after it stands clear of it.
+// advance, Padauk one whose box has ink but no advance: the box shown in
+// its place takes a width of its own, the text is measured with it, and the
+// letter after it stands clear of it.
 TEST(FaceRenderer, AMissingGlyphBoxTakesItsOwnWidthWhereTheFacesMissingGlyphHasNone)
 {
     const QString faces[] = {
         QStringLiteral("/usr/share/fonts/truetype/khmeros/KhmerOS.ttf"),
         QStringLiteral("/usr/share/fonts/truetype/lao/Phetsarath_OT.ttf"),
+        QStringLiteral("/usr/share/fonts/truetype/padauk/Padauk-Regular.ttf"),
     };
     const QString text = QStringLiteral("H\u4E00H");
     constexpr qreal size = 100;
