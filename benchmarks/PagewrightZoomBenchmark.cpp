@@ -2,10 +2,14 @@
 // with 1,000 fields of the common kinds (boxes, ovals, rounded boxes,
 // lines, font names, text blocks and font lists) in one window, zoomed from
 // the factor pop-up and painted, beside a bare floor: a QPainter drawing the
-// same boxes and texts into an image of the viewport's size at that zoom.
+// same boxes and texts into an image of the viewport's size at that zoom;
+// then a page of 1,000 fields of the usual kinds, every kind of the tool
+// palette in turn (the specimens too: waterfalls, character grids, font
+// sizes, lists with alphabets and samples).
 //
 // A round is one zoom step each way (100% to 125% and back), each timed from
-// the pop-up's choice to the painted viewport, and a repaint of the whole
+// the pop-up's choice to the finished viewport (the later paints that finish
+// what a paint's work left undrawn included), and a repaint of the whole
 // page at an unchanged factor; once as the page draws (from the fields'
 // pictures) and once with every field drawn directly; then the floor at each
 // factor. Printed after a warm-up: medians of each and the ratio of the zoom
@@ -14,8 +18,14 @@
 // Environment:
 //   GN_BENCH_ZOOM_FIELDS  how many fields (default 1000)
 //   GN_BENCH_ZOOM_ROUNDS  rounds after the warm-up (default 9)
-//   GN_BENCH_ZOOM_KIND    one kind for every field instead of the mix
+//   GN_BENCH_ZOOM_KIND    one kind for every field instead of the mixes
 //                         ("GNPrintPagewrightWaterfall")
+//   GN_BENCH_COSTLY       when set, times instead how long the window is held
+//                         by one turn of its event loop (one paint) while
+//                         costly pages finish: 100 font sizes fields of 1 to
+//                         1,000 points, 100 character grids of 64 x 64 cells,
+//                         one list of a 100,000-character sample of many
+//                         scripts
 //   GN_BENCH_SPECIMENS    when set, a page of each specimen kind that is
 //                         slow to draw (waterfall, char grid, font info) in
 //                         turn instead: each zoom step draws every field the
@@ -35,6 +45,8 @@
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNZoomingScrollView.h"
+#include "layout/Fields/GNPrintPagewrightCharGrid.h"
+#include "layout/Fields/GNPrintPagewrightFontSizes.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
@@ -52,6 +64,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -69,16 +82,47 @@ struct BareField
 };
 
 // The kinds in turn, as a user's page mixes them.
-const char *const kKinds[] = {
-    "GNPrintPagewrightRectangle", "GNPrintPagewrightFontName",       "GNPrintPagewrightCircle",
-    "GNPrintPagewrightTextBlock", "GNPrintPagewrightRoundRectangle", "GNPrintPagewrightLine",
-    "GNPrintPagewrightFontName",  "GNPrintPagewrightFontList",
+const QStringList kCommonKinds = {
+    QStringLiteral("GNPrintPagewrightRectangle"), QStringLiteral("GNPrintPagewrightFontName"),
+    QStringLiteral("GNPrintPagewrightCircle"),    QStringLiteral("GNPrintPagewrightTextBlock"),
+    QStringLiteral("GNPrintPagewrightRoundRectangle"), QStringLiteral("GNPrintPagewrightLine"),
+    QStringLiteral("GNPrintPagewrightFontName"),  QStringLiteral("GNPrintPagewrightFontList"),
+};
+// Every kind of the tool palette but the image (which would need a picture).
+const QStringList kUsualKinds = {
+    QStringLiteral("GNPrintPagewrightRectangle"),
+    QStringLiteral("GNPrintPagewrightFontName"),
+    QStringLiteral("GNPrintPagewrightWaterfall"),
+    QStringLiteral("GNPrintPagewrightTextBlock"),
+    QStringLiteral("GNPrintPagewrightCharGrid"),
+    QStringLiteral("GNPrintPagewrightFontList"),
+    QStringLiteral("GNPrintPagewrightFontSizes"),
+    QStringLiteral("GNPrintPagewrightAlphabet"),
+    QStringLiteral("GNPrintPagewrightFontNameWithAlphabet"),
+    QStringLiteral("GNPrintPagewrightFontListWithAlphabet"),
+    QStringLiteral("GNPrintPagewrightSizeAndSample"),
+    QStringLiteral("GNPrintPagewrightFontInfo"),
+    QStringLiteral("GNPrintPagewrightTextBlockList"),
+    QStringLiteral("GNPrintPagewrightFontListWithTextBlock"),
+    QStringLiteral("GNPrintPagewrightFontListWithTextSingleLine"),
+    QStringLiteral("GNPrintPagewrightFontListWithAlphabetBordered"),
+    QStringLiteral("GNPrintPagewrightFontListWithAlphabetDecorative"),
+    QStringLiteral("GNPrintPagewrightFontListWithAlphabetSingleLine"),
+    QStringLiteral("GNPrintPagewrightFontListWithTextBlockBordered"),
+    QStringLiteral("GNPrintPagewrightAllCharactersAlphabet"),
+    QStringLiteral("GNPrintPagewrightFontType"),
+    QStringLiteral("GNPrintPagewrightPageNumber"),
+    QStringLiteral("GNPrintPagewrightFolder"),
+    QStringLiteral("GNPrintPagewrightCircle"),
+    QStringLiteral("GNPrintPagewrightRoundRectangle"),
+    QStringLiteral("GNPrintPagewrightLine"),
 };
 
-// Fills the document's layer with count fields in a grid over the page,
-// inserted as a user's paste inserts them, and answers what the floor
-// draws.
-std::vector<BareField> fillPage(GNPrintPagewrightDocument &document, int count, const QString &onlyKind)
+// Fills the document's layer with count fields in a grid over the page, of
+// the kinds in turn (or only the one kind when given), inserted as a user's
+// paste inserts them, and answers what the floor draws.
+std::vector<BareField> fillPage(GNPrintPagewrightDocument &document, int count, const QString &onlyKind,
+                                const QStringList &kinds = kCommonKinds)
 {
     const QSizeF page = document.documentSize();
     // Twenty columns on a busy page; a page of a few fields is a square of
@@ -91,7 +135,7 @@ std::vector<BareField> fillPage(GNPrintPagewrightDocument &document, int count, 
     std::vector<BareField> bare;
     document.undoManager()->disableUndoRegistration();
     for (int i = 0; i < count; ++i) {
-        const QString kind = onlyKind.isEmpty() ? QString::fromLatin1(kKinds[size_t(i) % std::size(kKinds)]) : onlyKind;
+        const QString kind = onlyKind.isEmpty() ? kinds.at(i % kinds.size()) : onlyKind;
         auto field = GNPrinterLayoutFieldRegistry::shared().makeField(kind);
         const QRectF bounds(10 + (i % columns) * cellWidth + 1, 10 + (i / columns) * cellHeight + 1, cellWidth - 2,
                             cellHeight - 2);
@@ -147,8 +191,16 @@ double barePaint(const std::vector<BareField> &fields, QSize viewport, QPoint pa
     return clock.nsecsElapsed() / 1e6;
 }
 
+// Turns the event loop until the page has painted what earlier paints left
+// undrawn.
+void finishPage(GNPrinterLayoutFieldView *page)
+{
+    for (int turn = 0; turn < 100000 && page->leftFieldsUndrawn(); ++turn)
+        QApplication::processEvents();
+}
+
 // Chooses the factor in the window's pop-up, as a user does, and answers
-// the time until the viewport has been painted at it.
+// the time until the viewport has been painted at it, whole.
 double zoomStep(GNZoomingScrollView *scroll, int index)
 {
     QComboBox *popup = scroll->factorPopUpButton();
@@ -158,14 +210,17 @@ double zoomStep(GNZoomingScrollView *scroll, int index)
     Q_EMIT popup->activated(index);
     scroll->viewport()->repaint();
     QApplication::processEvents();
+    if (auto *page = scroll->viewport()->findChild<GNPrinterLayoutFieldView *>())
+        finishPage(page);
     return clock.nsecsElapsed() / 1e6;
 }
 
-double repaintAll(QWidget *page)
+double repaintAll(GNPrinterLayoutFieldView *page)
 {
     QElapsedTimer clock;
     clock.start();
     page->repaint();
+    finishPage(page);
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -247,28 +302,15 @@ int benchmarkSpecimens(GNPrintPagewrightAppController &controller, int count, in
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// A page of count fields of the kinds in turn (or of the one kind given) in
+// a window of its own: the zoom steps each way, as the page draws and with
+// every field drawn directly, beside the floor. Prints the medians.
+void benchmarkZoomPage(GNPrintPagewrightAppController &controller, const char *title, const QStringList &kinds,
+                       const QString &onlyKind, int count, int rounds)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/gn-zoom-bench-XXXXXX"));
-    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
-    const int count =
-        qEnvironmentVariableIsEmpty("GN_BENCH_ZOOM_FIELDS") ? 1000 : qEnvironmentVariableIntValue("GN_BENCH_ZOOM_FIELDS");
-    const int rounds =
-        qEnvironmentVariableIsEmpty("GN_BENCH_ZOOM_ROUNDS") ? 9 : qEnvironmentVariableIntValue("GN_BENCH_ZOOM_ROUNDS");
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("PagewrightZoomBenchmark"));
-    GNPrintPagewrightAppController controller;
-    if (!qEnvironmentVariableIsEmpty("GN_BENCH_SPECIMENS"))
-        return benchmarkSpecimens(controller, count, rounds);
     GNSelectedLayoutFieldManager::defaultManager().reset();
     GNPrintPagewrightWindowController *window = controller.openUntitledDocument();
-    const std::vector<BareField> bare = fillPage(*window->document(), count, qEnvironmentVariable("GN_BENCH_ZOOM_KIND"));
+    const std::vector<BareField> bare = fillPage(*window->document(), count, onlyKind, kinds);
     window->resize(1200, 1000);
     window->show();
     QApplication::processEvents();
@@ -314,8 +356,8 @@ int main(int argc, char **argv)
     }
     page->setKeepsFieldPictures(true);
 
-    std::printf("\n%d fields, viewport %d x %d, %d rounds taking turns after a warm-up (medians)\n", count,
-                scroll->viewport()->width(), scroll->viewport()->height(), rounds);
+    std::printf("\n%d fields of %s, viewport %d x %d, %d rounds taking turns after a warm-up (medians)\n", count,
+                title, scroll->viewport()->width(), scroll->viewport()->height(), rounds);
     std::printf("%-44s%10s%10s%10s\n", "", "ours ms", "direct ms", "bare ms");
     std::printf("%-44s%10.1f%10.1f%10.1f\n", "zoom step 100% -> 125%", median(kept.in), median(direct.in),
                 median(floorIn));
@@ -330,5 +372,130 @@ int main(int argc, char **argv)
     std::printf("; target <= 5)\n");
     window->document()->markSaved();
     window->close();
+    QApplication::processEvents();
+}
+
+// A text of many scripts, of that many characters.
+QString mixedScriptSample(int length)
+{
+    const QString seed = QStringLiteral("The quick brown fox Ελληνικά κείμενα Русский текст "
+                                        "\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u05E2\u05D1\u05E8\u05D9\u05EA "
+                                        "\u0939\u093F\u0928\u094D\u0926\u0940 \u0E44\u0E17\u0E22 \u4E2D\u6587\u5B57 ");
+    QString text;
+    while (text.size() < length)
+        text += seed;
+    text.truncate(length);
+    return text;
+}
+
+// The costly pages of a user's report, each in a window of its own, opened
+// and left to finish: how many turns of the event loop it took, the longest
+// turn (what the window was held for at once) and the time to the whole
+// page.
+int benchmarkCostlyPages(GNPrintPagewrightAppController &controller)
+{
+    struct Page
+    {
+        const char *name;
+        const char *kind;
+        int count;
+        std::function<void(GNPrinterLayoutField &)> setUp;
+    };
+    const Page pages[] = {
+        {"100 font sizes fields, 1 to 1,000 pt", "GNPrintPagewrightFontSizes", 100,
+         [](GNPrinterLayoutField &field) {
+             field.setNumberColumns(4);
+             auto &sizes = static_cast<GNPrintPagewrightFontSizes &>(field);
+             sizes.setStartFontSize(1);
+             sizes.setEndFontSize(1000);
+         }},
+        {"100 character grids of 64 x 64", "GNPrintPagewrightCharGrid", 100,
+         [](GNPrinterLayoutField &field) {
+             auto &grid = static_cast<GNPrintPagewrightCharGrid &>(field);
+             grid.setRows(64);
+             grid.setColumns(64);
+             grid.setBoxCharacters(true);
+             grid.setCharCodeDisplay(1);
+         }},
+        {"a list of a 100,000-character sample", "GNPrintPagewrightTextBlockList", 1,
+         [](GNPrinterLayoutField &field) {
+             field.setTextText(mixedScriptSample(100000));
+             field.setTextFontSize(9);
+             field.setNumberColumns(2);
+         }},
+    };
+    std::printf("\nCostly pages, window 1200 x 1000: the longest turn of the event loop while the page finishes\n");
+    std::printf("%-40s%10s%14s%14s\n", "", "turns", "longest ms", "whole ms");
+    for (const Page &costly : pages) {
+        GNSelectedLayoutFieldManager::defaultManager().reset();
+        GNPrintPagewrightWindowController *window = controller.openUntitledDocument();
+        auto &document = *window->document();
+        const QSizeF size = document.documentSize();
+        auto layer = document.currentLayoutLayer();
+        document.undoManager()->disableUndoRegistration();
+        // One field over the page, or a grid of them.
+        const int columns = std::max(1, int(std::ceil(std::sqrt(double(costly.count)))));
+        const int rows = (costly.count + columns - 1) / columns;
+        const qreal w = (size.width() - 20) / columns;
+        const qreal h = (size.height() - 20) / rows;
+        for (int i = 0; i < costly.count; ++i) {
+            auto field = GNPrinterLayoutFieldRegistry::shared().makeField(QString::fromLatin1(costly.kind));
+            field->setBounds(QRectF(10 + (i % columns) * w, 10 + (i / columns) * h, w - 2, h - 2));
+            costly.setUp(*field);
+            layer->insertLayoutField(field, layer->layoutFields().size());
+        }
+        document.undoManager()->enableUndoRegistration();
+        layer->clearSelection();
+        window->resize(1200, 1000);
+        GNPrinterLayoutFieldView *page = window->layoutFieldView();
+        QElapsedTimer whole;
+        whole.start();
+        window->show();
+        double longest = 0;
+        int turns = 0;
+        do {
+            QElapsedTimer turn;
+            turn.start();
+            QApplication::processEvents();
+            longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+            ++turns;
+        } while ((page->leftFieldsUndrawn() || turns < 2) && turns < 100000);
+        std::printf("%-40s%10d%14.1f%14.1f\n", costly.name, turns, longest, whole.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
+        window->document()->markSaved();
+        window->close();
+        QApplication::processEvents();
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/gn-zoom-bench-XXXXXX"));
+    qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+    const int count =
+        qEnvironmentVariableIsEmpty("GN_BENCH_ZOOM_FIELDS") ? 1000 : qEnvironmentVariableIntValue("GN_BENCH_ZOOM_FIELDS");
+    const int rounds =
+        qEnvironmentVariableIsEmpty("GN_BENCH_ZOOM_ROUNDS") ? 9 : qEnvironmentVariableIntValue("GN_BENCH_ZOOM_ROUNDS");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("PagewrightZoomBenchmark"));
+    GNPrintPagewrightAppController controller;
+    if (!qEnvironmentVariableIsEmpty("GN_BENCH_SPECIMENS"))
+        return benchmarkSpecimens(controller, count, rounds);
+    if (!qEnvironmentVariableIsEmpty("GN_BENCH_COSTLY"))
+        return benchmarkCostlyPages(controller);
+    const QString onlyKind = qEnvironmentVariable("GN_BENCH_ZOOM_KIND");
+    if (!onlyKind.isEmpty()) {
+        benchmarkZoomPage(controller, qPrintable(onlyKind), {}, onlyKind, count, rounds);
+        return 0;
+    }
+    benchmarkZoomPage(controller, "the common kinds", kCommonKinds, {}, count, rounds);
+    benchmarkZoomPage(controller, "the usual kinds (every kind of the palette)", kUsualKinds, {}, count, rounds);
     return 0;
 }

@@ -1,12 +1,17 @@
 #!/bin/bash
-# Times a zoom step of Pagewright's page view on a page of 1,000 fields
-# beside a bare QPainter drawing the same boxes and texts at that zoom (the
-# floor), the two taking turns after a warm-up, and prints the ratio.
+# Times a zoom step of Pagewright's page view on a page of 1,000 fields of
+# the common kinds beside a bare QPainter drawing the same boxes and texts at
+# that zoom (the floor), the two taking turns after a warm-up, and prints the
+# ratio; then the same on a page of 1,000 fields of the usual kinds (every
+# kind of the tool palette). A step is timed to the finished page.
 #
 #   scripts/benchmark-editor.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 #
 # Environment: GN_BENCH_ZOOM_FIELDS (default 1000), GN_BENCH_ZOOM_ROUNDS (default 9),
 # GN_BENCH_ZOOM_KIND (one field kind for the whole page instead of the mix).
+# GN_BENCH_COSTLY=1 times instead the longest turn of the window's event loop
+# while costly pages finish (100 font sizes fields of 1 to 1,000 pt, 100
+# character grids of 64 x 64, a list of a 100,000-character sample).
 # GN_BENCH_SPECIMENS=1 times instead a page of each specimen kind that is slow
 # to draw (waterfall, char grid, font info), each field drawn the first time
 # at each zoom; a list of kinds ("Waterfall,CharGrid") picks them.

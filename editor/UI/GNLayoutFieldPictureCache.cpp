@@ -1,8 +1,10 @@
 #include "editor/UI/GNLayoutFieldPictureCache.h"
 
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Fonts/FontResolver.h"
+#include "platform/Foundation/PaintSteps.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -48,6 +50,8 @@ void GNLayoutFieldPictureCache::clear()
 {
     mPictures.clear();
     mBytes = 0;
+    mUnfinished.clear();
+    mUnfinishedBytes = 0;
 }
 
 qint64 GNLayoutFieldPictureCache::bytesOf(const Picture &picture)
@@ -85,8 +89,15 @@ void GNLayoutFieldPictureCache::evictUnusedUntilFits(qint64 bytes)
     }
 }
 
+bool GNLayoutFieldPictureCache::madeFor(const Picture &picture, const GNPrinterLayoutField &field, const QRectF &area,
+                                        const QTransform &toDevice, QPointF phase)
+{
+    return picture.generation == field.drawingGeneration() && picture.area == area
+        && picture.scaleX == toDevice.m11() && picture.scaleY == toDevice.m22() && picture.phase == phase;
+}
+
 bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutField &field, bool isSelected,
-                                          GNPrinterLayoutFieldViewServices *view)
+                                          GNPrinterLayoutFieldViewServices *view, qint64 workLeft, qint64 wholeWork)
 {
     // Only an image in memory can be read back under the field.
     QPaintEngine *engine = painter.paintEngine();
@@ -113,9 +124,7 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
     const QPointF phase = phaseOf(toDevice, area);
 
     auto found = mPictures.find(&field);
-    if (found != mPictures.end()
-        && (found->generation != field.drawingGeneration() || found->area != area || found->scaleX != toDevice.m11()
-            || found->scaleY != toDevice.m22() || found->phase != phase)) {
+    if (found != mPictures.end() && !madeFor(*found, field, area, toDevice, phase)) {
         remove(found);
         found = mPictures.end();
     }
@@ -131,12 +140,94 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
         found->lastPaint = mPaint;
         ++mPicturesUsed;
     } else {
+        // What of the field this paint can go on with later: the part of it
+        // that this paint may change, when all of that is exposed now (not
+        // only a strip of it), and not too large to keep.
+        const QRect part = pixels & target.rect() & paintable.boundingRect();
+        const qint64 partBytes = qint64(part.width()) * part.height() * (target.depth() / 8);
+        const bool partFits = 2 * partBytes <= mByteLimit / 4;
+        const bool resumable = !part.isEmpty() && partFits && (QRegion(part) - paintable).isEmpty();
+        auto unfinished = mUnfinished.find(&field);
+        if (unfinished != mUnfinished.end()
+            && (!resumable || !madeFor(unfinished->picture, field, area, toDevice, phase)
+                || unfinished->part != part.translated(-pixels.topLeft())
+                || !samePixels(target, part, unfinished->picture.under))) {
+            mUnfinishedBytes -= bytesOf(unfinished->picture);
+            mUnfinished.erase(unfinished);
+            unfinished = mUnfinished.end();
+        }
         Picture picture;
         if (keepable) {
             picture.under = target.copy(pixels);
             picture.under.setDevicePixelRatio(1);
         }
-        field.drawInView(painter, view, false, nullptr);
+        qint64 from = 0;
+        QImage underPart;
+        if (unfinished != mUnfinished.end()) {
+            // The steps drawn by earlier paints, put back pixel for pixel.
+            painter.save();
+            painter.setWorldTransform(QTransform());
+            const QTransform base = painter.deviceTransform().inverted();
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            QImage drawn = unfinished->picture.drawn;
+            drawn.setDevicePixelRatio(device->devicePixelRatio());
+            painter.drawImage(base.map(QPointF(part.topLeft())), drawn);
+            painter.restore();
+            from = unfinished->steps;
+            underPart = unfinished->picture.under;
+            ++mUnfinishedResumed;
+        } else if (resumable) {
+            underPart = keepable ? picture.under : target.copy(part);
+            underPart.setDevicePixelRatio(1);
+        }
+        bool stopped = false;
+        qint64 stoppedAt = 0;
+        {
+            const PaintSteps::Scope steps(from, workLeft, wholeWork);
+            field.drawInView(painter, view, false, nullptr);
+            stopped = steps.stopped();
+            stoppedAt = steps.stoppedAt();
+        }
+        if (stopped) {
+            if (resumable) {
+                if (unfinished == mUnfinished.end()) {
+                    // The unfinished pictures take a share of the bytes of
+                    // their own; the oldest go to make room.
+                    const qint64 bytes = 2 * underPart.sizeInBytes();
+                    for (auto it = mUnfinished.begin();
+                         it != mUnfinished.end() && mUnfinishedBytes + bytes > mByteLimit / 2;) {
+                        mUnfinishedBytes -= bytesOf(it->picture);
+                        it = mUnfinished.erase(it);
+                    }
+                    Unfinished kept;
+                    kept.picture.generation = field.drawingGeneration();
+                    kept.picture.area = area;
+                    kept.picture.scaleX = toDevice.m11();
+                    kept.picture.scaleY = toDevice.m22();
+                    kept.picture.phase = phase;
+                    kept.picture.under = underPart;
+                    kept.part = part.translated(-pixels.topLeft());
+                    unfinished = mUnfinished.insert(&field, std::move(kept));
+                }
+                mUnfinishedBytes -= bytesOf(unfinished->picture);
+                unfinished->picture.drawn = target.copy(part);
+                unfinished->picture.drawn.setDevicePixelRatio(1);
+                unfinished->steps = stoppedAt;
+                mUnfinishedBytes += bytesOf(unfinished->picture);
+            }
+            // A field that could not be gone on with because this paint
+            // showed only part of it is drawn again where it all shows; one
+            // too large to keep unfinished stays as far as its budget drew it.
+            if (view && (resumable || partFits))
+                view->layoutFieldLeftUndrawn(area);
+            if (isSelected)
+                field.drawHandlesInView(painter);
+            return true;
+        }
+        if (unfinished != mUnfinished.end()) {
+            mUnfinishedBytes -= bytesOf(unfinished->picture);
+            mUnfinished.erase(unfinished);
+        }
         const qint64 bytes = 2 * picture.under.sizeInBytes();
         if (keepable && bytes <= mByteLimit / 4) {
             if (found != mPictures.end())

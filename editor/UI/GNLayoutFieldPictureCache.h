@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QPoint>
 #include <QRectF>
+#include <QTransform>
 #include <QVariantMap>
+#include <limits>
 
 class GNPrinterLayoutField;
 class GNPrinterLayoutFieldViewServices;
@@ -26,10 +28,18 @@ class QPainter;
 // The pictures take at most byteLimit() bytes: when a new one would pass
 // it, those not drawn in the current paint go first; a field whose picture
 // does not fit even then is drawn directly.
+//
+// A field drawn directly is drawn in its steps (PaintSteps) while the
+// paint's work lasts. One that stops before its end keeps what it drew so
+// far, with the pixels under it, as an unfinished picture; the next paint
+// that finds those same pixels under it puts the unfinished picture back and
+// goes on from the step it stopped at, until the field is whole, exactly as
+// drawn in one go. The view is told of each field left unfinished.
 class GNLayoutFieldPictureCache
 {
 public:
     static constexpr qint64 kDefaultByteLimit = qint64(128) << 20;
+    static constexpr qint64 kNoBound = std::numeric_limits<qint64>::max();
 
     explicit GNLayoutFieldPictureCache(qint64 byteLimit = kDefaultByteLimit);
 
@@ -38,12 +48,17 @@ public:
     void beginPaint(qreal scale);
     // Draws the field (and its knobs when selected) with the painter,
     // clipped as the painter is, from its picture when the picture holds;
-    // otherwise draws it directly and keeps what it drew. False when the
+    // otherwise draws it directly, in steps while workLeft lasts (no step
+    // doing more than wholeWork), and keeps what it drew. False when the
     // painter is not one a picture can be kept for (not painting into an
     // image in memory, or turned), and the caller draws the field.
     bool drawField(QPainter &painter, GNPrinterLayoutField &field, bool isSelected,
-                   GNPrinterLayoutFieldViewServices *view);
+                   GNPrinterLayoutFieldViewServices *view, qint64 workLeft = kNoBound, qint64 wholeWork = kNoBound);
     void clear();
+    // How many fields are drawn part of the way, and how many paints went on
+    // with one (tests read them).
+    int unfinishedCount() const { return int(mUnfinished.size()); }
+    quint64 unfinishedResumed() const { return mUnfinishedResumed; }
 
     qint64 byteLimit() const { return mByteLimit; }
     qint64 byteCount() const { return mBytes; }
@@ -66,6 +81,20 @@ private:
         QImage drawn;
         quint64 lastPaint = 0;
     };
+    // A field drawn part of the way: its picture so far (what lay under it,
+    // what it looked like after the steps drawn), the device pixels that
+    // picture covers, from the corner of the field's own (so a paint into
+    // another image of the page goes on with it too), and the steps drawn.
+    struct Unfinished
+    {
+        Picture picture;
+        QRect part;
+        qint64 steps = 0;
+    };
+    // Whether the picture was made of the field as it is now, at the same
+    // scale and in the same place within its device pixels.
+    static bool madeFor(const Picture &picture, const GNPrinterLayoutField &field, const QRectF &area,
+                        const QTransform &toDevice, QPointF phase);
     void checkContext(qreal scale);
     void evictUnusedUntilFits(qint64 bytes);
     void remove(QHash<const GNPrinterLayoutField *, Picture>::iterator it);
@@ -77,6 +106,9 @@ private:
     quint64 mPaint = 0;
     quint64 mPicturesUsed = 0;
     quint64 mPicturesMade = 0;
+    QHash<const GNPrinterLayoutField *, Unfinished> mUnfinished;
+    qint64 mUnfinishedBytes = 0;
+    quint64 mUnfinishedResumed = 0;
     // What every picture was made for.
     qreal mScale = 0;
     QVariantMap mPreferences;

@@ -12,6 +12,7 @@
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Foundation/NotificationCenter.h"
+#include "platform/Foundation/WorkMeter.h"
 #include "platform/Interface/UserInteraction.h"
 
 #include <QMouseEvent>
@@ -281,15 +282,14 @@ void GNPrinterLayoutFieldView::setKeepsFieldPictures(bool flag)
 
 bool GNPrinterLayoutFieldView::drawLayoutField(QPainter &painter, GNPrinterLayoutField &field, bool isSelected)
 {
-    return mKeepsFieldPictures && mFieldPictures.drawField(painter, field, isSelected, this);
+    return mKeepsFieldPictures
+        && mFieldPictures.drawField(painter, field, isSelected, this, paintWork(), GNLayoutLimits::kStepWork);
 }
 
 qint64 GNPrinterLayoutFieldView::paintWork() const
 {
-    const qint64 work = GNLayoutLimits::paintWork();
-    const int doublings = std::min(mPaintsLeavingPlaceholders, 30);
-    return work > (std::numeric_limits<qint64>::max() >> doublings) ? std::numeric_limits<qint64>::max()
-                                                                     : work << doublings;
+    const qint64 done = WorkMeter::done() - mPaintWorkStart;
+    return std::max<qint64>(0, GNLayoutLimits::paintWork() - done);
 }
 
 void GNPrinterLayoutFieldView::layoutFieldLeftUndrawn(const QRectF &area)
@@ -300,13 +300,13 @@ void GNPrinterLayoutFieldView::layoutFieldLeftUndrawn(const QRectF &area)
 void GNPrinterLayoutFieldView::paintEvent(QPaintEvent *event)
 {
     mUndrawnArea = QRectF();
+    mPaintWorkStart = WorkMeter::done();
     paintPage(event);
-    if (mUndrawnArea.isNull()) {
-        mPaintsLeavingPlaceholders = 0;
+    if (mUndrawnArea.isNull())
         return;
-    }
-    ++mPaintsLeavingPlaceholders;
-    // Painted again once the events waiting now are served.
+    // Painted again once the events waiting now are served, with the same
+    // work as this paint: the window answers between the paints, and each
+    // goes on where the last one stopped.
     QTimer::singleShot(0, this, [this, area = mUndrawnArea] { setNeedsDisplayInRect(area); });
 }
 

@@ -77,11 +77,12 @@ public:
     void deselectAll() override;
     // Draws the field from its picture at the zoom (GNLayoutFieldPictureCache).
     bool drawLayoutField(QPainter &painter, GNPrinterLayoutField &field, bool isSelected) override;
-    // A paint that leaves fields as placeholders has the view paint them
-    // again, soon, with twice the work each time, until a paint leaves
-    // none: the page is finished however costly, and no one paint holds
-    // the window up for long (the fields drawn before come from their
-    // pictures).
+    // A paint that leaves fields as placeholders, or drawn part of the way,
+    // has the view paint them again, soon, each paint with the same work,
+    // until a paint leaves none: the page is finished however costly, and
+    // no one paint holds the window up for long (the fields drawn before
+    // come from their pictures, a field drawn part of the way goes on where
+    // it stopped). The work left to the paint under way.
     qint64 paintWork() const override;
     void layoutFieldLeftUndrawn(const QRectF &area) override;
     // Whether the last paint left fields as placeholders (another paint of
@@ -214,10 +215,10 @@ private:
     std::unique_ptr<GNLayoutGesture> mGesture;
     GNLayoutFieldPictureCache mFieldPictures;
     bool mKeepsFieldPictures = true;
-    // What the paint under way left undrawn, and how many paints in a row
-    // have left some (each doubles the next one's work).
+    // What the paint under way left undrawn, and the work counted when it
+    // began.
     QRectF mUndrawnArea;
-    int mPaintsLeavingPlaceholders = 0;
+    qint64 mPaintWorkStart = 0;
     QTimer *mUnhideKnobsTimer = nullptr;
     qreal mZoom = 1.0;
     bool mInitedRulers = false;

@@ -6,6 +6,7 @@
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "platform/Fonts/FaceCharacterMap.h"
 #include "platform/Fonts/FontResolver.h"
+#include "platform/Foundation/PaintSteps.h"
 #include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
@@ -383,6 +384,9 @@ void GNPrintPagewrightCharGrid::drawGridLines(QPainter &painter, const QRectF &r
 {
     if (!mShowGrid)
         return;
+    const PaintSteps::Step step;
+    if (!step.draw())
+        return;
     painter.save();
     // One stroke of the whole path, so a translucent colour is even.
     painter.setPen(QPen(mGridColor, std::max(0.0f, mLineWeight)));
@@ -399,8 +403,13 @@ void GNPrintPagewrightCharGrid::drawBoxes(QPainter &painter, const QRectF &rect)
     painter.save();
     painter.setPen(QPen(mGridColor, std::max(0.0f, mLineWeight)));
     painter.setBrush(Qt::NoBrush);
-    for (int cell = 0; cell < cells; ++cell)
-        painter.drawRect(boxRect(rect, cell));
+    for (int cell = 0; cell < cells; ++cell) {
+        const PaintSteps::Step step;
+        if (step.stop())
+            break;
+        if (step.draw())
+            painter.drawRect(boxRect(rect, cell));
+    }
     painter.restore();
 }
 
@@ -427,6 +436,11 @@ void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &
         }
     }
     for (const char32_t c : characters) {
+        const PaintSteps::Step step;
+        if (step.stop())
+            break;
+        if (step.skip())
+            continue;
         const QRectF box = characterRect(rect, int(qint64(c) - qint64(mStartCharacter) - 1));
         try {
             const auto drawer = GNFieldTextDrawers::singleLine(QString::fromUcs4(&c, 1), bool(font), font, faceIndex,
@@ -448,6 +462,11 @@ void GNPrintPagewrightCharGrid::drawCharCodes(QPainter &painter, const QRectF &r
     GNDrawSingleLineSystem drawer;
     setUpLabelDrawer(drawer, mCharacterColor, mCharCodeDisplay == 1 ? 0 : 2, labelFontSize(rect));
     for (int cell = 0; cell < cells; ++cell) {
+        const PaintSteps::Step step;
+        if (step.stop())
+            break;
+        if (step.skip())
+            continue;
         try {
             drawer.setContents(QString::number(codePointOfCell(cell)));
             drawer.draw(&painter, labelRect(rect, cell));

@@ -6,6 +6,7 @@
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "layout/Layers/GNLayoutLimits.h"
+#include "platform/Foundation/PaintSteps.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -213,7 +214,11 @@ void GNPrintPagewrightFontSizes::drawFlow(QPainter &painter, const QRectF &rect,
             painter.save();
             painter.setClipRect(line.columnClip, Qt::IntersectClip);
         }
-        drawSingleLineItem(painter, line.size, sampleFontName, font, line.bounds, faceIndex);
+        const PaintSteps::Step step;
+        if (step.stop())
+            break;
+        if (step.draw())
+            drawSingleLineItem(painter, line.size, sampleFontName, font, line.bounds, faceIndex);
     }
     if (column >= 0)
         painter.restore();

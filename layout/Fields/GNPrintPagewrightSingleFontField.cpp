@@ -5,6 +5,7 @@
 #include "core/Sets/GNSetEntryData_Font.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
+#include "platform/Foundation/PaintSteps.h"
 #include "platform/Foundation/PlatformException.h"
 
 #include <QPainter>
@@ -42,9 +43,17 @@ void GNPrintPagewrightSingleFontField::drawPreviewFrame(QPainter &painter) const
 void GNPrintPagewrightSingleFontField::drawInViewSinglePage(QPainter &painter)
 {
     painter.save();
-    drawPreview(painter, imageableBounds());
+    if (drawsPreviewInSteps()) {
+        drawPreview(painter, imageableBounds());
+    } else {
+        const PaintSteps::Step step;
+        if (step.draw())
+            drawPreview(painter, imageableBounds());
+    }
     painter.restore();
-    drawPreviewFrame(painter);
+    const PaintSteps::Step frame;
+    if (frame.draw())
+        drawPreviewFrame(painter);
 }
 
 std::shared_ptr<GNFont> GNPrintPagewrightSingleFontField::fontForPage(const std::shared_ptr<GNSetEntry> &set,

@@ -66,6 +66,10 @@ protected:
     virtual void drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect) = 0;
     // Draws the kind's placeholder into rect, the imageable bounds.
     virtual void drawPreview(QPainter &painter, const QRectF &rect) = 0;
+    // Whether drawPreview() draws everything in steps of its own (its sizes,
+    // its cells: PaintSteps), so a paint may stop part of the way through
+    // it; otherwise the whole preview is one step.
+    virtual bool drawsPreviewInSteps() const { return false; }
     virtual bool drawsListItems() const { return false; }
     virtual bool drawsWithoutFont() const { return false; }
 

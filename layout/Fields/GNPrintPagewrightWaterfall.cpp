@@ -2,6 +2,7 @@
 
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
+#include "platform/Foundation/PaintSteps.h"
 
 #include <algorithm>
 
@@ -83,8 +84,11 @@ int GNPrintPagewrightWaterfall::drawSingleLineItem(QPainter &painter, int size, 
     row.sampleVerticalJustification = 1;
     const RowRects rects = rowRects(row, printed, rect, top);
     // A row whose bottom lies exactly on the imageable bottom still fits.
-    if (rects.sample.bottom() <= rect.bottom())
-        drawRow(painter, row, printed, rects);
+    if (rects.sample.bottom() <= rect.bottom()) {
+        const PaintSteps::Step step;
+        if (step.draw())
+            drawRow(painter, row, printed, rects);
+    }
     // Rows start at whole points: the advance is cut to an integer.
     return GNFieldTextDrawers::clampedHeight(qint64(rects.sample.height() + mSpaceBetweenItems));
 }

@@ -64,6 +64,7 @@ public:
 protected:
     void drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect) override;
     void drawPreview(QPainter &painter, const QRectF &rect) override;
+    bool drawsPreviewInSteps() const override { return true; }
 
 private:
     static int sizeIndex(int size);

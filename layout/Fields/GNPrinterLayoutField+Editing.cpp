@@ -7,7 +7,7 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNLayoutGeometry.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-
+#include "platform/Foundation/PaintSteps.h"
 #include "platform/Foundation/TextLimits.h"
 
 #include <QCursor>
@@ -83,11 +83,16 @@ void GNPrinterLayoutField::drawColumnPreview(QPainter &painter)
         painter.setClipRect(QRectF(left, inner.y(), clipWidth, inner.height()), Qt::IntersectClip);
         double y = std::trunc(inner.y());
         for (int item = 0; item < perColumn; ++item) {
-            drawNextItemView(painter, QRectF(left, y, columnWidth, mSingleItemHeight));
+            const PaintSteps::Step itemStep;
+            if (itemStep.stop())
+                break;
+            if (itemStep.draw())
+                drawNextItemView(painter, QRectF(left, y, columnWidth, mSingleItemHeight));
             y += step;
         }
         painter.restore();
-        if (i < columns) {
+        const PaintSteps::Step rules;
+        if (i < columns && rules.draw()) {
             painter.save();
             painter.setPen(QPen(frameColor, 0.25));
             const double gapLeft = left + clipWidth;
@@ -97,9 +102,12 @@ void GNPrinterLayoutField::drawColumnPreview(QPainter &painter)
         }
         painter.save();
     }
-    painter.setPen(QPen(frameColor, 0.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(mBounds);
+    const PaintSteps::Step frame;
+    if (frame.draw()) {
+        painter.setPen(QPen(frameColor, 0.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(mBounds);
+    }
     painter.restore();
 }
 

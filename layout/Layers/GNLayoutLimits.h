@@ -57,6 +57,12 @@ public:
     // printed page past its work stops the print with an error. Counted in
     // work, not time, the answer is the same on an idle and a busy machine.
     static constexpr qint64 kPaintWork = qint64(64) * 1000 * 1000;
+    // What one step of a field's drawing in the editor (a line, an item, a
+    // cell: PaintSteps) may do at most, whatever the paint's work: a run of
+    // glyphs past it (a line of 100,000 marks at 1,000 pt) is drawn no
+    // further, so even a drawing that cannot be split holds no paint up for
+    // long. No honest step comes near it.
+    static constexpr qint64 kStepWork = kPaintWork;
     static constexpr qint64 kPageWork = qint64(1000) * 1000 * 1000;
     // The budgets in force on this thread: the ones above, unless a
     // ScopedWorkBudgets (tests and benchmarks) holds others.

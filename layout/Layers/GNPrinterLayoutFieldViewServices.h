@@ -42,10 +42,12 @@ public:
     // itself.
     virtual bool drawLayoutField(QPainter &painter, GNPrinterLayoutField &field, bool isSelected) { return false; }
 
-    // The work one paint of a layer may do before the fields still to come
-    // are drawn as placeholders (GNLayoutLimits::paintWork()).
+    // The work the paint under way may still do before the fields still to
+    // come are drawn as placeholders (GNLayoutLimits::paintWork() for a
+    // whole paint).
     virtual qint64 paintWork() const { return GNLayoutLimits::paintWork(); }
-    // Told of each field a paint drew as a placeholder, its drawing bounds:
+    // Told of each field a paint drew as a placeholder or only part of the
+    // way, its drawing bounds:
     // the view paints there again, so its page is finished without the
     // user's help.
     virtual void layoutFieldLeftUndrawn(const QRectF &area) {}

@@ -22,7 +22,9 @@
 #include <QPainter>
 #include <QPen>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -342,6 +344,7 @@ struct FaceRenderer::Private
         QList<hb_position_t> yOffsets;
         QList<qsizetype> clusters;
         bool rightToLeft = false;
+        std::shared_ptr<GlyphInk> ink = std::make_shared<GlyphInk>();
     };
     mutable std::optional<FaceCharacterMap> characterMap;
     mutable QString characterMapError;
@@ -796,6 +799,7 @@ FaceRenderer::ShapedText FaceRenderer::shape(QStringView text, qreal size, Shapi
     result.advances.reserve(count);
     result.offsets.reserve(count);
     result.clusters = units.clusters;
+    result.ink = units.ink;
     for (qsizetype i = 0; i < count; ++i) {
         result.advances.append(units.xAdvances[i] * s);
         result.offsets.append(QPointF(units.xOffsets[i] * s, -units.yOffsets[i] * s));
@@ -914,6 +918,28 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
 {
     first = std::clamp<qsizetype>(first, 0, shaped.glyphs.size());
     count = std::clamp<qsizetype>(count, 0, shaped.glyphs.size() - first);
+    // A glyph's drawing costs more the larger its em is on the device (in
+    // points on paper, where nothing is filled at the printer's resolution);
+    // under a limit on the work (the editor's paint) no more glyphs are
+    // drawn than it allows, at least one.
+    qreal em = shaped.size;
+    if (painter) {
+        const qreal determinant = std::abs(painter->deviceTransform().determinant());
+        if (std::isfinite(determinant) && determinant > 0)
+            em *= std::sqrt(determinant);
+        const QPaintEngine *engine = painter->paintEngine();
+        const QPaintDevice *device = painter->device();
+        if (engine && engine->type() == QPaintEngine::Pdf && device && device->logicalDpiY() > 0)
+            em *= 72.0 / device->logicalDpiY();
+    }
+    const qint64 unitsEach = WorkMeter::unitsPerGlyphDrawn(em);
+    if (painter && count > 1) {
+        const qint64 allowed = WorkMeter::allowed();
+        if (allowed / unitsEach < count) {
+            count = std::max<qsizetype>(1, qsizetype(allowed / unitsEach));
+            WorkMeter::noteStoppedShort();
+        }
+    }
     QList<quint32> glyphs;
     QList<QPointF> positions;
     glyphs.reserve(count);
@@ -926,7 +952,7 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
     }
     if (glyphs.isEmpty() || !painter || shaped.size <= 0)
         return pen;
-    WorkMeter::addGlyphs(glyphs.size());
+    WorkMeter::add(qint64(glyphs.size()) * unitsEach);
     const QPaintEngine *engine = painter->paintEngine();
     const bool pdf = engine && engine->type() == QPaintEngine::Pdf;
     // The colour glyphs, drawn as pictures and filled shapes, which carry no
@@ -976,21 +1002,51 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
     return pen;
 }
 
+namespace {
+// Main thread and printing alike only ever add to it.
+std::atomic<quint64> gGlyphExtentsFound{0};
+
+GlyphInk::Extents glyphExtents(hb_font_t *shaper, quint32 glyph)
+{
+    gGlyphExtentsFound.fetch_add(1, std::memory_order_relaxed);
+    hb_glyph_extents_t extents{};
+    if (!hb_font_get_glyph_extents(shaper, glyph, &extents))
+        return {};
+    return {extents.x_bearing, extents.y_bearing, extents.width, extents.height};
+}
+} // namespace
+
+quint64 FaceRenderer::glyphExtentsFound()
+{
+    return gGlyphExtentsFound.load(std::memory_order_relaxed);
+}
+
 QRectF FaceRenderer::inkBounds(const ShapedText &shaped, qsizetype first, qsizetype count) const
 {
     first = std::clamp<qsizetype>(first, 0, shaped.glyphs.size());
     count = std::clamp<qsizetype>(count, 0, shaped.glyphs.size() - first);
+    // Each glyph's extents are looked up once for the shaping; a text shaped
+    // by hand, without that store, has them looked up for this answer.
+    const GlyphInk *kept = shaped.ink.get();
+    if (kept && !kept->found) {
+        shaped.ink->extents.clear();
+        shaped.ink->extents.reserve(shaped.glyphs.size());
+        for (const quint32 glyph : shaped.glyphs)
+            shaped.ink->extents.append(glyphExtents(d->shaper, glyph));
+        shaped.ink->found = true;
+    }
+    if (kept && kept->extents.size() != shaped.glyphs.size())
+        kept = nullptr;
     // The shaper's units are font units in 26.6, as the shaped positions.
     const qreal s = d->scale(shaped.size) / 64.0;
     QRectF ink;
     qreal pen = 0;
     for (qsizetype i = first; i < first + count; ++i) {
-        hb_glyph_extents_t extents{};
-        if (hb_font_get_glyph_extents(d->shaper, shaped.glyphs[i], &extents) && extents.width != 0
-            && extents.height != 0) {
+        const GlyphInk::Extents extents = kept ? kept->extents[i] : glyphExtents(d->shaper, shaped.glyphs[i]);
+        if (extents.width != 0 && extents.height != 0) {
             const QPointF at(pen + shaped.offsets[i].x(), shaped.offsets[i].y());
             // HarfBuzz's y grows up and its height is negative.
-            const QRectF glyph(QPointF(at.x() + extents.x_bearing * s, at.y() - extents.y_bearing * s),
+            const QRectF glyph(QPointF(at.x() + extents.xBearing * s, at.y() - extents.yBearing * s),
                                QSizeF(extents.width * s, -extents.height * s));
             ink = ink.isNull() ? glyph.normalized() : ink.united(glyph.normalized());
         }

@@ -14,6 +14,21 @@
 class FaceCharacterMap;
 class QPainter;
 
+// The ink extents of a shaped text's glyphs, in font units (HarfBuzz's
+// 26.6: x bearing, y bearing, width, height), looked up once.
+struct GlyphInk
+{
+    struct Extents
+    {
+        qint32 xBearing = 0;
+        qint32 yBearing = 0;
+        qint32 width = 0;
+        qint32 height = 0;
+    };
+    bool found = false;
+    QList<Extents> extents;
+};
+
 // One font face drawn and measured from its own bytes, never through a
 // family lookup: two files with one family name each show their own
 // outlines. FreeType reads the face, HarfBuzz shapes text into its glyphs,
@@ -41,6 +56,11 @@ public:
         QList<QPointF> offsets;
         QList<qsizetype> clusters;
         bool rightToLeft = false;
+        // Where each glyph's ink lies, in font units: found the first time
+        // the ink of any of the glyphs is asked for and kept with the
+        // shaping, shared by every copy of it (the face's kept shaping
+        // too), so a line drawn again and again is measured once.
+        std::shared_ptr<GlyphInk> ink;
 
         qreal width() const;
         // The advance of every UTF-16 unit of a text of that length: a
@@ -157,8 +177,12 @@ public:
     // Where the ink of those glyphs lies, the pen starting at (0, 0) on the
     // baseline (y grows down): the union of the outlines' extents as
     // HarfBuzz gives them, marks at their shaped offsets. Empty where none
-    // of them has ink (spaces, glyphs without outlines).
+    // of them has ink (spaces, glyphs without outlines). The extents are
+    // found once per shaping (ShapedText::ink).
     QRectF inkBounds(const ShapedText &shaped, qsizetype first, qsizetype count) const;
+    // How many glyphs' ink extents all faces have looked up so far (tests
+    // read it).
+    static quint64 glyphExtentsFound();
     QPointF drawText(QPainter *painter, QPointF origin, QStringView text, qreal size) const;
 
 private:

@@ -4,6 +4,7 @@
 
 #include "TextTestSupport.h"
 #include "platform/Files/FileBytes.h"
+#include "platform/Foundation/WorkMeter.h"
 
 #include <QDir>
 #include <QFile>
@@ -585,4 +586,102 @@ TEST(FaceRenderer, LayeredColorGlyphsAreDrawnInThePalettesColors)
             EXPECT_EQ(countPixels(drawn, [&](QRgb p) { return near(p, QColor(0, 160, 0)); }) > 30, bool(c.green));
         }
     }
+}
+
+TEST(FaceRenderer, AGlyphsCountedCostGrowsWithItsSizeOnTheDevice)
+{
+    const auto face = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
+    ASSERT_TRUE(face);
+    const auto costOn = [&](QPaintDevice &device, qreal size, qreal scale) {
+        QPainter painter(&device);
+        painter.scale(scale, scale);
+        const FaceRenderer::ShapedText shaped = face->shape(u"H", size);
+        const qint64 before = WorkMeter::done();
+        face->drawGlyphs(&painter, QPointF(10, 1000 / scale), shaped, 0, 1);
+        return WorkMeter::done() - before;
+    };
+    const auto costOf = [&](qreal size, qreal zoom) {
+        QImage image(QSize(1200, 1200), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        return costOn(image, size, zoom);
+    };
+    const qint64 small = WorkMeter::kUnitsPerGlyph;
+    const struct
+    {
+        qreal size;
+        qreal zoom;
+        qint64 atLeast; // small glyphs
+        qint64 atMost;
+    } cases[] = {{6, 1, 1, 1}, {12, 1, 1, 1}, {60, 1, 1, 1}, {12, 4, 1, 1},
+                 {100, 1, 50, 70}, {1000, 1, 500, 700}, {10, 100, 500, 700}};
+    for (const auto &c : cases) {
+        const qint64 cost = costOf(c.size, c.zoom);
+        EXPECT_GE(cost, c.atLeast * small) << c.size << " pt at " << c.zoom;
+        EXPECT_LE(cost, c.atMost * small) << c.size << " pt at " << c.zoom;
+    }
+    // As large on the device, as costly.
+    EXPECT_EQ(costOf(10, 100), costOf(1000, 1));
+    // On paper the em counts in points, whatever the printer's resolution.
+    QTemporaryDir folder;
+    QPdfWriter pdf(folder.filePath(QStringLiteral("cost.pdf")));
+    pdf.setResolution(1200);
+    const qreal pointsToDevice = 1200.0 / 72.0;
+    EXPECT_EQ(costOn(pdf, 12, pointsToDevice), small);
+    EXPECT_EQ(costOn(pdf, 1000, pointsToDevice), costOf(1000, 1));
+}
+
+TEST(FaceRenderer, ARunOfGlyphsStopsAtTheWorkItIsAllowed)
+{
+    const auto face = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
+    ASSERT_TRUE(face);
+    // One base letter under 9,999 marks, at 1,000 pt.
+    const QString text = QStringLiteral("H") + QString(9999, QChar(0x0301));
+    const FaceRenderer::ShapedText shaped = face->shape(text, 1000);
+    ASSERT_EQ(shaped.glyphs.size(), 10000);
+    const qint64 perGlyph = WorkMeter::unitsPerGlyphDrawn(1000);
+    QImage image(QSize(1200, 1200), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const quint64 stopsBefore = WorkMeter::stopsShort();
+    const qint64 before = WorkMeter::done();
+    QPointF pen;
+    {
+        const WorkMeter::Limit limit(50 * perGlyph);
+        pen = face->drawGlyphs(&painter, QPointF(10, 1100), shaped, 0, shaped.glyphs.size());
+    }
+    EXPECT_EQ(WorkMeter::done() - before, 50 * perGlyph);
+    EXPECT_EQ(WorkMeter::stopsShort(), stopsBefore + 1);
+    // Without a limit a run is drawn whole.
+    const FaceRenderer::ShapedText few = face->shape(QString(20, QChar(u'H')), 1000);
+    const qint64 beforeFew = WorkMeter::done();
+    face->drawGlyphs(&painter, QPointF(10, 1100), few, 0, few.glyphs.size());
+    EXPECT_EQ(WorkMeter::done() - beforeFew, 20 * perGlyph);
+    EXPECT_EQ(WorkMeter::stopsShort(), stopsBefore + 1);
+}
+
+TEST(FaceRenderer, InkExtentsAreFoundOncePerShaping)
+{
+    const auto face = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
+    ASSERT_TRUE(face);
+    const QString text = QStringLiteral("Ink once Hamburgefonstiv");
+    const FaceRenderer::ShapedText shaped = face->shape(text, 24);
+    const quint64 start = FaceRenderer::glyphExtentsFound();
+    const QRectF whole = face->inkBounds(shaped, 0, shaped.glyphs.size());
+    EXPECT_EQ(FaceRenderer::glyphExtentsFound() - start, quint64(shaped.glyphs.size()));
+    const QRectF part = face->inkBounds(shaped, 4, 5);
+    // The same text shaped again at another size, as the next paint at a
+    // new zoom shapes it: its ink is known already.
+    const FaceRenderer::ShapedText larger = face->shape(text, 48);
+    const QRectF doubled = face->inkBounds(larger, 0, larger.glyphs.size());
+    EXPECT_EQ(FaceRenderer::glyphExtentsFound() - start, quint64(shaped.glyphs.size()));
+    EXPECT_FALSE(whole.isEmpty());
+    EXPECT_FALSE(part.isEmpty());
+    EXPECT_LT(part.width(), whole.width());
+    EXPECT_NEAR(doubled.width(), 2 * whole.width(), 1e-6);
+    EXPECT_NEAR(doubled.top(), 2 * whole.top(), 1e-6);
+    // A shaping made by hand has its extents looked up when asked, and gives
+    // the same answer.
+    FaceRenderer::ShapedText byHand = shaped;
+    byHand.ink.reset();
+    EXPECT_EQ(face->inkBounds(byHand, 0, byHand.glyphs.size()), whole);
 }
