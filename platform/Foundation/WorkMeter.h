@@ -10,11 +10,11 @@
 //   a glyph shaped or drawn           kUnitsPerGlyph (set on paper as an
 //                                     outline, it costs as much as
 //                                     thousands of pixels)
-//   a drawing operation of a PDF page kUnitsPerPdfOperation to read, and
-//                                     kUnitsPerPdfOperationPixel for each
-//                                     pixel of the longer side of the copy
-//                                     it is drawn into (a stroke costs as
-//                                     much as it is long)
+//
+// What drawing a PDF picture's page costs cannot be counted from its
+// contents (a pattern, a shading or a mesh may cost anything): it is drawn
+// in a helper process under limits of processor time and memory of its own
+// (GNPdfPictureProcess), and counts here only the pixels it hands back.
 //
 // The drawers add what they do (the picture reader, the face renderer);
 // whoever bounds a paint or a page reads how much was added meanwhile.
@@ -22,8 +22,6 @@ class WorkMeter
 {
 public:
     static constexpr qint64 kUnitsPerGlyph = 2000;
-    static constexpr qint64 kUnitsPerPdfOperation = 100;
-    static constexpr qint64 kUnitsPerPdfOperationPixel = 12;
     // What work no budget allows, for a drawer that finds it cannot be
     // drawn within any (still far from where the count would saturate).
     static constexpr qint64 kPastAnyBudget = qint64(1) << 50;
