@@ -263,7 +263,7 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
             // PDF pictures are drawn for the screen in the background: the
             // page is seen whole once they are.
             while (GNPdfPictureProcess::drawingsLater() > 0)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             QPrinter printer(QPrinter::HighResolution);
             printed = document->printCurrentLayer(*pdfPrinter(printer, pdf), &error);
         }

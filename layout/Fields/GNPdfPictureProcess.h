@@ -36,7 +36,7 @@ class GNPdfPictureProcess
 {
 public:
     static constexpr int kHelperCpuSeconds = 8;
-    static constexpr int kPictureTotalCpuSeconds = 16;
+    static constexpr int kPictureTotalCpuSeconds = 12;
     static constexpr qint64 kHelperMemoryBytes = qint64(1) << 30;
     static constexpr int kPaceMilliseconds = 40;
     static constexpr const char *kHelperName = "glyphnest-pdf-picture";
