@@ -36,6 +36,22 @@
 //                                 channel
 //   ten-hundred-scan-jpegs        ten JPEGs of 3000 x 2000 pixels and 100
 //                                 progressive scans each
+// and PDF pictures (makePdfPictureLayouts), each drawn in its helper
+// process under that process's limits (helper_peak_mb: the largest helper's
+// peak resident size):
+//
+//   pdf-30k-strokes   a 3-inch field of 30,000 short strokes, to print at
+//                     1,200 pixels an inch
+//   pdf-200k-strokes  the same of 200,000 strokes
+//   pdf-3m-among-12   twelve fields, one a PDF of 3,000,000 strokes, the
+//                     rest printing beside it
+//   pdf-tiling        a tiling pattern stepping 0.01 pt
+//   pdf-function      a function shading of 50,000 operations
+//   pdf-coons         a Coons mesh of 3,000 patches
+//   pdf-twenty-fills  twenty fields, each its own page of 190,000 fills
+//   pdf-sampled-cmyk  a CMYK shading of sampled functions declaring
+//                     8192 x 8192 samples each
+//   pdf-nested-forms  5,000 forms, each drawing the next twice
 //
 // Each is to open and print, or be refused, within 20 s and 1.5 GB. Opening
 // reads no picture's pixels (open_ms, open_decodes; load_ms for Glyphnest):
@@ -54,6 +70,7 @@
 #include "core/Sets/GNSetsManager.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
@@ -65,6 +82,7 @@
 
 #include "BenchmarkMemory.h"
 #include "tests/support/PictureFixtures.h"
+#include "PdfPictureFixtures.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -77,6 +95,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -112,25 +131,7 @@ QByteArray strokesPdf(int count, int variant = 0)
     content.reserve(qsizetype(count) * 24);
     for (int i = 0; i < count; ++i)
         content += QByteArray::number(i % 600) + " 0 m " + QByteArray::number(600 - i % 600) + " 800 l S\n";
-    const QByteArray packed = qCompress(content, 9).mid(4); // a zlib stream
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    auto object = [&](const QByteArray &body) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /Contents 4 0 R >>");
-    object("<< /Length " + QByteArray::number(packed.size()) + " /Filter /FlateDecode >>\nstream\n" + packed
-           + "\nendstream");
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return PdfPictureFixtures::page(content, "<< >>", {}, QSizeF(600, 800), true);
 }
 
 QByteArray largePng()
@@ -272,6 +273,10 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
             painter.scale(2, 2);
             document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
             painter.end();
+            // PDF pictures are drawn for the screen in the background: the
+            // page is seen whole once they are.
+            while (GNPdfPictureProcess::drawingsLater() > 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             QPrinter printer(QPrinter::HighResolution);
             printed = document->printCurrentLayer(*pdfPrinter(printer, pdf), &error);
         }
@@ -439,6 +444,70 @@ void registerPictureFileBenchmarks()
                              "sixteen-bit-tiff.gnly", "ten-hundred-scan-jpegs.gnly"})
         registerBothPrograms(name);
 }
+
+// ---- PDF pictures ----------------------------------------------------------
+
+QVariantMap pdfPictureField(const QString &bounds, const QByteArray &pdf)
+{
+    return field(QStringLiteral("Image"), bounds,
+                 {{QStringLiteral("StoreFileReference"), QStringLiteral("NO")}, {QStringLiteral("Image"), pdf}});
+}
+
+const char *const kPdfPictureLayouts[] = {"pdf-30k-strokes.gnly", "pdf-200k-strokes.gnly", "pdf-3m-among-12.gnly",
+                                          "pdf-tiling.gnly",      "pdf-function.gnly",     "pdf-coons.gnly",
+                                          "pdf-twenty-fills.gnly", "pdf-sampled-cmyk.gnly", "pdf-nested-forms.gnly"};
+
+void makePdfPictureLayouts()
+{
+    const QString field3in = QStringLiteral("{{72, 72}, {216, 216}}");
+    writeLayout(QStringLiteral("pdf-30k-strokes.gnly"), {pdfPictureField(field3in, PdfPictureFixtures::shortStrokes(30000))});
+    writeLayout(QStringLiteral("pdf-200k-strokes.gnly"),
+                {pdfPictureField(field3in, PdfPictureFixtures::shortStrokes(200000))});
+    QVariantList twelve{pdfPictureField(field3in, PdfPictureFixtures::shortStrokes(3000000))};
+    for (int i = 1; i < 12; ++i)
+        twelve.append(field(QStringLiteral("Rectangle"),
+                            QStringLiteral("{{%1, %2}, {80, 60}}").arg(36 + 90 * (i % 6)).arg(400 + 80 * (i / 6))));
+    writeLayout(QStringLiteral("pdf-3m-among-12.gnly"), twelve);
+    writeLayout(QStringLiteral("pdf-tiling.gnly"), {pdfPictureField(field3in, PdfPictureFixtures::tilingPattern())});
+    writeLayout(QStringLiteral("pdf-function.gnly"), {pdfPictureField(field3in, PdfPictureFixtures::functionShading())});
+    writeLayout(QStringLiteral("pdf-coons.gnly"), {pdfPictureField(field3in, PdfPictureFixtures::coonsMesh())});
+    QVariantList fills;
+    for (int i = 0; i < 20; ++i)
+        fills.append(pdfPictureField(QStringLiteral("{{%1, %2}, {100, 100}}").arg(36 + 110 * (i % 5)).arg(36 + 110 * (i / 5)),
+                                     PdfPictureFixtures::fills(190000, i)));
+    writeLayout(QStringLiteral("pdf-twenty-fills.gnly"), fills);
+    writeLayout(QStringLiteral("pdf-sampled-cmyk.gnly"), {pdfPictureField(field3in, PdfPictureFixtures::sampledShading())});
+    writeLayout(QStringLiteral("pdf-nested-forms.gnly"), {pdfPictureField(field3in, PdfPictureFixtures::nestedForms())});
+}
+
+// The largest peak resident size of the helpers run so far, in MB.
+double helperPeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void registerPdfPictureBenchmarks()
+{
+    makePdfPictureLayouts();
+    for (const char *name : kPdfPictureLayouts) {
+        const QString layout = QString::fromLatin1(name);
+        benchmark::RegisterBenchmark((std::string("BM_Pagewright/") + name).c_str(),
+                                     [layout](benchmark::State &state) {
+                                         BM_Pagewright(state, layout);
+                                         state.counters["helper_peak_mb"] = helperPeakMegabytes();
+                                     })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        benchmark::RegisterBenchmark((std::string("BM_Glyphnest/") + name).c_str(),
+                                     [layout](benchmark::State &state) {
+                                         BM_Glyphnest(state, layout);
+                                         state.counters["helper_peak_mb"] = helperPeakMegabytes();
+                                     })
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    }
+}
+// ---- end of PDF pictures ---------------------------------------------------
 } // namespace
 
 int main(int argc, char **argv)
@@ -463,6 +532,7 @@ int main(int argc, char **argv)
         registerBothPrograms(name);
     registerSampleListBenchmarks();
     registerPictureFileBenchmarks();
+    registerPdfPictureBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,15 @@
 # refused; and list fields whose long samples cost much to lay out and to
 # count pages for. Each is to take at most 20 s and 1.5 GB.
 #
+# PDF pictures, each drawn in its helper process under that process's own
+# limits (helper_peak_mb is the largest helper's peak): 30,000 and 200,000
+# short strokes (to print at 1,200 pixels an inch), 3,000,000 strokes among
+# twelve fields, a tiling pattern stepping 0.01 pt, a function shading of
+# 50,000 operations, a Coons mesh of 3,000 patches, twenty pages of 190,000
+# fills, a CMYK shading of sampled functions declaring 8192 x 8192 samples,
+# 5,000 forms each drawing the next twice. GN_BENCH_FILTER=pdf- runs only
+# these.
+#
 # Picture files that cost much to read, named by path from the layout's
 # folder: 100 fields naming one 64 MB PNG, 10,000 fields naming a 1 MB PNG,
 # a PNG and a TIFF of 30 million pixels at 16 bits a channel, and ten
@@ -18,4 +27,5 @@ set -euo pipefail
 BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}
 cmake --build "$BUILD" --target PagewrightCostlyLayoutsBenchmark >/dev/null
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD/benchmarks/PagewrightCostlyLayoutsBenchmark" \
+  ${GN_BENCH_FILTER:+--benchmark_filter="$GN_BENCH_FILTER"} \
   2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" >&2)

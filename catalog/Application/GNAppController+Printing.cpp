@@ -181,7 +181,9 @@ QStringList missingPictures(const GNPrinterLayoutPrintingView &view)
     QStringList names;
     for (const auto &field : view.layoutFields()) {
         const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
-        if (!image || !image->image().isNull())
+        // A picture drawn (or never drawn, its frame off every page) is no
+        // missing one.
+        if (!image || image->hasPicture())
             continue;
         const auto &alias = image->imageFileAlias();
         if (!image->isPictureMissing() && image->imagePath().isEmpty() && !alias)

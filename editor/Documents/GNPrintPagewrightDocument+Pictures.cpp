@@ -4,6 +4,7 @@
 
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
+#include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
@@ -43,6 +44,8 @@ QByteArray GNPrintPagewrightDocument::PDFRepresentationForLayoutFields(const Fie
         // One unit a point, so the page is exactly the fields' rectangle.
         writer.setResolution(72);
         writer.setPageLayout(pageLayoutOfSize(r.isEmpty() ? QSizeF(1, 1) : r.size()));
+        // The pictures of one export together take what one print may.
+        const GNPdfPictureProcess::PictureTotal pictures;
         QPainter painter(&writer);
         painter.translate(-r.topLeft());
         GNPrintPagewrightRenderingView(r, fields).drawRect(painter, r);
@@ -107,7 +110,22 @@ bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QS
     return AtomicFileWriter::write(path, data, errorString);
 }
 
-bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *errorString) const
+QStringList GNPrintPagewrightDocument::picturesLeftOut(const FieldList &fields, const QRectF &area)
+{
+    QStringList names;
+    for (const auto &field : fields) {
+        const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+        if (!image || !image->isPictureMissing() || !field->drawingBounds().intersects(area))
+            continue;
+        const QString line = QStringLiteral("%1: %2").arg(image->pictureName(), image->missingPictureReason());
+        if (!names.contains(line))
+            names.append(line);
+    }
+    return names;
+}
+
+bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *errorString,
+                                                  QStringList *missingPictures) const
 {
     printer.setPageLayout(pageLayoutOfSize(mLayoutSize));
     printer.setFullPage(true);
@@ -125,17 +143,10 @@ bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *er
     painter.scale(scale, scale);
     const QRectF page(QPointF(0, 0), mLayoutSize);
     const FieldList fields = currentLayerFields();
-    QString overBudget;
-    // A picture refused for its cost would print as an empty frame.
-    for (const auto &field : fields) {
-        const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
-        if (image && image->pictureTooCostly() && field->drawingBounds().intersects(page)) {
-            overBudget = field->kindName();
-            break;
-        }
-    }
-    if (overBudget.isEmpty())
-        overBudget = GNPrintPagewrightRenderingView(page, fields).drawRect(painter, page);
+    // The pictures of one print together take what one print may; one that
+    // cannot be drawn prints as the empty frame of a missing picture.
+    const GNPdfPictureProcess::PictureTotal pictures;
+    const QString overBudget = GNPrintPagewrightRenderingView(page, fields).drawRect(painter, page);
     if (!overBudget.isEmpty()) {
         // Too costly to print: nothing is left of the attempt.
         printer.abort();
@@ -144,6 +155,8 @@ bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *er
             *errorString = GNLayoutLimits::tooCostlyToPrintText(1, overBudget);
         return false;
     }
+    if (missingPictures)
+        *missingPictures = picturesLeftOut(fields, page);
     painter.end();
     return output.finish(errorString);
 }

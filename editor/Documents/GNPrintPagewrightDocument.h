@@ -178,8 +178,14 @@ public:
     bool exportCurrentLayer(const QString &path, const QString &format, QString *errorString) const;
     // Prints the current layer on one page of the document's size; false,
     // with the reason, when the printer could not be started or a PDF file
-    // could not be written whole.
-    bool printCurrentLayer(QPrinter &printer, QString *errorString = nullptr) const;
+    // could not be written whole. The pictures that could not be printed
+    // (their frames printed empty) are named in missingPictures, each with
+    // why.
+    bool printCurrentLayer(QPrinter &printer, QString *errorString = nullptr,
+                           QStringList *missingPictures = nullptr) const;
+    // The image fields among fields, drawn within area, whose picture is
+    // missing: "name: why" each, once.
+    static QStringList picturesLeftOut(const FieldList &fields, const QRectF &area);
     FieldList currentLayerFields() const;
     // The image fields, of every layer, whose picture file lies outside the
     // layout's folder and was never chosen by the user: shown as missing

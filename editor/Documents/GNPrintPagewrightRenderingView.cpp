@@ -1,5 +1,6 @@
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
+#include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNLayoutLimits.h"
 
@@ -14,6 +15,9 @@ GNPrintPagewrightRenderingView::GNPrintPagewrightRenderingView(const QRectF &fra
 QString GNPrintPagewrightRenderingView::drawRect(QPainter &painter, const QRectF &rect) const
 {
     const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::pageWork());
+    // What is drawn here is a picture for the clipboard, a file or paper:
+    // its PDF pictures are waited for.
+    const GNLayoutPictureReader::WaitForPdfPictures waiting;
     QString overBudget;
     painter.fillRect(rect, Qt::white);
     for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {

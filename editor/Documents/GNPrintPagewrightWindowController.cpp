@@ -427,9 +427,14 @@ void GNPrintPagewrightWindowController::printDocument()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QString error;
-    if (!mDocument->printCurrentLayer(printer, &error))
+    QStringList missingPictures;
+    if (!mDocument->printCurrentLayer(printer, &error, &missingPictures))
         UserInteraction::inform(this, UserInteraction::AlertStyle::Critical, tr("The layout could not be printed."),
                                 error);
+    else if (!missingPictures.isEmpty())
+        UserInteraction::inform(this, UserInteraction::AlertStyle::Informational,
+                                tr("Some pictures of the layout could not be printed."),
+                                tr("Pictures left out, their frames printed empty:\n") + missingPictures.join(QLatin1Char('\n')));
     // The document remembers the printer for the next time.
     PrintSettingsRecord settings = mDocument->printSettings();
     settings.printerName = printer.printerName().left(PrintSettingsRecord::kMaxPrinterName);

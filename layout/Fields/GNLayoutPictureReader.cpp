@@ -2,7 +2,7 @@
 
 #include "layout/Fields/GNJpegScanCount.h"
 #include "layout/Fields/GNPdfPictureBackend.h"
-#include "layout/Fields/GNPdfPictureDocument.h"
+#include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPictureStore.h"
 #include "platform/Foundation/WorkMeter.h"
 
@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSet>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRectF>
 
@@ -48,9 +49,6 @@ GNLayoutPictureReader::Picture costlyRefusal(const QString &reason)
 // this.
 constexpr qreal kPdfPreviewScale = 2;
 constexpr qreal kMaxPdfPreviewPixels = 4.0 * 1024 * 1024;
-// A PDF page drawn on paper is made at the device's resolution, up to this
-// many pixels (a letter page at about 500 pixels an inch).
-constexpr qreal kMaxPdfDrawnPixels = 24.0 * 1024 * 1024;
 
 // The scale, over points, of the screen's copy of a page of this size.
 qreal previewScale(const QSizeF &size)
@@ -106,22 +104,15 @@ void evictShared()
 
 thread_local GNLayoutPictureReader::LayoutPictures *tLayoutPictures = nullptr;
 
-// Counts a drawing operation of a PDF page as poppler asks whether to
-// stop, which it does every few operations: the count, and so where a
-// costly page stops, hangs on the page's content alone.
-struct OperationCount
+// The drawings of PDF pages kept (GNLayoutPictureReader::PdfPage) take at
+// most this together; one past it is drawn again when next asked for.
+constexpr qint64 kMaxKeptDrawingBytes = 384LL * 1024 * 1024;
+std::atomic<qint64> gKeptDrawingBytes{0};
+
+qint64 sizeKey(const QSize &size)
 {
-    qint64 asked = 0;
-    qint64 operations() const { return asked * GNLayoutPictureReader::kPdfOperationsPerAsk; }
-    // The question poppler asks: stop once past what a page may have.
-    std::function<bool()> pastBudget()
-    {
-        return [this] {
-            ++asked;
-            return operations() > GNLayoutPictureReader::kMaxPdfOperations;
-        };
-    }
-};
+    return (qint64(size.width()) << 32) | quint32(size.height());
+}
 } // namespace
 
 // What the pictures of the layout being read have cost so far, and which
@@ -135,72 +126,89 @@ struct GNLayoutPictureReader::LayoutPictures
 class GNLayoutPictureReader::PdfPage
 {
 public:
-    // Opened and drawn by the PDF module.
-    std::unique_ptr<GNPdfPictureDocument> document;
-
     ~PdfPage()
     {
-        // A page still shared as the program ends outlives poppler's own
-        // state: it is left to the system.
-        if (GNPdfPictureBackend::exiting())
-            (void)document.release();
+        for (const QImage &image : std::as_const(drawn))
+            gKeptDrawingBytes -= image.sizeInBytes();
     }
+    // The PDF's own bytes: the helper draws the page from them anew at each
+    // size asked for (GNPdfPictureProcess).
+    QByteArray data;
     QSizeF size;
-    // The drawing operations of the page, counted as its first copy was
-    // made (at most kMaxPdfOperations: a page of more is refused).
-    qint64 operations = 0;
     // The pixels of the images the file declares (declaredImages), which
     // each drawing of the page may decode.
     qint64 imagePixels = 0;
-    // One document is not drawn by two threads at once.
-    mutable std::mutex drawing;
+
+    mutable std::mutex mutex;
+    // The drawings made, kept so a repaint or the next page printed draws
+    // from them: the last few sizes drawn (the screen's, the paper's, those
+    // of several fields showing the page).
+    mutable QList<QImage> drawn;
+    // Sizes being drawn in the background, with whom to tell when done.
+    mutable QHash<qint64, QList<std::function<void()>>> waiting;
+    // Why the page cannot be drawn, once a drawing found it could not.
+    mutable QString refusal;
+    mutable bool refusedAsCostly = false;
     // The copy for the screen, made on first use (pdfPreview).
     mutable std::mutex previewing;
     mutable QImage preview;
     mutable bool previewMade = false;
 
-    // Counts the page's operations by drawing it at a size so small that
-    // an operation costs little more than reading it: false when it has
-    // more than a page may have (the same answer on every run).
-    bool countOperations()
+    // A drawing kept at exactly this size; null when there is none.
+    QImage keptDrawing(const QSize &pixels) const
     {
-        const std::lock_guard lock(drawing);
-        OperationCount count;
-        const qreal resolution = 72 * kCountingSide / std::max(size.width(), size.height());
-        document->render(resolution, resolution, count.pastBudget());
-        operations = count.operations();
-        WorkMeter::add(operations * WorkMeter::kUnitsPerPdfOperation + imagePixels);
-        return operations <= GNLayoutPictureReader::kMaxPdfOperations;
-    }
-
-    // The page at the resolution, or less: an operation (a stroke across
-    // the page) costs about as much as the copy is long, so a page of many
-    // operations is made at fewer pixels, its operations times its longer
-    // side at most kMaxPdfOperationPixels. The work is counted.
-    QImage render(qreal xres, qreal yres) const
-    {
-        const qreal side = std::max(size.width() * xres, size.height() * yres) / 72;
-        const qreal most = GNLayoutPictureReader::kMaxPdfOperationPixels / qreal(std::max<qint64>(operations, 1));
-        if (side > most) {
-            xres *= most / side;
-            yres *= most / side;
+        const std::lock_guard lock(mutex);
+        for (const QImage &image : std::as_const(drawn)) {
+            if (image.size() == pixels)
+                return image;
         }
-        const std::lock_guard lock(drawing);
-        OperationCount count;
-        QImage image = document->render(xres, yres, count.pastBudget());
-        WorkMeter::add(qint64(image.width()) * image.height() + imagePixels
-                       + count.operations() * std::max(image.width(), image.height())
-                           * WorkMeter::kUnitsPerPdfOperationPixel);
-        if (count.operations() > GNLayoutPictureReader::kMaxPdfOperations)
-            return {};
-        // Drawn over what lies under it, alpha and all.
-        if (!image.isNull() && image.format() != QImage::Format_ARGB32_Premultiplied)
-            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        return image;
+        return {};
     }
-
-private:
-    static constexpr qreal kCountingSide = 16;
+    void keep(const QImage &image, bool always = false) const
+    {
+        const std::lock_guard lock(mutex);
+        if (gKeptDrawingBytes.fetch_add(image.sizeInBytes()) + image.sizeInBytes() > kMaxKeptDrawingBytes && !always) {
+            gKeptDrawingBytes -= image.sizeInBytes();
+            return;
+        }
+        drawn.prepend(image);
+        while (drawn.size() > 4)
+            gKeptDrawingBytes -= drawn.takeLast().sizeInBytes();
+    }
+    void refuse(const GNPdfPictureProcess::Result &result) const
+    {
+        const std::lock_guard lock(mutex);
+        // What the print's pictures together may take says nothing of
+        // this page alone.
+        if (!result.pastTotal && refusal.isEmpty()) {
+            refusal = result.error;
+            refusedAsCostly = result.tooCostly;
+        }
+    }
+    // The page drawn at pixels, waiting for it: kept, refused, stopped.
+    GNPdfPictureProcess::Result render(const QSize &pixels) const
+    {
+        GNPdfPictureProcess::Result result;
+        {
+            const std::lock_guard lock(mutex);
+            if (!refusal.isEmpty()) {
+                result.error = refusal;
+                result.tooCostly = refusedAsCostly;
+                return result;
+            }
+        }
+        if (QImage kept = keptDrawing(pixels); !kept.isNull()) {
+            result.outcome = GNPdfPictureProcess::Outcome::Done;
+            result.image = kept;
+            return result;
+        }
+        result = GNPdfPictureProcess::draw(data, pixels);
+        if (result.outcome == GNPdfPictureProcess::Outcome::Done)
+            keep(result.image);
+        else if (result.outcome == GNPdfPictureProcess::Outcome::Refused)
+            refuse(result);
+        return result;
+    }
 };
 
 GNLayoutPictureReader::FolderScope::FolderScope(const QString &folder)
@@ -406,8 +414,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readBytes(const QByteArray
             && (declared.width() > largestUseful.width() || declared.height() > largestUseful.height()))
             useful = declared.scaled(largestUseful, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
-    // A PDF page checked is shared apart from one with its screen copy made.
-    const QByteArray key = sharedKey(digest, useful) + (pdf && !decodeNow ? QByteArray("page") : QByteArray());
+    const QByteArray key = sharedKey(digest, useful);
     // A picture decodes all the pixels it declares (and a progressive JPEG
     // passes over them scan by scan), whatever size it is kept at: what the
     // layout's pictures may cost together is counted before any is decoded.
@@ -426,9 +433,8 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readBytes(const QByteArray
         picture.size = QSizeF(declared);
         return picture;
     }
-    // A PDF page costs what making its first copy did (its operations and
-    // the copy's pixels; a page refused as too costly, as much as it got
-    // through), whether it is made now or was made before.
+    // A PDF page costs what its images and its first copy do, whether the
+    // copy is made now or was made before.
     const bool countsAfter = counts && !declared.isValid();
     const auto counted = [countsAfter, &digest](const Picture &picture) {
         if (!countsAfter)
@@ -476,22 +482,25 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readBytes(const QByteArray
         if (picture.image.isNull())
             return refusal(QStringLiteral("There is not enough memory to read the picture."));
     } else {
-        picture = pdf ? readPdf(data, decodeNow, countsAfter ? kMaxLayoutPictureWork - tLayoutPictures->work
-                                                             : kMaxLayoutPictureWork)
+        // A PDF page's copy for the screen is made when first drawn, never
+        // as it is read: drawing may take up to the helper's limit.
+        picture = pdf ? readPdf(data, false, countsAfter ? kMaxLayoutPictureWork - tLayoutPictures->work
+                                                         : kMaxLayoutPictureWork)
                       : decode(data, declared, useful, cost);
         ++gDecodes;
     }
     // What a layout's pictures cost: the pixels a picture declares, or a PDF
-    // page's operations, its images' pixels and its copy's pixels, made or
-    // to be made (as much as a refused page got through).
-    picture.work = picture.pdfPage ? picture.pdfPage->operations * WorkMeter::kUnitsPerPdfOperation
-            + picture.pdfPage->imagePixels
+    // page's images' pixels and its copy's pixels, made or to be made (what
+    // drawing the page costs besides is bounded by the helper's limits).
+    picture.work = picture.pdfPage ? picture.pdfPage->imagePixels
             + (picture.image.isNull() ? previewPixels(picture.pdfPage->size)
                                       : qint64(picture.image.width()) * picture.image.height())
                                    : WorkMeter::done() - workBefore;
     picture.digest = digest;
     const qint64 bytes = picture.image.sizeInBytes();
-    if (bytes <= kMaxSharedBytes) {
+    // A picture whose reading the user stopped is read again when next
+    // asked for.
+    if (bytes <= kMaxSharedBytes && !picture.stopped) {
         // Kept without the bytes, which GNPictureStore lets go of once no
         // field holds them.
         Picture kept = picture;
@@ -605,35 +614,28 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     // piece together from the rest.
     if (!data.right(1024).contains("%%EOF"))
         return refusal(QStringLiteral("The PDF picture is damaged: it is cut short."));
-    // Poppler is loaded only now, for the first PDF picture read.
-    QString unreadable;
-    GNPdfPictureBackend *backend = GNPdfPictureBackend::loaded(&unreadable);
-    if (!backend)
-        return refusal(unreadable);
-    auto page = std::make_shared<PdfPage>();
-    GNPdfPictureBackend::OpenProblem problem = GNPdfPictureBackend::OpenProblem::None;
-    page->document = backend->open(data, &problem);
-    if (!page->document) {
-        switch (problem) {
-        case GNPdfPictureBackend::OpenProblem::Locked:
-            return refusal(QStringLiteral("The PDF picture is protected by a password."));
-        case GNPdfPictureBackend::OpenProblem::NoPage:
-            return refusal(QStringLiteral("The PDF picture has no page."));
-        default:
-            return refusal(QStringLiteral("The PDF picture is damaged and cannot be read."));
-        }
+    // Opened by the helper, under its limits: the page's size, and what
+    // the file's images declare, counted first (drawing the page decodes
+    // every image it shows whole).
+    const GNPdfPictureProcess::Result opened = GNPdfPictureProcess::check(data, std::min(kMaxPixels, workLeft));
+    if (opened.outcome == GNPdfPictureProcess::Outcome::Stopped) {
+        Picture picture = refusal(QStringLiteral("The PDF picture was not read: the work was stopped."));
+        picture.stopped = true;
+        return picture;
     }
-    const QSizeF size = page->document->pageSize();
+    if (opened.outcome != GNPdfPictureProcess::Outcome::Done) {
+        Picture picture = refusal(opened.error);
+        picture.tooCostly = opened.tooCostly;
+        return picture;
+    }
+    const QSizeF size = opened.pageSize;
     if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() <= 0 || size.height() <= 0)
         return refusal(QStringLiteral("The PDF picture is damaged: its page has no size."));
     if (size.width() > kMaxPdfSide || size.height() > kMaxPdfSide)
         return refusal(QStringLiteral("The PDF picture's page is too large (%1 x %2 points).")
                            .arg(size.width(), 0, 'f', 0)
                            .arg(size.height(), 0, 'f', 0));
-    page->size = size;
-    // Drawing the page, even to count its operations, decodes every image
-    // it shows whole: what the file's images declare is counted first.
-    const GNPdfPictureBackend::ImageCount images = backend->declaredImages(data, std::min(kMaxPixels, workLeft));
+    const GNPdfPictureBackend::ImageCount &images = opened.images;
     if (!images.readable)
         return refusal(QStringLiteral("The PDF picture is damaged and cannot be read."));
     if (images.sizeless)
@@ -648,16 +650,22 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
                                  .arg(kMaxPixels / 1000000));
     if (images.pixels > workLeft)
         return costlyRefusal(layoutPicturesTooCostly());
+    auto page = std::make_shared<PdfPage>();
+    page->data = data;
+    page->size = size;
     page->imagePixels = images.pixels;
-    if (!page->countOperations())
-        return costlyRefusal(QStringLiteral("The PDF picture's page is too costly to draw: it has more than %L1 drawing "
-                                      "operations.")
-                           .arg(kMaxPdfOperations));
+    WorkMeter::add(images.pixels);
     Picture picture;
     if (preview) {
         picture.image = pdfPreview(*page);
-        if (picture.image.isNull())
-            return refusal(QStringLiteral("The PDF picture is damaged: its page cannot be drawn."));
+        if (picture.image.isNull()) {
+            const std::lock_guard lock(page->mutex);
+            Picture refused = refusal(page->refusal.isEmpty()
+                                          ? QStringLiteral("The PDF picture is damaged: its page cannot be drawn.")
+                                          : page->refusal);
+            refused.tooCostly = page->refusedAsCostly;
+            return refused;
+        }
     }
     picture.data = data;
     picture.size = size;
@@ -670,10 +678,26 @@ QImage GNLayoutPictureReader::pdfPreview(const PdfPage &page)
     const std::lock_guard lock(page.previewing);
     if (!page.previewMade) {
         const qreal scale = previewScale(page.size);
-        page.preview = page.render(72 * scale, 72 * scale);
+        const QSize pixels(std::max(1, int(std::ceil(page.size.width() * scale))),
+                           std::max(1, int(std::ceil(page.size.height() * scale))));
+        const GNPdfPictureProcess::Result drawn = page.render(pixels);
+        // A drawing stopped by the user is tried again when next asked for.
+        if (drawn.outcome == GNPdfPictureProcess::Outcome::Stopped)
+            return {};
+        page.preview = drawn.image;
         page.previewMade = true;
+        if (!page.preview.isNull())
+            WorkMeter::add(qint64(page.preview.width()) * page.preview.height());
     }
     return page.preview;
+}
+
+QString GNLayoutPictureReader::pdfPageRefusal(const PdfPage &page, bool *tooCostly)
+{
+    const std::lock_guard lock(page.mutex);
+    if (tooCostly)
+        *tooCostly = page.refusedAsCostly;
+    return page.refusal;
 }
 
 QSizeF GNLayoutPictureReader::pdfPageSize(const PdfPage &page)
@@ -681,31 +705,130 @@ QSizeF GNLayoutPictureReader::pdfPageSize(const PdfPage &page)
     return page.size;
 }
 
-bool GNLayoutPictureReader::drawPdfPage(QPainter &painter, const PdfPage &page, const QRectF &target)
+QSize GNLayoutPictureReader::pdfPixels(const QPainter &painter, const QRectF &target)
 {
-    if (target.isEmpty())
-        return true;
-    // As many pixels as the device has under the target, so paper gets the
-    // printer's resolution and a screen its own.
+    // As many pixels as the device has under the target, so a screen gets
+    // its own; paper (a PDF, a printer) at least kPaperPixelsPerPoint,
+    // whatever resolution the PDF is written at. The painter works in
+    // points.
     const QTransform device = painter.deviceTransform();
-    const qreal deviceScale = std::sqrt(std::abs(device.determinant()));
-    qreal xres = 72 * deviceScale * target.width() / page.size.width();
-    qreal yres = 72 * deviceScale * target.height() / page.size.height();
-    const qreal pixels = (page.size.width() * xres / 72) * (page.size.height() * yres / 72);
+    qreal deviceScale = std::sqrt(std::abs(device.determinant()));
+    if (onPaper(painter))
+        deviceScale = std::max(deviceScale, kPaperPixelsPerPoint);
+    qreal width = std::abs(target.width()) * deviceScale;
+    qreal height = std::abs(target.height()) * deviceScale;
+    const qreal pixels = width * height;
     if (!std::isfinite(pixels) || pixels <= 0)
-        return true;
+        return {};
+    // Memory, not work, bounds the pixels of one drawing: a page larger
+    // than this at the device's resolution is drawn at as many as fit.
     if (pixels > kMaxPdfDrawnPixels) {
         const qreal reduce = std::sqrt(kMaxPdfDrawnPixels / pixels);
-        xres *= reduce;
-        yres *= reduce;
+        width *= reduce;
+        height *= reduce;
     }
-    // The page was read within its operations, so it is drawn within
-    // them again, at any resolution.
-    const QImage image = page.render(xres, yres);
-    if (image.isNull())
-        return false;
-    painter.drawImage(target, image);
-    return true;
+    return QSize(std::max(1, int(std::ceil(width))), std::max(1, int(std::ceil(height))));
+}
+
+namespace {
+thread_local bool tWaitForPdfPictures = false;
+}
+
+GNLayoutPictureReader::WaitForPdfPictures::WaitForPdfPictures()
+    : mPrevious(tWaitForPdfPictures)
+{
+    tWaitForPdfPictures = true;
+}
+
+GNLayoutPictureReader::WaitForPdfPictures::~WaitForPdfPictures()
+{
+    tWaitForPdfPictures = mPrevious;
+}
+
+bool GNLayoutPictureReader::waitsForPdfPictures()
+{
+    return tWaitForPdfPictures;
+}
+
+bool GNLayoutPictureReader::onPaper(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    return (engine && engine->type() == QPaintEngine::Pdf)
+        || (painter.device() && painter.device()->devType() == QInternal::Printer);
+}
+
+GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &painter,
+                                                                    const std::shared_ptr<const PdfPage> &page,
+                                                                    const QRectF &target,
+                                                                    std::function<void()> whenDrawnLater)
+{
+    PdfDrawing drawing;
+    if (target.isEmpty() || !page)
+        return drawing;
+    const QSize pixels = pdfPixels(painter, target);
+    if (pixels.isEmpty())
+        return drawing;
+    const auto paint = [&painter, &target](const QImage &image) {
+        painter.drawImage(target, image);
+        WorkMeter::add(qint64(image.width()) * image.height());
+    };
+    if (whenDrawnLater) {
+        // For the screen: drawn from what is kept, or later, never waited
+        // for.
+        if (const QImage kept = page->keptDrawing(pixels); !kept.isNull()) {
+            paint(kept);
+            return drawing;
+        }
+        {
+            const std::lock_guard lock(page->mutex);
+            if (!page->refusal.isEmpty()) {
+                drawing.state = PdfDrawing::Refused;
+                drawing.error = page->refusal;
+                drawing.tooCostly = page->refusedAsCostly;
+                return drawing;
+            }
+            drawing.state = PdfDrawing::Later;
+            auto &waiting = page->waiting[sizeKey(pixels)];
+            waiting.append(std::move(whenDrawnLater));
+            if (waiting.size() > 1)
+                return drawing;
+        }
+        const std::weak_ptr<const PdfPage> weak = page;
+        GNPdfPictureProcess::drawLater(page->data, pixels, [weak, pixels](const GNPdfPictureProcess::Result &result) {
+            const auto drawn = weak.lock();
+            if (!drawn)
+                return;
+            // The screen's drawing is kept whatever the paper's take, or
+            // the repaint it asks for would ask for it again.
+            if (result.outcome == GNPdfPictureProcess::Outcome::Done)
+                drawn->keep(result.image, true);
+            else if (result.outcome == GNPdfPictureProcess::Outcome::Refused)
+                drawn->refuse(result);
+            QList<std::function<void()>> tell;
+            {
+                const std::lock_guard lock(drawn->mutex);
+                tell = drawn->waiting.take(sizeKey(pixels));
+            }
+            for (const auto &told : tell)
+                told();
+        });
+        return drawing;
+    }
+    const GNPdfPictureProcess::Result result = page->render(pixels);
+    switch (result.outcome) {
+    case GNPdfPictureProcess::Outcome::Done:
+        paint(result.image);
+        break;
+    case GNPdfPictureProcess::Outcome::Stopped:
+        drawing.state = PdfDrawing::Stopped;
+        break;
+    case GNPdfPictureProcess::Outcome::Refused:
+        drawing.state = PdfDrawing::Refused;
+        drawing.error = result.error;
+        drawing.tooCostly = result.tooCostly;
+        break;
+    }
+    return drawing;
 }
 
 QString GNLayoutPictureReader::layoutPicturesTooCostly()

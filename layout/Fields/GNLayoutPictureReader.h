@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,10 +29,12 @@ class QRectF;
 //     from its markers (GNJpegScanCount) and bounded by kMaxJpegScanCost;
 //   - a picture that finds too little memory to be read is refused, never
 //     ends the program;
-//   - a PDF picture is its first page, read through poppler (loaded with
-//     the first PDF picture read, see GNPdfPictureBackend), whose declared
-//     size must be within kMaxPdfSide points before anything is drawn; a
-//     damaged PDF is refused, not drawn in part;
+//   - a PDF picture is its first page, read and drawn through poppler in a
+//     helper process under limits of processor time and memory of its own
+//     (GNPdfPictureProcess), whose declared size must be within kMaxPdfSide
+//     points before anything is drawn; a damaged PDF is refused, not drawn
+//     in part, and one a limit stops is refused as too costly, the same on
+//     every run and machine;
 //   - embedded bytes are held to kMaxFileBytes as files are;
 //   - a picture is decoded no larger than it is drawn (largestUseful), and
 //     the same bytes asked for at the same size are decoded once, however
@@ -41,15 +44,17 @@ class QRectF;
 //     images of what may draw) may have at most kMaxPixels together,
 //     counted from their declared sizes before the page is drawn at all
 //     (GNPdfImageCount), and count among its cost;
-//   - a PDF page has at most kMaxPdfOperations drawing operations,
-//     counted on a tiny copy before any other is made: a page of more is
-//     refused as too costly, the same on every run and machine, so a page
-//     of millions of strokes cannot hold a program up; and a page of many
-//     operations is drawn at fewer pixels (kMaxPdfOperationPixels);
+//   - a PDF page is drawn at the full resolution of where it is drawn (on
+//     paper at least kPaperPixelsPerPoint), whatever it holds: no count of
+//     its contents lowers it; only memory bounds one drawing's pixels
+//     (kMaxPdfDrawnPixels), and each drawing made is kept for the next at
+//     the same size;
+//   - a PDF page drawn for the screen is drawn in the background and shown
+//     when its pixels come, never waited for (unless WaitForPdfPictures);
 //   - while a layout is read (a FolderScope alive), its pictures together
 //     may cost at most kMaxLayoutPictureWork (what decoding them costs, a
-//     PDF page's operations and copy; a picture many fields show counts
-//     once); one past it is refused before it is decoded;
+//     PDF page's images and copy; a picture many fields show counts once);
+//     one past it is refused before it is decoded;
 //   - a layout being read only checks its pictures (checkFile, checkData:
 //     found, of a format read, of a size allowed, within the layout's
 //     budget), which decodes nothing; each is decoded when first drawn, at
@@ -74,15 +79,14 @@ public:
     static constexpr qint64 kMaxJpegScanCost = kMaxPixels;
     // 200 inches, the largest page PDF itself allows.
     static constexpr qreal kMaxPdfSide = 14400;
-    static constexpr qint64 kMaxPdfOperations = 200000;
-    // A PDF page is drawn at most at as many pixels a side as this over its
-    // operations (a page of a thousand operations at 32,000 pixels, of
-    // 100,000 at 320).
-    static constexpr qint64 kMaxPdfOperationPixels = qint64(32) * 1000 * 1000;
-    // Poppler asks whether to stop after about this many operations.
-    static constexpr qint64 kPdfOperationsPerAsk = 10;
-    // Ten pictures at the largest size a picture may be, or twenty PDF
-    // pages of the most operations a page may have.
+    // A PDF page on paper is drawn at 1,200 pixels an inch or more (the
+    // printer's resolution).
+    static constexpr qreal kPaperPixelsPerPoint = 1200.0 / 72;
+    // The most pixels one drawing of a PDF page has (a picture of 4 x 4
+    // inches at 1,200 pixels an inch has 23 million): a larger one is drawn
+    // at as many as fit.
+    static constexpr qreal kMaxPdfDrawnPixels = 24.0 * 1024 * 1024;
+    // Ten pictures at the largest size a picture may be.
     static constexpr qint64 kMaxLayoutPictureWork = qint64(400) * 1000 * 1000;
     // The decoded pictures kept for sharing, at most (those in use stay in
     // use when they leave).
@@ -110,10 +114,13 @@ public:
         // The work decoding it took (WorkMeter units), also for one refused
         // part way.
         qint64 work = 0;
-        // Refused for what it would cost (a PDF page of too many
-        // operations or image pixels, or past what the layout's pictures
-        // may cost).
+        // Refused for what it would cost (a PDF page stopped by its
+        // helper's limits, or of too many image pixels, or past what the
+        // layout's pictures may cost).
         bool tooCostly = false;
+        // Not read because the user stopped the work meanwhile (read again
+        // when next asked for).
+        bool stopped = false;
         // No picture: refused, or (with no error) checked and not decoded
         // yet. A PDF picture checked has its page and no copy yet.
         bool isNull() const { return image.isNull() && !pdfPage; }
@@ -140,13 +147,16 @@ public:
     static Picture checkFile(const QString &path);
     static Picture checkData(const QByteArray &data);
     // The copy of a PDF page made for the screen, made on first use; null
-    // for a page too costly to draw.
+    // for a page that cannot be drawn (pdfPageRefusal says why).
     static QImage pdfPreview(const PdfPage &page);
+    // Why the page cannot be drawn, once a drawing found it could not;
+    // empty till then.
+    static QString pdfPageRefusal(const PdfPage &page, bool *tooCostly = nullptr);
     // The digest of the bytes by which (with the size decoded at) the
     // decoded pictures are shared.
     static QByteArray digestOf(const QByteArray &data);
     // How many pictures were decoded (not taken from those shared) so far; a
-    // PDF picture's page counts as it is checked, its operations counted.
+    // PDF picture's page counts as it is checked.
     static quint64 decodeCount();
     // Forgets the shared pictures and the bytes kept of them (those in use
     // stay with their users).
@@ -187,10 +197,50 @@ public:
     static QByteArray encodedData(const QImage &image);
     // The formats read, as QImageReader names them (and PDF besides).
     static QList<QByteArray> acceptedFormats();
-    // Draws the PDF page into target, stretched to it, made at the resolution
-    // the painter's device has there (a printer's on paper). False, drawing
-    // nothing, for a page too costly to draw.
-    static bool drawPdfPage(QPainter &painter, const PdfPage &page, const QRectF &target);
+    // What drawing a PDF page came to.
+    struct PdfDrawing
+    {
+        enum State {
+            Drawn,
+            // To be drawn: its pixels are being made, and whenDrawnLater
+            // is called once they are.
+            Later,
+            // It cannot be drawn: error says why.
+            Refused,
+            // The user stopped the work before it was drawn.
+            Stopped,
+        };
+        State state = Drawn;
+        QString error;
+        bool tooCostly = false;
+    };
+    // Draws the PDF page into target, stretched to it, made at the
+    // resolution the painter's device has there (on paper at least
+    // kPaperPixelsPerPoint), from the drawing kept at that size or drawn
+    // now. With whenDrawnLater (the screen) nothing is waited for: a
+    // drawing not yet made is started in the background and the page is
+    // Later.
+    static PdfDrawing drawPdfPage(QPainter &painter, const std::shared_ptr<const PdfPage> &page, const QRectF &target,
+                                  std::function<void()> whenDrawnLater = {});
+    // While one lives on a thread, PDF pictures drawn there for the screen
+    // are waited for too (a picture of fields made for the clipboard or a
+    // file, not a view that can paint again).
+    class WaitForPdfPictures
+    {
+    public:
+        WaitForPdfPictures();
+        ~WaitForPdfPictures();
+        WaitForPdfPictures(const WaitForPdfPictures &) = delete;
+        WaitForPdfPictures &operator=(const WaitForPdfPictures &) = delete;
+
+    private:
+        bool mPrevious;
+    };
+    static bool waitsForPdfPictures();
+    // The pixels a PDF page is drawn at in target.
+    static QSize pdfPixels(const QPainter &painter, const QRectF &target);
+    // Whether the painter draws on paper (a PDF file or a printer).
+    static bool onPaper(const QPainter &painter);
     // The page's size in points.
     static QSizeF pdfPageSize(const PdfPage &page);
 

@@ -8,10 +8,10 @@
 class GNPdfPictureDocument;
 
 // Reads PDF pictures. The library that does it (poppler) and the dozen it
-// needs in turn are loaded only when the first PDF picture is read, from a
-// module (gn_pdfpictures) in a folder fixed when the program is built: the
-// build's own module folder, or the installed one. A program that never
-// reads a PDF picture never loads them.
+// needs in turn live in a module (gn_pdfpictures) that only the PDF picture
+// helper loads (see GNPdfPictureProcess), from the folder "modules" beside
+// the helper itself: the programs never load poppler, so nothing a PDF
+// holds can hang, exhaust or crash them.
 //
 // The module gives one of these from its entry point, kEntryPoint, called
 // with kInterfaceVersion (it gives none for another version). A function
@@ -59,9 +59,7 @@ public:
     // libraries may already have torn down their own state: a document
     // still held then is not freed (the system takes it back).
     static bool exiting();
-    // Looks for the module in folder alone from now on, as though it were
-    // the only one the program knows (tests); an empty folder restores the
-    // program's own. The module loaded before stays loaded for the pages it
-    // opened.
+    // Looks for the module in folder alone from now on; an empty folder
+    // restores the helper's own.
     static void useModuleFolder(const QString &folder);
 };

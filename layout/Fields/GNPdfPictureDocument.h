@@ -5,8 +5,8 @@
 #include <functional>
 
 // The first page of a PDF picture, as the PDF module opened it. The module
-// only draws: what drawing costs is counted, and bounded, by the caller
-// through shouldStop.
+// only draws: what drawing costs is bounded by the limits on processor time
+// and memory of the helper process it is drawn in (GNPdfPictureProcess).
 class GNPdfPictureDocument
 {
 public:
@@ -15,9 +15,9 @@ public:
     // The page's size in points.
     virtual QSizeF pageSize() const = 0;
     // Draws the whole page at the resolution (dots an inch), on no ground
-    // (its pixels keep their alpha). shouldStop is asked every
-    // few drawing operations (GNLayoutPictureReader::kPdfOperationsPerAsk);
-    // when it answers true, drawing stops and what was drawn is returned.
+    // (its pixels keep their alpha). shouldStop is asked every few drawing
+    // operations; when it answers true, drawing stops and what was drawn is
+    // returned.
     // Not called by two threads at once.
     virtual QImage render(qreal xres, qreal yres, const std::function<bool()> &shouldStop) = 0;
 };

@@ -91,8 +91,10 @@ QImage GNPrintPagewrightImage::decodeCheckedPicture(const QSize &needed, bool ke
 {
     if (mPdfPage) {
         mImage = GNLayoutPictureReader::pdfPreview(*mPdfPage);
-        if (mImage.isNull())
-            giveUpPicture(QStringLiteral("The PDF picture is damaged: its page cannot be drawn."), false);
+        bool tooCostly = false;
+        const QString refusal = GNLayoutPictureReader::pdfPageRefusal(*mPdfPage, &tooCostly);
+        if (mImage.isNull() && !refusal.isEmpty())
+            giveUpPicture(refusal, tooCostly);
         return mImage;
     }
     if (mImageDigest.isEmpty())
@@ -410,7 +412,8 @@ GNPrintPagewrightImage::CacheKey GNPrintPagewrightImage::cacheKey() const
             mVerticalScale};
 }
 
-bool GNPrintPagewrightImage::paintCanvas(QPainter &painter, const QImage &image) const
+GNLayoutPictureReader::PdfDrawing GNPrintPagewrightImage::paintCanvas(QPainter &painter, const QImage &image,
+                                                                     std::function<void()> whenDrawnLater) const
 {
     const qreal w = std::abs(mBounds.width());
     const qreal h = std::abs(mBounds.height());
@@ -431,9 +434,9 @@ bool GNPrintPagewrightImage::paintCanvas(QPainter &painter, const QImage &image)
         painter.scale(mFlippedHorizontally ? -1 : 1, mFlippedVertically ? -1 : 1);
         painter.translate(-target.center());
     }
-    bool drawn = true;
+    GNLayoutPictureReader::PdfDrawing drawn;
     if (mPdfPage) {
-        drawn = GNLayoutPictureReader::drawPdfPage(painter, *mPdfPage, target);
+        drawn = GNLayoutPictureReader::drawPdfPage(painter, mPdfPage, target, std::move(whenDrawnLater));
     } else {
         painter.drawImage(target, image);
         WorkMeter::add(qint64(image.width()) * image.height());
@@ -442,7 +445,23 @@ bool GNPrintPagewrightImage::paintCanvas(QPainter &painter, const QImage &image)
     return drawn;
 }
 
+std::function<void()> GNPrintPagewrightImage::redrawWhenDrawn()
+{
+    // The field may be gone by the time the pixels come.
+    return [weak = weak_from_this()] {
+        if (const auto field = weak.lock())
+            field->didChange();
+    };
+}
+
 QImage GNPrintPagewrightImage::transformedImage()
+{
+    GNLayoutPictureReader::PdfDrawing drawn;
+    return transformedImage({}, &drawn);
+}
+
+QImage GNPrintPagewrightImage::transformedImage(std::function<void()> whenDrawnLater,
+                                                GNLayoutPictureReader::PdfDrawing *drawnState)
 {
     // Any change of the bounds, also one that did not pass setBounds (the
     // bounds inspector's part setters), makes the copy out of date.
@@ -464,14 +483,16 @@ QImage GNPrintPagewrightImage::transformedImage()
     QImage canvas(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     canvas.setDevicePixelRatio(kCacheScale);
-    bool drawn;
+    GNLayoutPictureReader::PdfDrawing &drawn = *drawnState;
     {
         QPainter painter(&canvas);
-        drawn = paintCanvas(painter, imageWithPixels(drawnPixels(kCacheScale), true));
+        drawn = paintCanvas(painter, imageWithPixels(drawnPixels(kCacheScale), true), std::move(whenDrawnLater));
     }
+    if (drawn.state == GNLayoutPictureReader::PdfDrawing::Refused)
+        giveUpPicture(drawn.error, drawn.tooCostly);
     // A picture that could not be decoded leaves no copy: its frame is
-    // drawn instead.
-    if (!drawn || !hasPicture()) {
+    // drawn instead; nor does one still being drawn.
+    if (drawn.state != GNLayoutPictureReader::PdfDrawing::Drawn || !hasPicture()) {
         clearCachedImage();
         return {};
     }
@@ -527,23 +548,38 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
         painter.translate(-w / 2, -h / 2);
     }
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
-    const QImage cached = useCache ? transformedImage() : QImage();
-    bool drawn = true;
+    // On the screen a PDF page still being drawn is shown when its pixels
+    // come; on paper it is waited for.
+    const std::function<void()> later = useCache && mPdfPage && !GNLayoutPictureReader::waitsForPdfPictures()
+        ? redrawWhenDrawn()
+        : std::function<void()>();
+    GNLayoutPictureReader::PdfDrawing drawn;
+    const QImage cached = useCache ? transformedImage(later, &drawn) : QImage();
     if (!cached.isNull()) {
         painter.drawImage(QRectF(0, 0, w, h), cached);
-    } else {
-        // As many pixels as the device has under the frame.
-        const qreal deviceScale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
-        drawn = paintCanvas(painter, imageWithPixels(drawnPixels(std::max<qreal>(deviceScale, 1)), useCache));
+    } else if (hasPicture() && drawn.state == GNLayoutPictureReader::PdfDrawing::Drawn) {
+        // No copy could be kept for the frame: drawn from the picture.
+        // As many pixels as the device has under the frame; on paper at
+        // least the paper's resolution, whatever the PDF is written at.
+        qreal deviceScale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+        if (GNLayoutPictureReader::onPaper(painter))
+            deviceScale = std::max(deviceScale, GNLayoutPictureReader::kPaperPixelsPerPoint);
+        drawn = paintCanvas(painter, imageWithPixels(drawnPixels(std::max<qreal>(deviceScale, 1)), useCache), later);
+        if (drawn.state == GNLayoutPictureReader::PdfDrawing::Refused)
+            giveUpPicture(drawn.error, drawn.tooCostly);
     }
     painter.restore();
-    if (!drawn || !hasPicture())
+    if (drawn.state == GNLayoutPictureReader::PdfDrawing::Later)
+        drawFramedName(painter, imageableBounds().normalized(), QStringLiteral("Drawing %1…").arg(pictureName()));
+    else if (!hasPicture())
         drawMissingPicture(painter);
 }
 
 void GNPrintPagewrightImage::drawInViewSinglePage(QPainter &painter)
 {
-    drawPicture(painter, true);
+    // Printed or exported by the editor, the picture is drawn as on paper
+    // from the catalog: from the picture itself, at the paper's resolution.
+    drawPicture(painter, !GNLayoutPictureReader::onPaper(painter));
     painter.save();
     painter.setPen(QPen(GNPrintPagewrightPreferences::colorForKey(QStringLiteral("Pagewright_Guides_FieldsColor")), 0.5));
     painter.setBrush(Qt::NoBrush);
@@ -557,11 +593,10 @@ void GNPrintPagewrightImage::drawInViewPrintSinglePage(QPainter &painter,
 {
     if (!selectedFontList)
         return;
-    // A picture refused for its cost is more work than any page may have:
-    // the print stops here, never printing its frame as if all were well.
-    if (pictureTooCostly())
-        WorkMeter::add(WorkMeter::kPastAnyBudget);
-    // On paper the picture itself, at its own resolution; no frame.
+    // On paper the picture itself, at its own resolution; no frame. One
+    // that cannot be drawn (too costly, damaged, stopped by its limits)
+    // prints as the empty frame of a missing picture, and the print goes
+    // on.
     try {
         drawPicture(painter, false);
     } catch (const PlatformException &) {

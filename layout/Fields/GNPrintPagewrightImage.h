@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QSizeF>
+#include <functional>
 #include <optional>
 
 // A picture on the page, the same on every page. It comes from a file (kept
@@ -19,10 +20,13 @@
 // axis and turned about its middle; turned by 90 degrees it stands on the
 // frame's lower-left corner.
 //
-// On paper the picture is drawn from the picture itself at its own
-// resolution (a PDF picture's page at the printer's); the editor draws a
-// copy made for the frame, made again after any change of bounds, flips,
-// scaling or picture.
+// On paper (the catalog's print, the editor's print and export) the picture
+// is drawn from the picture itself at its own resolution (a PDF picture's
+// page at the paper's, waited for); the editor draws a copy made for the
+// frame, made again after any change of bounds, flips, scaling or picture
+// (a PDF picture's page drawn in the background, shown when its pixels
+// come). A picture that cannot be drawn shows, and prints, as the empty
+// frame of a missing picture, with why in imageError().
 //
 // A picture a document brings is only checked as the document is read
 // (GNLayoutPictureReader::checkData), and decoded when the field is first
@@ -183,9 +187,17 @@ private:
     // Takes the picture of a file: checked only (check) or decoded now.
     void takePictureFile(const QString &path, bool check);
     // Draws the picture (scaled and mirrored) into a canvas of the frame's
-    // size whose origin is the painter's. False when the picture is found
-    // too costly to draw.
-    bool paintCanvas(QPainter &painter, const QImage &image) const;
+    // size whose origin is the painter's. A PDF picture's page may be
+    // refused, or (given whenDrawnLater) be drawn later.
+    GNLayoutPictureReader::PdfDrawing paintCanvas(QPainter &painter, const QImage &image,
+                                                  std::function<void()> whenDrawnLater = {}) const;
+    // The editor's copy, a PDF page's pixels drawn later when not drawn yet
+    // (whenDrawnLater then told); drawnState says how the PDF page's
+    // drawing went (still Drawn when no copy could be kept).
+    QImage transformedImage(std::function<void()> whenDrawnLater, GNLayoutPictureReader::PdfDrawing *drawnState);
+    // Redraws the field, if it is still there, once its PDF page's pixels
+    // come.
+    std::function<void()> redrawWhenDrawn();
     // Draws the whole field's picture, turned, standing on the imageable
     // bounds' lower-left corner. canvas paints the unturned frame.
     void drawPicture(QPainter &painter, bool useCache);
@@ -220,8 +232,8 @@ private:
     QSizeF mOriginalImageSize;
     int mRotation = 0;
     QString mImageError;
-    // The picture was refused for what it would cost: a page printing the
-    // field is past its work (the print stops with an error).
+    // The picture was refused for what it would cost: it prints as a
+    // missing picture, its frame empty.
     bool mPictureTooCostly = false;
     QByteArray mUnreadImageData;
     // The picture file outside the layout's folder offered to the user.

@@ -1,5 +1,7 @@
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 
+#include "layout/Fields/GNPdfPictureProcess.h"
+
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNPrintProgressPanel.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
@@ -231,6 +233,9 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     printer.setFullPage(true);
     // The faces drawn stay registered until the document is finished.
     const FaceRenderer::PrintScope printing;
+    // The PDF pictures of one print together take at most what one print
+    // may give them.
+    const GNPdfPictureProcess::PictureTotal pictures;
     // A PDF file counts as printed only once it is all on the disk.
     PdfFileOutput output(printer);
     QPainter painter;

@@ -19,11 +19,11 @@
 //                                     that grows with its size: at 1,000
 //                                     pixels, as much as 600 small glyphs).
 //                                     On paper the em is measured in points.
-//   a drawing operation of a PDF page kUnitsPerPdfOperation to read, and
-//                                     kUnitsPerPdfOperationPixel for each
-//                                     pixel of the longer side of the copy
-//                                     it is drawn into (a stroke costs as
-//                                     much as it is long)
+//
+// What drawing a PDF picture's page costs cannot be counted from its
+// contents (a pattern, a shading or a mesh may cost anything): it is drawn
+// in a helper process under limits of processor time and memory of its own
+// (GNPdfPictureProcess), and counts here only the pixels it hands back.
 //
 // The drawers add what they do (the picture reader, the face renderer);
 // whoever bounds a paint or a page reads how much was added meanwhile.
@@ -36,8 +36,6 @@ public:
     static constexpr qint64 kUnitsPerGlyph = 2000;
     static constexpr qreal kLargestCachedGlyphPixels = 64.0;
     static constexpr qint64 kUnitsPerGlyphPixel = 1200;
-    static constexpr qint64 kUnitsPerPdfOperation = 100;
-    static constexpr qint64 kUnitsPerPdfOperationPixel = 12;
     // What work no budget allows, for a drawer that finds it cannot be
     // drawn within any (still far from where the count would saturate).
     static constexpr qint64 kPastAnyBudget = qint64(1) << 50;

@@ -7,7 +7,7 @@
 #     check-install.sh CMAKE BUILD_FOLDER
 set -eu
 cmake=$1
-build=$2
+build=$(cd "$2" && pwd)
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "check-install: $*" >&2; exit 1; }
@@ -20,6 +20,21 @@ for program in glyphnest pagewright; do
 done
 [ -f "$share/glyphnest/Resources/Font List.gnly" ] || fail "the shipped layouts are not installed"
 [ -f "$prefix/lib/glyphnest/modules/libgn_pdfpictures.so" ] || fail "the PDF picture module is not installed"
+[ -x "$prefix/lib/glyphnest/glyphnest-pdf-picture" ] || fail "the PDF picture helper is not installed"
+# The installed programs find the helper, and the helper its module, from
+# where they are installed: nothing they run from names the build folder
+# (its debugging information aside).
+for file in "$prefix"/bin/* "$prefix"/lib/glyphnest/glyphnest-pdf-picture "$prefix"/lib/glyphnest/modules/*; do
+  stripped=$prefix/stripped
+  strip -o "$stripped" "$file" || fail "$file cannot be read as a program"
+  if grep -qF "$build" "$stripped"; then fail "${file#"$prefix"/} names the build folder $build"; fi
+  rm -f "$stripped"
+done
+# The installed helper reads a PDF picture through the installed module.
+fixture=$(dirname "$0")/../fixtures/pictures/four-colours.pdf
+answer=$("$prefix/lib/glyphnest/glyphnest-pdf-picture" check 0 <"$fixture") ||
+  fail "the installed PDF picture helper fails: $answer"
+case $answer in "GNPDF page "*) ;; *) fail "the installed PDF picture helper answers: $answer" ;; esac
 
 for entry in org.glyphnest.Glyphnest org.glyphnest.Pagewright; do
   file=$share/applications/$entry.desktop

@@ -6,14 +6,19 @@
 #include "DBusTestSupport.h"
 #include "PrintTestFonts.h"
 
+#include "PdfPictureFixtures.h"
+#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNShippedLayouts.h"
+#include "platform/Coding/PropertyList.h"
 #include "platform/Foundation/LongWork.h"
 #include "platform/Printing/PrintInfo.h"
 #include "platform/Scripting/ScriptingService.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -188,7 +193,94 @@ protected:
         EXPECT_EQ(command(client, QStringLiteral("activate"), {}).type(), QDBusMessage::ReplyMessage);
         EXPECT_FALSE(controller.isPrinting());
     }
+
+    // The shipped list layout with PDF pictures beside it: three whose
+    // drawing costs without bound and an honest one. Printed over the bus,
+    // the three are stopped by their limits and named in the answer with
+    // why, the rest is printed, and the bus answers Count while a picture
+    // is being drawn.
+    void printCostlyPicturesThroughTheBus()
+    {
+        GNAppController *started = startWithSelectedSet({TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))},
+                                                        QStringLiteral("Pictures"));
+        ASSERT_TRUE(started);
+        // A second each: plenty for the honest picture, and each costly one
+        // stopped by its own limit, within the print's total.
+        const GNPdfPictureProcess::ScopedHelperLimit limit(1);
+        const QString folder = temp(QStringLiteral("Layouts"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QList<std::pair<QString, QByteArray>> pictures{
+            {QStringLiteral("tiling.pdf"), PdfPictureFixtures::tilingPattern()},
+            {QStringLiteral("function.pdf"), PdfPictureFixtures::functionShading()},
+            {QStringLiteral("coons.pdf"), PdfPictureFixtures::coonsMesh()},
+            {QStringLiteral("blue.pdf"), PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f")},
+        };
+        QVariantList added;
+        for (int i = 0; i < pictures.size(); ++i) {
+            const QString path = folder + QLatin1Char('/') + pictures[i].first;
+            TestSupport::writeFile(path, pictures[i].second);
+            auto image = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+            image->setImagePath(path);
+            image->setBounds(QRectF(36 + 140 * i, 620, 120, 120));
+            added.append(image->propertyListRepresentation());
+        }
+        QVariantMap document = GNShippedLayouts::fontListLayout();
+        QVariantList layers = document.value(QStringLiteral("LayoutLayersList")).toList();
+        QVariantMap layer = layers.first().toMap();
+        layer.insert(QStringLiteral("LayoutFieldsList"), layer.value(QStringLiteral("LayoutFieldsList")).toList() + added);
+        layers[0] = layer;
+        document.insert(QStringLiteral("LayoutLayersList"), layers);
+        const QString layout = folder + QStringLiteral("/Pictures.gnly");
+        TestSupport::writeFile(layout, PropertyList::writeOpenStep(document));
+
+        const QDBusConnection client =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("gn-pictures-client"));
+        ASSERT_TRUE(client.isConnected());
+        QDBusMessage counting;
+        const LongWork::Scope watching([&] {
+            if (counting.type() == QDBusMessage::InvalidMessage && GNPdfPictureProcess::helpersRunning() > 0)
+                counting = DBusTestSupport::callAndWait(client, QStringLiteral("Count"),
+                                                        {QStringLiteral("orderedSetCatagories['User Sets']"),
+                                                         QStringLiteral("orderedSets")},
+                                                        5000);
+            return true;
+        });
+        const QString pdf = temp(QStringLiteral("pictures.pdf"));
+        const QDBusMessage reply = command(client, QStringLiteral("printWithLayout"),
+                                           {{QStringLiteral("layoutFiles"), QStringList{layout}},
+                                            {QStringLiteral("toFile"), pdf}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        const QVariantMap answer = ScriptingService::fromDBusValue(reply.arguments().value(0)).toMap();
+        EXPECT_EQ(answer.value(QStringLiteral("pages")).toInt(), 1);
+        const QStringList missing = answer.value(QStringLiteral("missingPictures")).toStringList();
+        EXPECT_EQ(missing.size(), 3) << missing.join(QLatin1Char('|')).toStdString();
+        for (int i = 0; i < 3; ++i) {
+            const QString named = folder + QLatin1Char('/') + pictures[i].first + QStringLiteral(": ");
+            const auto line = std::find_if(missing.begin(), missing.end(),
+                                           [&named](const QString &l) { return l.startsWith(named); });
+            ASSERT_NE(line, missing.end()) << named.toStdString();
+            EXPECT_TRUE(line->contains(QStringLiteral("processor time"))) << line->toStdString();
+        }
+        // The rest is on the page: the list's fonts and the honest picture.
+        const QString fonts = TestSupport::runTool(QStringLiteral("pdffonts"), {pdf});
+        EXPECT_TRUE(fonts.contains(QStringLiteral("GnfixSans"))) << fonts.toStdString();
+        const QString images = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        EXPECT_TRUE(images.contains(QStringLiteral(" image "))) << images.toStdString();
+        // Asked while a picture was drawn, Count was answered.
+        ASSERT_EQ(counting.type(), QDBusMessage::ReplyMessage) << counting.errorMessage().toStdString();
+        EXPECT_GE(counting.arguments().value(0).toInt(), 1);
+    }
 };
+
+TEST_F(PrintScriptingDBus, CostlyPdfPicturesAreStoppedAndNamedWhileTheBusIsServed)
+{
+    if (DBusTestSupport::isPrivateBusRun(PrintChildVariable)) {
+        printCostlyPicturesThroughTheBus();
+        return;
+    }
+    DBusTestSupport::rerunUnderPrivateBus(
+        PrintChildVariable, QStringLiteral("PrintScriptingDBus.CostlyPdfPicturesAreStoppedAndNamedWhileTheBusIsServed"));
+}
 
 TEST_F(PrintScriptingDBus, ALongPrintIsAnsweredWhenItEndsWhileTheBusIsServed)
 {

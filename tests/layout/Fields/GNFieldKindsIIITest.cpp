@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "core/Misc/Base64.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
-#include "layout/Fields/GNPdfPictureBackend.h"
+#include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightFontType.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrintPagewrightLine.h"
@@ -562,9 +562,12 @@ TEST(ImageField, APdfPictureIsItsFirstPageAtItsSizeInPoints)
     ASSERT_TRUE(read.pdfPage);
     EXPECT_EQ(read.size, QSizeF(80, 40));
     EXPECT_EQ(read.data, TestSupport::readFile(path));
-    // The screen's copy shows the page's colours where the page has them.
-    ASSERT_FALSE(read.image.isNull());
-    const QImage copy = read.image.convertToFormat(QImage::Format_RGB32);
+    // The screen's copy, made when first asked for, shows the page's
+    // colours where the page has them.
+    EXPECT_TRUE(read.image.isNull());
+    const QImage preview = GNLayoutPictureReader::pdfPreview(*read.pdfPage);
+    ASSERT_FALSE(preview.isNull());
+    const QImage copy = preview.convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(copy.width(), 2 * copy.height());
     const int w = copy.width(), h = copy.height();
     EXPECT_EQ(copy.pixelColor(w / 4, h / 4), QColor(Qt::red));
@@ -597,20 +600,27 @@ TEST(ImageField, APdfPictureIsItsFirstPageAtItsSizeInPoints)
     EXPECT_EQ(shown.pixelColor(120, 60), QColor(Qt::blue));
 }
 
-TEST(ImageField, APdfPictureIsRefusedWithAReasonWhenItsModuleCannotBeLoaded)
+TEST(ImageField, APdfPictureIsRefusedWithAReasonWhenItsHelperOrModuleCannotBeLoaded)
 {
-    // The module that reads PDF pictures is looked for in one folder (as
-    // the program looks in its own): one without it, and one where its
-    // file is no module.
-    QTemporaryDir empty, broken;
-    ASSERT_TRUE(empty.isValid() && broken.isValid());
-    TestSupport::writeFile(broken.filePath(QStringLiteral("libgn_pdfpictures.so")), "not a module\n");
+    // The helper that reads PDF pictures is looked for in one folder (as
+    // the program looks beside itself): one without it, one where its file
+    // is no program, and one with the helper but not the module it loads
+    // from beside itself.
+    QString why;
+    const QString helper = GNPdfPictureProcess::helperPath(&why);
+    ASSERT_FALSE(helper.isEmpty()) << why.toStdString();
+    QTemporaryDir empty, broken, alone;
+    ASSERT_TRUE(empty.isValid() && broken.isValid() && alone.isValid());
+    const QString notAProgram = broken.filePath(QLatin1String(GNPdfPictureProcess::kHelperName));
+    TestSupport::writeFile(notAProgram, "not a program\n");
+    ASSERT_TRUE(QFile::setPermissions(notAProgram, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::copy(helper, alone.filePath(QLatin1String(GNPdfPictureProcess::kHelperName))));
     const QString pdf = picture("four-colours.pdf");
     const QString png = picture("four-colours.png");
-    for (const QString &folder : {empty.path(), broken.path()}) {
+    for (const QString &folder : {empty.path(), broken.path(), alone.path()}) {
         SCOPED_TRACE(folder.toStdString());
         GNLayoutPictureReader::clearShared();
-        GNPdfPictureBackend::useModuleFolder(folder);
+        GNPdfPictureProcess::useHelperFolder(folder);
         const auto read = GNLayoutPictureReader::readFile(pdf);
         EXPECT_TRUE(read.isNull());
         EXPECT_FALSE(read.tooCostly);
@@ -626,8 +636,8 @@ TEST(ImageField, APdfPictureIsRefusedWithAReasonWhenItsModuleCannotBeLoaded)
         EXPECT_TRUE(other.error.isEmpty()) << other.error.toStdString();
         EXPECT_FALSE(other.image.isNull());
     }
-    // With the program's own folder the module loads again.
-    GNPdfPictureBackend::useModuleFolder({});
+    // With the program's own folder the helper starts again.
+    GNPdfPictureProcess::useHelperFolder({});
     GNLayoutPictureReader::clearShared();
     const auto read = GNLayoutPictureReader::readFile(pdf);
     EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();

@@ -1,11 +1,11 @@
-// Layouts whose drawing costs more than a page, a PDF picture or a layout's
-// pictures may: each is refused the same way on every run, whatever else the
-// machine is doing, because what they may cost is counted in work (pixels,
-// glyphs, PDF operations), never in time. The costs here are known from how
-// the layouts are made.
+// Layouts whose drawing costs more than a page or a layout's pictures may:
+// each is refused the same way on every run, whatever else the machine is
+// doing, because what they may cost is counted in work (pixels, glyphs),
+// never in time. The costs here are known from how the layouts are made.
 
 #include "FieldsOnPaperFixture.h"
 #include "PictureFixtures.h"
+#include "PdfPictureFixtures.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureBackend.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithAlphabet.h"
@@ -33,48 +33,10 @@ using FieldPtr = std::shared_ptr<Field>;
 QByteArray pdfDrawing(const QByteArray &content, const QByteArray &resources = "<< >>",
                       const QList<QByteArray> &moreObjects = {})
 {
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    const auto object = [&](const QByteArray &body) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 80 40] /Contents 4 0 R /Resources " + resources + " >>");
-    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
-    for (const QByteArray &more : moreObjects)
-        object(more);
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return PdfPictureFixtures::page(content, resources, moreObjects);
 }
-
-// A PDF page of so many strokes, three drawing operations each.
-QByteArray pdfOfStrokes(int strokes)
-{
-    QByteArray content = "0 0 1 RG 0.5 w\n";
-    content.reserve(content.size() + qsizetype(strokes) * 20);
-    for (int i = 0; i < strokes; ++i)
-        content += "10 10 m 70 30 l S\n";
-    return pdfDrawing(content);
-}
-
-// A stream object of the dictionary's entries and the bytes.
-QByteArray pdfStream(const QByteArray &entries, const QByteArray &bytes)
-{
-    return "<< " + entries + " /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n" + bytes + "\nendstream";
-}
-
-// Bytes as zlib compresses them, as a PDF's Flate filter reads them.
-QByteArray flate(const QByteArray &bytes)
-{
-    return qCompress(bytes).mid(4);
-}
+using PdfPictureFixtures::flate;
+const auto pdfStream = PdfPictureFixtures::stream;
 
 // The resources naming object 5 as the image or form Im0.
 const QByteArray kImageResources = "<< /XObject << /Im0 5 0 R >> >>";
@@ -119,35 +81,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(CostlyLayouts, APdfPictureOfTooManyOperationsIsRefusedByItsCountAndAnotherPrintsAfterIt)
-{
-    // 120,000 operations are within what a PDF page may have, 300,000 not;
-    // the answer is the same read after read.
-    const QByteArray fine = pdfOfStrokes(40000);
-    const QByteArray costly = pdfOfStrokes(100000);
-    for (int read = 0; read < 2; ++read) {
-        SCOPED_TRACE(read);
-        GNLayoutPictureReader::clearShared();
-        EXPECT_FALSE(GNLayoutPictureReader::readData(fine).isNull());
-        const auto refused = GNLayoutPictureReader::readData(costly);
-        EXPECT_TRUE(refused.isNull());
-        EXPECT_TRUE(refused.tooCostly);
-        EXPECT_TRUE(refused.error.contains(QStringLiteral("too costly"))) << refused.error.toStdString();
-    }
-    // On paper the refused picture stops the print with an error rather
-    // than print an empty frame as if all were well.
-    const auto [pages, error] = printed({pictureFromFile(QStringLiteral("strokes.pdf"), costly, QRectF(100, 100, 200, 100))});
-    EXPECT_EQ(pages, -1);
-    EXPECT_EQ(error, GNLayoutLimits::tooCostlyToPrintText(1, QStringLiteral("Image")));
-    // Nothing of that stays: the next print's PDF picture is printed.
-    const auto [nextPages, nextError] = printed({pictureFromFile(
-        QStringLiteral("blue.pdf"), pdfDrawing("0 0 1 rg 0 0 80 40 re f"), QRectF(100, 100, 200, 100))});
-    EXPECT_EQ(nextPages, 1);
-    EXPECT_TRUE(nextError.isEmpty()) << nextError.toStdString();
-    const QString list = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), lastPdf()});
-    EXPECT_GE(list.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3) << list.toStdString();
-}
 
 TEST_F(CostlyLayouts, APagePastItsWorkStopsThePrintNamingThePageAndTheKindAsThePaletteDoes)
 {
@@ -248,9 +181,11 @@ TEST_F(CostlyLayouts, TheLayoutsPicturesTogetherAreBoundedNotOnlyEachPicture)
     const auto [samePages, sameError] = printed(same);
     EXPECT_EQ(samePages, 1);
     EXPECT_TRUE(sameError.isEmpty()) << sameError.toStdString();
+    // On paper the twelfth is left out as a missing picture, its frame
+    // printed with its name; the rest of the page prints.
     const auto [pages, error] = printed(fields);
-    EXPECT_EQ(pages, -1);
-    EXPECT_EQ(error, GNLayoutLimits::tooCostlyToPrintText(1, QStringLiteral("Image")));
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     // Read as a layout, the twelfth says why, and none is decoded.
     const quint64 decodes = GNLayoutPictureReader::decodeCount();
     GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
@@ -321,11 +256,12 @@ TEST_F(CostlyLayouts, APdfPictureWhoseImagesDeclareTooManyPixelsIsRefusedBeforeI
             EXPECT_EQ(WorkMeter::done() - workBefore, 0);
         }
     }
-    // On paper such a picture stops the print, as a costly page does.
+    // On paper such a picture prints as a missing picture, its frame with
+    // its name, and the print goes on.
     const auto [pages, error] = printed({pictureFromFile(
         QStringLiteral("huge.pdf"), cases[0].pdf, QRectF(100, 100, 200, 100))});
-    EXPECT_EQ(pages, -1);
-    EXPECT_EQ(error, GNLayoutLimits::tooCostlyToPrintText(1, QStringLiteral("Image")));
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
 }
 
 TEST_F(CostlyLayouts, APdfPictureWhoseContentInflatesPastItsBoundOrWhoseImageHasNoSizeIsRefused)
@@ -359,10 +295,12 @@ TEST_F(CostlyLayouts, APdfPictureOfSmallImagesIsDrawnAndPrintedAsBefore)
                    "ff000000ff00>")});
     const auto picture = GNLayoutPictureReader::readData(pdf);
     ASSERT_FALSE(picture.isNull()) << picture.error.toStdString();
-    EXPECT_FALSE(picture.image.isNull());
+    ASSERT_TRUE(picture.pdfPage);
+    const QImage preview = GNLayoutPictureReader::pdfPreview(*picture.pdfPage);
+    ASSERT_FALSE(preview.isNull());
     // The preview shows red on its left and green on its right.
-    const QColor left = picture.image.pixelColor(picture.image.width() / 8, picture.image.height() / 2);
-    const QColor right = picture.image.pixelColor(picture.image.width() * 7 / 8, picture.image.height() / 2);
+    const QColor left = preview.pixelColor(preview.width() / 8, preview.height() / 2);
+    const QColor right = preview.pixelColor(preview.width() * 7 / 8, preview.height() / 2);
     EXPECT_GT(left.red(), 200);
     EXPECT_LT(left.green(), 60);
     EXPECT_GT(right.green(), 200);

@@ -38,26 +38,16 @@ Loader &loader()
     return instance;
 }
 
-// The folders the module is looked for in, in order: the installed one,
-// for a program installed (in a bin folder, the module in lib/ beside it,
-// wherever the package put both), then the build's own. Both are fixed when
-// the program is built: never the current folder, the environment or a
-// path a document gives.
+// The folder the module is looked for in: "modules" beside the program
+// reading it (the PDF picture helper, installed or in the build folder),
+// found from the running program itself: never the current folder, the
+// environment or a path a document gives.
 QStringList moduleFolders(const std::optional<QString> &given)
 {
     if (given)
         return {*given};
-    QStringList folders;
-#ifdef GN_PDF_MODULE_INSTALL_DIR
     const QFileInfo program(QStringLiteral("/proc/self/exe"));
-    const QDir programFolder = QFileInfo(program.canonicalFilePath()).absoluteDir();
-    if (programFolder.dirName() == QLatin1String("bin"))
-        folders << QDir::cleanPath(programFolder.filePath(QStringLiteral("../" GN_PDF_MODULE_INSTALL_DIR)));
-#endif
-#ifdef GN_PDF_MODULE_BUILD_DIR
-    folders << QStringLiteral(GN_PDF_MODULE_BUILD_DIR);
-#endif
-    return folders;
+    return {QFileInfo(program.canonicalFilePath()).absoluteDir().filePath(QStringLiteral("modules"))};
 }
 
 GNPdfPictureBackend *load(const QStringList &folders, QString *error)

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "layout/Fields/GNPdfPictureBackend.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Reads and draws PDF pictures in a helper process (glyphnest-pdf-picture,
+// installed beside the PDF module it loads), never in the program: what a
+// PDF costs cannot be known from its bytes (a tiling pattern, a shading, a
+// mesh or a sampled function may cost anything), so each reading and each
+// drawing runs under limits of its own that hold whatever the file holds:
+//   - kHelperCpuSeconds of processor time (RLIMIT_CPU, the same on a busy
+//     machine as on an idle one, unlike the clock), generously more than an
+//     honest picture needs;
+//   - kHelperMemoryBytes of address space (RLIMIT_AS);
+//   - while a PictureTotal lives (one print, one export), the pictures
+//     drawn meanwhile together get at most its processor time, so twenty
+//     hostile pictures cost no more than one print may give them.
+// A drawing a limit stops, or that ends the helper any other way, is
+// refused with why; the program goes on. The limits are set in the child
+// before it starts the helper (no shell).
+//
+// Waiting for a drawing on paper (draw, check) keeps the program answering:
+// the long work's pace (LongWork) is told every kPaceMilliseconds, and a
+// print stopped meanwhile ends the helper. For the screen, drawLater hands
+// the pixels to a callback when they arrive, one drawing at a time, so the
+// editor never waits.
+class GNPdfPictureProcess
+{
+public:
+    static constexpr int kHelperCpuSeconds = 8;
+    static constexpr int kPictureTotalCpuSeconds = 12;
+    static constexpr qint64 kHelperMemoryBytes = qint64(1) << 30;
+    static constexpr int kPaceMilliseconds = 40;
+    static constexpr const char *kHelperName = "glyphnest-pdf-picture";
+
+    enum class Outcome {
+        // Read or drawn.
+        Done,
+        // Refused (damaged, locked, no page, stopped by a limit): see error.
+        Refused,
+        // The user stopped the work meanwhile: nothing is known of the
+        // picture.
+        Stopped,
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::Refused;
+        // Why it was refused, for the user.
+        QString error;
+        // Refused for what it would cost (a limit stopped it).
+        bool tooCostly = false;
+        // Refused, not drawn, as the pictures drawn with it took all their
+        // total (PictureTotal): nothing is known of the picture itself.
+        bool pastTotal = false;
+        // Read (check): the problem the PDF module found opening the page,
+        // the page's size in points and its images.
+        GNPdfPictureBackend::OpenProblem openProblem = GNPdfPictureBackend::OpenProblem::None;
+        QSizeF pageSize;
+        GNPdfPictureBackend::ImageCount images;
+        // Drawn (draw): the page at the pixels asked for.
+        QImage image;
+        // The processor time the helper took, in milliseconds.
+        qint64 cpuMilliseconds = 0;
+    };
+
+    // Opens the PDF's first page: its size and what its images declare
+    // (counted up to just past imageLimit pixels).
+    static Result check(const QByteArray &pdf, qint64 imageLimit);
+    // Draws the first page at exactly pixels, waiting for it.
+    static Result draw(const QByteArray &pdf, const QSize &pixels);
+    // Draws the first page at pixels in the background; done is called
+    // later, on this thread, with the result. Drawings asked for so wait
+    // their turn, one at a time. Needs the event loop (the editor's).
+    static void drawLater(const QByteArray &pdf, const QSize &pixels, std::function<void(const Result &)> done);
+    // How many drawings are waiting or running in the background.
+    static int drawingsLater();
+    // How many helpers run now, and how many drawings (not readings) were
+    // started so far.
+    static int helpersRunning();
+    static quint64 drawingsStarted();
+
+    // The processor time, in seconds, that the pictures drawn while one
+    // lives on this thread may take together (kPictureTotalCpuSeconds,
+    // unless given); one past it is refused without being drawn. Inside
+    // another, it has at most what the other has left, and what it spends
+    // the other spends too.
+    class PictureTotal
+    {
+    public:
+        explicit PictureTotal(int cpuSeconds = kPictureTotalCpuSeconds);
+        ~PictureTotal();
+        PictureTotal(const PictureTotal &) = delete;
+        PictureTotal &operator=(const PictureTotal &) = delete;
+        qint64 millisecondsLeft() const { return mLeft; }
+        void spend(qint64 milliseconds);
+
+    private:
+        friend class GNPdfPictureProcess;
+        int mSeconds;
+        qint64 mLeft;
+        PictureTotal *mPrevious;
+    };
+
+    // Gives each helper cpuSeconds of processor time, not
+    // kHelperCpuSeconds, while one lives (tests of what the limit stops,
+    // which need not spend the whole of it).
+    class ScopedHelperLimit
+    {
+    public:
+        explicit ScopedHelperLimit(int cpuSeconds);
+        ~ScopedHelperLimit();
+        ScopedHelperLimit(const ScopedHelperLimit &) = delete;
+        ScopedHelperLimit &operator=(const ScopedHelperLimit &) = delete;
+
+    private:
+        int mPrevious;
+    };
+    // The processor time each helper gets now.
+    static int helperCpuSeconds();
+
+    // The helper program the programs start: glyphnest-pdf-picture in
+    // lib/glyphnest beside an installed program's bin folder, or in the
+    // build folder the program runs from. Empty, with why in error, when
+    // there is none.
+    static QString helperPath(QString *error);
+    // Looks for the helper in folder alone from now on (tests); an empty
+    // folder restores the program's own.
+    static void useHelperFolder(const QString &folder);
+
+    // Why a picture is refused once the pictures of a print have taken
+    // their time.
+    static QString totalTooCostlyText();
+};

@@ -1,0 +1,180 @@
+// The PDF picture helper: a small program the programs start for every PDF
+// picture they read or draw, under limits of its own on processor time and
+// memory (set by the program that starts it, GNPdfPictureProcess). It loads
+// the PDF module, reads the PDF from its standard input and answers on its
+// standard output:
+//
+//   glyphnest-pdf-picture check LIMIT
+//       GNPDF page WIDTH HEIGHT PIXELS SIZELESS PASTCONTENT READABLE
+//     the first page's size in points and what the images the file
+//     declares come to (GNPdfPictureBackend::declaredImages, stopping past
+//     LIMIT pixels);
+//   glyphnest-pdf-picture draw WIDTH HEIGHT
+//       GNPDF image WIDTH HEIGHT
+//       then WIDTH x HEIGHT pixels, 4 bytes each (QImage's premultiplied
+//       ARGB32, in this machine's byte order), row after row
+//     the first page drawn at that many pixels, on no ground;
+//
+// or, for a PDF it cannot read, "GNPDF problem damaged|locked|nopage|module
+// TEXT". Each answer ends with "GNPDF cpu MILLISECONDS", the processor time
+// it took. Past its time limit it answers "GNPDF problem time" and ends; a
+// memory allocation refused ends it with "GNPDF problem memory".
+
+#include "layout/Fields/GNPdfPictureBackend.h"
+#include "layout/Fields/GNPdfPictureDocument.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+// As much as a picture file may hold (GNLayoutPictureReader::kMaxFileBytes).
+constexpr qint64 kMaxInputBytes = 64LL * 1024 * 1024;
+// The largest picture drawn, a side (the largest page, 200 inches, at a
+// little over 1,200 pixels an inch, is more than any drawing asks).
+constexpr int kMaxSide = 250000;
+
+bool writeAll(const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+bool writeLine(const QByteArray &line)
+{
+    const QByteArray text = "GNPDF " + line + '\n';
+    return writeAll(text.constData(), size_t(text.size()));
+}
+
+void writeCpu()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const qint64 ms = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    writeLine("cpu " + QByteArray::number(ms));
+}
+
+// Only what may be done in a signal handler: write and end.
+void stopForTime(int)
+{
+    static const char text[] = "\nGNPDF problem time\n";
+    (void)!::write(STDOUT_FILENO, text, sizeof text - 1);
+    ::_exit(4);
+}
+
+void stopForMemory()
+{
+    static const char text[] = "\nGNPDF problem memory\n";
+    (void)!::write(STDOUT_FILENO, text, sizeof text - 1);
+    ::_exit(3);
+}
+
+QByteArray readInput()
+{
+    QByteArray data;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        data.append(buffer, got);
+        if (data.size() > kMaxInputBytes)
+            return {};
+    }
+    return data;
+}
+
+int problem(const QByteArray &what)
+{
+    writeLine("problem " + what);
+    writeCpu();
+    return 2;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::signal(SIGXCPU, stopForTime);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::set_new_handler(stopForMemory);
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const bool draw = mode == "draw" && argc == 4;
+    if (!draw && !(mode == "check" && argc == 3)) {
+        std::fputs("usage: glyphnest-pdf-picture check LIMIT | draw WIDTH HEIGHT (the PDF on standard input)\n", stderr);
+        return 64;
+    }
+    bool ok1 = false, ok2 = true;
+    const qint64 first = QByteArray(argv[2]).toLongLong(&ok1);
+    const qint64 second = draw ? QByteArray(argv[3]).toLongLong(&ok2) : 0;
+    if (!ok1 || !ok2 || first < 0 || (draw && (first < 1 || second < 1 || first > kMaxSide || second > kMaxSide)))
+        return problem("damaged the size asked for is out of range");
+
+    const QByteArray data = readInput();
+    if (data.isEmpty())
+        return problem("damaged");
+    QString error;
+    GNPdfPictureBackend *backend = GNPdfPictureBackend::loaded(&error);
+    if (!backend)
+        return problem("module " + error.toUtf8());
+    GNPdfPictureBackend::OpenProblem openProblem = GNPdfPictureBackend::OpenProblem::None;
+    const std::unique_ptr<GNPdfPictureDocument> document = backend->open(data, &openProblem);
+    if (!document) {
+        switch (openProblem) {
+        case GNPdfPictureBackend::OpenProblem::Locked:
+            return problem("locked");
+        case GNPdfPictureBackend::OpenProblem::NoPage:
+            return problem("nopage");
+        default:
+            return problem("damaged");
+        }
+    }
+    const QSizeF size = document->pageSize();
+    if (!draw) {
+        const GNPdfPictureBackend::ImageCount images = backend->declaredImages(data, first);
+        writeLine("page " + QByteArray::number(size.width(), 'g', 17) + ' ' + QByteArray::number(size.height(), 'g', 17)
+                  + ' ' + QByteArray::number(images.pixels) + ' ' + QByteArray::number(int(images.sizeless)) + ' '
+                  + QByteArray::number(int(images.pastContentBytes)) + ' ' + QByteArray::number(int(images.readable)));
+        writeCpu();
+        return 0;
+    }
+    if (!(size.width() > 0) || !(size.height() > 0))
+        return problem("damaged");
+    const qreal xres = 72.0 * qreal(first) / size.width();
+    const qreal yres = 72.0 * qreal(second) / size.height();
+    QImage image = document->render(xres, yres, [] { return false; });
+    if (image.isNull())
+        return problem("damaged");
+    // Exactly the pixels asked for, whatever poppler rounded the page to.
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.width() != first || image.height() != second)
+        image = image.copy(0, 0, int(first), int(second));
+    if (!writeLine("image " + QByteArray::number(image.width()) + ' ' + QByteArray::number(image.height())))
+        return 1;
+    for (int y = 0; y < image.height(); ++y) {
+        if (!writeAll(reinterpret_cast<const char *>(image.constScanLine(y)), size_t(image.width()) * 4))
+            return 1;
+    }
+    writeCpu();
+    return 0;
+}

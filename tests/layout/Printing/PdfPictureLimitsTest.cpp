@@ -1,0 +1,273 @@
+// PDF pictures on paper: honest drawings print at the paper's full
+// resolution whatever they hold, and pages whose drawing costs without
+// bound (patterns, shadings, meshes, nested forms, sampled functions) are
+// stopped by the limits of the helper process that draws them, print as
+// missing pictures, and leave the rest of the page printed.
+
+#include "FieldsOnPaperFixture.h"
+#include "PdfPictureFixtures.h"
+#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
+
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Printing/GNPrinterLayoutPrintOperation.h"
+#include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "platform/Coding/PropertyList.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+using Field = GNPrinterLayoutField;
+
+// This process's peak resident size so far, in MB.
+double residentPeakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+using FieldPtr = std::shared_ptr<Field>;
+
+class PdfPictureLimits : public FieldsOnPaperFixture
+{
+protected:
+    void SetUp() override
+    {
+        FieldsOnPaperFixture::SetUp();
+        GNLayoutPictureReader::clearShared();
+        IndexSet rows;
+        rows.insert(0);
+        selectFonts({TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))}, rows);
+    }
+
+    // An image field showing the picture file, named by its path in the
+    // layout's folder.
+    FieldPtr picture(const QString &name, const QByteArray &bytes, const QRectF &bounds)
+    {
+        const QString path = mTemp.filePath(name);
+        TestSupport::writeFile(path, bytes);
+        auto image = Field::make<GNPrintPagewrightImage>();
+        image->setBounds(bounds);
+        image->setImagePath(path);
+        EXPECT_TRUE(image->imageError().isEmpty()) << name.toStdString() << ": " << image->imageError().toStdString();
+        return image;
+    }
+
+    // Prints the fields as the catalog prints a layout file: the PDF, with
+    // the pages printed, why a print was refused, and the fields the print
+    // read from the layout and drew.
+    QString print(const QList<FieldPtr> &fields, int *pages, QString *error, QList<FieldPtr> *printedFields = nullptr)
+    {
+        ++mPrints;
+        const QString pdf = mTemp.filePath(QStringLiteral("limits%1.pdf").arg(mPrints));
+        const QString layout = mTemp.filePath(QStringLiteral("limits%1.gnly").arg(mPrints));
+        auto layer = GNPrinterLayoutLayoutLayer::make();
+        for (int i = 0; i < fields.size(); ++i)
+            layer->insertLayoutField(fields[i], i);
+        TestSupport::writeFile(layout, PropertyList::writeXml(QVariantMap{
+                                           {QStringLiteral("LayoutLayersList"),
+                                            QVariantList{layer->propertyListRepresentation(false)}}}));
+        GNPrinterLayoutPrintingView loader(QRectF(0, 0, 612, 792));
+        const auto loaded = loader.loadLayout(layout).value_or(GNPrinterLayoutPrintingView::FieldList{});
+        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), loaded);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        *pages = GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 0, error);
+        if (printedFields)
+            *printedFields = loaded;
+        return pdf;
+    }
+
+    // Why the printed image field that shows the file was left out; empty
+    // when it was printed.
+    static QString whyLeftOut(const QList<FieldPtr> &printed, const QString &name)
+    {
+        for (const FieldPtr &field : printed) {
+            const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+            if (image && image->pictureName() == name)
+                return image->missingPictureReason();
+        }
+        return QStringLiteral("(not printed)");
+    }
+
+    // The sizes in pixels of the images a printed PDF embeds, as pdfimages
+    // lists them (masks left out).
+    static QList<QSize> embeddedImages(const QString &pdf)
+    {
+        QList<QSize> sizes;
+        const QStringList lines =
+            TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+        for (const QString &line : lines.mid(2)) {
+            const QStringList columns = line.simplified().split(QLatin1Char(' '));
+            if (columns.size() > 4 && columns.at(2) == QLatin1String("image"))
+                sizes.append(QSize(columns.at(3).toInt(), columns.at(4).toInt()));
+        }
+        return sizes;
+    }
+};
+
+} // namespace
+
+TEST_F(PdfPictureLimits, HonestDrawingsPrintAtThePapersFullResolutionWhateverTheirStrokes)
+{
+    // Three inches of 30,000 and of 200,000 short strokes: at 1,200 pixels
+    // an inch, 3,600 pixels a side, whatever the count (nothing counted in
+    // the drawing lowers it).
+    for (const int strokes : {30000, 200000}) {
+        SCOPED_TRACE(strokes);
+        int pages = 0;
+        QString error;
+        const QString pdf = print({picture(QStringLiteral("strokes%1.pdf").arg(strokes),
+                                           PdfPictureFixtures::shortStrokes(strokes), QRectF(72, 72, 216, 216))},
+                                  &pages, &error);
+        EXPECT_EQ(pages, 1) << error.toStdString();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        const QList<QSize> images = embeddedImages(pdf);
+        ASSERT_EQ(images.size(), 1);
+        // At least 1,000 pixels an inch.
+        EXPECT_GE(images.first().width(), 3000);
+        EXPECT_GE(images.first().height(), 3000);
+    }
+}
+
+TEST_F(PdfPictureLimits, PagesThatCostWithoutBoundAreStoppedAndPrintAsMissingPicturesBesideTheRest)
+{
+    // Each limit is the helper's processor time: a second is plenty for the
+    // honest picture beside, and stops each of these at any resolution.
+    const GNPdfPictureProcess::ScopedHelperLimit limit(1);
+    struct Case
+    {
+        const char *name;
+        QByteArray pdf;
+    };
+    const Case cases[] = {
+        {"tiling", PdfPictureFixtures::tilingPattern()},
+        {"function", PdfPictureFixtures::functionShading()},
+        {"coons", PdfPictureFixtures::coonsMesh()},
+        {"forms", PdfPictureFixtures::nestedForms()},
+    };
+    const QByteArray blue = PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GNLayoutPictureReader::clearShared();
+        // The helper says why, and that it was the cost.
+        const GNPdfPictureProcess::Result drawn = GNPdfPictureProcess::draw(c.pdf, QSize(3600, 3600));
+        EXPECT_EQ(drawn.outcome, GNPdfPictureProcess::Outcome::Refused);
+        EXPECT_TRUE(drawn.tooCostly);
+        EXPECT_TRUE(drawn.error.contains(QStringLiteral("processor time"))) << drawn.error.toStdString();
+        EXPECT_TRUE(drawn.image.isNull());
+
+        // On paper: the page prints, the honest picture drawn, the costly
+        // one as the frame with its name.
+        const QString name = QStringLiteral("%1.pdf").arg(QLatin1String(c.name));
+        int pages = 0;
+        QString error;
+        QList<FieldPtr> printed;
+        const QString pdf = print({picture(name, c.pdf, QRectF(72, 72, 216, 216)),
+                                   picture(QStringLiteral("blue.pdf"), blue, QRectF(72, 400, 160, 80))},
+                                  &pages, &error, &printed);
+        EXPECT_EQ(pages, 1);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        const QList<QSize> images = embeddedImages(pdf);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_GE(images.first().width(), 2000);
+        EXPECT_TRUE(whyLeftOut(printed, name).contains(QStringLiteral("seconds of processor time")))
+            << whyLeftOut(printed, name).toStdString();
+        EXPECT_TRUE(whyLeftOut(printed, QStringLiteral("blue.pdf")).isEmpty())
+            << whyLeftOut(printed, QStringLiteral("blue.pdf")).toStdString();
+    }
+}
+
+TEST_F(PdfPictureLimits, AShadingOfSampledFunctionsDeclaringGigabytesStaysWithinTheHelpersMemory)
+{
+    // Four functions of 8192 x 8192 samples: gigabytes, had the helper no
+    // bound on its memory. Drawn or stopped, the helper stayed within its
+    // bound, and the program took none of it.
+    const GNPdfPictureProcess::ScopedHelperLimit limit(3);
+    const double programBefore = residentPeakMegabytes();
+    const GNPdfPictureProcess::Result drawn =
+        GNPdfPictureProcess::draw(PdfPictureFixtures::sampledShading(), QSize(3600, 3600));
+    EXPECT_TRUE(drawn.outcome == GNPdfPictureProcess::Outcome::Done
+                || (drawn.outcome == GNPdfPictureProcess::Outcome::Refused && drawn.tooCostly))
+        << drawn.error.toStdString();
+    rusage helpers{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &helpers), 0);
+    EXPECT_LE(qint64(helpers.ru_maxrss) * 1024, GNPdfPictureProcess::kHelperMemoryBytes);
+    EXPECT_GT(helpers.ru_maxrss, 256 * 1024) << "the helper never held the samples";
+    // The program holds the picture's pixels at most (50 MB), not its
+    // samples.
+    EXPECT_LT(residentPeakMegabytes() - programBefore, 200);
+}
+
+TEST_F(PdfPictureLimits, APrintsPicturesTogetherTakeNoMoreThanItsTotal)
+{
+    // Four pictures each stopped by its own second, inside a total of three:
+    // the last drawn is not drawn at all, and says so.
+    const GNPdfPictureProcess::ScopedHelperLimit limit(1);
+    const quint64 started = GNPdfPictureProcess::drawingsStarted();
+    QList<FieldPtr> fields;
+    for (int i = 0; i < 4; ++i)
+        fields.append(picture(QStringLiteral("tiling%1.pdf").arg(i),
+                              PdfPictureFixtures::tilingPattern() + "% " + QByteArray::number(i) + '\n',
+                              QRectF(36 + 140 * i, 72, 120, 120)));
+    int pages = 0;
+    QString error;
+    {
+        const GNPdfPictureProcess::PictureTotal total(3);
+        print(fields, &pages, &error);
+    }
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 3u);
+
+    // Drawn on their own, the fields show why each was left out: the
+    // pages the limit stopped are known as such and not drawn again; with
+    // no time left, the last is not drawn.
+    const GNPdfPictureProcess::PictureTotal total(0);
+    QStringList reasons;
+    for (const FieldPtr &field : fields) {
+        auto image = std::static_pointer_cast<GNPrintPagewrightImage>(field);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(mTemp.filePath(QStringLiteral("alone.pdf")));
+        QPainter painter(&printer);
+        painter.scale(printer.resolution() / 72.0, printer.resolution() / 72.0);
+        image->drawInViewPrintSinglePage(painter, mSet, {}, 1);
+        reasons.append(image->missingPictureReason());
+    }
+    // The fields are drawn back to front: the first is the one left.
+    EXPECT_EQ(reasons.at(0), GNPdfPictureProcess::totalTooCostlyText());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(reasons.at(i).contains(QStringLiteral("seconds of processor time"))) << reasons.at(i).toStdString();
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 3u);
+}
+
+TEST_F(PdfPictureLimits, ADrawingIsKeptSoTheSamePictureOnEveryPageIsDrawnOnce)
+{
+    // A picture printed on each of three pages, and drawn again at the same
+    // size: one drawing.
+    selectFonts(QStringList(3, TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))), IndexSet{0, 1, 2});
+    const FieldPtr strokes = picture(QStringLiteral("kept.pdf"), PdfPictureFixtures::shortStrokes(2000),
+                                     QRectF(72, 72, 216, 216));
+    const quint64 started = GNPdfPictureProcess::drawingsStarted();
+    int pages = 0;
+    QString error;
+    const QString pdf = print({strokes}, &pages, &error);
+    EXPECT_EQ(pages, 3) << error.toStdString();
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 1u);
+    EXPECT_EQ(embeddedImages(pdf).size(), 3);
+}
