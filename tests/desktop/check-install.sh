@@ -27,7 +27,13 @@ done
 for file in "$prefix"/bin/* "$prefix"/lib/glyphnest/glyphnest-pdf-picture "$prefix"/lib/glyphnest/modules/*; do
   stripped=$prefix/stripped
   strip -o "$stripped" "$file" || fail "$file cannot be read as a program"
-  if grep -qF "$build" "$stripped"; then fail "${file#"$prefix"/} names the build folder $build"; fi
+  # A sanitizer build keeps the names of the sources it compiled (some of
+  # them generated in the build folder) for its reports: those name no
+  # place anything is loaded from.
+  if grep -qF "$build" "$stripped" \
+     && strings -a "$stripped" | grep -F "$build" | grep -vqE '\.(cpp|cxx|h|hxx)$'; then
+    fail "${file#"$prefix"/} names the build folder $build"
+  fi
   rm -f "$stripped"
 done
 # The installed helper reads a PDF picture through the installed module.
