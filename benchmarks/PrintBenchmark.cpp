@@ -23,12 +23,14 @@
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "layout/Printing/GNShippedLayouts.h"
 #include "layout/Printing/GNPrintProgress.h"
+#include "platform/Fonts/FaceRenderer.h"
 #include "platform/Printing/PdfFileOutput.h"
 #include "platform/Printing/PrintInfo.h"
 
 #include "BenchmarkMemory.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -112,38 +114,55 @@ void BM_PrintThroughFontListLayout(benchmark::State &state)
     state.counters["pdf_bytes_per_font"] = double(fileSize(pdf)) / gFiles.size();
 }
 
-// Asks to stop at the second time the finishing of the document asks to go
-// on (the finishing then under way), and notes the moment and the faces
-// embedded so far.
-class StopWhileFinishing : public GNPrintProgress
+// Asks to stop as the last page is drawn, or at the second time the
+// finishing of the document asks to go on (the finishing then under way),
+// and notes the moment and the faces embedded so far.
+class StopPrint : public GNPrintProgress
 {
 public:
-    void printingPage(int, int) override {}
+    explicit StopPrint(bool whileFinishing) : mWhileFinishing(whileFinishing) {}
+    void printingPage(int page, int pages) override { lastPage = page == pages; }
     void finishingDocument() override { finishing = true; }
     bool itemDone() override
     {
-        if (finishing && ++calls == 2) {
+        if (finishing)
+            ++calls;
+        return !cancelRequested();
+    }
+    bool cancelRequested() override
+    {
+        const bool stop = mWhileFinishing ? finishing && calls >= 2 : lastPage;
+        if (stop && !stopped.isValid()) {
             facesAtStop = PdfFileOutput::facesEmbedded();
             stopped.start();
         }
-        return !cancelRequested();
+        return stop;
     }
-    bool cancelRequested() override { return finishing && calls >= 2; }
     void finished() override {}
+    bool lastPage = false;
     bool finishing = false;
     int calls = 0;
     quint64 facesAtStop = 0;
     QElapsedTimer stopped;
+
+private:
+    bool mWhileFinishing;
 };
 
-// A print through the layout stopped while its document is finished: how
-// long after Cancel the print answers, and how many faces were embedded
-// after it, beside the faces the whole document embeds.
-void BM_CancelWhileFinishing(benchmark::State &state)
+// A print through the layout stopped on its last page, or while its
+// document is finished: how long after Cancel the print answers, how many
+// faces were embedded after it (beside the faces the whole document
+// embeds), and then how the dropped document's faces are let go: in how
+// many turns of the event loop, the longest of them, and how long in all.
+void cancelledPrint(benchmark::State &state, bool whileFinishing)
 {
     const QString pdf = gScratch->filePath(QStringLiteral("cancelled.pdf"));
     makeSet();
     double answeredMs = 0;
+    double longestTurnMs = 0;
+    double lettingGoMs = 0;
+    int turns = 0;
+    qsizetype left = 0;
     quint64 after = 0;
     quint64 whole = 0;
     for (auto _ : state) {
@@ -160,7 +179,9 @@ void BM_CancelWhileFinishing(benchmark::State &state)
             GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0);
         }
         whole = PdfFileOutput::facesEmbedded() - before;
-        StopWhileFinishing stopping;
+        while (FaceRenderer::printFacesLeft() > 0)
+            QCoreApplication::processEvents();
+        StopPrint stopping(whileFinishing);
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(PrintInfo::sharedPrintInfo());
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -168,11 +189,28 @@ void BM_CancelWhileFinishing(benchmark::State &state)
         GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0, nullptr, &stopping);
         answeredMs = stopping.stopped.isValid() ? double(stopping.stopped.nsecsElapsed()) / 1e6 : -1;
         after = PdfFileOutput::facesEmbedded() - stopping.facesAtStop;
+        left = FaceRenderer::printFacesLeft();
+        QElapsedTimer all;
+        all.start();
+        for (turns = 0; FaceRenderer::printFacesLeft() > 0; ++turns) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents();
+            longestTurnMs = std::max(longestTurnMs, double(turn.nsecsElapsed()) / 1e6);
+        }
+        lettingGoMs = double(all.nsecsElapsed()) / 1e6;
     }
     state.counters["answered_ms"] = answeredMs;
     state.counters["faces_after_cancel"] = double(after);
     state.counters["faces_whole"] = double(whole);
+    state.counters["left_at_answer"] = double(left);
+    state.counters["turns"] = turns;
+    state.counters["longest_turn_ms"] = longestTurnMs;
+    state.counters["letting_go_ms"] = lettingGoMs;
 }
+
+void BM_CancelOnTheLastPage(benchmark::State &state) { cancelledPrint(state, false); }
+void BM_CancelWhileFinishing(benchmark::State &state) { cancelledPrint(state, true); }
 
 // The faces of the bare loop, registered with the font database once,
 // before it is timed.
@@ -261,6 +299,8 @@ int main(int argc, char **argv)
                  (long long)QSet<QString>(gFiles.cbegin(), gFiles.cend()).size());
 
     registerRounds(qEnvironmentVariableIsEmpty("GN_BENCH_PRINT_ROUNDS") ? 3 : qEnvironmentVariableIntValue("GN_BENCH_PRINT_ROUNDS"));
+    benchmark::RegisterBenchmark("BM_CancelOnTheLastPage", BM_CancelOnTheLastPage)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     benchmark::RegisterBenchmark("BM_CancelWhileFinishing", BM_CancelWhileFinishing)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     benchmark::Initialize(&argc, argv);

@@ -6,9 +6,11 @@
 #
 #   scripts/benchmark-print.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 #
-# Then a print through the layout stopped while its PDF is being finished
-# (its faces embedded): how long after Cancel it answers and how many faces
-# were embedded after Cancel. Then the peak memory of one print through the
+# Then a print through the layout stopped on its last page, and one
+# stopped while its PDF is being finished (its faces embedded): how long
+# after Cancel each answers, how many faces were embedded after Cancel, and
+# how the dropped document's faces are let go afterwards (the turns of the
+# event loop, the longest turn, the whole time). Then the peak memory of one print through the
 # layout, each in a process of its own, at 1,000, 5,000 and 20,000 fonts
 # (and of the process that finishes its PDF), and how much the peak grows
 # per font printed.
@@ -41,7 +43,8 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
 def median(name, key):
     return statistics.median(b[key] for b in rounds[name])
 ours, bare = "BM_PrintThroughFontListLayout", "BM_BarePainterLoop"
-cancel = rounds.pop("BM_CancelWhileFinishing", [None])[0]
+cancels = [(label, rounds.pop(name, [None])[0]) for label, name in
+           (("on the last page", "BM_CancelOnTheLastPage"), ("while the PDF is finished", "BM_CancelWhileFinishing"))]
 first = rounds[ours][0]
 print()
 print(f"{first['fonts']:.0f} fonts on {first['pages']:.0f} pages, {len(rounds[ours])} rounds each, taking turns (medians)")
@@ -54,9 +57,13 @@ print(f"layout / bare floor = {statistics.median(ratios):6.2f}   (per round: {',
 print(f"peak memory printing = {max(b['peak_mb'] for b in rounds[ours]):.0f} MB   (target <= 300 MB at 5,000 fonts)")
 print(f"peak of the process finishing the PDF = {max(b['finishing_peak_mb'] for b in rounds[ours]):.0f} MB"
       "   (a copy of the printing one: the pages they share count in both)")
-if cancel:
-    print(f"Cancel while the PDF is finished: answered after {cancel['answered_ms']:.0f} ms, "
-          f"{cancel['faces_after_cancel']:.0f} faces embedded after Cancel (the whole PDF embeds {cancel['faces_whole']:.0f})")
+for label, cancel in cancels:
+    if not cancel:
+        continue
+    print(f"Cancel {label}: answered after {cancel['answered_ms']:.0f} ms, "
+          f"{cancel['faces_after_cancel']:.0f} faces embedded after Cancel (the whole PDF embeds {cancel['faces_whole']:.0f}); "
+          f"{cancel['left_at_answer']:.0f} registrations let go afterwards in {cancel['turns']:.0f} turns, "
+          f"the longest {cancel['longest_turn_ms']:.1f} ms, {cancel['letting_go_ms']:.0f} ms in all")
 PY
 
 # One print through the layout per process, so each peak is that print's

@@ -22,12 +22,14 @@
 #include <QPainter>
 #include <QPen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -301,6 +303,60 @@ void removeApplicationFont(int id, QStringList *filesToDiscard = nullptr)
             QFile::remove(path);
     }
 }
+
+// What a printed document leaves to let go once it is done: the print
+// registrations' fonts, and the registrations of faces let go while it was
+// printed. Never destroyed, as the registrations' fonts must not outlive
+// the application.
+struct PrintLeftovers
+{
+    QList<QRawFont> fonts;
+    QList<int> registrations;
+    bool scheduled = false;
+};
+
+PrintLeftovers &printLeftovers()
+{
+    static auto *left = new PrintLeftovers;
+    return *left;
+}
+
+// Lets go of at most `most` of the leftovers, the fonts first; answers how
+// many are left. A registration let go while another document is printed
+// waits for that one's end, as any does.
+qsizetype letGoOfPrintLeftovers(qsizetype most)
+{
+    PrintLeftovers &left = printLeftovers();
+    const qsizetype fonts = std::min(most, left.fonts.size());
+    // Taken off the list before they go: their engines go with them.
+    QList<QRawFont> going = left.fonts.mid(left.fonts.size() - fonts);
+    left.fonts.resize(left.fonts.size() - fonts);
+    going.clear();
+    const qsizetype registrations = std::min(most - fonts, left.registrations.size());
+    const QList<int> ids = left.registrations.mid(0, registrations);
+    left.registrations.remove(0, registrations);
+    QStringList files;
+    for (const int id : ids)
+        removeApplicationFont(id, &files);
+    discardPrintFaceFiles(files);
+    return left.fonts.size() + left.registrations.size();
+}
+
+// How many of a print's faces are let go in one turn of the event loop.
+constexpr qsizetype kPrintFacesLetGoPerTurn = FaceRenderer::kPrintFacesLetGoPerTurn;
+
+void scheduleLettingGo()
+{
+    PrintLeftovers &left = printLeftovers();
+    if (left.scheduled || (left.fonts.isEmpty() && left.registrations.isEmpty()))
+        return;
+    left.scheduled = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        printLeftovers().scheduled = false;
+        if (letGoOfPrintLeftovers(kPrintFacesLetGoPerTurn) > 0)
+            scheduleLettingGo();
+    });
+}
 } // namespace
 
 struct FaceRenderer::Private
@@ -467,11 +523,28 @@ FaceRenderer::PrintScope::~PrintScope()
 {
     if (--gPrintScopes > 0)
         return;
+    // Letting go of a face's registration frees its font engine and its
+    // mapped file, which for the thousands of faces of a long print takes
+    // long enough to freeze the program: they are let go a few at a time,
+    // a turn of the event loop each, once the document is done with them.
+    PrintLeftovers &left = printLeftovers();
+    for (const QRawFont &font : std::as_const(gPrintRegistrations))
+        left.fonts.append(font);
     gPrintRegistrations.clear();
-    QStringList files;
-    for (const int id : std::exchange(gRemovedWhilePrinting, {}))
-        removeApplicationFont(id, &files);
-    discardPrintFaceFiles(files);
+    left.registrations.append(std::exchange(gRemovedWhilePrinting, {}));
+    if (!QCoreApplication::instance()) {
+        // No event loop to turn: all at once, as nothing waits on it.
+        while (letGoOfPrintLeftovers(std::numeric_limits<qsizetype>::max()) > 0) {
+        }
+        return;
+    }
+    scheduleLettingGo();
+}
+
+qsizetype FaceRenderer::printFacesLeft()
+{
+    const PrintLeftovers &left = printLeftovers();
+    return left.fonts.size() + left.registrations.size();
 }
 
 void FaceRenderer::releaseRecent() { gRecentFaces.clear(); }

@@ -97,6 +97,14 @@ public:
     // the document would draw that one with the first one's embedded font;
     // a face made again from the same bytes takes the same registration, so
     // each face is also embedded once.
+    //
+    // Once the last scope ends (the document written or dropped), its
+    // registrations are let go kPrintFacesLetGoPerTurn at a time, one batch
+    // a turn of the event loop, so the program answers meanwhile; without
+    // an application they go at once. A registration let go while another
+    // document is printed waits for that one's end, so no document ever
+    // loses one it draws with. A later document's faces are registered
+    // afresh under family names of their own.
     class PrintScope
     {
     public:
@@ -105,6 +113,9 @@ public:
         PrintScope(const PrintScope &) = delete;
         PrintScope &operator=(const PrintScope &) = delete;
     };
+    static constexpr qsizetype kPrintFacesLetGoPerTurn = 16;
+    // The registrations of printed documents not let go yet.
+    static qsizetype printFacesLeft();
     // The private folder a face registered for printing is written to, as a
     // file of its own that the font database maps and that is removed with
     // the registration; empty when no such folder could be made (the faces

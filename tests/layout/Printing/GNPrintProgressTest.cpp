@@ -2,12 +2,15 @@
 // being drawn, with no PDF left behind.
 
 #include "FieldsOnPaperFixture.h"
+#include "LayoutPrintSupport.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
 #include "layout/Printing/GNPrintProgressPanel.h"
+#include "platform/Fonts/FaceRenderer.h"
 #include "platform/Printing/PdfFileOutput.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -159,6 +162,64 @@ TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedStopsItsFacesBeingEmbedded
         else
             EXPECT_LT(embedded, whole);
         EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+}
+
+// The faces of a document dropped by Cancel are let go after the print has
+// answered, a bounded number each turn of the event loop; none is let go
+// before the cancelled print returns. The next print, made while they are
+// still going and once they are gone, embeds its own faces, and nothing of
+// the dropped document stays registered.
+TEST_F(PrintProgress, CancelLetsGoOfTheDroppedFacesAFewATurnAndTheNextPrintEmbedsItsOwn)
+{
+    constexpr int kFaces = 40;
+    const auto view = distinctFaces(kFaces);
+    // Turns the event loop until every printed document's faces are let
+    // go, each turn letting go of no more than its share; answers the turns.
+    auto drain = [] {
+        int turns = 0;
+        for (qsizetype left = FaceRenderer::printFacesLeft(); left > 0 && turns < 10000; ++turns) {
+            QCoreApplication::processEvents();
+            const qsizetype now = FaceRenderer::printFacesLeft();
+            EXPECT_GE(now, left - FaceRenderer::kPrintFacesLetGoPerTurn) << "turn " << turns;
+            left = now;
+        }
+        EXPECT_EQ(FaceRenderer::printFacesLeft(), 0);
+        return turns;
+    };
+    auto printRegistrations = [] {
+        FaceRenderer::releaseRecent();
+        return QFontDatabase::families().filter(QStringLiteral(" GNPrint")).size();
+    };
+    QString error;
+    const QString whole = mTemp.filePath(QStringLiteral("whole.pdf"));
+    ASSERT_GE(print(*view, whole, nullptr, &error), 1) << error.toStdString();
+    drain();
+    const QStringList faces = LayoutPrintSupport::fontsOnPage(whole, 1);
+    ASSERT_GE(faces.size(), kFaces / 2);
+    const qsizetype registeredBefore = printRegistrations();
+
+    // Stopped as the document is being finished, and as its last page is
+    // drawn.
+    for (const int stopAfter : {int(view->numberOfPages()) + 1, int(view->numberOfPages())}) {
+        SCOPED_TRACE(stopAfter);
+        RecordingProgress stopping(stopAfter);
+        EXPECT_EQ(print(*view, mTemp.filePath(QStringLiteral("stopped.pdf")), &stopping, &error), 0);
+        EXPECT_EQ(error, GNPrinterLayoutPrintOperation::kCancelledText);
+        // Nothing was let go before the print answered.
+        EXPECT_GE(FaceRenderer::printFacesLeft(), qsizetype(faces.size()));
+
+        // Printed again at once, the dropped faces still going.
+        const QString again = mTemp.filePath(QStringLiteral("again%1.pdf").arg(stopAfter));
+        ASSERT_GE(print(*view, again, nullptr, &error), 1) << error.toStdString();
+        EXPECT_EQ(LayoutPrintSupport::fontsOnPage(again, 1), faces);
+        EXPECT_GE(drain(), 2 * kFaces / FaceRenderer::kPrintFacesLetGoPerTurn);
+
+        const QString after = mTemp.filePath(QStringLiteral("after%1.pdf").arg(stopAfter));
+        ASSERT_GE(print(*view, after, nullptr, &error), 1) << error.toStdString();
+        EXPECT_EQ(LayoutPrintSupport::fontsOnPage(after, 1), faces);
+        drain();
+        EXPECT_LE(printRegistrations(), registeredBefore);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Files/FileBytes.h"
 #include "platform/Foundation/WorkMeter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -187,6 +188,11 @@ TEST(FaceRenderer, AFacePrintedIsWrittenToAFileOfItsOwnThatGoesWithItsRegistrati
         FaceRenderer::releaseRecent();
         EXPECT_EQ(files(), before + 1);
     }
+    // The document's registrations are let go over the next turns of the
+    // event loop.
+    for (int turn = 0; turn < 100 && FaceRenderer::printFacesLeft() > 0; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(FaceRenderer::printFacesLeft(), 0);
     EXPECT_EQ(files(), before);
     EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("GnfixSans-Regular")});
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Mapped words")));
