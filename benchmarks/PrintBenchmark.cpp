@@ -86,6 +86,38 @@ void makeSet()
 
 qint64 fileSize(const QString &path) { return QFileInfo(path).size(); }
 
+// The shipped font list layout, loaded in a printing view of its own.
+std::shared_ptr<GNPrinterLayoutPrintingView> fontListView()
+{
+    GNSetsPrinterLayoutRef layout;
+    layout.setPath(gLayout);
+    auto view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(0, 0, 612, 792));
+    view->setPrinterLayout(layout);
+    return view;
+}
+
+// Turns the event loop until the printed documents' faces are all let go;
+// answers the turns, noting the longest.
+int turnUntilFacesLetGo(double &longestTurnMs)
+{
+    int turns = 0;
+    for (; FaceRenderer::printFacesLeft() > 0; ++turns) {
+        QElapsedTimer turn;
+        turn.start();
+        QCoreApplication::processEvents();
+        longestTurnMs = std::max(longestTurnMs, double(turn.nsecsElapsed()) / 1e6);
+    }
+    return turns;
+}
+
+// Sets the printer to print to that PDF file on the shared paper.
+void toPdf(QPrinter &printer, const QString &pdf)
+{
+    printer.setPageLayout(PrintInfo::sharedPrintInfo());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+}
+
 
 void BM_PrintThroughFontListLayout(benchmark::State &state)
 {
@@ -94,14 +126,9 @@ void BM_PrintThroughFontListLayout(benchmark::State &state)
     makeSet();
     PeakMemory peak(state);
     for (auto _ : state) {
-        GNSetsPrinterLayoutRef layout;
-        layout.setPath(gLayout);
-        auto view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(0, 0, 612, 792));
-        view->setPrinterLayout(layout);
+        const auto view = fontListView();
         QPrinter printer(QPrinter::HighResolution);
-        printer.setPageLayout(PrintInfo::sharedPrintInfo());
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        toPdf(printer, pdf);
         gPages = GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0);
     }
     // The document is finished in a child process, a copy of this one: its
@@ -120,17 +147,25 @@ void BM_PrintThroughFontListLayout(benchmark::State &state)
 class StopPrint : public GNPrintProgress
 {
 public:
-    explicit StopPrint(bool whileFinishing) : mWhileFinishing(whileFinishing) {}
+    // Never stops when whole.
+    StopPrint(bool whileFinishing, bool whole = false) : mWhileFinishing(whileFinishing), mWhole(whole) {}
     void printingPage(int page, int pages) override { lastPage = page == pages; }
     void finishingDocument() override { finishing = true; }
     bool itemDone() override
     {
+        // The longest stretch between two moments at which the event loop
+        // could turn, from the first.
+        if (sinceLast.isValid())
+            longestGapMs = std::max(longestGapMs, double(sinceLast.nsecsElapsed()) / 1e6);
+        sinceLast.start();
         if (finishing)
             ++calls;
         return !cancelRequested();
     }
     bool cancelRequested() override
     {
+        if (mWhole)
+            return false;
         const bool stop = mWhileFinishing ? finishing && calls >= 2 : lastPage;
         if (stop && !stopped.isValid()) {
             facesAtStop = PdfFileOutput::facesEmbedded();
@@ -144,9 +179,12 @@ public:
     int calls = 0;
     quint64 facesAtStop = 0;
     QElapsedTimer stopped;
+    QElapsedTimer sinceLast;
+    double longestGapMs = 0;
 
 private:
     bool mWhileFinishing;
+    bool mWhole;
 };
 
 // A print through the layout stopped on its last page, or while its
@@ -161,21 +199,17 @@ void cancelledPrint(benchmark::State &state, bool whileFinishing)
     double answeredMs = 0;
     double longestTurnMs = 0;
     double lettingGoMs = 0;
+    double longestGapMs = 0;
     int turns = 0;
     qsizetype left = 0;
     quint64 after = 0;
     quint64 whole = 0;
     for (auto _ : state) {
-        GNSetsPrinterLayoutRef layout;
-        layout.setPath(gLayout);
-        auto view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(0, 0, 612, 792));
-        view->setPrinterLayout(layout);
+        const auto view = fontListView();
         const quint64 before = PdfFileOutput::facesEmbedded();
         {
             QPrinter printer(QPrinter::HighResolution);
-            printer.setPageLayout(PrintInfo::sharedPrintInfo());
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
+            toPdf(printer, pdf);
             GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0);
         }
         whole = PdfFileOutput::facesEmbedded() - before;
@@ -183,22 +217,16 @@ void cancelledPrint(benchmark::State &state, bool whileFinishing)
             QCoreApplication::processEvents();
         StopPrint stopping(whileFinishing);
         QPrinter printer(QPrinter::HighResolution);
-        printer.setPageLayout(PrintInfo::sharedPrintInfo());
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
+        toPdf(printer, pdf);
         GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0, nullptr, &stopping);
         answeredMs = stopping.stopped.isValid() ? double(stopping.stopped.nsecsElapsed()) / 1e6 : -1;
         after = PdfFileOutput::facesEmbedded() - stopping.facesAtStop;
         left = FaceRenderer::printFacesLeft();
         QElapsedTimer all;
         all.start();
-        for (turns = 0; FaceRenderer::printFacesLeft() > 0; ++turns) {
-            QElapsedTimer turn;
-            turn.start();
-            QCoreApplication::processEvents();
-            longestTurnMs = std::max(longestTurnMs, double(turn.nsecsElapsed()) / 1e6);
-        }
+        turns = turnUntilFacesLetGo(longestTurnMs);
         lettingGoMs = double(all.nsecsElapsed()) / 1e6;
+        longestGapMs = stopping.longestGapMs;
     }
     state.counters["answered_ms"] = answeredMs;
     state.counters["faces_after_cancel"] = double(after);
@@ -207,6 +235,33 @@ void cancelledPrint(benchmark::State &state, bool whileFinishing)
     state.counters["turns"] = turns;
     state.counters["longest_turn_ms"] = longestTurnMs;
     state.counters["letting_go_ms"] = lettingGoMs;
+    state.counters["longest_gap_before_ms"] = longestGapMs;
+}
+
+// A whole print through the layout, watched as the print panel watches it:
+// the longest stretch between two moments at which the event loop could
+// turn (the pages, the finishing of the document), how long its end takes
+// after the last of them (the PDF put in place, the writer let go), and
+// then how its faces are let go.
+void BM_WholePrintWatched(benchmark::State &state)
+{
+    const QString pdf = gScratch->filePath(QStringLiteral("watched.pdf"));
+    makeSet();
+    for (auto _ : state) {
+        const auto view = fontListView();
+        while (FaceRenderer::printFacesLeft() > 0)
+            QCoreApplication::processEvents();
+        StopPrint watching(false, true);
+        QPrinter printer(QPrinter::HighResolution);
+        toPdf(printer, pdf);
+        gPages = GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0, nullptr, &watching);
+        state.counters["end_ms"] = double(watching.sinceLast.nsecsElapsed()) / 1e6;
+        state.counters["longest_gap_ms"] = watching.longestGapMs;
+        double longestTurnMs = 0;
+        state.counters["turns"] = turnUntilFacesLetGo(longestTurnMs);
+        state.counters["longest_turn_ms"] = longestTurnMs;
+    }
+    state.counters["pages"] = gPages;
 }
 
 void BM_CancelOnTheLastPage(benchmark::State &state) { cancelledPrint(state, false); }
@@ -299,6 +354,8 @@ int main(int argc, char **argv)
                  (long long)QSet<QString>(gFiles.cbegin(), gFiles.cend()).size());
 
     registerRounds(qEnvironmentVariableIsEmpty("GN_BENCH_PRINT_ROUNDS") ? 3 : qEnvironmentVariableIntValue("GN_BENCH_PRINT_ROUNDS"));
+    benchmark::RegisterBenchmark("BM_WholePrintWatched", BM_WholePrintWatched)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     benchmark::RegisterBenchmark("BM_CancelOnTheLastPage", BM_CancelOnTheLastPage)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     benchmark::RegisterBenchmark("BM_CancelWhileFinishing", BM_CancelWhileFinishing)

@@ -10,7 +10,10 @@
 # stopped while its PDF is being finished (its faces embedded): how long
 # after Cancel each answers, how many faces were embedded after Cancel, and
 # how the dropped document's faces are let go afterwards (the turns of the
-# event loop, the longest turn, the whole time). Then the peak memory of one print through the
+# event loop, the longest turn, the whole time); and a whole print watched
+# as the print panel watches it: the longest stretch in which the event
+# loop could not turn, and how long its end takes after the last moment it
+# could. Then the peak memory of one print through the
 # layout, each in a process of its own, at 1,000, 5,000 and 20,000 fonts
 # (and of the process that finishes its PDF), and how much the peak grows
 # per font printed.
@@ -57,13 +60,19 @@ print(f"layout / bare floor = {statistics.median(ratios):6.2f}   (per round: {',
 print(f"peak memory printing = {max(b['peak_mb'] for b in rounds[ours]):.0f} MB   (target <= 300 MB at 5,000 fonts)")
 print(f"peak of the process finishing the PDF = {max(b['finishing_peak_mb'] for b in rounds[ours]):.0f} MB"
       "   (a copy of the printing one: the pages they share count in both)")
+watched = rounds.pop("BM_WholePrintWatched", [None])[0]
+if watched:
+    print(f"A whole print of {watched['pages']:.0f} pages watched: the event loop could turn at least every "
+          f"{watched['longest_gap_ms']:.0f} ms; its end took {watched['end_ms']:.0f} ms after the last such moment; "
+          f"its faces were let go in {watched['turns']:.0f} turns, the longest {watched['longest_turn_ms']:.1f} ms")
 for label, cancel in cancels:
     if not cancel:
         continue
     print(f"Cancel {label}: answered after {cancel['answered_ms']:.0f} ms, "
           f"{cancel['faces_after_cancel']:.0f} faces embedded after Cancel (the whole PDF embeds {cancel['faces_whole']:.0f}); "
           f"{cancel['left_at_answer']:.0f} registrations let go afterwards in {cancel['turns']:.0f} turns, "
-          f"the longest {cancel['longest_turn_ms']:.1f} ms, {cancel['letting_go_ms']:.0f} ms in all")
+          f"the longest {cancel['longest_turn_ms']:.1f} ms, {cancel['letting_go_ms']:.0f} ms in all; "
+          f"before Cancel the event loop could turn at least every {cancel['longest_gap_before_ms']:.0f} ms")
 PY
 
 # One print through the layout per process, so each peak is that print's
