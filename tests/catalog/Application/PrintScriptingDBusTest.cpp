@@ -12,6 +12,7 @@
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNShippedLayouts.h"
 #include "platform/Coding/PropertyList.h"
+#include "platform/Fonts/FaceRenderer.h"
 #include "platform/Foundation/LongWork.h"
 #include "platform/Printing/PrintInfo.h"
 #include "platform/Scripting/ScriptingService.h"
@@ -19,6 +20,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -194,6 +196,55 @@ protected:
         EXPECT_FALSE(controller.isPrinting());
     }
 
+    // A scripted print of many faces stopped part way: the call is answered
+    // before the faces the dropped document registered are let go, and a
+    // read that follows at once is answered while they still go, a few a
+    // turn.
+    void cancelLongThroughTheBus()
+    {
+        QStringList fonts;
+        const QDir noto(QStringLiteral("/usr/share/fonts/truetype/noto"));
+        for (const QString &file : noto.entryList({QStringLiteral("NotoSans*-*.ttf")}, QDir::Files, QDir::Name)) {
+            if (fonts.size() < 120)
+                fonts.append(noto.filePath(file));
+        }
+        ASSERT_GE(fonts.size(), 60) << "fonts-noto-core missing (scripts/install-deps.sh installs it)";
+        GNAppController *started = startWithSelectedSet(fonts, QStringLiteral("Many faces"));
+        ASSERT_TRUE(started);
+        GNAppController &controller = *started;
+        const QDBusConnection client =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("gn-cancel-print-client"));
+        ASSERT_TRUE(client.isConnected());
+        while (FaceRenderer::printFacesLeft() > 0)
+            QCoreApplication::processEvents();
+        // Stopped once the pages have drawn 60 items.
+        int items = 0;
+        const LongWork::Scope watching([&] {
+            GNPrinterLayoutPrintOperation *operation = controller.runningPrintOperation();
+            if (operation && operation->isPrintingPages() && ++items == 60)
+                operation->cancel();
+            return true;
+        });
+        const QDBusMessage reply = command(client, QStringLiteral("printWithLayout"),
+                                           {{QStringLiteral("layoutFiles"), QStringList{temp(QStringLiteral("Resources/Font List.gnly"))}},
+                                            {QStringLiteral("toFile"), temp(QStringLiteral("stopped.pdf"))}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_TRUE(reply.errorMessage().contains(GNPrinterLayoutPrintOperation::kCancelledText))
+            << reply.errorMessage().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(temp(QStringLiteral("stopped.pdf"))));
+        const qsizetype left = FaceRenderer::printFacesLeft();
+        EXPECT_GT(left, FaceRenderer::kPrintFacesLetGoPerTurn);
+        const QDBusMessage counting = DBusTestSupport::callAndWait(
+            client, QStringLiteral("Count"), {QStringLiteral("orderedSetCatagories['User Sets']"), QStringLiteral("orderedSets")},
+            5000);
+        ASSERT_EQ(counting.type(), QDBusMessage::ReplyMessage) << counting.errorMessage().toStdString();
+        EXPECT_GE(counting.arguments().value(0).toInt(), 1);
+        for (int turn = 0; turn < 1000 && FaceRenderer::printFacesLeft() > 0; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(FaceRenderer::printFacesLeft(), 0);
+        EXPECT_FALSE(controller.isPrinting());
+    }
+
     // The shipped list layout with PDF pictures beside it: three whose
     // drawing costs without bound and an honest one. Printed over the bus,
     // the three are stopped by their limits and named in the answer with
@@ -290,6 +341,16 @@ TEST_F(PrintScriptingDBus, ALongPrintIsAnsweredWhenItEndsWhileTheBusIsServed)
     }
     DBusTestSupport::rerunUnderPrivateBus(
         PrintChildVariable, QStringLiteral("PrintScriptingDBus.ALongPrintIsAnsweredWhenItEndsWhileTheBusIsServed"));
+}
+
+TEST_F(PrintScriptingDBus, ACancelledPrintIsAnsweredAndReadsServedWhileItsFacesAreLetGo)
+{
+    if (DBusTestSupport::isPrivateBusRun(PrintChildVariable)) {
+        cancelLongThroughTheBus();
+        return;
+    }
+    DBusTestSupport::rerunUnderPrivateBus(
+        PrintChildVariable, QStringLiteral("PrintScriptingDBus.ACancelledPrintIsAnsweredAndReadsServedWhileItsFacesAreLetGo"));
 }
 
 TEST_F(PrintScriptingDBus, PrintsTheSelectedSetThroughALayoutToAPdf)
