@@ -58,6 +58,10 @@
 //   pdf-sampled-cmyk  a CMYK shading of sampled functions declaring
 //                     8192 x 8192 samples each
 //   pdf-nested-forms  5,000 forms, each drawing the next twice
+//   pdf-twenty-tilings twenty fields, each its own tiling pattern stepping
+//                     0.01 pt: together they take no more than the total a
+//                     print's pictures, or an open document's on the
+//                     screen, may take
 //
 // Each is to open and print, or be refused, within 20 s and 1.5 GB. Opening
 // reads no picture's pixels (open_ms, open_decodes; load_ms for Glyphnest):
@@ -284,11 +288,17 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
             document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
             painter.end();
             // PDF pictures are drawn for the screen in the background: the
-            // page is seen whole once they are.
+            // page is seen whole once they are (screen_ms).
+            QElapsedTimer screen;
+            screen.start();
             while (GNPdfPictureProcess::drawingsLater() > 0)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            state.counters["screen_ms"] = double(screen.elapsed());
+            QElapsedTimer printing;
+            printing.start();
             QPrinter printer(QPrinter::HighResolution);
             printed = document->printCurrentLayer(*pdfPrinter(printer, pdf), &error);
+            state.counters["print_ms"] = double(printing.elapsed());
         }
         if (!error.isEmpty())
             std::fprintf(stderr, "%s in Pagewright: %s\n", qPrintable(name), qPrintable(error.left(300)));
@@ -490,7 +500,8 @@ QVariantMap pdfPictureField(const QString &bounds, const QByteArray &pdf)
 
 const char *const kPdfPictureLayouts[] = {"pdf-30k-strokes.gnly", "pdf-200k-strokes.gnly", "pdf-3m-among-12.gnly",
                                           "pdf-tiling.gnly",      "pdf-function.gnly",     "pdf-coons.gnly",
-                                          "pdf-twenty-fills.gnly", "pdf-sampled-cmyk.gnly", "pdf-nested-forms.gnly"};
+                                          "pdf-twenty-fills.gnly", "pdf-sampled-cmyk.gnly", "pdf-nested-forms.gnly",
+                                          "pdf-twenty-tilings.gnly"};
 
 void makePdfPictureLayouts()
 {
@@ -513,6 +524,11 @@ void makePdfPictureLayouts()
     writeLayout(QStringLiteral("pdf-twenty-fills.gnly"), fills);
     writeLayout(QStringLiteral("pdf-sampled-cmyk.gnly"), {pdfPictureField(field3in, PdfPictureFixtures::sampledShading())});
     writeLayout(QStringLiteral("pdf-nested-forms.gnly"), {pdfPictureField(field3in, PdfPictureFixtures::nestedForms())});
+    QVariantList tilings;
+    for (int i = 0; i < 20; ++i)
+        tilings.append(pdfPictureField(QStringLiteral("{{%1, %2}, {100, 100}}").arg(36 + 110 * (i % 5)).arg(36 + 110 * (i / 5)),
+                                       PdfPictureFixtures::tilingPattern() + "% " + QByteArray::number(i) + '\n'));
+    writeLayout(QStringLiteral("pdf-twenty-tilings.gnly"), tilings);
 }
 
 // The largest peak resident size of the helpers run so far, in MB.
