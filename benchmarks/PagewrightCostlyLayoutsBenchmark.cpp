@@ -19,6 +19,12 @@
 //   sample-lists      3,000 FontListWithTextBlock fields, each with a
 //                     10,000-unit sample
 //   ten-sample-lists  ten such fields, printed for a set of 3,000 fonts
+//   text-page-list    one FontListWithTextBlock field the size of the page
+//                     whose sample is a page of 12-pt text, printed for a
+//                     set of 5,000 fonts: a page for each font (count_ms is
+//                     the wait before the first page, first_page_ms the
+//                     wait until it is drawn; an honest print this long
+//                     takes its time, with its progress and Cancel)
 //
 // and, beside them, two shipped layouts printed for the same 3,000 fonts,
 // long prints of ordinary items that are to print:
@@ -52,6 +58,10 @@
 //   pdf-sampled-cmyk  a CMYK shading of sampled functions declaring
 //                     8192 x 8192 samples each
 //   pdf-nested-forms  5,000 forms, each drawing the next twice
+//   pdf-twenty-tilings twenty fields, each its own tiling pattern stepping
+//                     0.01 pt: together they take no more than the total a
+//                     print's pictures, or an open document's on the
+//                     screen, may take
 //
 // Each is to open and print, or be refused, within 20 s and 1.5 GB. Opening
 // reads no picture's pixels (open_ms, open_decodes; load_ms for Glyphnest):
@@ -73,6 +83,7 @@
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Printing/GNPrintProgress.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNShippedLayouts.h"
@@ -237,6 +248,9 @@ void makeSampleListLayouts()
                                    {{QStringLiteral("TextText"), sampleText(10000)}});
     writeLayout(QStringLiteral("sample-lists.gnly"), QVariantList(3000, list));
     writeLayout(QStringLiteral("ten-sample-lists.gnly"), QVariantList(10, list));
+    // About 4,000 characters: a page of 12-pt text in the field.
+    writeLayout(QStringLiteral("text-page-list.gnly"),
+                {field(kind, QStringLiteral("{{36, 36}, {540, 720}}"), {{QStringLiteral("TextText"), sampleText(4000)}})});
 }
 
 QPrinter *pdfPrinter(QPrinter &printer, const QString &pdf)
@@ -274,11 +288,17 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
             document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
             painter.end();
             // PDF pictures are drawn for the screen in the background: the
-            // page is seen whole once they are.
+            // page is seen whole once they are (screen_ms).
+            QElapsedTimer screen;
+            screen.start();
             while (GNPdfPictureProcess::drawingsLater() > 0)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            state.counters["screen_ms"] = double(screen.elapsed());
+            QElapsedTimer printing;
+            printing.start();
             QPrinter printer(QPrinter::HighResolution);
             printed = document->printCurrentLayer(*pdfPrinter(printer, pdf), &error);
+            state.counters["print_ms"] = double(printing.elapsed());
         }
         if (!error.isEmpty())
             std::fprintf(stderr, "%s in Pagewright: %s\n", qPrintable(name), qPrintable(error.left(300)));
@@ -287,6 +307,28 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
     state.counters["printed"] = printed;
     state.counters["pdf_mb"] = QFileInfo(pdf).size() / 1048576.0;
 }
+
+// Tells when the first page is drawn and how many were begun.
+class PagesSeen : public GNPrintProgress
+{
+public:
+    PagesSeen() { mClock.start(); }
+    void printingPage(int page, int) override
+    {
+        if (page == 2 && mFirstPageMs < 0)
+            mFirstPageMs = mClock.elapsed();
+        mPages = page;
+    }
+    bool cancelRequested() override { return false; }
+    void finished() override
+    {
+        if (mFirstPageMs < 0 && mPages > 0)
+            mFirstPageMs = mClock.elapsed();
+    }
+    qint64 mFirstPageMs = -1;
+    int mPages = 0;
+    QElapsedTimer mClock;
+};
 
 // Glyphnest: the layout read as its print reads it and printed for a set
 // of two fonts, both selected (or the fonts makeSet() makes).
@@ -312,12 +354,14 @@ void BM_Glyphnest(benchmark::State &state, const QString &name, int fonts = 0)
         // first page.
         QElapsedTimer counting;
         counting.start();
+        PagesSeen seen;
         GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), *fields);
         state.counters["count_ms"] = double(counting.elapsed());
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(PrintInfo::sharedPrintInfo());
         QString error;
-        pages = GNPrinterLayoutPrintOperation::drawPages(view, *pdfPrinter(printer, pdf), 1, 0, &error);
+        pages = GNPrinterLayoutPrintOperation::drawPages(view, *pdfPrinter(printer, pdf), 1, 0, &error, &seen);
+        state.counters["first_page_ms"] = double(seen.mFirstPageMs);
         if (!error.isEmpty())
             std::fprintf(stderr, "%s in Glyphnest: %s\n", qPrintable(name), qPrintable(error.left(300)));
     }
@@ -331,6 +375,7 @@ void registerSampleListBenchmarks()
     const std::pair<const char *, int> shapes[] = {{"long-sample-list.gnly", 0},
                                                    {"sample-lists.gnly", 0},
                                                    {"ten-sample-lists.gnly", 3000},
+                                                   {"text-page-list.gnly", 5000},
                                                    {"Sample Rows.gnly", 3000},
                                                    {"Specimen Sheet.gnly", -3000}};
     for (const auto &[name, fonts] : shapes) {
@@ -455,7 +500,8 @@ QVariantMap pdfPictureField(const QString &bounds, const QByteArray &pdf)
 
 const char *const kPdfPictureLayouts[] = {"pdf-30k-strokes.gnly", "pdf-200k-strokes.gnly", "pdf-3m-among-12.gnly",
                                           "pdf-tiling.gnly",      "pdf-function.gnly",     "pdf-coons.gnly",
-                                          "pdf-twenty-fills.gnly", "pdf-sampled-cmyk.gnly", "pdf-nested-forms.gnly"};
+                                          "pdf-twenty-fills.gnly", "pdf-sampled-cmyk.gnly", "pdf-nested-forms.gnly",
+                                          "pdf-twenty-tilings.gnly"};
 
 void makePdfPictureLayouts()
 {
@@ -478,6 +524,11 @@ void makePdfPictureLayouts()
     writeLayout(QStringLiteral("pdf-twenty-fills.gnly"), fills);
     writeLayout(QStringLiteral("pdf-sampled-cmyk.gnly"), {pdfPictureField(field3in, PdfPictureFixtures::sampledShading())});
     writeLayout(QStringLiteral("pdf-nested-forms.gnly"), {pdfPictureField(field3in, PdfPictureFixtures::nestedForms())});
+    QVariantList tilings;
+    for (int i = 0; i < 20; ++i)
+        tilings.append(pdfPictureField(QStringLiteral("{{%1, %2}, {100, 100}}").arg(36 + 110 * (i % 5)).arg(36 + 110 * (i / 5)),
+                                       PdfPictureFixtures::tilingPattern() + "% " + QByteArray::number(i) + '\n'));
+    writeLayout(QStringLiteral("pdf-twenty-tilings.gnly"), tilings);
 }
 
 // The largest peak resident size of the helpers run so far, in MB.

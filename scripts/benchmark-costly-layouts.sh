@@ -5,7 +5,9 @@
 # sixty distinct large pictures) in Pagewright and through Glyphnest, and prints
 # for each the time, the peak resident size and whether it printed or was
 # refused; and list fields whose long samples cost much to lay out and to
-# count pages for. Each is to take at most 20 s and 1.5 GB.
+# count pages for (among them a page of 12-pt text for each of 5,000 fonts:
+# count_ms and first_page_ms tell the wait before its first page). Each is
+# to take at most 20 s and 1.5 GB.
 #
 # PDF pictures, each drawn in its helper process under that process's own
 # limits (helper_peak_mb is the largest helper's peak): 30,000 and 200,000
@@ -13,8 +15,10 @@
 # twelve fields, a tiling pattern stepping 0.01 pt, a function shading of
 # 50,000 operations, a Coons mesh of 3,000 patches, twenty pages of 190,000
 # fills, a CMYK shading of sampled functions declaring 8192 x 8192 samples,
-# 5,000 forms each drawing the next twice. GN_BENCH_FILTER=pdf- runs only
-# these.
+# 5,000 forms each drawing the next twice, twenty tiling patterns (which
+# together take no more than a print's, or an open document's on-screen,
+# total). Pagewright's screen_ms is the wait for the page's pictures on the
+# screen, print_ms for its print. GN_BENCH_FILTER=pdf- runs only these.
 #
 # Picture files that cost much to read, named by path from the layout's
 # folder: 100 fields naming one 64 MB PNG, 10,000 fields naming a 1 MB PNG,

@@ -779,6 +779,15 @@ GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &p
             paint(kept);
             return drawing;
         }
+        // The document's pictures drawn for the screen together take no
+        // more than their total; one refused for it stays so.
+        const std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total = GNPdfPictureProcess::ScreenTotal::current();
+        if (total && total->refused(page)) {
+            drawing.state = PdfDrawing::Refused;
+            drawing.error = total->tooCostlyText();
+            drawing.tooCostly = true;
+            return drawing;
+        }
         {
             const std::lock_guard lock(page->mutex);
             if (!page->refusal.isEmpty()) {
@@ -794,10 +803,15 @@ GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &p
                 return drawing;
         }
         const std::weak_ptr<const PdfPage> weak = page;
-        GNPdfPictureProcess::drawLater(page->data, pixels, [weak, pixels](const GNPdfPictureProcess::Result &result) {
+        const std::weak_ptr<GNPdfPictureProcess::ScreenTotal> weakTotal = total;
+        GNPdfPictureProcess::drawLater(page->data, pixels, [weak, pixels, weakTotal](const GNPdfPictureProcess::Result &result) {
             const auto drawn = weak.lock();
             if (!drawn)
                 return;
+            if (result.pastTotal) {
+                if (const auto total = weakTotal.lock())
+                    total->refuse(drawn);
+            }
             // The screen's drawing is kept whatever the paper's take, or
             // the repaint it asks for would ask for it again.
             if (result.outcome == GNPdfPictureProcess::Outcome::Done)

@@ -219,7 +219,8 @@ public:
     // kPaperPixelsPerPoint), from the drawing kept at that size or drawn
     // now. With whenDrawnLater (the screen) nothing is waited for: a
     // drawing not yet made is started in the background and the page is
-    // Later.
+    // Later; one the screen's total (GNPdfPictureProcess::ScreenTotal, of
+    // the Scope living) refused is Refused.
     static PdfDrawing drawPdfPage(QPainter &painter, const std::shared_ptr<const PdfPage> &page, const QRectF &target,
                                   std::function<void()> whenDrawnLater = {});
     // While one lives on a thread, PDF pictures drawn there for the screen

@@ -10,15 +10,18 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cmath>
 #include <deque>
 #include <optional>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
 thread_local GNPdfPictureProcess::PictureTotal *tTotal = nullptr;
+thread_local std::shared_ptr<GNPdfPictureProcess::ScreenTotal> tScreenTotal;
 std::atomic<int> gRunning{0};
 std::atomic<int> gHelperCpuSeconds{GNPdfPictureProcess::kHelperCpuSeconds};
 std::atomic<quint64> gDrawingsStarted{0};
@@ -46,9 +49,10 @@ QString memoryText()
 class HelperRun
 {
 public:
-    HelperRun(QStringList arguments, QSize pixels)
+    HelperRun(QStringList arguments, QSize pixels, std::shared_ptr<GNPdfPictureProcess::ScreenTotal> screen = {})
         : mArguments(std::move(arguments))
         , mPixels(pixels)
+        , mScreen(std::move(screen))
     {
     }
 
@@ -63,7 +67,18 @@ public:
             return false;
         }
         mCpuSeconds = GNPdfPictureProcess::helperCpuSeconds();
-        if (tTotal) {
+        mOwnCpuSeconds = mCpuSeconds;
+        if (mScreen) {
+            // A document's drawing for the screen takes from the document's
+            // total (its drawer tells the total what it spent).
+            if (mScreen->millisecondsLeft() < 1000) {
+                mResult.tooCostly = true;
+                mResult.pastTotal = true;
+                fail(mScreen->tooCostlyText());
+                return false;
+            }
+            mCpuSeconds = int(std::min<qint64>(mCpuSeconds, mScreen->millisecondsLeft() / 1000));
+        } else if (tTotal) {
             if (tTotal->millisecondsLeft() < 1000) {
                 mResult.tooCostly = true;
                 mResult.pastTotal = true;
@@ -153,7 +168,7 @@ public:
             return mResult;
         }
         if (mProblem == "time")
-            return costly(timeText(mCpuSeconds));
+            return stoppedInTime();
         if (mProblem == "memory" || mErrors.contains("Out of memory") || mErrors.contains("bad_alloc"))
             return costly(memoryText());
         if (mProblem == "module")
@@ -167,10 +182,10 @@ public:
                                                       : QStringLiteral("The PDF picture is damaged and cannot be read."));
         }
         if (process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU)
-            return costly(timeText(mCpuSeconds));
+            return stoppedInTime();
         // Past the soft limit a helper that did not stop is ended for good.
         if (process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGKILL && mCpuMilliseconds < 0)
-            return costly(timeText(mCpuSeconds));
+            return stoppedInTime();
         const bool answered = mBroken ? false : (mPixels.isValid() ? mImageBytesLeft == 0 && !mResult.image.isNull()
                                                                    : mChecked);
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !answered) {
@@ -235,10 +250,23 @@ private:
         mResult.tooCostly = true;
         return refused(why);
     }
+    // Stopped by its processor time: by the picture's own limit, or by what
+    // the pictures drawn with it left of their total, which says nothing
+    // of the picture alone.
+    GNPdfPictureProcess::Result stoppedInTime()
+    {
+        if (mCpuSeconds >= mOwnCpuSeconds)
+            return costly(timeText(mCpuSeconds));
+        mResult.pastTotal = true;
+        return costly(mScreen ? mScreen->tooCostlyText() : GNPdfPictureProcess::totalTooCostlyText());
+    }
 
     QStringList mArguments;
     QSize mPixels;
+    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> mScreen;
     int mCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds;
+    // The limit the picture would have had alone.
+    int mOwnCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds;
     GNPdfPictureProcess::PictureTotal *mTotal = nullptr;
     GNPdfPictureProcess::Result mResult;
     qint64 mImageBytesLeft = 0;
@@ -278,6 +306,7 @@ struct LaterDrawing
     QByteArray pdf;
     QSize pixels;
     std::function<void(const GNPdfPictureProcess::Result &)> done;
+    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total;
 };
 std::deque<LaterDrawing> gLater;
 bool gLaterRunning = false;
@@ -292,21 +321,25 @@ void startNextLater()
     auto *process = new QProcess(QCoreApplication::instance());
     auto run = std::make_shared<HelperRun>(
         QStringList{QStringLiteral("draw"), QString::number(next.pixels.width()), QString::number(next.pixels.height())},
-        next.pixels);
+        next.pixels, next.total);
     if (!run->start(*process, next.pdf)) {
         process->deleteLater();
         gLaterRunning = false;
         const GNPdfPictureProcess::Result result = run->result();
+        if (next.total)
+            next.total->drawingEnded(0);
         // Answered from the event loop, as a drawing would be.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [done = std::move(next.done), result] { done(result); }, Qt::QueuedConnection);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] { startNextLater(); }, Qt::QueuedConnection);
         return;
     }
-    const auto finished = [process, run, done = std::move(next.done)] {
+    const auto finished = [process, run, done = std::move(next.done), total = std::move(next.total)] {
         const GNPdfPictureProcess::Result result = run->finish(*process, false);
         process->deleteLater();
         gLaterRunning = false;
+        if (total)
+            total->drawingEnded(result.cpuMilliseconds);
         done(result);
         startNextLater();
     };
@@ -336,6 +369,67 @@ GNPdfPictureProcess::PictureTotal::~PictureTotal()
     tTotal = mPrevious;
 }
 
+GNPdfPictureProcess::ScreenTotal::ScreenTotal(int cpuSeconds)
+    : mSeconds(cpuSeconds)
+    , mLeft(qint64(cpuSeconds) * 1000)
+{
+}
+
+void GNPdfPictureProcess::ScreenTotal::drawingAsked()
+{
+    ++mDrawings;
+}
+
+void GNPdfPictureProcess::ScreenTotal::drawingEnded(qint64 milliseconds)
+{
+    mLeft -= std::max<qint64>(0, milliseconds);
+    // The showing's drawings are all done: the next showing has the whole
+    // total. The pictures refused meanwhile stay refused.
+    if (--mDrawings <= 0) {
+        mDrawings = 0;
+        mLeft = qint64(mSeconds) * 1000;
+    }
+}
+
+bool GNPdfPictureProcess::ScreenTotal::refused(const std::shared_ptr<const void> &picture) const
+{
+    if (!picture)
+        return false;
+    return std::any_of(mRefused.cbegin(), mRefused.cend(), [&picture](const std::weak_ptr<const void> &refused) {
+        return !refused.owner_before(picture) && !picture.owner_before(refused);
+    });
+}
+
+void GNPdfPictureProcess::ScreenTotal::refuse(const std::shared_ptr<const void> &picture)
+{
+    if (!picture || refused(picture))
+        return;
+    std::erase_if(mRefused, [](const std::weak_ptr<const void> &refused) { return refused.expired(); });
+    mRefused.push_back(picture);
+}
+
+QString GNPdfPictureProcess::ScreenTotal::tooCostlyText() const
+{
+    return QStringLiteral("The layout's PDF pictures together are too costly to show: they have taken the %1 seconds "
+                          "of processor time one showing of the page gives them.")
+        .arg(mSeconds);
+}
+
+GNPdfPictureProcess::ScreenTotal::Scope::Scope(std::shared_ptr<ScreenTotal> total)
+    : mPrevious(std::exchange(tScreenTotal, std::move(total)))
+{
+}
+
+GNPdfPictureProcess::ScreenTotal::Scope::~Scope()
+{
+    tScreenTotal = std::move(mPrevious);
+}
+
+std::shared_ptr<GNPdfPictureProcess::ScreenTotal> GNPdfPictureProcess::ScreenTotal::current()
+{
+    return tScreenTotal;
+}
+
 GNPdfPictureProcess::Result GNPdfPictureProcess::check(const QByteArray &pdf, qint64 imageLimit)
 {
     return runAndWait({QStringLiteral("check"), QString::number(std::max<qint64>(imageLimit, 0))}, QSize(), pdf);
@@ -360,7 +454,10 @@ void GNPdfPictureProcess::drawLater(const QByteArray &pdf, const QSize &pixels,
         done(draw(pdf, pixels));
         return;
     }
-    gLater.push_back(LaterDrawing{pdf, pixels, std::move(done)});
+    std::shared_ptr<ScreenTotal> total = tScreenTotal;
+    if (total)
+        total->drawingAsked();
+    gLater.push_back(LaterDrawing{pdf, pixels, std::move(done), std::move(total)});
     startNextLater();
 }
 

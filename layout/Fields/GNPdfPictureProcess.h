@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Reads and draws PDF pictures in a helper process (glyphnest-pdf-picture,
 // installed beside the PDF module it loads), never in the program: what a
@@ -22,7 +23,8 @@
 //   - kHelperMemoryBytes of address space (RLIMIT_AS);
 //   - while a PictureTotal lives (one print, one export), the pictures
 //     drawn meanwhile together get at most its processor time, so twenty
-//     hostile pictures cost no more than one print may give them.
+//     hostile pictures cost no more than one print may give them; an open
+//     document's pictures drawn for the screen share a ScreenTotal alike.
 // A drawing a limit stops, or that ends the helper any other way, is
 // refused with why; the program goes on. The limits are set in the child
 // before it starts the helper (no shell).
@@ -79,6 +81,8 @@ public:
     // Draws the first page at pixels in the background; done is called
     // later, on this thread, with the result. Drawings asked for so wait
     // their turn, one at a time. Needs the event loop (the editor's).
+    // Asked for while a ScreenTotal::Scope lives, the drawing takes from
+    // that total.
     static void drawLater(const QByteArray &pdf, const QSize &pixels, std::function<void(const Result &)> done);
     // How many drawings are waiting or running in the background.
     static int drawingsLater();
@@ -107,6 +111,60 @@ public:
         int mSeconds;
         qint64 mLeft;
         PictureTotal *mPrevious;
+    };
+
+    // What the PDF pictures one open document shows on the screen may take
+    // together, as a print's pictures a PictureTotal: the drawings asked for
+    // while others of the document still wait or run share cpuSeconds of
+    // processor time; one asked for past it is refused without being drawn,
+    // and the picture is remembered as refused, so it is not asked for
+    // again. Once the document's drawings are all done, the next ones
+    // (another page shown, another zoom) have the whole of it again: the
+    // pictures drawn for one showing cost no more than one print of them.
+    // Lives on the event loop's thread.
+    class ScreenTotal
+    {
+    public:
+        explicit ScreenTotal(int cpuSeconds = kPictureTotalCpuSeconds);
+        ScreenTotal(const ScreenTotal &) = delete;
+        ScreenTotal &operator=(const ScreenTotal &) = delete;
+        int seconds() const { return mSeconds; }
+        qint64 millisecondsLeft() const { return mLeft; }
+        // A drawing asked for, and the end of one (drawn or not), with the
+        // processor time it took.
+        void drawingAsked();
+        void drawingEnded(qint64 milliseconds);
+        // Whether a picture (anything standing for it, its page) was
+        // refused for the total; refuse() remembers it so.
+        bool refused(const std::shared_ptr<const void> &picture) const;
+        void refuse(const std::shared_ptr<const void> &picture);
+        // Why a picture is refused once the document's pictures have taken
+        // their time.
+        QString tooCostlyText() const;
+
+        // While one lives on this thread, the drawings for the screen asked
+        // for there take from total.
+        class Scope
+        {
+        public:
+            explicit Scope(std::shared_ptr<ScreenTotal> total);
+            ~Scope();
+            Scope(const Scope &) = delete;
+            Scope &operator=(const Scope &) = delete;
+
+        private:
+            std::shared_ptr<ScreenTotal> mPrevious;
+        };
+        // The total of the Scope living on this thread; null for none.
+        static std::shared_ptr<ScreenTotal> current();
+
+    private:
+        int mSeconds;
+        qint64 mLeft;
+        int mDrawings = 0;
+        // The pictures refused for the total (expired ones dropped as
+        // others come).
+        std::vector<std::weak_ptr<const void>> mRefused;
     };
 
     // Gives each helper cpuSeconds of processor time, not

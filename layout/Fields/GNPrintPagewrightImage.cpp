@@ -3,6 +3,7 @@
 #include "core/Misc/Base64.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
+#include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Coding/GeometryStrings.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 using namespace LayoutPropertyListValues;
 
@@ -553,6 +555,12 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
     const std::function<void()> later = useCache && mPdfPage && !GNLayoutPictureReader::waitsForPdfPictures()
         ? redrawWhenDrawn()
         : std::function<void()>();
+    // A document's pictures drawn for the screen share its total.
+    std::optional<GNPdfPictureProcess::ScreenTotal::Scope> screenTotal;
+    if (later) {
+        if (const auto owner = document())
+            screenTotal.emplace(owner->screenPictureTotal());
+    }
     GNLayoutPictureReader::PdfDrawing drawn;
     const QImage cached = useCache ? transformedImage(later, &drawn) : QImage();
     if (!cached.isNull()) {

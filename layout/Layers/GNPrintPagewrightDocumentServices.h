@@ -1,9 +1,12 @@
 #pragma once
 
+#include "layout/Fields/GNPdfPictureProcess.h"
+
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
 #include <memory>
+#include <utility>
 
 class GNPrinterLayoutField;
 class GNPrinterLayoutFieldViewServices;
@@ -40,4 +43,17 @@ public:
 
     // The union of the fields' bounds; the zero rectangle for none.
     static QRectF boundsForLayoutFields(const QList<std::shared_ptr<GNPrinterLayoutField>> &fields);
+
+    // What the document's PDF pictures drawn for the screen may take
+    // together; the pictures of its prints and exports have their own.
+    const std::shared_ptr<GNPdfPictureProcess::ScreenTotal> &screenPictureTotal() const { return mScreenPictureTotal; }
+    // Gives them another total (tests of what one stops).
+    void setScreenPictureTotal(std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total)
+    {
+        mScreenPictureTotal = std::move(total);
+    }
+
+private:
+    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> mScreenPictureTotal =
+        std::make_shared<GNPdfPictureProcess::ScreenTotal>();
 };

@@ -104,3 +104,44 @@ TEST_F(PdfPicturesOnScreen, APaintNeverWaitsForAPdfPictureAndALaterPaintShowsIt)
     EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 2u);
     EXPECT_EQ(GNPdfPictureProcess::drawingsLater(), 0);
 }
+
+TEST_F(PdfPicturesOnScreen, AnOpenDocumentsPicturesTogetherTakeNoMoreThanItsTotal)
+{
+    // Five pictures each stopped by its own second, in a document whose
+    // pictures on the screen get two seconds together: two are drawn until
+    // their limit stops them, the rest are refused without being drawn, and
+    // every one shows as a missing picture saying why.
+    const GNPdfPictureProcess::ScopedHelperLimit limit(1);
+    mDocument->setScreenPictureTotal(std::make_shared<GNPdfPictureProcess::ScreenTotal>(2));
+    QList<std::shared_ptr<GNPrintPagewrightImage>> tilings;
+    for (int i = 0; i < 5; ++i)
+        tilings.append(picture(QStringLiteral("tiling%1.pdf").arg(i),
+                               PdfPictureFixtures::tilingPattern() + "% " + QByteArray::number(i) + '\n',
+                               QRectF(40 + 180 * (i % 3), 60 + 180 * (i / 3), 160, 160)));
+    const quint64 started = GNPdfPictureProcess::drawingsStarted();
+    painted();
+    ASSERT_TRUE(drawingsDone());
+    QCoreApplication::processEvents();
+    painted();
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 2u);
+    int pastTotal = 0;
+    for (const auto &tiling : tilings) {
+        EXPECT_TRUE(tiling->isPictureMissing());
+        const QString why = tiling->missingPictureReason();
+        pastTotal += why == mDocument->screenPictureTotal()->tooCostlyText();
+        EXPECT_TRUE(why.contains(QStringLiteral("processor time"))) << why.toStdString();
+    }
+    EXPECT_EQ(pastTotal, 3);
+
+    // Refused, they are not asked for again; once the drawings are done
+    // the document's next pictures have the whole total: an honest picture
+    // added now is drawn.
+    const auto blue = picture(QStringLiteral("blue.pdf"), PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f"),
+                              QRectF(60, 420, 160, 80));
+    painted();
+    ASSERT_TRUE(drawingsDone());
+    QCoreApplication::processEvents();
+    EXPECT_GT(bluePixels(painted()), 5000);
+    EXPECT_FALSE(blue->isPictureMissing());
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 3u);
+}

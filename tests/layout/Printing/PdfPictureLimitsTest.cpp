@@ -256,6 +256,34 @@ TEST_F(PdfPictureLimits, APrintsPicturesTogetherTakeNoMoreThanItsTotal)
     EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 3u);
 }
 
+TEST_F(PdfPictureLimits, APictureStoppedByWhatItsPrintLeftIsNamedForThePrintNotForItself)
+{
+    // Two pictures each stopped by its own two seconds, inside a total of
+    // three: the second drawn has only the second the first left, and is
+    // named for the total, not as a picture that takes more than a second.
+    const GNPdfPictureProcess::ScopedHelperLimit limit(2);
+    const QList<FieldPtr> fields{picture(QStringLiteral("tilingA.pdf"), PdfPictureFixtures::tilingPattern() + "% A\n",
+                                         QRectF(36, 72, 120, 120)),
+                                 picture(QStringLiteral("tilingB.pdf"), PdfPictureFixtures::tilingPattern() + "% B\n",
+                                         QRectF(200, 72, 120, 120))};
+    const quint64 started = GNPdfPictureProcess::drawingsStarted();
+    int pages = 0;
+    QString error;
+    QList<FieldPtr> printed;
+    {
+        const GNPdfPictureProcess::PictureTotal total(3);
+        print(fields, &pages, &error, &printed);
+    }
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 2u);
+    QStringList reasons{whyLeftOut(printed, QStringLiteral("tilingA.pdf")), whyLeftOut(printed, QStringLiteral("tilingB.pdf"))};
+    reasons.sort();
+    EXPECT_TRUE(reasons.at(0).contains(QStringLiteral("more than 2 seconds of processor time"))) << reasons.at(0).toStdString();
+    EXPECT_TRUE(reasons.at(1).startsWith(QStringLiteral("The layout's PDF pictures together are too costly")))
+        << reasons.at(1).toStdString();
+}
+
 TEST_F(PdfPictureLimits, ADrawingIsKeptSoTheSamePictureOnEveryPageIsDrawnOnce)
 {
     // A picture printed on each of three pages, and drawn again at the same
