@@ -34,7 +34,9 @@ class QPainter;
 // far, with the pixels under it, as an unfinished picture; the next paint
 // that finds those same pixels under it puts the unfinished picture back and
 // goes on from the step it stopped at, until the field is whole, exactly as
-// drawn in one go. The view is told of each field left unfinished.
+// drawn in one go. The view is told of each field left unfinished. The
+// unfinished pictures take half of byteLimit() of their own, or more for
+// one alone whose part of the window is larger (twice that part at most).
 class GNLayoutFieldPictureCache
 {
 public:
