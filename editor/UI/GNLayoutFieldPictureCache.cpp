@@ -182,11 +182,13 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
         }
         bool stopped = false;
         qint64 stoppedAt = 0;
+        qint64 stepsAsked = 0;
         {
             const PaintSteps::Scope steps(from, workLeft, wholeWork);
             field.drawInView(painter, view, false, nullptr);
             stopped = steps.stopped();
             stoppedAt = steps.stoppedAt();
+            stepsAsked = steps.stepsAsked();
         }
         if (stopped) {
             if (resumable) {
@@ -214,6 +216,7 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
                 unfinished->picture.drawn = target.copy(part);
                 unfinished->picture.drawn.setDevicePixelRatio(1);
                 unfinished->steps = stoppedAt;
+                unfinished->finished = false;
                 mUnfinishedBytes += bytesOf(unfinished->picture);
             }
             // A field that could not be gone on with because this paint
@@ -224,12 +227,25 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
                 field.drawHandlesInView(painter);
             return true;
         }
-        if (unfinished != mUnfinished.end()) {
+        const qint64 bytes = 2 * picture.under.sizeInBytes();
+        const bool pictureFits = keepable && bytes <= mByteLimit / 4;
+        if (!pictureFits && resumable && unfinished != mUnfinished.end()) {
+            // Finished over several paints, but its whole picture cannot be
+            // kept (the window shows only part of it, or it is too large):
+            // the part drawn is kept as an unfinished one with every step
+            // drawn, so a later paint puts it back rather than drawing the
+            // field from its start again, stopping again, for ever.
+            mUnfinishedBytes -= bytesOf(unfinished->picture);
+            unfinished->picture.drawn = target.copy(part);
+            unfinished->picture.drawn.setDevicePixelRatio(1);
+            unfinished->steps = stepsAsked;
+            unfinished->finished = true;
+            mUnfinishedBytes += bytesOf(unfinished->picture);
+        } else if (unfinished != mUnfinished.end()) {
             mUnfinishedBytes -= bytesOf(unfinished->picture);
             mUnfinished.erase(unfinished);
         }
-        const qint64 bytes = 2 * picture.under.sizeInBytes();
-        if (keepable && bytes <= mByteLimit / 4) {
+        if (pictureFits) {
             if (found != mPictures.end())
                 remove(found);
             evictUnusedUntilFits(bytes);

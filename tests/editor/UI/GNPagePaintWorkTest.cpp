@@ -204,14 +204,14 @@ TEST_P(CostlyFieldPaints, IsDrawnOverSeveralPaintsEachWithinItsWorkAndEndsAsDraw
     EXPECT_EQ(mPage->fieldPictures().unfinishedCount(), 0);
     const Difference d = compare(last, whole);
     EXPECT_EQ(d.pixels, 0) << describe(d);
-    // Drawn whole, the field comes from its picture from then on, when its
-    // picture fits the pictures' bytes (at 400% it does not).
-    if (mPage->fieldPictures().pictureCount() == 0)
-        return;
+    // Drawn whole, the field comes from its picture from then on (at 400%,
+    // too large for one, from the part it drew, kept as drawn, every step
+    // passed over: no more than what the grid measures before its steps).
     const qint64 before = WorkMeter::done();
     const Difference again = compare(painted(), whole);
     EXPECT_EQ(again.pixels, 0) << describe(again);
-    EXPECT_EQ(WorkMeter::done() - before, 0);
+    EXPECT_LE(WorkMeter::done() - before, GetParam().zoom == 1.0 ? 0 : WorkMeter::kUnitsPerGlyph);
+    EXPECT_FALSE(mPage->leftFieldsUndrawn());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CostlyFieldPaints, ::testing::ValuesIn(kCostlyFields),
