@@ -29,6 +29,9 @@
 //                         1,000 points; and the longest of ten keystrokes
 //                         typed into a list's sample of 99,000 and of
 //                         100,000 characters in the text pane
+//   GN_BENCH_COSTLY_ZOOM  with GN_BENCH_COSTLY, the index of the zoom
+//                         pop-up's factor the costly pages are shown at
+//                         (8: "400%")
 //   GN_BENCH_SPECIMENS    when set, a page of each specimen kind that is
 //                         slow to draw (waterfall, char grid, font info) in
 //                         turn instead: each zoom step draws every field the
@@ -471,6 +474,12 @@ int benchmarkCostlyPages(GNPrintPagewrightAppController &controller)
         QElapsedTimer whole;
         whole.start();
         window->show();
+        if (qEnvironmentVariableIsSet("GN_BENCH_COSTLY_ZOOM")) {
+            QComboBox *popup = page->scrollView()->factorPopUpButton();
+            const int index = qEnvironmentVariableIntValue("GN_BENCH_COSTLY_ZOOM");
+            popup->setCurrentIndex(index);
+            Q_EMIT popup->activated(index);
+        }
         double longest = 0;
         int turns = 0;
         do {
