@@ -25,7 +25,13 @@
 //                         costly pages finish: 100 font sizes fields of 1 to
 //                         1,000 points, 100 character grids of 64 x 64 cells,
 //                         one list of a 100,000-character sample of many
-//                         scripts
+//                         scripts, one line of 99,999 combining marks at
+//                         1,000 points; and the longest of ten keystrokes
+//                         typed into a list's sample of 99,000 and of
+//                         100,000 characters in the text pane
+//   GN_BENCH_COSTLY_ZOOM  with GN_BENCH_COSTLY, the index of the zoom
+//                         pop-up's factor the costly pages are shown at
+//                         (8: "400%")
 //   GN_BENCH_SPECIMENS    when set, a page of each specimen kind that is
 //                         slow to draw (waterfall, char grid, font info) in
 //                         turn instead: each zoom step draws every field the
@@ -43,6 +49,7 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
+#include "editor/Inspectors/PW_Alphabet_TextInspector.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNZoomingScrollView.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
@@ -57,7 +64,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -65,6 +74,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -391,7 +401,8 @@ QString mixedScriptSample(int length)
 // The costly pages of a user's report, each in a window of its own, opened
 // and left to finish: how many turns of the event loop it took, the longest
 // turn (what the window was held for at once) and the time to the whole
-// page.
+// page. For a list's sample, also ten letters typed into it in the text
+// pane: the longest keystroke and the time for the ten.
 int benchmarkCostlyPages(GNPrintPagewrightAppController &controller)
 {
     struct Page
@@ -400,6 +411,16 @@ int benchmarkCostlyPages(GNPrintPagewrightAppController &controller)
         const char *kind;
         int count;
         std::function<void(GNPrinterLayoutField &)> setUp;
+        // Once the page is finished, ten letters typed at the start of the
+        // field's text in the text pane, each its own turn.
+        bool typed = false;
+    };
+    const auto sampleList = [](int length) {
+        return [length](GNPrinterLayoutField &field) {
+            field.setTextText(mixedScriptSample(length));
+            field.setTextFontSize(9);
+            field.setNumberColumns(2);
+        };
     };
     const Page pages[] = {
         {"100 font sizes fields, 1 to 1,000 pt", "GNPrintPagewrightFontSizes", 100,
@@ -417,12 +438,14 @@ int benchmarkCostlyPages(GNPrintPagewrightAppController &controller)
              grid.setBoxCharacters(true);
              grid.setCharCodeDisplay(1);
          }},
-        {"a list of a 100,000-character sample", "GNPrintPagewrightTextBlockList", 1,
+        {"a list of a 100,000-character sample", "GNPrintPagewrightTextBlockList", 1, sampleList(100000)},
+        {"a line of 99,999 combining marks, 1,000 pt", "GNPrintPagewrightTextBlock", 1,
          [](GNPrinterLayoutField &field) {
-             field.setTextText(mixedScriptSample(100000));
-             field.setTextFontSize(9);
-             field.setNumberColumns(2);
+             field.setTextText(QLatin1Char('a') + QString(99999, QChar(0x0301)));
+             field.setTextFontSize(1000);
          }},
+        {"  typing into its 99,000-char sample", "GNPrintPagewrightTextBlockList", 1, sampleList(99000), true},
+        {"  typing into its 100,000-char sample", "GNPrintPagewrightTextBlockList", 1, sampleList(100000), true},
     };
     std::printf("\nCostly pages, window 1200 x 1000: the longest turn of the event loop while the page finishes\n");
     std::printf("%-40s%10s%14s%14s\n", "", "turns", "longest ms", "whole ms");
@@ -451,6 +474,12 @@ int benchmarkCostlyPages(GNPrintPagewrightAppController &controller)
         QElapsedTimer whole;
         whole.start();
         window->show();
+        if (qEnvironmentVariableIsSet("GN_BENCH_COSTLY_ZOOM")) {
+            QComboBox *popup = page->scrollView()->factorPopUpButton();
+            const int index = qEnvironmentVariableIntValue("GN_BENCH_COSTLY_ZOOM");
+            popup->setCurrentIndex(index);
+            Q_EMIT popup->activated(index);
+        }
         double longest = 0;
         int turns = 0;
         do {
@@ -460,6 +489,37 @@ int benchmarkCostlyPages(GNPrintPagewrightAppController &controller)
             longest = std::max(longest, turn.nsecsElapsed() / 1e6);
             ++turns;
         } while ((page->leftFieldsUndrawn() || turns < 2) && turns < 100000);
+        if (costly.typed) {
+            // The keystrokes' turns only: the text pane shows the field's
+            // text, and each letter goes in through the window system's way.
+            PW_Alphabet_TextInspector pane;
+            auto *text = pane.inspectorView()->findChild<QPlainTextEdit *>();
+            layer->clearSelection();
+            layer->selectLayoutField(layer->layoutFields().front());
+            QApplication::processEvents();
+            if (!text || text->toPlainText().isEmpty()) {
+                std::printf("%-40s  (the text pane did not show the field)\n", costly.name);
+                window->document()->markSaved();
+                window->close();
+                QApplication::processEvents();
+                continue;
+            }
+            text->moveCursor(QTextCursor::Start);
+            longest = 0;
+            turns = 0;
+            whole.restart();
+            for (const char letter : std::string_view("abcdefghij")) {
+                QElapsedTimer turn;
+                turn.start();
+                for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                    QKeyEvent key(type, Qt::Key_A + (letter - 'a'), Qt::NoModifier, QString(QLatin1Char(letter)));
+                    QApplication::sendEvent(text, &key);
+                }
+                QApplication::processEvents();
+                longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+                ++turns;
+            }
+        }
         std::printf("%-40s%10d%14.1f%14.1f\n", costly.name, turns, longest, whole.nsecsElapsed() / 1e6);
         std::fflush(stdout);
         window->document()->markSaved();

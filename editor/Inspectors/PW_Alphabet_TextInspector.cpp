@@ -2,12 +2,15 @@
 
 #include "editor/Inspectors/PW_InspectorControls.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "platform/Interface/UserInteraction.h"
 #include "ui_PW_Alphabet_TextInspector.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 
 PW_Alphabet_TextInspector::PW_Alphabet_TextInspector() = default;
@@ -22,6 +25,7 @@ QWidget *PW_Alphabet_TextInspector::loadInterface()
     using C = PW_InspectorControls;
     C::setupPopup(mUi->mAlphabetTextAlignmentPopup, C::alignmentLabels());
     connect(mUi->mAlphabetTextTextField, &QPlainTextEdit::textChanged, this, &PW_Alphabet_TextInspector::textChanged);
+    mUi->mAlphabetTextTextField->installEventFilter(this);
     C::connectIntegerPair(mUi->mAlphabetTextFontSizeTextField, mUi->mAlphabetTextFontSizeStepper,
                           fieldSetter(&GNPrinterLayoutField::setTextFontSize));
     C::connectColor(mUi->mAlphabetTextColorWell, fieldSetter(&GNPrinterLayoutField::setTextColor));
@@ -29,6 +33,33 @@ QWidget *PW_Alphabet_TextInspector::loadInterface()
     C::connectIntegerPair(mUi->mMultiLineLeadingTextField, mUi->mMultiLineLeadingStepper,
                           fieldSetter(&GNPrinterLayoutField::setMultiLineLeading));
     return view;
+}
+
+bool PW_Alphabet_TextInspector::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key that would take the text past its longest is held back before
+    // it reaches the view, with a beep. Let in, it would be cut again below
+    // and the view's whole text laid out anew, every keystroke: over a
+    // paragraph of a hundred thousand characters, a second at a time.
+    if (!mUi || watched != mUi->mAlphabetTextTextField || event->type() != QEvent::KeyPress)
+        return PW_InspectorBase::eventFilter(watched, event);
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    qsizetype typed = 0;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        typed = 1;
+    else if (const QString text = key->text(); !text.isEmpty() && (text.front().isPrint() || text.front() == QLatin1Char('\t')))
+        typed = text.size();
+    if (typed == 0)
+        return PW_InspectorBase::eventFilter(watched, event);
+    QPlainTextEdit *view = mUi->mAlphabetTextTextField;
+    const QTextCursor cursor = view->textCursor();
+    // The document's count holds the closing paragraph mark.
+    const qsizetype length = view->document()->characterCount() - 1;
+    const qsizetype replaced = cursor.selectionEnd() - cursor.selectionStart();
+    if (length - replaced + typed <= GNLayoutLimits::kMaxTextLength)
+        return PW_InspectorBase::eventFilter(watched, event);
+    UserInteraction::current().beep();
+    return true;
 }
 
 void PW_Alphabet_TextInspector::textChanged()

@@ -23,6 +23,7 @@ public:
 
 protected:
     QWidget *loadInterface() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void textChanged();

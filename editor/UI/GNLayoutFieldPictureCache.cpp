@@ -142,11 +142,11 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
     } else {
         // What of the field this paint can go on with later: the part of it
         // that this paint may change, when all of that is exposed now (not
-        // only a strip of it), and not too large to keep.
+        // only a strip of it). However large, the part lies in the image
+        // painted (the window's pixels), so it is kept whatever its size: a
+        // field left as far as one paint drew it would stay half drawn.
         const QRect part = pixels & target.rect() & paintable.boundingRect();
-        const qint64 partBytes = qint64(part.width()) * part.height() * (target.depth() / 8);
-        const bool partFits = 2 * partBytes <= mByteLimit / 4;
-        const bool resumable = !part.isEmpty() && partFits && (QRegion(part) - paintable).isEmpty();
+        const bool resumable = !part.isEmpty() && (QRegion(part) - paintable).isEmpty();
         auto unfinished = mUnfinished.find(&field);
         if (unfinished != mUnfinished.end()
             && (!resumable || !madeFor(unfinished->picture, field, area, toDevice, phase)
@@ -182,17 +182,20 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
         }
         bool stopped = false;
         qint64 stoppedAt = 0;
+        qint64 stepsAsked = 0;
         {
             const PaintSteps::Scope steps(from, workLeft, wholeWork);
             field.drawInView(painter, view, false, nullptr);
             stopped = steps.stopped();
             stoppedAt = steps.stoppedAt();
+            stepsAsked = steps.stepsAsked();
         }
         if (stopped) {
             if (resumable) {
                 if (unfinished == mUnfinished.end()) {
                     // The unfinished pictures take a share of the bytes of
-                    // their own; the oldest go to make room.
+                    // their own; the oldest go to make room (one larger
+                    // than the share is kept alone).
                     const qint64 bytes = 2 * underPart.sizeInBytes();
                     for (auto it = mUnfinished.begin();
                          it != mUnfinished.end() && mUnfinishedBytes + bytes > mByteLimit / 2;) {
@@ -213,23 +216,36 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
                 unfinished->picture.drawn = target.copy(part);
                 unfinished->picture.drawn.setDevicePixelRatio(1);
                 unfinished->steps = stoppedAt;
+                unfinished->finished = false;
                 mUnfinishedBytes += bytesOf(unfinished->picture);
             }
             // A field that could not be gone on with because this paint
-            // showed only part of it is drawn again where it all shows; one
-            // too large to keep unfinished stays as far as its budget drew it.
-            if (view && (resumable || partFits))
+            // showed only part of it is drawn again where it all shows.
+            if (view)
                 view->layoutFieldLeftUndrawn(area);
             if (isSelected)
                 field.drawHandlesInView(painter);
             return true;
         }
-        if (unfinished != mUnfinished.end()) {
+        const qint64 bytes = 2 * picture.under.sizeInBytes();
+        const bool pictureFits = keepable && bytes <= mByteLimit / 4;
+        if (!pictureFits && resumable && unfinished != mUnfinished.end()) {
+            // Finished over several paints, but its whole picture cannot be
+            // kept (the window shows only part of it, or it is too large):
+            // the part drawn is kept as an unfinished one with every step
+            // drawn, so a later paint puts it back rather than drawing the
+            // field from its start again, stopping again, for ever.
+            mUnfinishedBytes -= bytesOf(unfinished->picture);
+            unfinished->picture.drawn = target.copy(part);
+            unfinished->picture.drawn.setDevicePixelRatio(1);
+            unfinished->steps = stepsAsked;
+            unfinished->finished = true;
+            mUnfinishedBytes += bytesOf(unfinished->picture);
+        } else if (unfinished != mUnfinished.end()) {
             mUnfinishedBytes -= bytesOf(unfinished->picture);
             mUnfinished.erase(unfinished);
         }
-        const qint64 bytes = 2 * picture.under.sizeInBytes();
-        if (keepable && bytes <= mByteLimit / 4) {
+        if (pictureFits) {
             if (found != mPictures.end())
                 remove(found);
             evictUnusedUntilFits(bytes);

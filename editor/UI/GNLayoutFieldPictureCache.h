@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QTransform>
 #include <QVariantMap>
+#include <algorithm>
 #include <limits>
 
 class GNPrinterLayoutField;
@@ -34,7 +35,12 @@ class QPainter;
 // far, with the pixels under it, as an unfinished picture; the next paint
 // that finds those same pixels under it puts the unfinished picture back and
 // goes on from the step it stopped at, until the field is whole, exactly as
-// drawn in one go. The view is told of each field left unfinished.
+// drawn in one go. The view is told of each field left unfinished. A field
+// finished so whose whole picture cannot be kept (the paint showed only part
+// of it, or it is too large) keeps its part the same way, every step drawn,
+// so a later paint puts it back instead of starting it over. The
+// unfinished pictures take half of byteLimit() of their own, or more for
+// one alone whose part of the window is larger (twice that part at most).
 class GNLayoutFieldPictureCache
 {
 public:
@@ -57,7 +63,10 @@ public:
     void clear();
     // How many fields are drawn part of the way, and how many paints went on
     // with one (tests read them).
-    int unfinishedCount() const { return int(mUnfinished.size()); }
+    int unfinishedCount() const
+    {
+        return int(std::count_if(mUnfinished.cbegin(), mUnfinished.cend(), [](const Unfinished &u) { return !u.finished; }));
+    }
     quint64 unfinishedResumed() const { return mUnfinishedResumed; }
 
     qint64 byteLimit() const { return mByteLimit; }
@@ -90,6 +99,9 @@ private:
         Picture picture;
         QRect part;
         qint64 steps = 0;
+        // Every step drawn: the part of a field whose whole picture could
+        // not be kept.
+        bool finished = false;
     };
     // Whether the picture was made of the field as it is now, at the same
     // scale and in the same place within its device pixels.

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace {
 
@@ -85,6 +86,47 @@ TEST_F(TextInspectorsTest, TextTypedPastTheLongestIsPutBackAsTheLayoutHoldsIt)
     // beeps.
     EXPECT_EQ(text->toPlainText(), longest);
     EXPECT_EQ(responder.beepCount(), 3);
+}
+
+// At its longest, a key typed anywhere (here at the start of one paragraph
+// of the longest text, a list's sample) is held back before it reaches the
+// view: the view's text is not edited at all, so nothing of it is laid out
+// again, and no character of the text is lost. Typing that replaces a
+// selection by no more than it takes goes in.
+TEST_F(TextInspectorsTest, KeysPastTheLongestAreHeldBackBeforeTheViewIsEdited)
+{
+    PW_Alphabet_TextInspector inspector;
+    view = inspector.inspectorView();
+    auto field = addField<GNPrintPagewrightFontNameWithAlphabet>();
+    QString longest(GNLayoutLimits::kMaxTextLength, QLatin1Char('a'));
+    longest.back() = QLatin1Char('z');
+    field->setTextText(longest);
+    select(field);
+    auto *text = outlet<QPlainTextEdit>(view, "mAlphabetTextTextField");
+    ASSERT_EQ(text->toPlainText(), longest);
+    qsizetype charactersEdited = 0;
+    QObject::connect(text->document(), &QTextDocument::contentsChange, text,
+                     [&](int, int removed, int added) { charactersEdited += removed + added; });
+    ScriptedUserInteraction responder;
+    auto *previous = UserInteraction::setCurrent(&responder);
+    text->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(text, "xy");
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(responder.beepCount(), 3);
+    EXPECT_EQ(charactersEdited, 0);
+    EXPECT_EQ(text->toPlainText(), longest);
+    EXPECT_EQ(field->textText(), longest);
+
+    // One character over a selected one: the same length, let in.
+    QTextCursor cursor = text->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(1, QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    QTest::keyClicks(text, "q");
+    UserInteraction::setCurrent(previous);
+    EXPECT_EQ(responder.beepCount(), 3);
+    EXPECT_EQ(field->textText(), QLatin1Char('q') + longest.mid(1));
+    EXPECT_EQ(text->toPlainText(), field->textText());
 }
 
 TEST_F(TextInspectorsTest, FontNameOptionsAndAllFaces)

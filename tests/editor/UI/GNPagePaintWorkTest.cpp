@@ -104,6 +104,9 @@ struct CostlyField
     // The work of one paint, in glyphs: room for the costliest step.
     qint64 paintGlyphs;
     std::function<void(GNPrinterLayoutField &)> setUp;
+    // The page's zoom: at 400% the field's part of the window is larger
+    // than the share of bytes the unfinished pictures have.
+    qreal zoom = 1.0;
 };
 
 void PrintTo(const CostlyField &field, std::ostream *out)
@@ -124,6 +127,15 @@ QString mixedScriptSample(int length)
     return text;
 }
 
+void boxedGrid64(GNPrinterLayoutField &field)
+{
+    auto &grid = static_cast<GNPrintPagewrightCharGrid &>(field);
+    grid.setRows(64);
+    grid.setColumns(64);
+    grid.setBoxCharacters(true);
+    grid.setCharCodeDisplay(1);
+}
+
 const CostlyField kCostlyFields[] = {
     {"font sizes 1 to 1000", "GNPrintPagewrightFontSizes", QRectF(20, 20, 570, 750), 4000,
      [](GNPrinterLayoutField &field) {
@@ -133,19 +145,15 @@ const CostlyField kCostlyFields[] = {
          sizes.setEndFontSize(1000);
      }},
     {"character grid of 64 by 64", "GNPrintPagewrightCharGrid", QRectF(20, 20, 570, 570), 400,
-     [](GNPrinterLayoutField &field) {
-         auto &grid = static_cast<GNPrintPagewrightCharGrid &>(field);
-         grid.setRows(64);
-         grid.setColumns(64);
-         grid.setBoxCharacters(true);
-         grid.setCharCodeDisplay(1);
-     }},
+     boxedGrid64},
     {"list of a 100,000-character sample", "GNPrintPagewrightTextBlockList", QRectF(20, 20, 570, 750), 20000,
      [](GNPrinterLayoutField &field) {
          field.setTextText(mixedScriptSample(100000));
          field.setTextFontSize(9);
          field.setNumberColumns(2);
      }},
+    {"character grid of 64 by 64 at 400%", "GNPrintPagewrightCharGrid", QRectF(20, 20, 570, 750), 4000,
+     boxedGrid64, 4.0},
 };
 
 class CostlyFieldPaints : public PageWindowFixture, public ::testing::WithParamInterface<CostlyField>
@@ -157,6 +165,7 @@ protected:
         openWindow(QSize(1000, 900));
         const CostlyField &costly = GetParam();
         addFields({{QString::fromLatin1(costly.kind), costly.bounds}}, costly.setUp);
+        mPage->setZoom(costly.zoom);
     }
     void TearDown() override
     {
@@ -195,11 +204,14 @@ TEST_P(CostlyFieldPaints, IsDrawnOverSeveralPaintsEachWithinItsWorkAndEndsAsDraw
     EXPECT_EQ(mPage->fieldPictures().unfinishedCount(), 0);
     const Difference d = compare(last, whole);
     EXPECT_EQ(d.pixels, 0) << describe(d);
-    // Drawn whole, the field comes from its picture from then on.
+    // Drawn whole, the field comes from its picture from then on (at 400%,
+    // too large for one, from the part it drew, kept as drawn, every step
+    // passed over: no more than what the grid measures before its steps).
     const qint64 before = WorkMeter::done();
     const Difference again = compare(painted(), whole);
     EXPECT_EQ(again.pixels, 0) << describe(again);
-    EXPECT_EQ(WorkMeter::done() - before, 0);
+    EXPECT_LE(WorkMeter::done() - before, GetParam().zoom == 1.0 ? 0 : WorkMeter::kUnitsPerGlyph);
+    EXPECT_FALSE(mPage->leftFieldsUndrawn());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, CostlyFieldPaints, ::testing::ValuesIn(kCostlyFields),
