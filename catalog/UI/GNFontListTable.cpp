@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <unordered_map>
 
 GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
 {
@@ -220,6 +221,16 @@ void GNFontListTable::applySeenHeights(int first, int last)
     const auto &seenFaces = mSeenFaces[mUseActualFace];
     if (seenFaces.empty() || first > last)
         return;
+    // The heights of the faces seen, found once for every row: a search
+    // over thousands of rows looks each row's font file up by its address
+    // alone, and measures the undrawn height once.
+    const int undrawn = undrawnRowHeight();
+    std::unordered_map<const GNFontFile *, int> seenHeights;
+    seenHeights.reserve(seenFaces.size());
+    for (const auto &[file, metrics] : seenFaces) {
+        if (const auto held = file.lock())
+            seenHeights.emplace(held.get(), rowHeightForMetrics(mFontSize, metrics));
+    }
     // One row at a time, without the header placing each on screen.
     const bool updates = rows->updatesEnabled();
     rows->setUpdatesEnabled(false);
@@ -227,8 +238,8 @@ void GNFontListTable::applySeenHeights(int first, int last)
         const auto font = mModel->fontAt(sourceRow(row));
         if (!font || !font->fontFile())
             continue;
-        const auto seen = seenFaces.find(font->fontFile());
-        const int height = seen == seenFaces.end() ? undrawnRowHeight() : rowHeightForMetrics(mFontSize, seen->second);
+        const auto seen = seenHeights.find(font->fontFile().get());
+        const int height = seen == seenHeights.end() ? undrawn : seen->second;
         if (rows->sectionSize(row) != height)
             rows->resizeSection(row, height);
     }
