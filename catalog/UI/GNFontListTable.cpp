@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <unordered_map>
 
 GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
 {
@@ -49,10 +50,17 @@ GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
     // Rows shown (a set shown, a search changed or cleared) take the heights
     // of the faces they were drawn in before.
     connect(mFilter, &QAbstractItemModel::modelReset, this, [this] { applySeenHeights(0, mFilter->rowCount() - 1); });
-    connect(mFilter, &QAbstractItemModel::layoutChanged, this,
-            [this] { applySeenHeights(0, mFilter->rowCount() - 1); });
-    connect(mFilter, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { applySeenHeights(first, last); });
+    connect(mFilter, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+        mSizedViewRowsBefore.clear();
+        for (const int row : mSizedSourceRows)
+            mSizedViewRowsBefore.push_back(viewRow(row));
+    });
+    connect(mFilter, &QAbstractItemModel::layoutChanged, this, [this] { applySeenHeightsToSizedRows(); });
+    connect(mFilter, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        applySeenHeights(first, last);
+        mSizedSourceRowsKnown = false;
+    });
+    connect(mFilter, &QAbstractItemModel::rowsRemoved, this, [this] { mSizedSourceRowsKnown = false; });
     // The names a search may need are read once the rows have been drawn.
     mModel->setReadNamesAfterPaint([this] { return isVisible(); });
     connect(mModel, &GNFontListModel::postscriptNamesRead, this, &GNFontListTable::filterAgainForNames);
@@ -175,8 +183,12 @@ void GNFontListTable::faceDrawn(const QModelIndex &index, const GNFaceLineMetric
 {
     if (!index.isValid() || index.model() != mFilter)
         return;
-    if (const auto font = mModel->fontAt(sourceRow(index.row())); font && font->fontFile())
+    const int source = sourceRow(index.row());
+    if (const auto font = mModel->fontAt(source); font && font->fontFile()) {
         mSeenFaces[mUseActualFace][font->fontFile()] = metrics;
+        if (mSizedSourceRowsKnown)
+            mSizedSourceRows.insert(source);
+    }
     setRowHeightKeepingView(index.row(), rowHeightForMetrics(mFontSize, metrics));
 }
 
@@ -218,20 +230,80 @@ void GNFontListTable::applySeenHeights(int first, int last)
 {
     QHeaderView *rows = verticalHeader();
     const auto &seenFaces = mSeenFaces[mUseActualFace];
+    const bool everyRow = first <= 0 && last >= mFilter->rowCount() - 1;
+    if (everyRow) {
+        mSizedSourceRows.clear();
+        mSizedSourceRowsKnown = true;
+    }
     if (seenFaces.empty() || first > last)
         return;
+    // The heights of the faces seen, found once for every row: a pass over
+    // thousands of rows looks each row's font file up by its address
+    // alone, and measures the undrawn height once.
+    const int undrawn = undrawnRowHeight();
+    const auto seenHeights = seenFaceHeights();
     // One row at a time, without the header placing each on screen.
     const bool updates = rows->updatesEnabled();
     rows->setUpdatesEnabled(false);
     for (int row = qMax(0, first); row <= last; ++row) {
-        const auto font = mModel->fontAt(sourceRow(row));
+        const int source = sourceRow(row);
+        const auto font = mModel->fontAt(source);
         if (!font || !font->fontFile())
             continue;
-        const auto seen = seenFaces.find(font->fontFile());
-        const int height = seen == seenFaces.end() ? undrawnRowHeight() : rowHeightForMetrics(mFontSize, seen->second);
+        const auto seen = seenHeights.find(font->fontFile().get());
+        const int height = seen == seenHeights.end() ? undrawn : seen->second;
+        if (seen != seenHeights.end() && everyRow)
+            mSizedSourceRows.insert(source);
         if (rows->sectionSize(row) != height)
             rows->resizeSection(row, height);
     }
+    rows->setUpdatesEnabled(updates);
+    updateGeometries();
+    viewport()->update();
+}
+
+std::unordered_map<const GNFontFile *, int> GNFontListTable::seenFaceHeights() const
+{
+    const auto &seenFaces = mSeenFaces[mUseActualFace];
+    std::unordered_map<const GNFontFile *, int> heights;
+    heights.reserve(seenFaces.size());
+    for (const auto &[file, metrics] : seenFaces) {
+        if (const auto held = file.lock())
+            heights.emplace(held.get(), rowHeightForMetrics(mFontSize, metrics));
+    }
+    return heights;
+}
+
+void GNFontListTable::applySeenHeightsToSizedRows()
+{
+    if (!mSizedSourceRowsKnown) {
+        applySeenHeights(0, mFilter->rowCount() - 1);
+        return;
+    }
+    // Only rows given a seen face's height differ from the undrawn height
+    // (the header's default): where they stood before may now show other
+    // rows, and where they stand now takes their heights again.
+    QHeaderView *rows = verticalHeader();
+    const int undrawn = undrawnRowHeight();
+    const auto seenHeights = seenFaceHeights();
+    const int count = mFilter->rowCount();
+    const bool updates = rows->updatesEnabled();
+    rows->setUpdatesEnabled(false);
+    for (const int row : mSizedViewRowsBefore) {
+        if (row >= 0 && row < count && rows->sectionSize(row) != undrawn)
+            rows->resizeSection(row, undrawn);
+    }
+    for (const int source : mSizedSourceRows) {
+        const int row = viewRow(source);
+        const auto font = mModel->fontAt(source);
+        if (row < 0 || !font || !font->fontFile())
+            continue;
+        const auto seen = seenHeights.find(font->fontFile().get());
+        const int height = seen == seenHeights.end() ? undrawn : seen->second;
+        if (rows->sectionSize(row) != height)
+            rows->resizeSection(row, height);
+    }
+    mSizedViewRowsBefore.clear();
     rows->setUpdatesEnabled(updates);
     updateGeometries();
     viewport()->update();

@@ -8,6 +8,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 class GNFont;
 class GNFontFile;
@@ -106,6 +109,12 @@ private:
     void applyRowHeight();
     // The seen faces' heights given to the view rows first to last.
     void applySeenHeights(int first, int last);
+    // After a search: the rows given a seen face's height before it to the
+    // undrawn height, then the model rows known to have one to theirs,
+    // without going through every row.
+    void applySeenHeightsToSizedRows();
+    // The row height of each seen face, by the address of its font file.
+    std::unordered_map<const GNFontFile *, int> seenFaceHeights() const;
     void setRowHeightKeepingView(int row, int height);
     // Draws, now, the names of the rows on view not drawn yet, until every
     // row on view is (each drawn row may change what is on view): whether
@@ -130,6 +139,12 @@ private:
     // The face each font file was drawn in, in its own face and in
     // Helvetica (index 1 and 0, by useActualFace).
     std::map<std::weak_ptr<GNFontFile>, GNFaceLineMetrics, std::owner_less<>> mSeenFaces[2];
+    // The model rows given a seen face's height since the last pass over
+    // every row, while known (a pass over every row makes them known again),
+    // and the view rows they stood at before a search changed the rows.
+    std::unordered_set<int> mSizedSourceRows;
+    bool mSizedSourceRowsKnown = false;
+    std::vector<int> mSizedViewRowsBefore;
     // The view is following rows above it that grew: it does not scroll.
     bool mFollowingRows = false;
     bool mUseActualFace = true;

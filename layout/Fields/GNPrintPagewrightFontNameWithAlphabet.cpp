@@ -28,12 +28,16 @@ void GNPrintPagewrightFontNameWithAlphabet::calculateSingleItemHeight()
 
 void GNPrintPagewrightFontNameWithAlphabet::drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect)
 {
-    // The name line as tall as its face needs; the sample takes the rest of
-    // the box at the size asked, its lines drawn while their tops are in the
-    // box and the last of them cut by it. Only the box cuts the name, not
-    // its line's place.
-    const auto fit = GNFieldTextDrawers::faceFit(*this, printed.font, printed.faceIndex, mFontNameInActualFace);
-    auto rects = GNFieldTextDrawers::stackedRects(*this, rect, GNFieldTextDrawers::FaceFit{fit.nameExtra, 0, 0});
+    // The sample stands where the sizes put it, under a name line of the
+    // name's size, and takes the rest of the box at the size asked, its
+    // lines drawn while their tops are in the box and the last of them cut
+    // by it. Only the box cuts the name, not its line: a tall face's name
+    // reaches into the room below its line, drawn after the sample so that
+    // the sample's first line does not paint over its descenders, rather
+    // than pushing the sample down.
+    auto rects = GNFieldTextDrawers::stackedRects(*this, rect);
+    rects.text.setBottom(std::max(rects.text.top(), rect.bottom()));
+    GNFieldTextDrawers::drawPrintSample(painter, *this, printed.font, printed.faceIndex, rects.text, {});
     auto name = GNFieldTextDrawers::printName(*this, printed.font, printed.faceIndex, true);
     name->setLineBreakMode(GNFieldTextDrawers::kTruncateTail);
     name->setClip({false, rects.name.top()});
@@ -42,8 +46,6 @@ void GNPrintPagewrightFontNameWithAlphabet::drawFont(QPainter &painter, const Pr
         painter.setClipRect(rect, Qt::IntersectClip);
     name->draw(&painter, rects.name);
     painter.restore();
-    rects.text.setBottom(std::max(rects.text.top(), rect.bottom()));
-    GNFieldTextDrawers::drawPrintSample(painter, *this, printed.font, printed.faceIndex, rects.text, {});
 }
 
 void GNPrintPagewrightFontNameWithAlphabet::drawPreview(QPainter &painter, const QRectF &rect)

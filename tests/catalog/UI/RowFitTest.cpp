@@ -383,7 +383,7 @@ protected:
     {
         startWithSans();
         const QString plain = copyFixture(QStringLiteral("GnfixSans.ttf"), temp(QStringLiteral("faces")));
-        const QString other = copyFixture(QStringLiteral("GnfixSerif.otf"), temp(QStringLiteral("faces")));
+        const QString other = makeOther();
         QStringList files;
         for (int i = 0; i < kFonts; ++i) {
             const QString link = temp(QStringLiteral("long/%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(i == kOther ? "otf" : "ttf"));
@@ -395,6 +395,8 @@ protected:
         ASSERT_EQ(list().model()->rowCount(), kFonts);
         ASSERT_TRUE(rowsDrawn());
     }
+
+    virtual QString makeOther() { return copyFixture(QStringLiteral("GnfixSerif.otf"), temp(QStringLiteral("faces"))); }
 
     void type(const QString &text)
     {
@@ -455,4 +457,48 @@ TEST_F(SearchInLongList, ClearingASearchKeepsTheSelectedFontSelectedAndInView)
     type(QString());
     EXPECT_EQ(selectedName(), found);
     EXPECT_TRUE(selectedRowShown());
+}
+
+namespace {
+// The other font's face stands taller than the rest.
+class SearchInLongListOfTwoHeights : public SearchInLongList
+{
+protected:
+    QString makeOther() override
+    {
+        const QString serif = copyFixture(QStringLiteral("GnfixSerif.otf"), temp(QStringLiteral("faces")));
+        const QString tall = temp(QStringLiteral("faces/TallSerif.otf"));
+        writeFile(tall, withLineMetrics(TestSupport::readFile(serif), 1.45, 0.3, 0));
+        return tall;
+    }
+};
+} // namespace
+
+TEST_F(SearchInLongListOfTwoHeights, RowsKeepTheirFacesHeightsThroughSearches)
+{
+    // The rows drawn at both ends and the other face in the middle, then
+    // searches that leave it alone, drop it and bring everything back: every
+    // row stands as tall as a pass over every row makes it.
+    list().setFocus();
+    QTest::keyClick(list().viewport(), Qt::Key_End);
+    QTest::keyClick(list().viewport(), Qt::Key_Home);
+    const auto heights = [this] {
+        QList<int> all;
+        for (int row = 0; row < list().model()->rowCount(); ++row)
+            all.append(list().rowHeight(row));
+        return all;
+    };
+    const auto everyRowPassed = [&] {
+        list().setUseActualFace(false);
+        list().setUseActualFace(true);
+        return heights();
+    };
+    for (const QString &text : {QStringLiteral("serif"), QString(), QStringLiteral("gnfix"), QStringLiteral("gnfix s"),
+                                QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        type(text);
+        const QList<int> afterSearch = heights();
+        EXPECT_EQ(afterSearch, everyRowPassed());
+    }
+    EXPECT_NE(list().rowHeight(list().viewRow(kOther)), list().rowHeight(0)) << "the other face's row is its own height";
 }

@@ -426,6 +426,48 @@ TEST_F(LinesOnPaper, ASampleInABoxTooShortKeepsItsSizeAndCutsItsLastLine)
     }
 }
 
+TEST_F(LinesOnPaper, AFontNameWithAlphabetsSampleStandsWhereTheSizesPutItUnderItsWholeName)
+{
+    // A Font name with alphabet field 60 points tall, 14-point name and
+    // 18-point alphabet, beside the same field with no sample (its name
+    // alone) and an Alphabet field standing where the sample's lines start,
+    // 14 + 3 points below the field's top: the field prints as the two
+    // together. A tall face's name reaches below its line whole, not
+    // painted over by the sample, and the sample does not move down for it.
+    for (const QString &path : {kUmpush, kLohitTelugu, kChandas, kPadauk, kNotoSans, kNimbusRomanType1}) {
+        SCOPED_TRACE(path.toStdString());
+        selectFace(path);
+        const QRectF both(36, 36, 540, 60);
+        const QRectF nameOnly(36, 136, 540, 60);
+        const QRectF sampleOnly(36, 236 + 17, 540, 60 - 17);
+        auto fields = LayoutPrintSupport::makeFields({{QStringLiteral("GNPrintPagewrightFontNameWithAlphabet"), both},
+                                                      {QStringLiteral("GNPrintPagewrightFontNameWithAlphabet"), nameOnly},
+                                                      {QStringLiteral("GNPrintPagewrightAlphabet"), sampleOnly}});
+        ASSERT_EQ(fields.size(), 3);
+        for (const FieldPtr &field : fields) {
+            field->setFontNameFontSize(14);
+            field->setTextFontSize(18);
+            field->setTextText(Field::defaultTextText());
+        }
+        fields[1]->setTextText(QString());
+        const QImage page = pageImage(print(fields));
+        int inked = 0;
+        int differing = 0;
+        for (int y = int(both.top() * 2); y < int(both.bottom() * 2); ++y) {
+            const uchar *drawn = page.constScanLine(y);
+            const uchar *name = page.constScanLine(y + int((nameOnly.top() - both.top()) * 2));
+            const uchar *sample = page.constScanLine(y + int((236 - both.top()) * 2));
+            for (int x = int(both.left() * 2); x < int(both.right() * 2); ++x) {
+                const int expected = std::min(name[x], sample[x]);
+                inked += expected < 200;
+                differing += std::abs(int(drawn[x]) - expected) > 64;
+            }
+        }
+        EXPECT_GT(inked, 500);
+        EXPECT_LE(differing, inked / 100) << differing << " of " << inked;
+    }
+}
+
 // ---- Text that copies as it reads ----
 
 TEST_F(LinesOnPaper, TextCopiesOutOfThePdfAsItWasPrinted)
