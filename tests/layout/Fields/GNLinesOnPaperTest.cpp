@@ -441,6 +441,9 @@ TEST_F(LinesOnPaper, TextCopiesOutOfThePdfAsItWasPrinted)
          QStringLiteral("\u201CQuoted\u201D \u2018q\u2019 a\u2013b c\u2014d \u2022 \u20AC x\u2026")},
         {TestSupport::fixturePath(QStringLiteral("fonts/GnfixColor.ttf")), QStringLiteral("ABC")},
         {QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"), QStringLiteral("\u263A\u2764")},
+        {QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"), QStringLiteral("\u263A\U0001F600\u2764\U0001F389")},
+        {QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf"), QStringLiteral("a\U0001D400b\U0001D465c")},
+        {QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"), QStringLiteral("\u4E2D\U0002000B\u56FD")},
     };
     for (const auto &[path, text] : cases) {
         SCOPED_TRACE(path.toStdString());

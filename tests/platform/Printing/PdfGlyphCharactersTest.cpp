@@ -1,0 +1,113 @@
+// The characters beyond U+FFFF a PDF's faces drew, added to the PDF's text
+// by an update of the file, read back with poppler's pdftotext; a file cut
+// short or runs that do not pair with the file's are left as they are.
+
+#include "platform/Printing/PdfGlyphCharacters.h"
+
+#include "platform/Fonts/FaceRenderer.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kMath = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf");
+
+class PdfGlyphCharactersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::haveTool(QStringLiteral("pdftotext")))
+            GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
+        if (!QFile::exists(kMath))
+            GTEST_FAIL() << "fonts-noto-core missing (scripts/install-deps.sh installs it)";
+    }
+
+    // A PDF of the lines drawn in the face, its glyph runs recorded; the
+    // record stays open until the writer goes.
+    QByteArray print(QPdfWriter &writer, QBuffer &buffer, const QStringList &lines)
+    {
+        auto face = FaceRenderer::fromFile(kMath, 0);
+        EXPECT_TRUE(face);
+        PdfGlyphCharacters::begin(&writer);
+        {
+            const FaceRenderer::PrintScope printing;
+            QPainter painter(&writer);
+            painter.setPen(Qt::black);
+            qreal y = 400;
+            for (const QString &line : lines) {
+                face->drawText(&painter, QPointF(200, y), line, 200);
+                y += 400;
+            }
+        }
+        return buffer.data();
+    }
+
+    QString textOf(const QByteArray &pdf)
+    {
+        const QString path = mFolder.filePath(QStringLiteral("read.pdf"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(pdf);
+        file.close();
+        return TestSupport::runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).simplified();
+    }
+
+    QTemporaryDir mFolder;
+};
+} // namespace
+
+TEST_F(PdfGlyphCharactersTest, AnUpdateAddsTheLettersBeyondThePlaneAndKeepsTheRest)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    // The same glyphs on two lines (one code each), the plane's letters
+    // around them.
+    const QString first = QStringLiteral("a\U0001D400b\U0001D465c");
+    const QString second = QStringLiteral("\U0001D465=\U0001D400");
+    const QByteArray pdf = print(writer, buffer, {first, second});
+    EXPECT_FALSE(textOf(pdf).contains(QStringLiteral("\U0001D400")));
+    QString why;
+    const quint64 before = PdfGlyphCharacters::charactersAdded();
+    const QByteArray update = PdfGlyphCharacters::updateFor(&writer, pdf, &why);
+    ASSERT_FALSE(update.isEmpty()) << why.toStdString();
+    EXPECT_EQ(PdfGlyphCharacters::charactersAdded() - before, 2u);
+    EXPECT_EQ(textOf(pdf + update), first + QLatin1Char(' ') + second);
+    PdfGlyphCharacters::end(&writer);
+}
+
+TEST_F(PdfGlyphCharactersTest, AFileCutShortOrRunsThatDoNotPairLeaveTheFileAsItIs)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    const QByteArray pdf = print(writer, buffer, {QStringLiteral("a\U0001D400b")});
+    ASSERT_FALSE(PdfGlyphCharacters::updateFor(&writer, pdf).isEmpty());
+    // Every prefix of the file short of its end (its last line's end may
+    // go): nothing read outside it, nothing added.
+    for (qsizetype n = 0; n < pdf.size(); ++n) {
+        if (!pdf.first(n).endsWith("%%EOF")) {
+            ASSERT_TRUE(PdfGlyphCharacters::updateFor(&writer, pdf.first(n)).isEmpty()) << n;
+        }
+    }
+    // A file already updated is not updated again.
+    const QByteArray updated = pdf + PdfGlyphCharacters::updateFor(&writer, pdf);
+    EXPECT_TRUE(PdfGlyphCharacters::updateFor(&writer, updated).isEmpty());
+    // Another device's file, or none recorded: nothing.
+    QPdfWriter other(mFolder.filePath(QStringLiteral("other.pdf")));
+    EXPECT_TRUE(PdfGlyphCharacters::updateFor(&other, pdf).isEmpty());
+    // Two faces of one name whose runs both pair with the file's font:
+    // which one it shows is not known, and its text stays as written.
+    auto face = FaceRenderer::fromFile(kMath, 0);
+    PdfGlyphCharacters::noteRun(&writer, QStringLiteral("another"), face->postScriptName(), {1, 2, 3},
+                                {0x1D400, 0, 0});
+    EXPECT_TRUE(PdfGlyphCharacters::updateFor(&writer, pdf).isEmpty());
+    PdfGlyphCharacters::end(&writer);
+    EXPECT_TRUE(PdfGlyphCharacters::updateFor(&writer, pdf).isEmpty());
+}
