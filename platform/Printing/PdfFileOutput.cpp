@@ -127,10 +127,14 @@ PdfFileOutput::PdfFileOutput(QPrinter &printer) : mPrinter(printer)
     mFolder = scratch.isEmpty() ? std::make_unique<QTemporaryDir>()
                                 : std::make_unique<QTemporaryDir>(scratch + QStringLiteral("/pdf-XXXXXX"));
     printer.setOutputFileName(mFolder->isValid() ? mFolder->filePath(QStringLiteral("print.pdf")) : QString());
+    // What the faces draw on the printer's PDF, for the characters its
+    // writer leaves out of the text (finishDocument).
+    PdfGlyphCharacters::begin(&printer);
 }
 
 PdfFileOutput::~PdfFileOutput()
 {
+    PdfGlyphCharacters::end(&mPrinter);
     if (mWriter)
         PdfGlyphCharacters::end(&mWriter->pdf);
     // The writer goes before its folder.
@@ -154,7 +158,7 @@ QPagedPaintDevice &PdfFileOutput::device()
         pdf.setTitle(mPrinter.docName());
         pdf.setCreator(mPrinter.creator());
         // The faces tell what they draw on it, for the characters the
-        // writer leaves out of its text (see finishDocument).
+        // writer leaves out of its text (finishDocument).
         PdfGlyphCharacters::begin(&pdf);
     }
     return mWriter->pdf;
@@ -282,6 +286,12 @@ bool PdfFileOutput::finish(QString *error)
         return fail(QStringLiteral("no temporary folder could be made (%1)").arg(mFolder->errorString()));
     if (mWriter && mWriter->bytes.failure() != 0)
         return fail(QString::fromLocal8Bit(std::strerror(mWriter->bytes.failure())));
+    if (!mWriter) {
+        // The printer wrote the PDF itself: its text is completed here.
+        QString why;
+        if (!PdfGlyphCharacters::complete(&mPrinter, mPrinter.outputFileName(), &why))
+            qCInfo(lcPdfFileOutput).noquote() << "The printed PDF's text was left as written:" << why;
+    }
     QFile file(mPrinter.outputFileName());
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());

@@ -5,12 +5,14 @@
 #include "platform/Printing/PdfGlyphCharacters.h"
 
 #include "platform/Fonts/FaceRenderer.h"
+#include "platform/Printing/PdfFileOutput.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,4 +112,40 @@ TEST_F(PdfGlyphCharactersTest, AFileCutShortOrRunsThatDoNotPairLeaveTheFileAsItI
     EXPECT_TRUE(PdfGlyphCharacters::updateFor(&writer, pdf).isEmpty());
     PdfGlyphCharacters::end(&writer);
     EXPECT_TRUE(PdfGlyphCharacters::updateFor(&writer, pdf).isEmpty());
+}
+
+// Both ways a PDF file is printed: a long print painting on the output's
+// own writer and finishing it in a child process, and a print painting on
+// the printer itself (as the layout editor prints); each file copies as it
+// reads, and the pages are those the writer drew.
+TEST_F(PdfGlyphCharactersTest, APrintedFileCopiesAsItReadsEitherWayItIsPrinted)
+{
+    const QString text = QStringLiteral("a\U0001D400b\U0001D465c");
+    auto face = FaceRenderer::fromFile(kMath, 0);
+    ASSERT_TRUE(face);
+    for (const bool onItsOwnWriter : {true, false}) {
+        SCOPED_TRACE(onItsOwnWriter);
+        const QString path = mFolder.filePath(QStringLiteral("printed%1.pdf").arg(int(onItsOwnWriter)));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        {
+            const FaceRenderer::PrintScope printing;
+            PdfFileOutput output(printer);
+            QPainter painter;
+            ASSERT_TRUE(onItsOwnWriter ? output.begin(painter) : painter.begin(&printer));
+            painter.setPen(Qt::black);
+            face->drawText(&painter, QPointF(300, 600), text, 300);
+            if (onItsOwnWriter)
+                ASSERT_EQ(output.end(painter, [] { return true; }), PdfFileOutput::Ending::Finished);
+            else
+                painter.end();
+            QString error;
+            ASSERT_TRUE(output.finish(&error)) << error.toStdString();
+        }
+        EXPECT_EQ(TestSupport::runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).simplified(), text);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().count("%%EOF"), 2);
+    }
 }
