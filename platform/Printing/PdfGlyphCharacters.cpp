@@ -4,13 +4,16 @@
 
 #include <QFile>
 #include <QSet>
-#include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+
+#include <zlib.h>
 
 // The file is read as the PDF reference (ISO 32000-1) lays it out: section
 // 7.2 (lexical conventions), 7.3 (objects), 7.5.4 and 7.5.5 (the
@@ -56,6 +59,10 @@ constexpr qint64 kMostObjects = 50'000'000;
 // Dictionaries and arrays inside one another, at most (the writer nests
 // two).
 constexpr int kMostDepth = 8;
+// The most bytes one stream of the file inflates to: the writer holds a
+// page's contents whole in memory before it compresses them, so no page the
+// program drew comes near; more is not the writer's file.
+constexpr qint64 kMostInflated = qint64(512) << 20;
 // Entries of a ToUnicode CMap's bfchar section, at most (PDF reference,
 // 9.10.3: 100 a section).
 constexpr int kEntriesPerSection = 100;
@@ -425,18 +432,48 @@ public:
             return found->second.toByteArray();
         if (!filter->isName("FlateDecode"))
             return std::nullopt;
-        // qUncompress reads the size it expects first; it grows its buffer
-        // when the data is larger.
-        QByteArray framed(4, Qt::Uninitialized);
-        qToBigEndian<quint32>(quint32(std::min<qint64>(qint64(found->second.size()) * 4, 1 << 24)), framed.data());
-        framed.append(found->second);
-        QByteArray inflated = qUncompress(framed);
-        if (inflated.isEmpty() && !found->second.isEmpty())
+        return inflate(found->second);
+    }
+
+private:
+    // A zlib stream inflated whole, in steps, up to kMostInflated bytes.
+    static std::optional<QByteArray> inflate(QByteArrayView data)
+    {
+        z_stream stream;
+        std::memset(&stream, 0, sizeof stream);
+        if (inflateInit(&stream) != Z_OK)
+            return std::nullopt;
+        // zlib reads at most 4 GB a call; the writer's streams are far
+        // shorter.
+        if (quint64(data.size()) > std::numeric_limits<uInt>::max()) {
+            inflateEnd(&stream);
+            return std::nullopt;
+        }
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+        stream.avail_in = uInt(data.size());
+        QByteArray inflated;
+        constexpr qsizetype kStep = 1 << 16;
+        int result = Z_OK;
+        while (result == Z_OK) {
+            if (inflated.size() > kMostInflated - kStep) {
+                result = Z_MEM_ERROR;
+                break;
+            }
+            const qsizetype at = inflated.size();
+            inflated.resize(at + kStep);
+            stream.next_out = reinterpret_cast<Bytef *>(inflated.data() + at);
+            stream.avail_out = uInt(kStep);
+            result = ::inflate(&stream, Z_NO_FLUSH);
+            inflated.resize(at + kStep - qsizetype(stream.avail_out));
+            if (result == Z_BUF_ERROR && stream.avail_in == 0)
+                break; // the data ended before the stream did
+        }
+        inflateEnd(&stream);
+        if (result != Z_STREAM_END)
             return std::nullopt;
         return inflated;
     }
 
-private:
     static bool fail(QString *why, const char *reason)
     {
         if (why)

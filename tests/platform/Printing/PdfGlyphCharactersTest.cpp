@@ -98,6 +98,14 @@ TEST_F(PdfGlyphCharactersTest, AFileCutShortOrRunsThatDoNotPairLeaveTheFileAsItI
             ASSERT_TRUE(PdfGlyphCharacters::updateFor(&writer, pdf.first(n)).isEmpty()) << n;
         }
     }
+    // A byte changed anywhere (a damaged stream, offset or dictionary): an
+    // update is made only from what still reads as the writer wrote it.
+    for (qsizetype at = 0; at < pdf.size(); at += 53) {
+        QByteArray damaged = pdf;
+        damaged[at] = char(damaged.at(at) ^ 0x5A);
+        const QByteArray update = PdfGlyphCharacters::updateFor(&writer, damaged);
+        ASSERT_TRUE(update.isEmpty() || update.endsWith("%%EOF\n")) << at;
+    }
     // A file already updated is not updated again.
     const QByteArray updated = pdf + PdfGlyphCharacters::updateFor(&writer, pdf);
     EXPECT_TRUE(PdfGlyphCharacters::updateFor(&writer, updated).isEmpty());
