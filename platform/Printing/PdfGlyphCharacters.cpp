@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <zlib.h>
 
@@ -204,6 +206,14 @@ private:
     qsizetype mAt = 0;
 };
 
+// Where the last needle in the bytes starts, or -1. Qt 6.4's own search
+// reads the byte before the bytes when the needle is the longer (and a
+// mapped file may start a page).
+qsizetype lastIndexIn(QByteArrayView bytes, QByteArrayView needle)
+{
+    return bytes.size() < needle.size() ? -1 : bytes.lastIndexOf(needle);
+}
+
 std::optional<qint64> numberOf(QByteArrayView text)
 {
     if (text.isEmpty() || text.size() > 12)
@@ -309,7 +319,7 @@ public:
         // The end: "startxref", the section's offset, "%%EOF".
         constexpr qsizetype kTail = 1024;
         const qsizetype tailAt = std::max<qsizetype>(0, mBytes.size() - kTail);
-        const qsizetype mark = mBytes.data().lastIndexOf(QByteArrayView("startxref"));
+        const qsizetype mark = lastIndexIn(mBytes.data(), "startxref");
         if (mark < tailAt)
             return fail(why, "no startxref at the end");
         Lexer tail(mBytes, mark + 9);
@@ -393,8 +403,10 @@ public:
         return value->kind == Kind::Number ? numberOf(value->text) : std::nullopt;
     }
 
-    // A stream object: its dictionary and its bytes as stored.
-    std::optional<std::pair<Value, QByteArrayView>> stream(qint64 number) const
+    // A stream object: its dictionary and its bytes as stored. The writer
+    // stores each stream once, apart from the others: bytes read already as
+    // a stream's are not read again, so that no stream is inflated twice.
+    std::optional<std::pair<Value, QByteArrayView>> stream(qint64 number)
     {
         Lexer lexer(mBytes);
         std::optional<Value> dictionary = object(number, &lexer);
@@ -418,11 +430,19 @@ public:
         Lexer end(mBytes, at + *length);
         if (const Token t = end.next(); t.kind != Kind::Word || t.text != "endstream")
             return std::nullopt;
+        if (*length > 0) {
+            const qsizetype until = at + *length;
+            const auto next = mStreams.upper_bound(at);
+            if ((next != mStreams.end() && next->first < until)
+                || (next != mStreams.begin() && std::prev(next)->second > at))
+                return std::nullopt;
+            mStreams.emplace(at, until);
+        }
         return std::make_pair(std::move(*dictionary), *data);
     }
 
     // A stream's bytes decoded: as stored, or inflated.
-    std::optional<QByteArray> decoded(qint64 number) const
+    std::optional<QByteArray> decoded(qint64 number)
     {
         const auto found = stream(number);
         if (!found)
@@ -484,6 +504,7 @@ private:
     ByteReader mBytes;
     qint64 mXref = 0;
     QList<qint64> mOffsets;
+    std::map<qsizetype, qsizetype> mStreams; // the bytes read as streams: start, end
     Value mTrailer;
 };
 
@@ -554,6 +575,10 @@ bool collectRuns(const QByteArray &content, ShownRuns *runs, QSet<qint64> *unrea
 std::optional<QSet<quint16>> mappedCodes(const QByteArray &cmap)
 {
     QSet<quint16> codes;
+    // The ranges, counted where each starts and after it ends, and their
+    // codes taken once at the end: ranges over one another cost no more
+    // than the codes.
+    std::vector<qint64> rangesAt(0x10001, 0);
     Lexer lexer{ByteReader(cmap)};
     auto code = [](const Token &t) -> std::optional<quint16> {
         bool ok = false;
@@ -586,8 +611,8 @@ std::optional<QSet<quint16>> mappedCodes(const QByteArray &cmap)
                 } else if (target.kind != Kind::Hex) {
                     return std::nullopt;
                 }
-                for (uint c = *from; c <= *to; ++c)
-                    codes.insert(quint16(c));
+                ++rangesAt[*from];
+                --rangesAt[*to + 1];
             }
         } else if (t.text == "beginbfchar") {
             for (Token source = lexer.next(); !(source.kind == Kind::Word && source.text == "endbfchar");
@@ -598,6 +623,12 @@ std::optional<QSet<quint16>> mappedCodes(const QByteArray &cmap)
                 codes.insert(*from);
             }
         }
+    }
+    qint64 ranges = 0;
+    for (uint c = 0; c <= 0xFFFF; ++c) {
+        ranges += rangesAt[c];
+        if (ranges > 0)
+            codes.insert(quint16(c));
     }
     return codes;
 }
@@ -747,10 +778,12 @@ QByteArray updateLocked(const QByteArray &bytes, QString *why)
     quint64 added = 0;
     for (const auto &[fontObject, codes] : additions) {
         const qint64 object = fonts[fontObject].toUnicode;
+        if (written.count(object))
+            continue;
         const std::optional<QByteArray> cmap = pdf.decoded(object);
         const std::optional<QSet<quint16>> mapped = cmap ? mappedCodes(*cmap) : std::nullopt;
-        const qsizetype end = cmap ? cmap->lastIndexOf("endcmap") : -1;
-        if (!mapped || end < 0 || written.count(object))
+        const qsizetype end = cmap ? lastIndexIn(*cmap, "endcmap") : -1;
+        if (!mapped || end < 0)
             continue;
         QList<std::pair<quint16, char32_t>> missing;
         for (const auto &[code, character] : codes)

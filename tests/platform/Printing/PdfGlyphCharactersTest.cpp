@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -156,4 +157,52 @@ TEST_F(PdfGlyphCharactersTest, APrintedFileCopiesAsItReadsEitherWayItIsPrinted)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll().count("%%EOF"), 2);
     }
+}
+
+// Files that once broke the reader (kept from its fuzzer, whose stand-in
+// device records the same runs): each is read to its end, through the file
+// as a print is completed, and gains just what it should.
+TEST(PdfGlyphCharactersFuzzInputs, ReadToTheirEnd)
+{
+    QImage stand(1, 1, QImage::Format_RGB32);
+    PdfGlyphCharacters::begin(&stand);
+    const QString family = QStringLiteral("NotoSansMath-Regular GNPrint1");
+    const QString name = QStringLiteral("NotoSansMath-Regular");
+    PdfGlyphCharacters::noteRun(&stand, family, name, {317, 73, 372, 2613, 415}, {0, 0x1D400, 0, 0x1D465, 0});
+    PdfGlyphCharacters::noteRun(&stand, family, name, {2613, 642, 73}, {0x1D465, 0, 0x1D400});
+    const struct
+    {
+        const char *file;
+        quint64 added;
+    } cases[] = {
+        // Shorter than the word it ends with ("startxref"), mapped.
+        {"shorter-than-startxref.pdf", 0},
+        // The pages list one page many times, which shows one stream of a
+        // few MB of text many times: the stream is read once.
+        {"contents-shown-many-times.pdf", 0},
+        // A ToUnicode map of a hundred thousand ranges over one another,
+        // each of thousands of codes, leaving one code out: that code's
+        // character is added.
+        {"cmap-ranges-over-one-another.pdf", 1},
+    };
+    QTemporaryDir folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile fixture(TestSupport::fixturePath(QStringLiteral("fuzz/fuzz_pdf_glyph_characters/") + QLatin1String(c.file)));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        const QByteArray pdf = fixture.readAll();
+        const QString path = folder.filePath(QLatin1String(c.file));
+        ASSERT_TRUE(fixture.copy(path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const quint64 before = PdfGlyphCharacters::charactersAdded();
+        QString why;
+        ASSERT_TRUE(PdfGlyphCharacters::complete(&stand, path, &why)) << why.toStdString();
+        EXPECT_EQ(PdfGlyphCharacters::charactersAdded() - before, c.added);
+        QFile completed(path);
+        ASSERT_TRUE(completed.open(QIODevice::ReadOnly));
+        const QByteArray after = completed.readAll();
+        EXPECT_TRUE(after.startsWith(pdf));
+        EXPECT_EQ(after.size() > pdf.size(), c.added > 0);
+    }
+    PdfGlyphCharacters::end(&stand);
 }
