@@ -512,7 +512,9 @@ private:
 // font object, the codes of each run.
 using ShownRuns = QHash<qint64, QList<QList<quint16>>>;
 
-bool collectRuns(const QByteArray &content, ShownRuns *runs, QSet<qint64> *unreadable)
+// A font showing more than mostRuns runs pairs with no face drawn: its runs
+// are not kept.
+bool collectRuns(const QByteArray &content, qsizetype mostRuns, ShownRuns *runs, QSet<qint64> *unreadable)
 {
     Lexer lexer{ByteReader(content)};
     QList<Token> operands;
@@ -533,8 +535,13 @@ bool collectRuns(const QByteArray &content, ShownRuns *runs, QSet<qint64> *unrea
             font = -1;
             current.clear();
         } else if (t.text == "ET") {
-            if (inText && font >= 0)
-                (*runs)[font].append(current);
+            if (inText && font >= 0) {
+                QList<QList<quint16>> &shown = (*runs)[font];
+                if (shown.size() < mostRuns)
+                    shown.append(current);
+                else
+                    unreadable->insert(font);
+            }
             inText = false;
         } else if (t.text == "Tf") {
             // "/F<object> <size> Tf": the writer names each font after its
@@ -670,6 +677,10 @@ QByteArray updateLocked(const QByteArray &bytes, QString *why)
     if (!kids || kids->kind != Kind::ArrayOpen)
         return fail(QStringLiteral("no page list"));
     ShownRuns shown;
+    qsizetype mostRuns = 0;
+    for (const FaceRuns &face : std::as_const(gFaces))
+        if (!face.kept.isEmpty() && !face.overflow)
+            mostRuns = std::max(mostRuns, face.runs);
     QSet<qint64> unreadable;
     for (const Value &kid : kids->items) {
         const std::optional<Value> page = kid.isReference() ? pdf.object(kid.reference) : std::nullopt;
@@ -685,7 +696,7 @@ QByteArray updateLocked(const QByteArray &bytes, QString *why)
         for (const Value &content : streams) {
             const std::optional<QByteArray> data =
                 content.isReference() ? pdf.decoded(content.reference) : std::nullopt;
-            if (!data || !collectRuns(*data, &shown, &unreadable))
+            if (!data || !collectRuns(*data, mostRuns, &shown, &unreadable))
                 return fail(QStringLiteral("a page's contents could not be read"));
         }
     }
