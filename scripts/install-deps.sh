@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libglx-dev
   qt6-svg-dev desktop-file-utils shared-mime-info dpkg-dev
   qt6-image-formats-plugins
-  libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev libssl-dev libpoppler-qt6-dev libpoppler-private-dev libxml2-dev
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev libssl-dev libpoppler-qt6-dev libpoppler-private-dev libxml2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   fonts-dejavu-core fonts-urw-base35 fontconfig

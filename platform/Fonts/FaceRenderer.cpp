@@ -9,6 +9,7 @@
 #include "platform/Fonts/SfntTables.h"
 #include "platform/Fonts/TextRuns.h"
 #include "platform/Foundation/WorkMeter.h"
+#include "platform/Printing/PdfGlyphCharacters.h"
 #include "platform/Printing/PrintScratchFolder.h"
 
 #include <QCoreApplication>
@@ -415,6 +416,14 @@ struct FaceRenderer::Private
     mutable std::optional<bool> blankMissingGlyph;
     mutable qreal capHeightUnits = 0;
     bool missingGlyphIsBlank() const;
+    // The glyphs the face's character map reaches from characters beyond
+    // U+FFFF, each with the first such character; found the first time a
+    // PDF whose text is completed is printed with the face.
+    mutable std::optional<QHash<quint32, char32_t>> supplementaryCharacters;
+    const QHash<quint32, char32_t> &glyphsBeyondThePlane() const;
+    // Tells the PDF that records its glyph runs (PdfGlyphCharacters) of one
+    // drawn through the face's registration.
+    void notePrintedRun(QPainter *painter, const QList<quint32> &glyphs) const;
     // A box is drawn within the missing glyph's advance where that is at
     // least kMissingGlyphBoxFewestEm; a narrower one is widened to
     // kMissingGlyphBoxAdvanceEm when the text is shaped.
@@ -438,6 +447,41 @@ struct FaceRenderer::Private
 
     qreal scale(qreal size) const { return size / unitsPerEm; }
 };
+
+const QHash<quint32, char32_t> &FaceRenderer::Private::glyphsBeyondThePlane() const
+{
+    if (supplementaryCharacters)
+        return *supplementaryCharacters;
+    supplementaryCharacters.emplace();
+    // Walks the character map from U+FFFF up: each step is a character the
+    // face maps, so the walk is as long as the face has such characters.
+    if (!face || !face->charmap || face->charmap->encoding != FT_ENCODING_UNICODE)
+        return *supplementaryCharacters;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_Next_Char(face, 0xFFFF, &glyph); glyph != 0 && c <= 0x10FFFF;
+         c = FT_Get_Next_Char(face, c, &glyph)) {
+        if (!supplementaryCharacters->contains(glyph))
+            supplementaryCharacters->insert(glyph, char32_t(c));
+    }
+    return *supplementaryCharacters;
+}
+
+void FaceRenderer::Private::notePrintedRun(QPainter *painter, const QList<quint32> &glyphs) const
+{
+    // Only what the PDF writer shows as text: it draws nothing without a
+    // pen, and the text under a projection as outlines.
+    const QPaintDevice *device = painter->device();
+    if (!printBase.isValid() || !PdfGlyphCharacters::records(device) || painter->pen().style() == Qt::NoPen
+        || painter->deviceTransform().type() >= QTransform::TxProject)
+        return;
+    QList<char32_t> characters;
+    if (const QHash<quint32, char32_t> &beyond = glyphsBeyondThePlane(); !beyond.isEmpty()) {
+        characters.reserve(glyphs.size());
+        for (const quint32 glyph : glyphs)
+            characters.append(beyond.value(glyph));
+    }
+    PdfGlyphCharacters::noteRun(device, printBase.familyName(), postScriptName, glyphs, characters);
+}
 
 bool FaceRenderer::Private::missingGlyphIsBlank() const
 {
@@ -1057,6 +1101,8 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         painter->drawGlyphRun(QPointF(0, 0), run);
+        if (pdf)
+            d->notePrintedRun(painter, glyphs);
     }
     if (!hiddenGlyphs.isEmpty()) {
         QGlyphRun run;
@@ -1066,6 +1112,7 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
         painter->save();
         painter->setPen(QColor(0, 0, 0, 0));
         painter->drawGlyphRun(QPointF(0, 0), run);
+        d->notePrintedRun(painter, hiddenGlyphs);
         painter->restore();
     }
     // Where the face's missing glyph draws nothing, a box stands in its

@@ -1,11 +1,13 @@
 #include "platform/Printing/PdfFileOutput.h"
 
 #include "platform/Files/AtomicFileWriter.h"
+#include "platform/Printing/PdfGlyphCharacters.h"
 #include "platform/Printing/PrintScratchFolder.h"
 
 #include <QByteArrayView>
 #include <QFile>
 #include <QIODevice>
+#include <QLoggingCategory>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
@@ -20,6 +22,8 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcPdfFileOutput, "glyphnest.platform.printing")
 
 namespace {
 std::atomic<quint64> gFacesEmbedded = 0;
@@ -123,10 +127,16 @@ PdfFileOutput::PdfFileOutput(QPrinter &printer) : mPrinter(printer)
     mFolder = scratch.isEmpty() ? std::make_unique<QTemporaryDir>()
                                 : std::make_unique<QTemporaryDir>(scratch + QStringLiteral("/pdf-XXXXXX"));
     printer.setOutputFileName(mFolder->isValid() ? mFolder->filePath(QStringLiteral("print.pdf")) : QString());
+    // What the faces draw on the printer's PDF, for the characters its
+    // writer leaves out of the text (finishDocument).
+    PdfGlyphCharacters::begin(&printer);
 }
 
 PdfFileOutput::~PdfFileOutput()
 {
+    PdfGlyphCharacters::end(&mPrinter);
+    if (mWriter)
+        PdfGlyphCharacters::end(&mWriter->pdf);
     // The writer goes before its folder.
     mWriter.reset();
     if (printsToFile())
@@ -147,6 +157,9 @@ QPagedPaintDevice &PdfFileOutput::device()
         pdf.setPageLayout(mPrinter.pageLayout());
         pdf.setTitle(mPrinter.docName());
         pdf.setCreator(mPrinter.creator());
+        // The faces tell what they draw on it, for the characters the
+        // writer leaves out of its text (finishDocument).
+        PdfGlyphCharacters::begin(&pdf);
     }
     return mWriter->pdf;
 }
@@ -206,16 +219,14 @@ PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<
     if (child == 0) {
         ::close(told[0]);
         mWriter->bytes.tellFacesTo(told[1]);
-        painter.end();
-        ::_exit(mWriter->bytes.failure() == 0 ? 0 : 1);
+        ::_exit(finishDocument(painter) ? 0 : 1);
     }
     if (child < 0) {
         // No child could be made: the document is finished here.
         for (const int fd : told)
             if (fd >= 0)
                 ::close(fd);
-        painter.end();
-        return mWriter->bytes.failure() == 0 ? Ending::Finished : Ending::Failed;
+        return finishDocument(painter) ? Ending::Finished : Ending::Failed;
     }
     ::close(told[1]);
     bool stopped = false;
@@ -248,6 +259,20 @@ PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ending::Finished : Ending::Failed;
 }
 
+bool PdfFileOutput::finishDocument(QPainter &painter)
+{
+    painter.end();
+    if (mWriter->bytes.failure() != 0)
+        return false;
+    // The writer's text maps no character beyond U+FFFF; the file gets an
+    // update that adds those the faces drew. Where that cannot be done the
+    // file stays as the writer wrote it, whole.
+    QString why;
+    if (!PdfGlyphCharacters::complete(&mWriter->pdf, mPrinter.outputFileName(), &why))
+        qCInfo(lcPdfFileOutput).noquote() << "The printed PDF's text was left as written:" << why;
+    return true;
+}
+
 bool PdfFileOutput::finish(QString *error)
 {
     if (!printsToFile())
@@ -261,6 +286,12 @@ bool PdfFileOutput::finish(QString *error)
         return fail(QStringLiteral("no temporary folder could be made (%1)").arg(mFolder->errorString()));
     if (mWriter && mWriter->bytes.failure() != 0)
         return fail(QString::fromLocal8Bit(std::strerror(mWriter->bytes.failure())));
+    if (!mWriter) {
+        // The printer wrote the PDF itself: its text is completed here.
+        QString why;
+        if (!PdfGlyphCharacters::complete(&mPrinter, mPrinter.outputFileName(), &why))
+            qCInfo(lcPdfFileOutput).noquote() << "The printed PDF's text was left as written:" << why;
+    }
     QFile file(mPrinter.outputFileName());
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());

@@ -77,6 +77,10 @@ private:
     struct Writer;
     // Ends the painter, leaving the document as it stands.
     void endWithoutFinishing(QPainter &painter);
+    // Ends the painter, finishing the document, and completes the text of
+    // its faces (PdfGlyphCharacters); false when the document could not be
+    // written.
+    bool finishDocument(QPainter &painter);
 
     QPrinter &mPrinter;
     QString mTarget;

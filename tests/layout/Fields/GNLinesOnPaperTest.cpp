@@ -475,14 +475,24 @@ TEST_F(LinesOnPaper, TextCopiesOutOfThePdfAsItWasPrinted)
     // A Type 1 face whose own encoding puts its dashes, quotes, bullet, "€"
     // and "…" at codes below their characters' (the fixture's as the Mac
     // has them; a Windows-1252 face's at 0x80 to 0x9F), a face of layered
-    // colour glyphs (A and B; C is an outline) and one of colour bitmaps:
-    // what each prints, and the Type 1 face's name cut with "…", copies out
-    // of the PDF as it was printed.
+    // colour glyphs (A and B; C is an outline), one of colour bitmaps, and
+    // faces whose glyphs stand for characters beyond U+FFFF (emoji,
+    // mathematical letters, CJK Extension B) among others of the plane in
+    // the same line, and a ligature: what each prints, and the Type 1
+    // face's name cut with "…", copies out of the PDF as it was printed
+    // (the ligature as its letters).
+    const QString emoji = QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
     const std::pair<QString, QString> cases[] = {
         {TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixTimes-Roman.pfb")),
          QStringLiteral("\u201CQuoted\u201D \u2018q\u2019 a\u2013b c\u2014d \u2022 \u20AC x\u2026")},
         {TestSupport::fixturePath(QStringLiteral("fonts/GnfixColor.ttf")), QStringLiteral("ABC")},
-        {QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"), QStringLiteral("\u263A\u2764")},
+        {emoji, QStringLiteral("\u263A\u2764")},
+        {emoji, QStringLiteral("\u263A\U0001F600\u2764\U0001F389")},
+        {QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf"),
+         QStringLiteral("a\U0001D400b\U0001D465c")},
+        {QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"),
+         QStringLiteral("\u4E2D\U0002000B\u56FD")},
+        {kNimbusRoman, QStringLiteral("office fit")},
     };
     for (const auto &[path, text] : cases) {
         SCOPED_TRACE(path.toStdString());
@@ -505,7 +515,13 @@ TEST_F(LinesOnPaper, TextCopiesOutOfThePdfAsItWasPrinted)
                 nameLine = w.text;
         }
         // Word for word; pdftotext may part what stands in separate runs.
-        EXPECT_EQ(printed.join(QString()), QString(text).remove(QLatin1Char(' ')));
+        // A ligature of Latin letters (U+FB00 to U+FB06) read as them.
+        QString copied;
+        for (const QChar c : printed.join(QString())) {
+            const bool ligature = c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06;
+            copied += ligature ? QString(c).normalized(QString::NormalizationForm_KC) : QString(c);
+        }
+        EXPECT_EQ(copied, QString(text).remove(QLatin1Char(' ')));
         if (path.endsWith(QStringLiteral(".pfb"))) {
             EXPECT_TRUE(nameLine.endsWith(kEllipsis)) << nameLine.toStdString();
         }
