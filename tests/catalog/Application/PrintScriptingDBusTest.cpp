@@ -17,6 +17,7 @@
 #include "platform/Printing/PrintInfo.h"
 #include "platform/Scripting/ScriptingService.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
