@@ -22,8 +22,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -400,6 +402,7 @@ struct FaceRenderer::Private
         QList<hb_position_t> xOffsets;
         QList<hb_position_t> yOffsets;
         QList<qsizetype> clusters;
+        QString text;
         bool rightToLeft = false;
         std::shared_ptr<GlyphInk> ink = std::make_shared<GlyphInk>();
     };
@@ -421,9 +424,19 @@ struct FaceRenderer::Private
     // PDF whose text is completed is printed with the face.
     mutable std::optional<QHash<quint32, char32_t>> supplementaryCharacters;
     const QHash<quint32, char32_t> &glyphsBeyondThePlane() const;
+    // The glyphs the face's character map reaches from characters up to
+    // U+FFFF, found the first time a glyph standing for a cluster of
+    // several characters is printed.
+    mutable std::optional<QSet<quint32>> planeGlyphs;
+    const QSet<quint32> &glyphsOfThePlane() const;
     // Tells the PDF that records its glyph runs (PdfGlyphCharacters) of one
-    // drawn through the face's registration.
-    void notePrintedRun(QPainter *painter, const QList<quint32> &glyphs) const;
+    // drawn through the face's registration: the glyphs of the shaped text
+    // at those indexes.
+    void notePrintedRun(QPainter *painter, const ShapedText &shaped, const QList<quint32> &glyphs,
+                        const QList<qsizetype> &indexes) const;
+    // The text of the cluster the glyph at that index stands for alone,
+    // where it is a cluster of several characters; empty otherwise.
+    static QString clusterTextOf(const ShapedText &shaped, qsizetype index, QList<qsizetype> &starts);
     // A box is drawn within the missing glyph's advance where that is at
     // least kMissingGlyphBoxFewestEm; a narrower one is widened to
     // kMissingGlyphBoxAdvanceEm when the text is shaped.
@@ -466,7 +479,49 @@ const QHash<quint32, char32_t> &FaceRenderer::Private::glyphsBeyondThePlane() co
     return *supplementaryCharacters;
 }
 
-void FaceRenderer::Private::notePrintedRun(QPainter *painter, const QList<quint32> &glyphs) const
+const QSet<quint32> &FaceRenderer::Private::glyphsOfThePlane() const
+{
+    if (planeGlyphs)
+        return *planeGlyphs;
+    planeGlyphs.emplace();
+    if (!face || !face->charmap || face->charmap->encoding != FT_ENCODING_UNICODE)
+        return *planeGlyphs;
+    FT_UInt glyph = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0 && c <= 0xFFFF;
+         c = FT_Get_Next_Char(face, c, &glyph))
+        planeGlyphs->insert(glyph);
+    return *planeGlyphs;
+}
+
+QString FaceRenderer::Private::clusterTextOf(const ShapedText &shaped, qsizetype index, QList<qsizetype> &starts)
+{
+    // Texts of many glyphs are left: finding where a cluster ends takes all
+    // the clusters' starts in order.
+    constexpr qsizetype kMostGlyphs = 4096;
+    const qsizetype n = shaped.glyphs.size();
+    if (shaped.text.isEmpty() || shaped.clusters.size() != n || n > kMostGlyphs)
+        return {};
+    const qsizetype start = shaped.clusters[index];
+    // Alone in its cluster: HarfBuzz keeps a cluster's glyphs together.
+    if ((index > 0 && shaped.clusters[index - 1] == start) || (index + 1 < n && shaped.clusters[index + 1] == start))
+        return {};
+    if (starts.isEmpty()) {
+        starts = shaped.clusters;
+        std::sort(starts.begin(), starts.end());
+    }
+    const auto next = std::upper_bound(starts.cbegin(), starts.cend(), start);
+    const qsizetype end = next == starts.cend() ? shaped.text.size() : *next;
+    if (start < 0 || end > shaped.text.size() || end - start < 2 || end - start > PdfGlyphCharacters::kMostTextUnits)
+        return {};
+    const QString text = shaped.text.sliced(start, end - start);
+    // One character beyond U+FFFF is the character map's to give.
+    if (text.size() == 2 && text[0].isHighSurrogate())
+        return {};
+    return text;
+}
+
+void FaceRenderer::Private::notePrintedRun(QPainter *painter, const ShapedText &shaped, const QList<quint32> &glyphs,
+                                           const QList<qsizetype> &indexes) const
 {
     // Only what the PDF writer shows as text: it draws nothing without a
     // pen, and the text under a projection as outlines.
@@ -480,7 +535,26 @@ void FaceRenderer::Private::notePrintedRun(QPainter *painter, const QList<quint3
         for (const quint32 glyph : glyphs)
             characters.append(beyond.value(glyph));
     }
-    PdfGlyphCharacters::noteRun(device, printBase.familyName(), postScriptName, glyphs, characters);
+    // A glyph the character map does not reach at all (or reaches only
+    // from the private use planes, as colour emoji faces reach their flags
+    // and keycaps) that stands alone for a cluster of several characters
+    // (an emoji sequence, a flag, a keycap) stands for the cluster's text.
+    QList<QString> texts;
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < glyphs.size() && i < indexes.size(); ++i) {
+        constexpr char32_t kPrivateUsePlanes = 0xF0000;
+        if (glyphs[i] == 0 || (!characters.isEmpty() && characters[i] != 0 && characters[i] < kPrivateUsePlanes))
+            continue;
+        QString text = clusterTextOf(shaped, indexes[i], starts);
+        if (text.isEmpty() || glyphsOfThePlane().contains(glyphs[i]))
+            continue;
+        if (texts.isEmpty())
+            texts.resize(glyphs.size());
+        texts[i] = std::move(text);
+        if (!characters.isEmpty())
+            characters[i] = 0;
+    }
+    PdfGlyphCharacters::noteRun(device, printBase.familyName(), postScriptName, glyphs, characters, texts);
 }
 
 bool FaceRenderer::Private::missingGlyphIsBlank() const
@@ -853,6 +927,7 @@ const FaceRenderer::Private::ShapedInUnits &FaceRenderer::Private::shapedInUnits
     if (keep)
         shapedBytesKept += bytes;
     static thread_local ShapedInUnits scratch;
+    units.text = key;
     if (!keep) {
         scratch = std::move(units);
         return scratch;
@@ -916,6 +991,7 @@ FaceRenderer::ShapedText FaceRenderer::shape(QStringView text, qreal size, Shapi
     result.advances.reserve(count);
     result.offsets.reserve(count);
     result.clusters = units.clusters;
+    result.text = units.text;
     result.ink = units.ink;
     for (qsizetype i = 0; i < count; ++i) {
         result.advances.append(units.xAdvances[i] * s);
@@ -1059,11 +1135,14 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
     }
     QList<quint32> glyphs;
     QList<QPointF> positions;
+    QList<qsizetype> indexes; // of the glyphs in the shaped text
     glyphs.reserve(count);
     positions.reserve(count);
+    indexes.reserve(count);
     QPointF pen = origin;
     for (qsizetype i = first; i < first + count; ++i) {
         glyphs.append(shaped.glyphs[i]);
+        indexes.append(i);
         positions.append(pen + shaped.offsets[i]);
         pen.rx() += shaped.advances[i];
     }
@@ -1077,23 +1156,28 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
     // characters they stand for copy out of it as the others do.
     QList<quint32> hiddenGlyphs;
     QList<QPointF> hiddenPositions;
+    QList<qsizetype> hiddenIndexes;
     if (d->colorGlyphs) {
         // Colour glyphs are drawn as their pictures or layers; the others,
         // if the face has outlines, as outlines.
         d->drawColorGlyphs(painter, shaped, first, count, origin);
         QList<quint32> outlined;
         QList<QPointF> outlinedPositions;
+        QList<qsizetype> outlinedIndexes;
         for (qsizetype i = 0; i < glyphs.size(); ++i) {
             if (!d->bitmapsOnly() && !d->colorGlyphs->isColored(glyphs[i])) {
                 outlined.append(glyphs[i]);
                 outlinedPositions.append(positions[i]);
+                outlinedIndexes.append(indexes[i]);
             } else if (pdf && glyphs[i] != 0) {
                 hiddenGlyphs.append(glyphs[i]);
                 hiddenPositions.append(positions[i]);
+                hiddenIndexes.append(indexes[i]);
             }
         }
         glyphs = std::move(outlined);
         positions = std::move(outlinedPositions);
+        indexes = std::move(outlinedIndexes);
     }
     if (!glyphs.isEmpty()) {
         QGlyphRun run;
@@ -1102,7 +1186,7 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
         run.setPositions(positions);
         painter->drawGlyphRun(QPointF(0, 0), run);
         if (pdf)
-            d->notePrintedRun(painter, glyphs);
+            d->notePrintedRun(painter, shaped, glyphs, indexes);
     }
     if (!hiddenGlyphs.isEmpty()) {
         QGlyphRun run;
@@ -1112,7 +1196,7 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
         painter->save();
         painter->setPen(QColor(0, 0, 0, 0));
         painter->drawGlyphRun(QPointF(0, 0), run);
-        d->notePrintedRun(painter, hiddenGlyphs);
+        d->notePrintedRun(painter, shaped, hiddenGlyphs, hiddenIndexes);
         painter->restore();
     }
     // Where the face's missing glyph draws nothing, a box stands in its

@@ -55,6 +55,9 @@ public:
         QList<qreal> advances;
         QList<QPointF> offsets;
         QList<qsizetype> clusters;
+        // The text shaped (shared with the face's kept shaping), which the
+        // clusters index.
+        QString text;
         bool rightToLeft = false;
         // Where each glyph's ink lies, in font units: found the first time
         // the ink of any of the glyphs is asked for and kept with the

@@ -39,7 +39,8 @@ struct FaceRuns
         QList<quint32> glyphs;
     };
     QList<Kept> kept;
-    QHash<quint32, char32_t> characters;
+    // What each of those glyphs stands for, in UTF-16.
+    QHash<quint32, QString> characters;
     // More glyphs were drawn than are kept: the face is left as written.
     bool overflow = false;
 };
@@ -51,6 +52,9 @@ qsizetype gKeptGlyphs = 0;
 // The glyphs of the kept runs, at most, over a document: 4 bytes each, so
 // 16 MB, far more than the pages of any print show beyond the plane.
 constexpr qsizetype kMostKeptGlyphs = 4'000'000;
+// The UTF-16 units of the clusters' texts kept, at most, over a document.
+qsizetype gKeptTextUnits = 0;
+constexpr qsizetype kMostKeptTextUnits = 1'000'000;
 std::atomic<quint64> gCharactersAdded{0};
 
 // ---- Reading the file ----
@@ -640,12 +644,20 @@ std::optional<QSet<quint16>> mappedCodes(const QByteArray &cmap)
     return codes;
 }
 
-QByteArray utf16Hex(char32_t character)
+QByteArray utf16Hex(const QString &text)
 {
-    const char16_t high = char16_t(0xD800 + ((character - 0x10000) >> 10));
-    const char16_t low = char16_t(0xDC00 + ((character - 0x10000) & 0x3FF));
-    return QByteArray::number(uint(high), 16).toUpper().rightJustified(4, '0')
-        + QByteArray::number(uint(low), 16).toUpper().rightJustified(4, '0');
+    QByteArray hex;
+    for (const QChar unit : text)
+        hex += QByteArray::number(uint(unit.unicode()), 16).toUpper().rightJustified(4, '0');
+    return hex;
+}
+
+// A character beyond U+FFFF, or a cluster of several characters, whole.
+bool keptText(const QString &text)
+{
+    if (text.isEmpty() || text.size() > PdfGlyphCharacters::kMostTextUnits || !text.isValidUtf16())
+        return false;
+    return text.size() > 1;
 }
 
 QByteArray hex4(quint16 code) { return QByteArray::number(uint(code), 16).toUpper().rightJustified(4, '0'); }
@@ -724,7 +736,7 @@ QByteArray updateLocked(const QByteArray &bytes, QString *why)
         fonts.insert(it.key(), {baseFont->text.toByteArray(), toUnicode->reference});
     }
     // By font object: the codes to add and the characters they stand for.
-    std::map<qint64, std::map<quint16, char32_t>> additions;
+    std::map<qint64, std::map<quint16, QString>> additions;
     QHash<qint64, int> facesOfFont;
     QHash<const FaceRuns *, qint64> fontOfFace;
     for (const FaceRuns &face : std::as_const(gFaces)) {
@@ -772,8 +784,8 @@ QByteArray updateLocked(const QByteArray &bytes, QString *why)
         if (!consistent)
             continue;
         for (auto g = glyphOfCode.cbegin(); g != glyphOfCode.cend(); ++g) {
-            const char32_t character = face.characters.value(g.value());
-            if (character > 0xFFFF && character <= 0x10FFFF && g.key() != 0)
+            const QString character = face.characters.value(g.value());
+            if (keptText(character) && g.key() != 0)
                 additions[it.value()][g.key()] = character;
         }
     }
@@ -796,7 +808,7 @@ QByteArray updateLocked(const QByteArray &bytes, QString *why)
         const qsizetype end = cmap ? lastIndexIn(*cmap, "endcmap") : -1;
         if (!mapped || end < 0)
             continue;
-        QList<std::pair<quint16, char32_t>> missing;
+        QList<std::pair<quint16, QString>> missing;
         for (const auto &[code, character] : codes)
             if (!mapped->contains(code))
                 missing.append({code, character});
@@ -840,6 +852,7 @@ void PdfGlyphCharacters::begin(const QPaintDevice *device)
     gDevice = device;
     gFaces.clear();
     gKeptGlyphs = 0;
+    gKeptTextUnits = 0;
 }
 
 void PdfGlyphCharacters::end(const QPaintDevice *device)
@@ -850,6 +863,7 @@ void PdfGlyphCharacters::end(const QPaintDevice *device)
     gDevice = nullptr;
     gFaces = {};
     gKeptGlyphs = 0;
+    gKeptTextUnits = 0;
 }
 
 bool PdfGlyphCharacters::records(const QPaintDevice *device)
@@ -859,7 +873,8 @@ bool PdfGlyphCharacters::records(const QPaintDevice *device)
 }
 
 void PdfGlyphCharacters::noteRun(const QPaintDevice *device, const QString &family, const QString &postScriptName,
-                                 const QList<quint32> &glyphs, const QList<char32_t> &characters)
+                                 const QList<quint32> &glyphs, const QList<char32_t> &characters,
+                                 const QList<QString> &texts)
 {
     const std::lock_guard lock(gMutex);
     if (!device || gDevice != device || glyphs.isEmpty())
@@ -867,9 +882,10 @@ void PdfGlyphCharacters::noteRun(const QPaintDevice *device, const QString &fami
     FaceRuns &face = gFaces[family];
     face.postScriptName = postScriptName;
     const qsizetype index = face.runs++;
-    if (characters.size() != glyphs.size() || face.overflow)
-        return;
-    if (std::none_of(characters.cbegin(), characters.cend(), [](char32_t c) { return c != 0; }))
+    const bool anyCharacter = characters.size() == glyphs.size()
+        && std::any_of(characters.cbegin(), characters.cend(), [](char32_t c) { return c > 0xFFFF && c <= 0x10FFFF; });
+    const bool anyText = texts.size() == glyphs.size() && std::any_of(texts.cbegin(), texts.cend(), keptText);
+    if (face.overflow || (!anyCharacter && !anyText))
         return;
     if (glyphs.size() > kMostKeptGlyphs - gKeptGlyphs) {
         face.overflow = true;
@@ -878,9 +894,16 @@ void PdfGlyphCharacters::noteRun(const QPaintDevice *device, const QString &fami
     }
     gKeptGlyphs += glyphs.size();
     face.kept.append({index, glyphs});
-    for (qsizetype i = 0; i < glyphs.size(); ++i)
-        if (characters[i] != 0 && !face.characters.contains(glyphs[i]))
-            face.characters.insert(glyphs[i], characters[i]);
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        if (face.characters.contains(glyphs[i]))
+            continue;
+        if (anyCharacter && characters[i] > 0xFFFF && characters[i] <= 0x10FFFF) {
+            face.characters.insert(glyphs[i], QString::fromUcs4(&characters[i], 1));
+        } else if (anyText && keptText(texts[i]) && texts[i].size() <= kMostKeptTextUnits - gKeptTextUnits) {
+            gKeptTextUnits += texts[i].size();
+            face.characters.insert(glyphs[i], texts[i]);
+        }
+    }
 }
 
 QByteArray PdfGlyphCharacters::updateFor(const QPaintDevice *device, const QByteArray &pdf, QString *why)

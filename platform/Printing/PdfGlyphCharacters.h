@@ -34,9 +34,16 @@ public:
     // A glyph run drawn on the device through the face registered for
     // printing under that family. characters holds, for those of its glyphs
     // that stand for a character beyond U+FFFF, that character (0 for the
-    // others); empty when none does.
+    // others); empty when none does. texts holds, for those of its glyphs
+    // that the face's character map does not reach at all and that alone
+    // stand for a cluster of several characters (an emoji sequence joined
+    // by U+200D, a flag, a keycap), the cluster's text (empty for the
+    // others); empty when none does. A text longer than kMostTextUnits is
+    // not kept.
     static void noteRun(const QPaintDevice *device, const QString &family, const QString &postScriptName,
-                        const QList<quint32> &glyphs, const QList<char32_t> &characters);
+                        const QList<quint32> &glyphs, const QList<char32_t> &characters,
+                        const QList<QString> &texts = {});
+    static constexpr qsizetype kMostTextUnits = 32;
 
     // Completes the finished PDF file at path, written from the device, as
     // described above. True when the file needed nothing or was completed;

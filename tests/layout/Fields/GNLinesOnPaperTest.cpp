@@ -477,8 +477,9 @@ TEST_F(LinesOnPaper, TextCopiesOutOfThePdfAsItWasPrinted)
     // has them; a Windows-1252 face's at 0x80 to 0x9F), a face of layered
     // colour glyphs (A and B; C is an outline), one of colour bitmaps, and
     // faces whose glyphs stand for characters beyond U+FFFF (emoji,
-    // mathematical letters, CJK Extension B) among others of the plane in
-    // the same line, and a ligature: what each prints, and the Type 1
+    // mathematical letters, CJK Extension B, emoji sequences of several
+    // characters drawn as one glyph) among others of the plane in the same
+    // line, and a ligature: what each prints, and the Type 1
     // face's name cut with "…", copies out of the PDF as it was printed
     // (the ligature as its letters).
     const QString emoji = QStringLiteral("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
@@ -488,6 +489,9 @@ TEST_F(LinesOnPaper, TextCopiesOutOfThePdfAsItWasPrinted)
         {TestSupport::fixturePath(QStringLiteral("fonts/GnfixColor.ttf")), QStringLiteral("ABC")},
         {emoji, QStringLiteral("\u263A\u2764")},
         {emoji, QStringLiteral("\u263A\U0001F600\u2764\U0001F389")},
+        // A family joined by U+200D, a flag and a keycap, each one glyph.
+        {emoji, QStringLiteral("\u263A\U0001F468\u200D\U0001F469\u200D\U0001F467\u2764\U0001F1EB\U0001F1F7"
+                               "\u0031\uFE0F\u20E3\u263A")},
         {QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansMath-Regular.ttf"),
          QStringLiteral("a\U0001D400b\U0001D465c")},
         {QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"),
