@@ -25,11 +25,31 @@
 # a PNG and a TIFF of 30 million pixels at 16 bits a channel, and ten
 # JPEGs of 100 progressive scans each.
 #
+# With GN_BENCH_STARVED=N the benchmark and the helpers it starts run on one
+# core shared with N busy loops (N=1: half a core), as on a machine whose
+# every core is busy; GN_BENCH_CORE picks the core (default: the last this
+# script may run on).
+#
 #   scripts/benchmark-costly-layouts.sh [build-dir]   (default: $GN_BUILD_DIR or build)
 set -euo pipefail
 
 BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}
 cmake --build "$BUILD" --target PagewrightCostlyLayoutsBenchmark >/dev/null
-QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$BUILD/benchmarks/PagewrightCostlyLayoutsBenchmark" \
+pin=()
+busy=()
+stop_loops() {
+  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap stop_loops EXIT
+if [ "${GN_BENCH_STARVED:-0}" -gt 0 ]; then
+  core=${GN_BENCH_CORE:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
+  for _ in $(seq "$GN_BENCH_STARVED"); do
+    taskset -c "$core" bash -c 'while :; do :; done' &
+    busy+=($!)
+  done
+  pin=(taskset -c "$core")
+  echo "On core $core beside $GN_BENCH_STARVED busy loop(s)" >&2
+fi
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "${pin[@]}" "$BUILD/benchmarks/PagewrightCostlyLayoutsBenchmark" \
   ${GN_BENCH_FILTER:+--benchmark_filter="$GN_BENCH_FILTER"} \
   2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" >&2)

@@ -25,6 +25,10 @@
 //     drawn meanwhile together get at most its processor time, so twenty
 //     hostile pictures cost no more than one print may give them; an open
 //     document's pictures drawn for the screen share a ScreenTotal alike.
+//     kPictureTotalCpuSeconds is what a print may give its pictures on a
+//     machine whose every core is busy (a program given half a core waits
+//     twice as long for it), and more than several honest pictures of
+//     hundreds of thousands of strokes take together.
 // A drawing a limit stops, or that ends the helper any other way, is
 // refused with why; the program goes on. The limits are set in the child
 // before it starts the helper (no shell).
@@ -38,7 +42,7 @@ class GNPdfPictureProcess
 {
 public:
     static constexpr int kHelperCpuSeconds = 8;
-    static constexpr int kPictureTotalCpuSeconds = 12;
+    static constexpr int kPictureTotalCpuSeconds = 8;
     static constexpr qint64 kHelperMemoryBytes = qint64(1) << 30;
     static constexpr int kPaceMilliseconds = 40;
     static constexpr const char *kHelperName = "glyphnest-pdf-picture";
