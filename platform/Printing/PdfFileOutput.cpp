@@ -145,6 +145,26 @@ PdfFileOutput::~PdfFileOutput()
 
 quint64 PdfFileOutput::facesEmbedded() { return gFacesEmbedded; }
 
+bool PdfFileOutput::finishesInAChild()
+{
+    // AddressSanitizer's allocator, as this build's compiler ships it, is not
+    // made ready for a fork: a child made while another thread (Qt's file
+    // dialog gatherers, D-Bus) holds one of its locks waits for that lock
+    // forever. glibc's allocator is, and the child runs nothing else that
+    // another thread may hold.
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
 QPagedPaintDevice &PdfFileOutput::device()
 {
     if (!printsToFile())
@@ -214,7 +234,7 @@ PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<
     // writes the document's end and leaves at once, running nothing else.
     int told[2] = {-1, -1};
     pid_t child = -1;
-    if (::pipe2(told, O_CLOEXEC) == 0)
+    if (finishesInAChild() && ::pipe2(told, O_CLOEXEC) == 0)
         child = ::fork();
     if (child == 0) {
         ::close(told[0]);

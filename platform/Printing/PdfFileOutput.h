@@ -72,6 +72,10 @@ public:
     // this process or the child finishing its document: each face's font
     // file is counted as it is written.
     static quint64 facesEmbedded();
+    // Whether a document is finished in a child process, which Cancel can
+    // stop part way; where it is not (a build whose allocator a fork may
+    // leave locked), it is finished here in one go.
+    static bool finishesInAChild();
 
 private:
     struct Writer;

@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <vector>
 
 namespace {
 
@@ -148,7 +149,9 @@ TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedStopsItsFacesBeingEmbedded
     private:
         int mAtCall;
     };
-    for (const int atCall : {1, 2}) {
+    // Finished in one go, the document can only be stopped as it starts.
+    const std::vector<int> stops = PdfFileOutput::finishesInAChild() ? std::vector<int>{1, 2} : std::vector<int>{1};
+    for (const int atCall : stops) {
         SCOPED_TRACE(atCall);
         const QString pdf = mTemp.filePath(QStringLiteral("stopped%1.pdf").arg(atCall));
         StopWhileFinishing stopping(atCall);
