@@ -190,6 +190,17 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
             stoppedAt = steps.stoppedAt();
             stepsAsked = steps.stepsAsked();
         }
+        // Keeps what this paint drew of the part as the field's unfinished
+        // picture, to go on with from step steps (finished: every step is
+        // drawn).
+        const auto keepDrawnPart = [&](qint64 steps, bool finished) {
+            mUnfinishedBytes -= bytesOf(unfinished->picture);
+            unfinished->picture.drawn = target.copy(part);
+            unfinished->picture.drawn.setDevicePixelRatio(1);
+            unfinished->steps = steps;
+            unfinished->finished = finished;
+            mUnfinishedBytes += bytesOf(unfinished->picture);
+        };
         if (stopped) {
             if (resumable) {
                 if (unfinished == mUnfinished.end()) {
@@ -212,12 +223,7 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
                     kept.part = part.translated(-pixels.topLeft());
                     unfinished = mUnfinished.insert(&field, std::move(kept));
                 }
-                mUnfinishedBytes -= bytesOf(unfinished->picture);
-                unfinished->picture.drawn = target.copy(part);
-                unfinished->picture.drawn.setDevicePixelRatio(1);
-                unfinished->steps = stoppedAt;
-                unfinished->finished = false;
-                mUnfinishedBytes += bytesOf(unfinished->picture);
+                keepDrawnPart(stoppedAt, false);
             }
             // A field that could not be gone on with because this paint
             // showed only part of it is drawn again where it all shows.
@@ -235,12 +241,7 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
             // the part drawn is kept as an unfinished one with every step
             // drawn, so a later paint puts it back rather than drawing the
             // field from its start again, stopping again, for ever.
-            mUnfinishedBytes -= bytesOf(unfinished->picture);
-            unfinished->picture.drawn = target.copy(part);
-            unfinished->picture.drawn.setDevicePixelRatio(1);
-            unfinished->steps = stepsAsked;
-            unfinished->finished = true;
-            mUnfinishedBytes += bytesOf(unfinished->picture);
+            keepDrawnPart(stepsAsked, true);
         } else if (unfinished != mUnfinished.end()) {
             mUnfinishedBytes -= bytesOf(unfinished->picture);
             mUnfinished.erase(unfinished);

@@ -145,6 +145,12 @@ PdfFileOutput::~PdfFileOutput()
 
 quint64 PdfFileOutput::facesEmbedded() { return gFacesEmbedded; }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 bool PdfFileOutput::finishesInAChild()
 {
     // AddressSanitizer's allocator, as this build's compiler ships it, is not
@@ -152,14 +158,8 @@ bool PdfFileOutput::finishesInAChild()
     // dialog gatherers, D-Bus) holds one of its locks waits for that lock
     // forever. glibc's allocator is, and the child runs nothing else that
     // another thread may hold.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(GN_ADDRESS_SANITIZER)
     return false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return false;
-#else
-    return true;
-#endif
 #else
     return true;
 #endif
