@@ -138,6 +138,9 @@ public:
     // The pixels of the images the file declares (declaredImages), which
     // each drawing of the page may decode.
     qint64 imagePixels = 0;
+    // The processor time its helper took to read it (the page's size and
+    // images), in milliseconds.
+    qint64 readMilliseconds = 0;
 
     mutable std::mutex mutex;
     // The drawings made, kept so a repaint or the next page printed draws
@@ -500,7 +503,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readBytes(const QByteArray
     const qint64 bytes = picture.image.sizeInBytes();
     // A picture whose reading the user stopped is read again when next
     // asked for.
-    if (bytes <= kMaxSharedBytes && !picture.stopped) {
+    if (bytes <= kMaxSharedBytes && !picture.stopped && !picture.pastTotal) {
         // Kept without the bytes, which GNPictureStore lets go of once no
         // field holds them.
         Picture kept = picture;
@@ -626,6 +629,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     if (opened.outcome != GNPdfPictureProcess::Outcome::Done) {
         Picture picture = refusal(opened.error);
         picture.tooCostly = opened.tooCostly;
+        picture.pastTotal = opened.pastTotal;
         return picture;
     }
     const QSizeF size = opened.pageSize;
@@ -654,6 +658,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     page->data = data;
     page->size = size;
     page->imagePixels = images.pixels;
+    page->readMilliseconds = opened.cpuMilliseconds;
     WorkMeter::add(images.pixels);
     Picture picture;
     if (preview) {
@@ -703,6 +708,11 @@ QString GNLayoutPictureReader::pdfPageRefusal(const PdfPage &page, bool *tooCost
 QSizeF GNLayoutPictureReader::pdfPageSize(const PdfPage &page)
 {
     return page.size;
+}
+
+qint64 GNLayoutPictureReader::pdfPageReadMilliseconds(const PdfPage &page)
+{
+    return page.readMilliseconds;
 }
 
 QSize GNLayoutPictureReader::pdfPixels(const QPainter &painter, const QRectF &target)

@@ -121,6 +121,10 @@ public:
         // Not read because the user stopped the work meanwhile (read again
         // when next asked for).
         bool stopped = false;
+        // Not read because the PDF pictures read and drawn with it took
+        // their total (GNPdfPictureProcess::PictureTotal): nothing is known
+        // of the picture itself, and it is read again when next asked for.
+        bool pastTotal = false;
         // No picture: refused, or (with no error) checked and not decoded
         // yet. A PDF picture checked has its page and no copy yet.
         bool isNull() const { return image.isNull() && !pdfPage; }
@@ -244,6 +248,10 @@ public:
     static bool onPaper(const QPainter &painter);
     // The page's size in points.
     static QSizeF pdfPageSize(const PdfPage &page);
+    // The processor time the page's helper took to read it, in
+    // milliseconds (what it took when first read, also for a page shared
+    // since).
+    static qint64 pdfPageReadMilliseconds(const PdfPage &page);
 
     // Why a picture is refused once the layout's pictures together have
     // cost what they may.

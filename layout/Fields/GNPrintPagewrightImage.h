@@ -49,6 +49,8 @@ public:
     // Whether the field has a picture, decoded or checked and still to be
     // decoded, without decoding it.
     bool hasPicture() const { return !mImage.isNull() || mPdfPage || !mImageData.isEmpty(); }
+    // A PDF picture's page; null for the other pictures and for none.
+    const std::shared_ptr<const GNLayoutPictureReader::PdfPage> &pdfPage() const { return mPdfPage; }
     // A picture with no file behind it (pasted, dropped); undoable without
     // an action name; records its size as the original size.
     void setImage(const QImage &image);

@@ -1,6 +1,8 @@
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 
+#include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNPrintProgressPanel.h"
@@ -15,6 +17,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTabWidget>
 #include <QWidget>
 #include <optional>
@@ -209,6 +212,23 @@ bool GNPrinterLayoutPrintOperation::printPages(QWidget *window)
 }
 
 namespace {
+// The processor time the layout's PDF pictures took to read, each page
+// once however many fields show it.
+qint64 picturesReadMilliseconds(const GNPrinterLayoutPrintingView &view)
+{
+    QSet<const GNLayoutPictureReader::PdfPage *> pages;
+    qint64 milliseconds = 0;
+    for (const auto &field : view.layoutFields()) {
+        const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+        const GNLayoutPictureReader::PdfPage *page = image ? image->pdfPage().get() : nullptr;
+        if (!page || pages.contains(page))
+            continue;
+        pages.insert(page);
+        milliseconds += GNLayoutPictureReader::pdfPageReadMilliseconds(*page);
+    }
+    return milliseconds;
+}
+
 // Ends a print stopped by the user: the pages drawn go nowhere, and a PDF
 // is left unfinished.
 int cancelPrint(QPainter &painter, PdfFileOutput &output, GNPrintProgress *progress, QString *error)
@@ -234,8 +254,10 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     // The faces drawn stay registered until the document is finished.
     const FaceRenderer::PrintScope printing;
     // The PDF pictures of one print together take at most what one print
-    // may give them.
-    const GNPdfPictureProcess::PictureTotal pictures;
+    // may give them, reading them included: what is left of it after they
+    // were read is theirs to draw.
+    GNPdfPictureProcess::PictureTotal pictures;
+    pictures.spend(picturesReadMilliseconds(view));
     // A PDF file counts as printed only once it is all on the disk.
     PdfFileOutput output(printer);
     QPainter painter;

@@ -1,6 +1,7 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 
 #include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "core/Sets/GNSetsManager.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
@@ -94,6 +95,9 @@ std::optional<GNPrinterLayoutPrintingView::FieldList> GNPrinterLayoutPrintingVie
     }
     // Pictures named by path are read from the layout's own folder only.
     const GNLayoutPictureReader::FolderScope pictures(QFileInfo(path).absolutePath());
+    // Reading the PDF pictures takes from what one print may give them, as
+    // drawing them does (GNPrinterLayoutPrintOperation::drawPages).
+    const GNPdfPictureProcess::PictureTotal reading;
     const std::optional<LayerList> made = layoutFieldsFromDrawDocumentDictionary(*dictionary);
     if (!made || made->isEmpty())
         return std::nullopt;

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -218,8 +220,9 @@ TEST_F(PdfPictureLimits, AShadingOfSampledFunctionsDeclaringGigabytesStaysWithin
 
 TEST_F(PdfPictureLimits, APrintsPicturesTogetherTakeNoMoreThanItsTotal)
 {
-    // Four pictures each stopped by its own second, inside a total of three:
-    // the last drawn is not drawn at all, and says so.
+    // Four pictures each stopped by its own second, inside a total of four
+    // that reading them took a little of: the last drawn is not drawn at
+    // all, and says so.
     const GNPdfPictureProcess::ScopedHelperLimit limit(1);
     const quint64 started = GNPdfPictureProcess::drawingsStarted();
     QList<FieldPtr> fields;
@@ -230,7 +233,7 @@ TEST_F(PdfPictureLimits, APrintsPicturesTogetherTakeNoMoreThanItsTotal)
     int pages = 0;
     QString error;
     {
-        const GNPdfPictureProcess::PictureTotal total(3);
+        const GNPdfPictureProcess::PictureTotal total(4);
         print(fields, &pages, &error);
     }
     EXPECT_EQ(pages, 1);
@@ -262,8 +265,9 @@ TEST_F(PdfPictureLimits, APrintsPicturesTogetherTakeNoMoreThanItsTotal)
 TEST_F(PdfPictureLimits, APictureStoppedByWhatItsPrintLeftIsNamedForThePrintNotForItself)
 {
     // Two pictures each stopped by its own two seconds, inside a total of
-    // three: the second drawn has only the second the first left, and is
-    // named for the total, not as a picture that takes more than a second.
+    // four that reading them took a little of: the second drawn has only
+    // the second the first left, and is named for the total, not as a
+    // picture that takes more than a second.
     const GNPdfPictureProcess::ScopedHelperLimit limit(2);
     const QList<FieldPtr> fields{picture(QStringLiteral("tilingA.pdf"), PdfPictureFixtures::tilingPattern() + "% A\n",
                                          QRectF(36, 72, 120, 120)),
@@ -274,7 +278,7 @@ TEST_F(PdfPictureLimits, APictureStoppedByWhatItsPrintLeftIsNamedForThePrintNotF
     QString error;
     QList<FieldPtr> printed;
     {
-        const GNPdfPictureProcess::PictureTotal total(3);
+        const GNPdfPictureProcess::PictureTotal total(4);
         print(fields, &pages, &error, &printed);
     }
     EXPECT_EQ(pages, 1);
@@ -285,6 +289,73 @@ TEST_F(PdfPictureLimits, APictureStoppedByWhatItsPrintLeftIsNamedForThePrintNotF
     EXPECT_TRUE(reasons.at(0).contains(QStringLiteral("more than 2 seconds of processor time"))) << reasons.at(0).toStdString();
     EXPECT_TRUE(reasons.at(1).startsWith(QStringLiteral("The layout's PDF pictures together are too costly")))
         << reasons.at(1).toStdString();
+}
+
+TEST_F(PdfPictureLimits, ReadingAPrintsPicturesTakesFromTheirTotalEachPictureOnce)
+{
+    // A helper that reads pictures as the program's own does but takes
+    // four seconds to, of the eight a print gives its pictures.
+    QString why;
+    const QString helper = GNPdfPictureProcess::helperPath(&why);
+    ASSERT_FALSE(helper.isEmpty()) << why.toStdString();
+    QTemporaryDir slow;
+    ASSERT_TRUE(slow.isValid());
+    const QString slowHelper = slow.filePath(QLatin1String(GNPdfPictureProcess::kHelperName));
+    TestSupport::writeFile(slowHelper, QStringLiteral("#!/bin/sh\n"
+                                                      "if [ \"$1\" = check ]; then\n"
+                                                      "  '%1' \"$@\" | sed 's/^GNPDF cpu .*/GNPDF cpu 4000/'\n"
+                                                      "else\n"
+                                                      "  exec '%1' \"$@\"\n"
+                                                      "fi\n")
+                                           .arg(helper)
+                                           .toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(slowHelper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    GNPdfPictureProcess::useHelperFolder(slow.path());
+    const auto ownHelper = qScopeGuard([] { GNPdfPictureProcess::useHelperFolder({}); });
+
+    struct Case
+    {
+        const char *what;
+        QStringList files;
+        int drawn;
+    };
+    // One picture shown twice is read once, and drawn with the four
+    // seconds left; two pictures leave nothing to draw them with; a third
+    // is not even read.
+    const Case cases[] = {
+        {"one picture twice", {QStringLiteral("once.pdf"), QStringLiteral("once.pdf")}, 1},
+        {"two pictures", {QStringLiteral("first.pdf"), QStringLiteral("second.pdf")}, 0},
+        {"three pictures", {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<FieldPtr> fields;
+        for (int i = 0; i < c.files.size(); ++i)
+            fields.append(picture(c.files.at(i), PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f % " + c.files.at(i).toUtf8()),
+                                  QRectF(36 + 150 * i, 72, 120, 60)));
+        // Read anew as the print reads the layout.
+        GNLayoutPictureReader::clearShared();
+        const quint64 started = GNPdfPictureProcess::drawingsStarted();
+        int pages = 0;
+        QString error;
+        QList<FieldPtr> printed;
+        print(fields, &pages, &error, &printed);
+        EXPECT_EQ(pages, 1) << error.toStdString();
+        EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, quint64(c.drawn));
+        for (const QString &file : c.files) {
+            const QString reason = whyLeftOut(printed, file);
+            if (c.drawn > 0)
+                EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+            else
+                EXPECT_EQ(reason.toStdString(), GNPdfPictureProcess::totalTooCostlyText().toStdString()) << file.toStdString();
+        }
+    }
+    // The picture the print's total left unread is no damaged picture: read
+    // again, it is read.
+    GNPdfPictureProcess::useHelperFolder({});
+    const auto again = GNLayoutPictureReader::readFile(mTemp.filePath(QStringLiteral("c.pdf")));
+    EXPECT_TRUE(again.error.isEmpty()) << again.error.toStdString();
+    EXPECT_TRUE(again.pdfPage);
 }
 
 TEST_F(PdfPictureLimits, ADrawingIsKeptSoTheSamePictureOnEveryPageIsDrawnOnce)
