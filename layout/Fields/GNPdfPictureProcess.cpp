@@ -85,7 +85,11 @@ public:
                 fail(GNPdfPictureProcess::totalTooCostlyText());
                 return false;
             }
-            mCpuSeconds = int(std::min<qint64>(mCpuSeconds, tTotal->millisecondsLeft() / 1000));
+            // What is left, to the nearest second (a limit counts whole
+            // seconds): the fraction of a second reading the pictures took
+            // does not cost a picture a second of its own limit, and the
+            // total is passed by half a second at most.
+            mCpuSeconds = int(std::min<qint64>(mCpuSeconds, (tTotal->millisecondsLeft() + 500) / 1000));
             mTotal = tTotal;
         }
         const rlim_t cpu = rlim_t(mCpuSeconds);

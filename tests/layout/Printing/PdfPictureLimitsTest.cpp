@@ -264,11 +264,11 @@ TEST_F(PdfPictureLimits, APrintsPicturesTogetherTakeNoMoreThanItsTotal)
 
 TEST_F(PdfPictureLimits, APictureStoppedByWhatItsPrintLeftIsNamedForThePrintNotForItself)
 {
-    // Two pictures each stopped by its own two seconds, inside a total of
-    // four that reading them took a little of: the second drawn has only
-    // the second the first left, and is named for the total, not as a
-    // picture that takes more than a second.
-    const GNPdfPictureProcess::ScopedHelperLimit limit(2);
+    // Two pictures each stopped by its own three seconds, inside a total of
+    // five that reading them took a little of: the second drawn has only
+    // the two seconds the first left, and is named for the total, not as a
+    // picture that takes more than two seconds.
+    const GNPdfPictureProcess::ScopedHelperLimit limit(3);
     const QList<FieldPtr> fields{picture(QStringLiteral("tilingA.pdf"), PdfPictureFixtures::tilingPattern() + "% A\n",
                                          QRectF(36, 72, 120, 120)),
                                  picture(QStringLiteral("tilingB.pdf"), PdfPictureFixtures::tilingPattern() + "% B\n",
@@ -278,7 +278,7 @@ TEST_F(PdfPictureLimits, APictureStoppedByWhatItsPrintLeftIsNamedForThePrintNotF
     QString error;
     QList<FieldPtr> printed;
     {
-        const GNPdfPictureProcess::PictureTotal total(4);
+        const GNPdfPictureProcess::PictureTotal total(5);
         print(fields, &pages, &error, &printed);
     }
     EXPECT_EQ(pages, 1);
@@ -286,7 +286,7 @@ TEST_F(PdfPictureLimits, APictureStoppedByWhatItsPrintLeftIsNamedForThePrintNotF
     EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 2u);
     QStringList reasons{whyLeftOut(printed, QStringLiteral("tilingA.pdf")), whyLeftOut(printed, QStringLiteral("tilingB.pdf"))};
     reasons.sort();
-    EXPECT_TRUE(reasons.at(0).contains(QStringLiteral("more than 2 seconds of processor time"))) << reasons.at(0).toStdString();
+    EXPECT_TRUE(reasons.at(0).contains(QStringLiteral("more than 3 seconds of processor time"))) << reasons.at(0).toStdString();
     EXPECT_TRUE(reasons.at(1).startsWith(QStringLiteral("The layout's PDF pictures together are too costly")))
         << reasons.at(1).toStdString();
 }
