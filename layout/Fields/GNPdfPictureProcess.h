@@ -95,9 +95,11 @@ public:
     static int helpersRunning();
     static quint64 drawingsStarted();
 
-    // The processor time, in seconds, that the pictures drawn while one
-    // lives on this thread may take together (kPictureTotalCpuSeconds,
-    // unless given); one past it is refused without being drawn. Inside
+    // The processor time, in seconds, that the pictures read and drawn
+    // while one lives on this thread may take together
+    // (kPictureTotalCpuSeconds, unless given; the last drawn may pass it by
+    // half a second, as a helper's limit counts whole seconds); one past it
+    // is refused without being drawn. Inside
     // another, it has at most what the other has left, and what it spends
     // the other spends too.
     class PictureTotal
