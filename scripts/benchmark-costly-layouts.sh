@@ -35,18 +35,11 @@ set -euo pipefail
 
 BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}
 cmake --build "$BUILD" --target PagewrightCostlyLayoutsBenchmark >/dev/null
+source "$(dirname "$0")/busy-loops.sh"
 pin=()
-busy=()
-stop_loops() {
-  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
-}
-trap stop_loops EXIT
 if [ "${GN_BENCH_STARVED:-0}" -gt 0 ]; then
   core=${GN_BENCH_CORE:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
-  for _ in $(seq "$GN_BENCH_STARVED"); do
-    taskset -c "$core" bash -c 'while :; do :; done' &
-    busy+=($!)
-  done
+  start_busy_loops "$GN_BENCH_STARVED" "$core"
   pin=(taskset -c "$core")
   echo "On core $core beside $GN_BENCH_STARVED busy loop(s)" >&2
 fi

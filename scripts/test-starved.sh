@@ -32,19 +32,9 @@ for part in sys.argv[1].split(","):
     print(*range(int(a), int(b or a) + 1))' "$cores" | tr '\n' ' ')
 count=$(wc -w <<<"$core_list")
 
-busy=()
-stop_loops() {
-  for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${busy[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap stop_loops EXIT
-trap 'exit 130' INT TERM
-for core in $core_list; do
-  for _ in $(seq 1 "$loops"); do
-    taskset -c "$core" bash -c 'while :; do :; done' &
-    busy+=($!)
-  done
-done
+source scripts/busy-loops.sh
+# shellcheck disable=SC2086 # the cores, one word each
+start_busy_loops "$loops" $core_list
 
 echo "Tests on cores $cores, $count at once, beside $loops busy loops on each core"
 cd "$build"

@@ -99,9 +99,8 @@ public:
     // while one lives on this thread may take together
     // (kPictureTotalCpuSeconds, unless given; the last drawn may pass it by
     // half a second, as a helper's limit counts whole seconds); one past it
-    // is refused without being drawn. Inside
-    // another, it has at most what the other has left, and what it spends
-    // the other spends too.
+    // is refused without being drawn. Inside another, it has at most what
+    // the other has left, and what it spends the other spends too.
     class PictureTotal
     {
     public:
