@@ -3,10 +3,13 @@
 #include "catalog/UI/GNFontFacesView.h"
 #include "catalog/UI/GNFontInfoView.h"
 #include "core/Sets/GNSetEntryData_Font.h"
+#include "platform/Coding/IndexSetArchive.h"
 #include "platform/Foundation/NotificationCenter.h"
 
 #include <QAbstractItemModelTester>
+#include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -341,4 +344,58 @@ TEST_F(FontList, FilesDroppedOnTheListJoinTheShownSetOrANewOne)
     const auto userSets = category(QStringLiteral("User Sets"));
     EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("Fonts"), QStringLiteral("extra")}));
     EXPECT_EQ(fontPaths(userSets->setEntryAtIndex(1)), QStringList{extra});
+}
+
+// Rows picked with the mouse and dragged carry the list's row indexes, as
+// shown (a search filtering them), archived under the row-list type, to be
+// copied or linked, never moved; no view of the program takes them.
+TEST_F(FontList, DraggedRowsCarryTheirArchivedIndexesWhichNoViewHereTakes)
+{
+    mController->mainWindow()->show();
+    EXPECT_TRUE(list().dragEnabled());
+    EXPECT_EQ(list().model()->supportedDragActions(), Qt::CopyAction | Qt::LinkAction);
+    const struct
+    {
+        const char *search;
+        QList<int> clicked;
+        IndexSet dragged;
+    } cases[] = {
+        {"", {0, 2}, {0, 2}},
+        {"", {1}, {1}},
+        {"gnfixse", {0}, {0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.search);
+        mController->searchField()->setText(QString::fromLatin1(c.search));
+        Qt::KeyboardModifiers modifiers;
+        for (const int row : c.clicked) {
+            const QRect place = list().visualRect(list().model()->index(row, GNFontListModel::NameColumn));
+            QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, place.center());
+            modifiers = Qt::ControlModifier;
+        }
+        // What the view hands a drag: the selected items it may drag.
+        QModelIndexList items;
+        for (const QModelIndex &index : list().selectionModel()->selectedIndexes())
+            if (list().model()->flags(index) & Qt::ItemIsDragEnabled)
+                items.append(index);
+        ASSERT_FALSE(items.isEmpty());
+        std::unique_ptr<QMimeData> data(list().model()->mimeData(items));
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->formats(), QStringList{GNFontListModel::RowListType});
+        EXPECT_EQ(GNFontListModel::RowListType, QStringLiteral("MyRowListPasteboardType"));
+        QString error;
+        const auto rows = IndexSetArchive::indexSetFromData(data->data(GNFontListModel::RowListType), &error);
+        ASSERT_TRUE(rows) << error.toStdString();
+        EXPECT_EQ(*rows, c.dragged);
+
+        // Neither the list nor the set tree takes them, nor changes for them.
+        for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(&list()), static_cast<QAbstractItemView *>(&tree())}) {
+            QDragEnterEvent enter(view->viewport()->rect().center(), Qt::CopyAction | Qt::LinkAction, data.get(),
+                                  Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view->viewport(), &enter);
+            EXPECT_FALSE(enter.isAccepted()) << view->objectName().toStdString();
+            EXPECT_FALSE(view->model()->canDropMimeData(data.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+        }
+        EXPECT_EQ(fontPaths(mSet), mFiles);
+    }
 }
