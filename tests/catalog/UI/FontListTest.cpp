@@ -7,6 +7,8 @@
 #include "platform/Foundation/NotificationCenter.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -352,8 +354,6 @@ TEST_F(FontList, FilesDroppedOnTheListJoinTheShownSetOrANewOne)
 TEST_F(FontList, DraggedRowsCarryTheirArchivedIndexesWhichNoViewHereTakes)
 {
     mController->mainWindow()->show();
-    EXPECT_TRUE(list().dragEnabled());
-    EXPECT_EQ(list().model()->supportedDragActions(), Qt::CopyAction | Qt::LinkAction);
     const struct
     {
         const char *search;
@@ -368,33 +368,38 @@ TEST_F(FontList, DraggedRowsCarryTheirArchivedIndexesWhichNoViewHereTakes)
         SCOPED_TRACE(c.search);
         mController->searchField()->setText(QString::fromLatin1(c.search));
         Qt::KeyboardModifiers modifiers;
+        QPoint at;
         for (const int row : c.clicked) {
-            const QRect place = list().visualRect(list().model()->index(row, GNFontListModel::NameColumn));
-            QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, place.center());
+            at = list().visualRect(list().model()->index(row, GNFontListModel::NameColumn)).center();
+            QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, at);
             modifiers = Qt::ControlModifier;
         }
-        // What the view hands a drag: the selected items it may drag.
-        QModelIndexList items;
-        for (const QModelIndex &index : list().selectionModel()->selectedIndexes())
-            if (list().model()->flags(index) & Qt::ItemIsDragEnabled)
-                items.append(index);
-        ASSERT_FALSE(items.isEmpty());
-        std::unique_ptr<QMimeData> data(list().model()->mimeData(items));
+        // Pressed on the last row picked and pulled down: the drag starts
+        // (the platform here ends it at once, dropped nowhere).
+        qDeleteAll(list().findChildren<QDrag *>());
+        QTest::mousePress(list().viewport(), Qt::LeftButton, {}, at);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(list().viewport(), at + QPoint(0, step * QApplication::startDragDistance()));
+        QTest::mouseRelease(list().viewport(), Qt::LeftButton, {}, at + QPoint(0, 4 * QApplication::startDragDistance()));
+        const QList<QDrag *> drags = list().findChildren<QDrag *>();
+        ASSERT_EQ(drags.size(), 1);
+        QDrag *drag = drags.first();
+        EXPECT_EQ(drag->supportedActions(), Qt::CopyAction | Qt::LinkAction);
+        const QMimeData *data = drag->mimeData();
         ASSERT_TRUE(data);
-        EXPECT_EQ(data->formats(), QStringList{GNFontListModel::RowListType});
-        EXPECT_EQ(GNFontListModel::RowListType, QStringLiteral("MyRowListPasteboardType"));
+        EXPECT_EQ(data->formats(), QStringList{QStringLiteral("MyRowListPasteboardType")});
         QString error;
         const auto rows = IndexSetArchive::indexSetFromData(data->data(GNFontListModel::RowListType), &error);
         ASSERT_TRUE(rows) << error.toStdString();
         EXPECT_EQ(*rows, c.dragged);
 
-        // Neither the list nor the set tree takes them, nor changes for them.
+        // Neither the list nor the set tree takes them.
         for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(&list()), static_cast<QAbstractItemView *>(&tree())}) {
-            QDragEnterEvent enter(view->viewport()->rect().center(), Qt::CopyAction | Qt::LinkAction, data.get(),
+            QDragEnterEvent enter(view->viewport()->rect().center(), Qt::CopyAction | Qt::LinkAction, data,
                                   Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(view->viewport(), &enter);
             EXPECT_FALSE(enter.isAccepted()) << view->objectName().toStdString();
-            EXPECT_FALSE(view->model()->canDropMimeData(data.get(), Qt::CopyAction, -1, -1, QModelIndex()));
+            EXPECT_FALSE(view->model()->canDropMimeData(data, Qt::CopyAction, -1, -1, QModelIndex()));
         }
         EXPECT_EQ(fontPaths(mSet), mFiles);
     }
