@@ -448,6 +448,10 @@ void GNAppController::preferencesListSystemFontsChanged(bool listSystemFonts)
         if (selected && selected->nodeParent() == systemSets)
             manager.setSelectedSetEntry(nullptr);
         systemSets->removeChildren();
+    } else {
+        // The catalog already holds what the preference asks for: closing
+        // the preferences without changing it writes no catalog.
+        return;
     }
     saveSetsToFile();
     reloadSetsTable();

@@ -141,7 +141,8 @@ public:
     // What "Preferences_ListSystemFontsChanged" asks (its object is a bool,
     // or its user information holds it under "value"): fill "System Sets"
     // when it is empty and the flag on, empty it when the flag is off; the
-    // catalog is saved either way.
+    // catalog is saved after either. The same state again changes and
+    // writes nothing.
     void preferencesListSystemFontsChanged(bool listSystemFonts);
     void preferencesDataChanged();
     bool validateMenuItem(QAction *item) const;

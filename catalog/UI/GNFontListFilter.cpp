@@ -50,6 +50,11 @@ bool GNFontListFilter::matches(const QString &shownName, const QString &postscri
     return foldedForSearch(shownName).contains(text) || foldedForSearch(postscriptName).contains(text);
 }
 
+QMimeData *GNFontListFilter::mimeData(const QModelIndexList &indexes) const
+{
+    return GNFontListModel::rowListMimeData(indexes);
+}
+
 void GNFontListFilter::setSearchText(const QString &text)
 {
     if (text == mSearchText)

@@ -28,6 +28,9 @@ public:
     // Tests every font again, as names known since may match now.
     void filterAgain();
 
+    // Dragged rows are the rows as the list shows them, search and all.
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+
     // The one test of a font against the search text, whatever the names
     // are read from.
     static bool matches(const QString &shownName, const QString &postscriptName, const QString &searchText);

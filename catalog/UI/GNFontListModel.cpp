@@ -2,6 +2,7 @@
 
 #include "GNFileDrop.h"
 #include "GNFontListFilter.h"
+#include "platform/Coding/IndexSetArchive.h"
 #include "platform/Foundation/UndoManager.h"
 #include "core/Fonts/GNFont.h"
 #include "core/Fonts/GNFontFile.h"
@@ -13,6 +14,7 @@
 #include "platform/Foundation/PlatformException.h"
 #include "platform/Fonts/PostScriptNameReader.h"
 
+#include <QDebug>
 #include <QMimeData>
 #include <algorithm>
 #include <cstdint>
@@ -571,12 +573,33 @@ Qt::ItemFlags GNFontListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
 QStringList GNFontListModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
 
 Qt::DropActions GNFontListModel::supportedDropActions() const { return Qt::CopyAction | Qt::LinkAction; }
+
+Qt::DropActions GNFontListModel::supportedDragActions() const { return Qt::CopyAction | Qt::LinkAction; }
+
+QMimeData *GNFontListModel::rowListMimeData(const QModelIndexList &indexes)
+{
+    IndexSet rows;
+    for (const QModelIndex &index : indexes)
+        if (index.isValid() && index.row() >= 0)
+            rows.insert(uint32_t(index.row()));
+    QString reason;
+    const QByteArray archive = IndexSetArchive::archivedDataWithIndexSet(rows, &reason);
+    if (archive.isEmpty()) {
+        qWarning().noquote() << "The dragged rows could not be archived:" << reason;
+        return nullptr;
+    }
+    auto *data = new QMimeData();
+    data->setData(RowListType, archive);
+    return data;
+}
+
+QMimeData *GNFontListModel::mimeData(const QModelIndexList &indexes) const { return rowListMimeData(indexes); }
 
 bool GNFontListModel::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const
 {

@@ -37,6 +37,15 @@ public:
 
     using DropHandler = std::function<void(const QStringList &paths)>;
 
+    // Dragged rows travel as the keyed archive of their row index set
+    // (IndexSetArchive) under this type. Nothing in the program accepts it
+    // as a drop: the list and the set tree take only files.
+    static inline const QString RowListType = QStringLiteral("MyRowListPasteboardType");
+    // The row-drag writer: the rows of the indexes (of whichever model they
+    // come from, each row once) archived under RowListType; null when the
+    // rows cannot be archived.
+    static QMimeData *rowListMimeData(const QModelIndexList &indexes);
+
     explicit GNFontListModel(QObject *parent = nullptr);
     ~GNFontListModel() override;
 
@@ -71,6 +80,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QStringList mimeTypes() const override;
     Qt::DropActions supportedDropActions() const override;
+    // Rows are dragged to be copied or linked, never moved: a drop elsewhere
+    // never takes fonts out of the list.
+    Qt::DropActions supportedDragActions() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
     bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
                          const QModelIndex &parent) const override;
     bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,

@@ -34,8 +34,9 @@ GNFontListTable::GNFontListTable(QWidget *parent) : QTableView(parent)
     setShowGrid(false);
     setWordWrap(false);
     setCornerButtonEnabled(false);
-    setAcceptDrops(true);
-    setDragDropMode(QAbstractItemView::DropOnly);
+    // Files dropped join the shown set; rows dragged out carry their
+    // indexes (GNFontListModel::RowListType), which no view here takes.
+    setDragDropMode(QAbstractItemView::DragDrop);
     setDropIndicatorShown(true);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

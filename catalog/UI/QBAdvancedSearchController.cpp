@@ -1,8 +1,10 @@
 #include "catalog/UI/QBAdvancedSearchController.h"
 
 #include "catalog/UI/QBSearchCriterionController.h"
+#include "core/Sets/GNSetEntry.h"
 #include "core/Sets/QBSearchCriterion.h"
 #include "core/Sets/QBSearchQuery.h"
+#include "platform/Interface/UserInteraction.h"
 #include "ui_QBAdvancedSearch.h"
 
 #include <QCheckBox>
@@ -496,6 +498,18 @@ void QBAdvancedSearchController::hideWindow(int returnCode)
 
 void QBAdvancedSearchController::performSearch()
 {
+    // A set the sheet names (its caller gave the name to show) is not named
+    // with nothing or spaces: the sheet says why, in the words the other
+    // name sheets use, and stays for another name or Cancel; the set keeps
+    // its name and rules.
+    if (mSetNameTextField && !mSetName.isNull()) {
+        if (const QString refusal = GNSetEntry::nameRefusal(mSetNameTextField->text()); !refusal.isEmpty()) {
+            UserInteraction::inform(mWindow, UserInteraction::AlertStyle::Warning, refusal);
+            mSetNameTextField->setFocus();
+            mSetNameTextField->selectAll();
+            return;
+        }
+    }
     commitEditing();
     hideWindow(_sheetOp ? QDialog::Accepted : QDialog::Rejected);
     if (const auto current = delegate())

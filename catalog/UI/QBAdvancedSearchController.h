@@ -72,6 +72,9 @@ public:
     // Actions of the window's controls.
     void addNewCriterion();
     void removeLastCriterion();
+    // OK. Where the caller gave a set name to show (setNameOfSet), a name
+    // that is empty or only spaces is refused with the reason, and the
+    // sheet stays open.
     void performSearch();
     void cancel();
     void searchModeAction();

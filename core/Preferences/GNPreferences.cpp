@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -42,18 +43,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
     if (a.typeId() == QMetaType::QByteArray && b.typeId() == QMetaType::QByteArray)
         return a.toByteArray() == b.toByteArray();
     return false;
-}
-
-bool sameValues(const QVariantMap &a, const QVariantMap &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (auto it = a.cbegin(); it != a.cend(); ++it) {
-        auto other = b.constFind(it.key());
-        if (other == b.cend() || !sameValue(it.value(), *other))
-            return false;
-    }
-    return true;
 }
 
 // The leading decimal number of a text, as a number typed into a field is
@@ -98,6 +87,48 @@ bool boolValue(const QVariant &value)
     if (value.typeId() == QMetaType::QString)
         return leadingTruth(value.toString());
     return false;
+}
+
+// Whether two values of a key are written to the user defaults alike: read
+// as the key's type, as they are written, so that a number a pane wrote as
+// text ("%d", "%f") is the same as that number read from the user defaults.
+bool sameStoredValue(ValueType type, const QVariant &a, const QVariant &b)
+{
+    if (sameValue(a, b))
+        return true;
+    if (!a.isValid() || !b.isValid())
+        return false;
+    switch (type) {
+    case ValueType::Boolean:
+        return boolValue(a) == boolValue(b);
+    case ValueType::Integer:
+        return nsIntegerFromDictionaryObject(a) == nsIntegerFromDictionaryObject(b);
+    case ValueType::Float:
+        return floatValue(a) == floatValue(b);
+    case ValueType::Text:
+    case ValueType::Color:
+        break;
+    }
+    return false;
+}
+
+// Whether saving b where a was saved would write nothing new: the keys
+// compared as their types, any other entry as a value.
+bool sameStoredValues(const QVariantMap &a, const QVariantMap &b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QList<GNPreferences::Key> &keys = GNPreferences::keys();
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        auto other = b.constFind(it.key());
+        if (other == b.cend())
+            return false;
+        const auto key = std::find_if(keys.cbegin(), keys.cend(),
+                                      [&](const GNPreferences::Key &k) { return k.name == it.key(); });
+        if (key != keys.cend() ? !sameStoredValue(key->type, it.value(), *other) : !sameValue(it.value(), *other))
+            return false;
+    }
+    return true;
 }
 
 QString typeName(ValueType type)
@@ -386,8 +417,9 @@ void GNPreferences::discardDisplayedValues()
 void GNPreferences::saveInstanceDefaults()
 {
     // Compared with what the user defaults hold now, so a value changed and
-    // then changed back within one run is written too.
-    if (!sameValues(mSavedValues, mCurrentValues)) {
+    // then changed back within one run is written too; a value the panes
+    // wrote back unchanged (a number as text) writes nothing.
+    if (!sameStoredValues(mSavedValues, mCurrentValues)) {
         const QVariantMap values = mCurrentValues;
         if (savePreferencesToDefaults(values))
             mSavedValues = values;

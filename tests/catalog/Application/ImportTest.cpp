@@ -301,10 +301,13 @@ TEST_F(Import, SystemSetsHoldOneSetPerExistingFontsFolderInDomainOrder)
     EXPECT_EQ(fontPaths(systemSets->setEntryAtIndex(0)), QStringList{user2 + QStringLiteral("/GnfixSans.ttf")});
     EXPECT_EQ(fontPaths(systemSets->setEntryAtIndex(2)), QStringList{system + QStringLiteral("/opentype/GnfixSerif.otf")});
 
-    // Turned on again with sets there: only saved.
+    // Turned on again with sets there: nothing is read again, nor marked
+    // to be written.
+    ASSERT_TRUE(mController->saveSetsToFile());
     QTimer *scheduled = mController->systemFontLoadingStartTimer();
     mController->preferencesListSystemFontsChanged(true);
     EXPECT_EQ(mController->systemFontLoadingStartTimer(), scheduled);
+    EXPECT_EQ(childNames(systemSets), (QStringList{user2, local, system}));
     EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
 
     // Turned off in the preferences: the sets go, and the catalog is saved

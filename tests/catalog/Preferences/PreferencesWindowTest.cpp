@@ -19,8 +19,13 @@
 #include "platform/Foundation/SoftwareUpdater.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
+
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -72,6 +77,26 @@ protected:
     {
         field->setText(text);
         Q_EMIT field->editingFinished();
+    }
+
+    // A file's bytes and modification time, the time first set far back,
+    // so that a rewrite shows however soon it comes.
+    struct FileState
+    {
+        QByteArray bytes;
+        QDateTime modified;
+        bool operator==(const FileState &) const = default;
+    };
+    static FileState backdated(const QString &path)
+    {
+        const timespec longAgo[2] = {{978307200, 0}, {978307200, 0}};
+        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), longAgo, AT_SYMLINK_NOFOLLOW), 0)
+            << path.toStdString();
+        return state(path);
+    }
+    static FileState state(const QString &path)
+    {
+        return {readFile(path), QFileInfo(path).fileTime(QFileDevice::FileModificationTime)};
     }
 
     std::unique_ptr<GNPreferencesUIController> mWindow;
@@ -349,4 +374,72 @@ TEST_F(PreferencesWindow, AChosenDefaultLayoutIsStoredAsAnAliasThatPrintingFinds
     // A file moved away no longer resolves.
     ASSERT_TRUE(QFile::rename(chosen, temp(QStringLiteral("Moved.gnly"))));
     EXPECT_EQ(GNPrintLayoutPanePreferences::defaultLayoutPath(GNPrintLayoutPanePreferences::ListLayoutKey), std::nullopt);
+}
+
+// Closing the window writes only the files that hold what changed: nothing
+// when nothing did, whichever panes were shown; the preferences file alone
+// for a preference; the catalog as well for listing the system fonts, which
+// fills or empties the catalog's "System Sets".
+TEST_F(PreferencesWindow, ClosingWritesOnlyTheFilesHoldingWhatChanged)
+{
+    const QString fonts = temp(QStringLiteral("home/.fonts"));
+    copyFixture(QStringLiteral("GnfixSans.ttf"), fonts);
+    GNAppController::setFontFolderCandidates(GNAppController::UserDomain, {fonts});
+    GNAppController &controller = start();
+    const QString preferencesFile = UserDefaults::standardFilePath();
+    // A first change leaves a preferences file beside the catalog.
+    open();
+    show<GNFontListPanePreferences>(QStringLiteral("1_FontList"))->autoscrollNumberRowsStepper()->setValue(3);
+    mWindow->window()->close();
+    ASSERT_TRUE(QFileInfo::exists(preferencesFile));
+    ASSERT_TRUE(QFileInfo::exists(catalogPath()));
+
+    auto fontList = [this] { return show<GNFontListPanePreferences>(QStringLiteral("1_FontList")); };
+    auto everyPane = [this] {
+        for (QAction *item : mWindow->toolbar()->actions())
+            item->trigger();
+        EXPECT_EQ(mWindow->selectedIdentifier(), mWindow->paneIdentifiers().last());
+    };
+    const struct
+    {
+        const char *change;
+        std::function<void()> make;
+        bool preferencesWritten;
+        bool catalogWritten;
+    } cases[] = {
+        {"nothing, every pane shown", everyPane, false, false},
+        {"font names in capitals", [&] { fontList()->fontNameInCapsCheckBox()->setChecked(true); }, true, false},
+        {"a classification renamed",
+         [&] {
+             auto *pane = show<GNClassificationPanePreferences>(QStringLiteral("5_Classifications"));
+             pane->classificationTextField(7)->setText(QStringLiteral("Grotesque"));
+         },
+         true, false},
+        {"system fonts listed", [&] { fontList()->listSystemFontsCheckBox()->setChecked(true); }, true, true},
+        {"nothing again, the system fonts read meanwhile",
+         [&] {
+             ASSERT_NE(controller.systemFontLoadingStartTimer(), nullptr);
+             controller.beginSystemFontLoading();
+             ASSERT_EQ(category(QStringLiteral("System Sets"))->numberOfSetEntries(), 1);
+             ASSERT_TRUE(GNSetsManager::sharedInstance().isDirty());
+             ASSERT_TRUE(controller.saveSetsToFile());
+             everyPane();
+         },
+         false, false},
+        {"system fonts no longer listed", [&] { fontList()->listSystemFontsCheckBox()->setChecked(false); }, true, true},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.change);
+        open();
+        row.make();
+        const FileState preferencesBefore = backdated(preferencesFile);
+        const FileState catalogBefore = backdated(catalogPath());
+        mWindow->window()->close();
+        EXPECT_EQ(state(preferencesFile) != preferencesBefore, row.preferencesWritten);
+        EXPECT_EQ(state(catalogPath()) != catalogBefore, row.catalogWritten);
+        // Nor is the catalog left to the save timer.
+        EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
+    }
+    EXPECT_EQ(category(QStringLiteral("System Sets"))->numberOfSetEntries(), 0);
+    EXPECT_FALSE(readFile(catalogPath()).contains(fonts.toUtf8()));
 }

@@ -3,10 +3,15 @@
 #include "catalog/UI/GNFontFacesView.h"
 #include "catalog/UI/GNFontInfoView.h"
 #include "core/Sets/GNSetEntryData_Font.h"
+#include "platform/Coding/IndexSetArchive.h"
 #include "platform/Foundation/NotificationCenter.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -341,4 +346,61 @@ TEST_F(FontList, FilesDroppedOnTheListJoinTheShownSetOrANewOne)
     const auto userSets = category(QStringLiteral("User Sets"));
     EXPECT_EQ(childNames(userSets), (QStringList{QStringLiteral("Fonts"), QStringLiteral("extra")}));
     EXPECT_EQ(fontPaths(userSets->setEntryAtIndex(1)), QStringList{extra});
+}
+
+// Rows picked with the mouse and dragged carry the list's row indexes, as
+// shown (a search filtering them), archived under the row-list type, to be
+// copied or linked, never moved; no view of the program takes them.
+TEST_F(FontList, DraggedRowsCarryTheirArchivedIndexesWhichNoViewHereTakes)
+{
+    mController->mainWindow()->show();
+    const struct
+    {
+        const char *search;
+        QList<int> clicked;
+        IndexSet dragged;
+    } cases[] = {
+        {"", {0, 2}, {0, 2}},
+        {"", {1}, {1}},
+        {"gnfixse", {0}, {0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.search);
+        mController->searchField()->setText(QString::fromLatin1(c.search));
+        Qt::KeyboardModifiers modifiers;
+        QPoint at;
+        for (const int row : c.clicked) {
+            at = list().visualRect(list().model()->index(row, GNFontListModel::NameColumn)).center();
+            QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, at);
+            modifiers = Qt::ControlModifier;
+        }
+        // Pressed on the last row picked and pulled down: the drag starts
+        // (the platform here ends it at once, dropped nowhere).
+        qDeleteAll(list().findChildren<QDrag *>());
+        QTest::mousePress(list().viewport(), Qt::LeftButton, {}, at);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(list().viewport(), at + QPoint(0, step * QApplication::startDragDistance()));
+        QTest::mouseRelease(list().viewport(), Qt::LeftButton, {}, at + QPoint(0, 4 * QApplication::startDragDistance()));
+        const QList<QDrag *> drags = list().findChildren<QDrag *>();
+        ASSERT_EQ(drags.size(), 1);
+        QDrag *drag = drags.first();
+        EXPECT_EQ(drag->supportedActions(), Qt::CopyAction | Qt::LinkAction);
+        const QMimeData *data = drag->mimeData();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->formats(), QStringList{QStringLiteral("MyRowListPasteboardType")});
+        QString error;
+        const auto rows = IndexSetArchive::indexSetFromData(data->data(GNFontListModel::RowListType), &error);
+        ASSERT_TRUE(rows) << error.toStdString();
+        EXPECT_EQ(*rows, c.dragged);
+
+        // Neither the list nor the set tree takes them.
+        for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(&list()), static_cast<QAbstractItemView *>(&tree())}) {
+            QDragEnterEvent enter(view->viewport()->rect().center(), Qt::CopyAction | Qt::LinkAction, data,
+                                  Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(view->viewport(), &enter);
+            EXPECT_FALSE(enter.isAccepted()) << view->objectName().toStdString();
+            EXPECT_FALSE(view->model()->canDropMimeData(data, Qt::CopyAction, -1, -1, QModelIndex()));
+        }
+        EXPECT_EQ(fontPaths(mSet), mFiles);
+    }
 }

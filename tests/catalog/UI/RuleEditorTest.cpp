@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -138,6 +140,57 @@ TEST_F(RuleEditor, MakesASmartSetWithTwoRulesMatchingAllOrAny)
     ASSERT_TRUE(mController->saveSetsToFile());
     const QByteArray catalog = readFile(catalogPath());
     EXPECT_TRUE(catalog.contains("True Type Sans"));
+}
+
+// OK with a set name of spaces, or none, on a new smart set and on one
+// reopened: the sheet says why, in the words the other name sheets use, and
+// stays; no search runs and no set is renamed until a name is given.
+TEST_F(RuleEditor, ANameOfSpacesOrNoneIsRefusedAndTheSheetStays)
+{
+    startWithFonts();
+    const auto smartSets = category(QStringLiteral("Smart Sets"));
+    const auto node = mController->createSmartSet(QStringLiteral("Untitled"));
+    const auto data = std::dynamic_pointer_cast<GNSetEntryData_SmartSet>(node->setEntryData());
+    ASSERT_TRUE(data);
+    auto *ok = editor->window()->findChild<QPushButton *>(QStringLiteral("okButton"));
+    ASSERT_NE(ok, nullptr);
+    type(editor->row(0)->control(Row::ValueTag), QStringLiteral("sans"));
+
+    const struct
+    {
+        const char *typed;
+        const char *told;
+    } refused[] = {{"   ", "A name can't be only spaces."}, {"", "A name can't be empty."}};
+    auto refuseEach = [&](const QString &name, int rules) {
+        for (const auto &row : refused) {
+            SCOPED_TRACE(row.typed);
+            editor->setNameTextField()->clear();
+            QTest::keyClicks(editor->setNameTextField(), QString::fromLatin1(row.typed));
+            mResponder->answerAlert(QStringLiteral("OK"), QString::fromLatin1(row.told));
+            ok->click();
+            mResponder->verify();
+            EXPECT_TRUE(editor->window()->isVisible());
+            EXPECT_TRUE(editor->isSheet());
+            EXPECT_EQ(childNames(smartSets), QStringList{name});
+            EXPECT_EQ(data->name(), name);
+            EXPECT_EQ(data->searchQuery() ? data->searchQuery()->criteriaCount() : 0, rules);
+            EXPECT_EQ(node->numberOfSetEntries() > 0, rules > 0);
+        }
+    };
+    refuseEach(QStringLiteral("Untitled"), 0);
+
+    editor->setNameTextField()->setText(QStringLiteral("Sans"));
+    ok->click();
+    EXPECT_FALSE(editor->window()->isVisible());
+    EXPECT_EQ(childNames(smartSets), QStringList{QStringLiteral("Sans")});
+    EXPECT_GT(node->numberOfSetEntries(), 0);
+
+    // Reopened to change its rules: a blank name is refused the same way.
+    data->handleSmartSetSearch();
+    editor->addNewCriterion();
+    refuseEach(QStringLiteral("Sans"), 1);
+    editor->cancel();
+    EXPECT_EQ(data->name(), QStringLiteral("Sans"));
 }
 
 TEST_F(RuleEditor, AddingAndRemovingRowsMovesThePropertiesFocusAndWindowHeight)

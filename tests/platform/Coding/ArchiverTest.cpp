@@ -1,3 +1,4 @@
+#include "platform/Coding/IndexSetArchive.h"
 #include "platform/Coding/KeyedArchiver.h"
 #include "platform/Coding/KeyedUnarchiver.h"
 #include "platform/Coding/SequentialArchiver.h"
@@ -274,4 +275,49 @@ TEST(KeyedArchive, ValuesAPropertyListCannotHoldAreRefusedAtWriting)
     QString error;
     EXPECT_TRUE(KeyedArchiver::archivedDataWithRootObject(coder.object(), &error).isEmpty());
     EXPECT_TRUE(error.contains(QLatin1String("QColor")));
+}
+
+TEST(KeyedArchive, AnIndexSetReadsBackExactlyAndAnythingElseGivesNone)
+{
+    const IndexSet sets[] = {{}, {0}, {0, 2, 5}, {7, UINT32_MAX}};
+    for (const IndexSet &indexes : sets) {
+        QString error;
+        const QByteArray data = IndexSetArchive::archivedDataWithIndexSet(indexes, &error);
+        ASSERT_FALSE(data.isEmpty()) << error.toStdString();
+        const auto back = IndexSetArchive::indexSetFromData(data, &error);
+        ASSERT_TRUE(back) << error.toStdString();
+        EXPECT_EQ(*back, indexes);
+        // Written as an object of its own class, the indexes ascending.
+        const KeyedUnarchiver coder(data, {QStringLiteral("IndexSet")});
+        ASSERT_TRUE(coder.isValid());
+        QVariantList listed;
+        for (const uint32_t index : indexes)
+            listed.append(qlonglong(index));
+        EXPECT_EQ(coder.decodeObject(QStringLiteral("indexes")).toList(), listed);
+    }
+
+    auto archiveOf = [](const QString &className, const QVariant &indexes) {
+        KeyedArchiver coder(className);
+        coder.encodeObject(indexes, QStringLiteral("indexes"));
+        return KeyedArchiver::archivedDataWithRootObject(coder.object());
+    };
+    const QByteArray valid = IndexSetArchive::archivedDataWithIndexSet({1, 2});
+    const struct
+    {
+        const char *what;
+        QByteArray data;
+    } refused[] = {
+        {"a negative index", archiveOf(QStringLiteral("IndexSet"), QVariantList{qlonglong(1), qlonglong(-1)})},
+        {"an index past 32 bits", archiveOf(QStringLiteral("IndexSet"), QVariantList{qlonglong(UINT32_MAX) + 1})},
+        {"a text for an index", archiveOf(QStringLiteral("IndexSet"), QVariantList{QStringLiteral("3")})},
+        {"no list", archiveOf(QStringLiteral("IndexSet"), qlonglong(3))},
+        {"another class", archiveOf(QStringLiteral("QBSearchQuery"), QVariantList{qlonglong(3)})},
+        {"a cut archive", valid.left(valid.size() - 1)},
+        {"no archive", QByteArray("MyRowListPasteboardType")},
+    };
+    for (const auto &row : refused) {
+        QString error;
+        EXPECT_FALSE(IndexSetArchive::indexSetFromData(row.data, &error)) << row.what;
+        EXPECT_FALSE(error.isEmpty()) << row.what;
+    }
 }
