@@ -150,35 +150,110 @@ void GNPrinterLayoutFieldView::cut()
         document->undoManager()->setActionName(StringTable::undoActionName(QStringLiteral("Cut")));
 }
 
-QMimeData *GNPrinterLayoutFieldView::mimeDataForSelection() const
+struct GNPrinterLayoutFieldView::PendingCopy
 {
-    const auto document = editedDocument();
-    const auto layer = editedLayer();
-    if (!document || !layer)
-        return nullptr;
-    const auto ordered = layer->orderedSelectedLayoutFields();
-    if (ordered.isEmpty())
-        return nullptr;
+    std::weak_ptr<GNPrintPagewrightDocument> document;
+    QList<FieldPtr> fields;
+    // The fields' dictionary on the clipboard, and each field's property
+    // list as it was copied.
+    QByteArray fieldsData;
+    QList<QVariantMap> copiedAs;
+    // The clipboard's contents made for the copy.
+    QPointer<QMimeData> data;
+    // The PDF pictures still to come when the contents were made, and how
+    // many came since.
+    int left = 0;
+    int come = 0;
+    bool made = false;
+};
+
+QMimeData *GNPrinterLayoutFieldView::mimeDataForCopy(const std::shared_ptr<PendingCopy> &pending)
+{
+    const auto document = pending->document.lock();
     auto *data = new QMimeData;
-    data->setData(GNPrintPagewrightDocument::kPasteboardMimeType, document->drawDocumentData(true));
-    data->setData(kPdfMimeType, document->PDFRepresentationForLayoutFields(ordered));
-    const QImage image = document->imageForLayoutFields(ordered);
-    if (!image.isNull()) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        data->setData(kPngMimeType, png);
+    data->setData(GNPrintPagewrightDocument::kPasteboardMimeType, pending->fieldsData);
+    pending->data = data;
+    if (!document)
+        return data;
+    // Once every picture left to come has come, the pictures are made
+    // again, from the event loop.
+    const auto finishLater = [view = QPointer<GNPrinterLayoutFieldView>(this)](const std::shared_ptr<PendingCopy> &copy) {
+        if (view)
+            QMetaObject::invokeMethod(view, [view, copy] { view->finishCopy(copy); }, Qt::QueuedConnection);
+    };
+    const auto told = [weak = std::weak_ptr<PendingCopy>(pending), finishLater] {
+        const auto copy = weak.lock();
+        if (copy && ++copy->come == copy->left && copy->made)
+            finishLater(copy);
+    };
+    {
+        const GNLayoutPictureReader::PdfPicturesAsOnScreen asOnScreen(told);
+        data->setData(kPdfMimeType, document->PDFRepresentationForLayoutFields(pending->fields));
+        const QImage image = document->imageForLayoutFields(pending->fields);
+        if (!image.isNull()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            data->setData(kPngMimeType, png);
+        }
+        pending->left = asOnScreen.picturesLeft();
     }
+    pending->made = true;
+    if (pending->left > 0 && pending->come >= pending->left)
+        finishLater(pending);
     return data;
+}
+
+void GNPrinterLayoutFieldView::finishCopy(const std::shared_ptr<PendingCopy> &pending)
+{
+    // A later copy took its place.
+    if (pending != mPendingCopy)
+        return;
+    mPendingCopy.reset();
+    // The clipboard holds something else now, or the fields changed: what
+    // it holds stays as it is.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!pending->data || clipboard->mimeData() != pending->data.data() || pending->document.expired())
+        return;
+    for (qsizetype i = 0; i < pending->fields.size(); ++i) {
+        if (pending->fields.at(i)->propertyListRepresentation() != pending->copiedAs.at(i))
+            return;
+    }
+    auto again = std::make_shared<PendingCopy>();
+    again->document = pending->document;
+    again->fields = pending->fields;
+    again->fieldsData = pending->fieldsData;
+    again->copiedAs = pending->copiedAs;
+    QMimeData *data = mimeDataForCopy(again);
+    // A picture to come again (its pixels were dropped meanwhile) is waited
+    // for only while fewer are left each time.
+    if (again->left > 0 && again->left < pending->left)
+        mPendingCopy = again;
+    clipboard->setMimeData(data);
 }
 
 void GNPrinterLayoutFieldView::copy()
 {
-    QMimeData *data = mimeDataForSelection();
-    if (!data)
+    const auto document = editedDocument();
+    const auto layer = editedLayer();
+    if (!document || !layer)
         return;
-    mPasteboardContents = data->data(GNPrintPagewrightDocument::kPasteboardMimeType);
+    const auto ordered = layer->orderedSelectedLayoutFields();
+    if (ordered.isEmpty())
+        return;
+    auto pending = std::make_shared<PendingCopy>();
+    pending->document = document;
+    pending->fields = ordered;
+    pending->fieldsData = document->drawDocumentData(true);
+    QMimeData *data = mimeDataForCopy(pending);
+    mPendingCopy.reset();
+    if (pending->left > 0) {
+        for (const auto &field : ordered)
+            pending->copiedAs.append(field->propertyListRepresentation());
+        mPendingCopy = pending;
+    }
+    mPasteboardContents = pending->fieldsData;
     QGuiApplication::clipboard()->setMimeData(data);
     mPasteCascadeNumber = 1;
     mPasteCascadeDelta = QPointF(kDefaultPasteCascadeDelta, kDefaultPasteCascadeDelta);

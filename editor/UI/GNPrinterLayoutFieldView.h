@@ -120,6 +120,14 @@ public:
 
     void deleteSelection();
     void cut();
+    // Puts the selection on the clipboard: our own type with the document
+    // dictionary, plus a PDF and a PNG picture of it. The window never
+    // waits for a PDF picture meanwhile: the pictures draw one as the page
+    // view does (GNLayoutPictureReader::PdfPicturesAsOnScreen), and one
+    // still being drawn stands as the frame saying so until its pixels
+    // come; the pictures are then made again and take the clipboard's
+    // place, while it still holds this copy and the fields are still as
+    // copied.
     void copy();
     void paste();
     // Pastes from the given data instead of the clipboard (drops, tests).
@@ -139,9 +147,6 @@ public:
     void makeNaturalSize();
     void gridSelectedLayoutFields();
     void moveSelectedLayoutFieldsByPoint(QPointF delta);
-    // The clipboard contents of the selection: our own type with the
-    // document dictionary, plus a PDF and a PNG picture.
-    QMimeData *mimeDataForSelection() const;
     int pasteCascadeNumber() const { return mPasteCascadeNumber; }
 
     // ---- Drops ----
@@ -208,6 +213,14 @@ private:
     void hideKnobsMomentarily();
     bool acceptsDrag(const QMimeData *data, QPointF pagePoint) const;
     bool pasteLayoutFields(const QMimeData *data);
+    // A copy whose PDF pictures were still being drawn when it was made.
+    struct PendingCopy;
+    // The clipboard's contents for the copy: the fields, and their pictures
+    // as far as they can be drawn now; pending learns how many PDF pictures
+    // are still to come, and is told as each comes.
+    QMimeData *mimeDataForCopy(const std::shared_ptr<PendingCopy> &pending);
+    // Makes the copy's pictures again once all its PDF pictures came.
+    void finishCopy(const std::shared_ptr<PendingCopy> &pending);
     bool insertNewImage(const GNLayoutPictureReader::Picture &picture, QPointF topLeft, const char *actionKey);
 
     std::weak_ptr<GNPrintPagewrightDocument> mDocument;
@@ -231,6 +244,8 @@ private:
     qreal mTrackingX = -1.0;
     qreal mTrackingY = -1.0;
     QByteArray mPasteboardContents;
+    // The last copy, while its PDF pictures are still to come.
+    std::shared_ptr<PendingCopy> mPendingCopy;
     int mPasteCascadeNumber = 0;
     QPointF mPasteCascadeDelta{kDefaultPasteCascadeDelta, kDefaultPasteCascadeDelta};
 };

@@ -715,6 +715,28 @@ qint64 GNLayoutPictureReader::pdfPageReadMilliseconds(const PdfPage &page)
     return page.readMilliseconds;
 }
 
+namespace {
+thread_local bool tWaitForPdfPictures = false;
+thread_local GNLayoutPictureReader::PdfPicturesAsOnScreen *tAsOnScreen = nullptr;
+}
+
+GNLayoutPictureReader::PdfPicturesAsOnScreen::PdfPicturesAsOnScreen(std::function<void()> whenDrawn)
+    : mWhenDrawn(std::move(whenDrawn))
+    , mPrevious(tAsOnScreen)
+{
+    tAsOnScreen = this;
+}
+
+GNLayoutPictureReader::PdfPicturesAsOnScreen::~PdfPicturesAsOnScreen()
+{
+    tAsOnScreen = mPrevious;
+}
+
+bool GNLayoutPictureReader::drawsPdfPicturesAsOnScreen()
+{
+    return tAsOnScreen != nullptr;
+}
+
 QSize GNLayoutPictureReader::pdfPixels(const QPainter &painter, const QRectF &target)
 {
     // As many pixels as the device has under the target, so a screen gets
@@ -724,7 +746,7 @@ QSize GNLayoutPictureReader::pdfPixels(const QPainter &painter, const QRectF &ta
     const QTransform device = painter.deviceTransform();
     qreal deviceScale = std::sqrt(std::abs(device.determinant()));
     if (onPaper(painter))
-        deviceScale = std::max(deviceScale, kPaperPixelsPerPoint);
+        deviceScale = std::max(deviceScale, tAsOnScreen ? kAsOnScreenPixelsPerPoint : kPaperPixelsPerPoint);
     qreal width = std::abs(target.width()) * deviceScale;
     qreal height = std::abs(target.height()) * deviceScale;
     const qreal pixels = width * height;
@@ -738,10 +760,6 @@ QSize GNLayoutPictureReader::pdfPixels(const QPainter &painter, const QRectF &ta
         height *= reduce;
     }
     return QSize(std::max(1, int(std::ceil(width))), std::max(1, int(std::ceil(height))));
-}
-
-namespace {
-thread_local bool tWaitForPdfPictures = false;
 }
 
 GNLayoutPictureReader::WaitForPdfPictures::WaitForPdfPictures()
@@ -782,6 +800,17 @@ GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &p
         painter.drawImage(target, image);
         WorkMeter::add(qint64(image.width()) * image.height());
     };
+    PdfPicturesAsOnScreen *const asOnScreen = tAsOnScreen;
+    if (asOnScreen) {
+        // Drawn as on the screen, never waited for: the one that asked for
+        // the pictures is told too when this one comes.
+        whenDrawnLater = [told = std::move(whenDrawnLater), asked = asOnScreen->mWhenDrawn] {
+            if (told)
+                told();
+            if (asked)
+                asked();
+        };
+    }
     if (whenDrawnLater) {
         // For the screen: drawn from what is kept, or later, never waited
         // for.
@@ -807,6 +836,8 @@ GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &p
                 return drawing;
             }
             drawing.state = PdfDrawing::Later;
+            if (asOnScreen)
+                ++asOnScreen->mLeft;
             auto &waiting = page->waiting[sizeKey(pixels)];
             waiting.append(std::move(whenDrawnLater));
             if (waiting.size() > 1)

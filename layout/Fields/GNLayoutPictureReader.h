@@ -51,6 +51,8 @@ class QRectF;
 //     the same size;
 //   - a PDF page drawn for the screen is drawn in the background and shown
 //     when its pixels come, never waited for (unless WaitForPdfPictures);
+//     a picture of fields for the clipboard draws its PDF pages so too,
+//     paper included (PdfPicturesAsOnScreen);
 //   - while a layout is read (a FolderScope alive), its pictures together
 //     may cost at most kMaxLayoutPictureWork (what decoding them costs, a
 //     PDF page's images and copy; a picture many fields show counts once);
@@ -220,7 +222,8 @@ public:
     };
     // Draws the PDF page into target, stretched to it, made at the
     // resolution the painter's device has there (on paper at least
-    // kPaperPixelsPerPoint), from the drawing kept at that size or drawn
+    // kPaperPixelsPerPoint, or kAsOnScreenPixelsPerPoint while a
+    // PdfPicturesAsOnScreen lives), from the drawing kept at that size or drawn
     // now. With whenDrawnLater (the screen) nothing is waited for: a
     // drawing not yet made is started in the background and the page is
     // Later; one the screen's total (GNPdfPictureProcess::ScreenTotal, of
@@ -242,6 +245,35 @@ public:
         bool mPrevious;
     };
     static bool waitsForPdfPictures();
+    // While one lives on a thread, PDF pictures drawn there, on paper too,
+    // are drawn as the page view draws them and never waited for (a picture
+    // of fields for the clipboard, which must not stop the window): at the
+    // editor's resolution (kAsOnScreenPixelsPerPoint on paper), from the
+    // pixels drawn already, or, when there are none yet, started in the
+    // background and shown as still being drawn, whenDrawn then being
+    // called once for each when its pixels come (or it is refused). It
+    // outweighs WaitForPdfPictures.
+    class PdfPicturesAsOnScreen
+    {
+    public:
+        explicit PdfPicturesAsOnScreen(std::function<void()> whenDrawn);
+        ~PdfPicturesAsOnScreen();
+        PdfPicturesAsOnScreen(const PdfPicturesAsOnScreen &) = delete;
+        PdfPicturesAsOnScreen &operator=(const PdfPicturesAsOnScreen &) = delete;
+        // How many drawings were left to come meanwhile: whenDrawn is
+        // called that many times.
+        int picturesLeft() const { return mLeft; }
+
+    private:
+        friend class GNLayoutPictureReader;
+        std::function<void()> mWhenDrawn;
+        int mLeft = 0;
+        PdfPicturesAsOnScreen *mPrevious;
+    };
+    static bool drawsPdfPicturesAsOnScreen();
+    // The pixels a point a PDF picture is drawn at on paper as on the
+    // screen: those of the editor's copy of a picture.
+    static constexpr qreal kAsOnScreenPixelsPerPoint = 2;
     // The pixels a PDF page is drawn at in target.
     static QSize pdfPixels(const QPainter &painter, const QRectF &target);
     // Whether the painter draws on paper (a PDF file or a printer).

@@ -26,6 +26,9 @@ namespace {
 // high-resolution screens, unless that would take more than this.
 constexpr qint64 kMaxCachedPixels = 16LL * 1024 * 1024;
 constexpr qreal kCacheScale = 2;
+// A picture of fields for the clipboard draws PDF pictures on paper as the
+// editor's copy has them.
+static_assert(kCacheScale == GNLayoutPictureReader::kAsOnScreenPixelsPerPoint);
 // All image fields' copies together take at most this; a field whose copy
 // would pass it draws from its picture each time.
 constexpr qint64 kMaxAllCachedBytes = 256LL * 1024 * 1024;
@@ -550,9 +553,15 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
         painter.translate(-w / 2, -h / 2);
     }
     painter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
+    // A picture of fields for the clipboard draws a PDF page as the editor
+    // does, on paper too: from the editor's copy, never waited for.
+    const bool asOnScreen = mPdfPage && GNLayoutPictureReader::drawsPdfPicturesAsOnScreen();
+    if (asOnScreen)
+        useCache = true;
     // On the screen a PDF page still being drawn is shown when its pixels
     // come; on paper it is waited for.
-    const std::function<void()> later = useCache && mPdfPage && !GNLayoutPictureReader::waitsForPdfPictures()
+    const std::function<void()> later
+        = useCache && mPdfPage && (asOnScreen || !GNLayoutPictureReader::waitsForPdfPictures())
         ? redrawWhenDrawn()
         : std::function<void()>();
     // A document's pictures drawn for the screen share its total.
@@ -571,7 +580,8 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
         // least the paper's resolution, whatever the PDF is written at.
         qreal deviceScale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
         if (GNLayoutPictureReader::onPaper(painter))
-            deviceScale = std::max(deviceScale, GNLayoutPictureReader::kPaperPixelsPerPoint);
+            deviceScale = std::max(deviceScale, asOnScreen ? GNLayoutPictureReader::kAsOnScreenPixelsPerPoint
+                                                           : GNLayoutPictureReader::kPaperPixelsPerPoint);
         drawn = paintCanvas(painter, imageWithPixels(drawnPixels(std::max<qreal>(deviceScale, 1)), useCache), later);
         if (drawn.state == GNLayoutPictureReader::PdfDrawing::Refused)
             giveUpPicture(drawn.error, drawn.tooCostly);

@@ -25,7 +25,9 @@
 // page at the paper's, waited for); the editor draws a copy made for the
 // frame, made again after any change of bounds, flips, scaling or picture
 // (a PDF picture's page drawn in the background, shown when its pixels
-// come). A picture that cannot be drawn shows, and prints, as the empty
+// come; a picture of fields for the clipboard draws a PDF picture so too,
+// on paper as well: GNLayoutPictureReader::PdfPicturesAsOnScreen). A
+// picture that cannot be drawn shows, and prints, as the empty
 // frame of a missing picture, with why in imageError().
 //
 // A picture a document brings is only checked as the document is read

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QRgba64>
+
+#include <algorithm>
 
 namespace PictureFixtures {
 
@@ -61,11 +64,16 @@ inline QByteArray sixteenBitPicture(const QSize &size, const QByteArray &format,
     QImage image(size, alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
     if (image.isNull())
         return {};
-    image.fill(QColor::fromRgba64(ground));
-    {
-        QPainter painter(&image);
-        painter.fillRect(QRect(0, size.height() / 2 - size.height() / 20, size.width(), size.height() / 10),
-                         QColor::fromRgba64(band));
+    // Row by row: a painter on pixels of 16 bits a channel takes seconds
+    // over tens of millions of them.
+    const int bandTop = size.height() / 2 - size.height() / 20;
+    const int bandBottom = bandTop + size.height() / 10;
+    for (int y = 0; y < size.height(); ++y) {
+        QRgba64 colour = y >= bandTop && y < bandBottom ? band : ground;
+        if (!alpha)
+            colour.setAlpha(0xFFFF);
+        auto *line = reinterpret_cast<QRgba64 *>(image.scanLine(y));
+        std::fill(line, line + size.width(), colour);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);

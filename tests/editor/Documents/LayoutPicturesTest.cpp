@@ -84,20 +84,22 @@ protected:
     QTemporaryDir mTemp;
 };
 
-TEST_F(PicturesInLayouts, ALayoutWithA40MBPictureSavesOpensAgainWholeAndPrints)
+TEST_F(PicturesInLayouts, ALayoutWithA30MBPictureSavesOpensAgainWholeAndPrints)
 {
-    // An uncompressed picture of 40 MB: written as text, 2.25 bytes a byte,
-    // it makes a layout of 90 MB.
+    // An uncompressed picture of 30 MB: written as text, 2.25 bytes a byte,
+    // it makes a layout of 69 MB, more than a layout's other contents may
+    // take (what its pictures take is allowed besides). No larger: each
+    // byte is written and read as text three times.
     const QString bmp = path(QStringLiteral("layout/large.bmp"));
     {
-        QImage picture(3750, 3750, QImage::Format_RGB888);
+        QImage picture(3200, 3200, QImage::Format_RGB888);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); x += 50)
                 picture.setPixelColor(x, y, QColor::fromHsv((x + y) % 360, 200, 200));
         ASSERT_TRUE(picture.save(bmp, "bmp"));
     }
     const QByteArray bytes = TestSupport::readFile(bmp);
-    ASSERT_GE(bytes.size(), 40LL << 20);
+    ASSERT_GT(bytes.size() * 9 / 4, GNLayoutLimits::kMaxOtherBytes);
 
     auto document = GNPrintPagewrightDocument::make();
     auto field = imageField(QRectF(36, 36, 300, 300));
@@ -109,6 +111,7 @@ TEST_F(PicturesInLayouts, ALayoutWithA40MBPictureSavesOpensAgainWholeAndPrints)
     QString error;
     ASSERT_TRUE(document->writeToFile(saved, &error)) << error.toStdString();
     EXPECT_GT(QFileInfo(saved).size(), 2 * bytes.size());
+    EXPECT_GT(QFileInfo(saved).size(), GNLayoutLimits::kMaxOtherBytes);
 
     // Pagewright opens it again, with the picture's own bytes and size.
     auto again = GNPrintPagewrightDocument::make();
@@ -118,7 +121,7 @@ TEST_F(PicturesInLayouts, ALayoutWithA40MBPictureSavesOpensAgainWholeAndPrints)
     const auto read = firstImage(*again);
     ASSERT_TRUE(read);
     EXPECT_FALSE(read->image().isNull()) << read->imageError().toStdString();
-    EXPECT_EQ(read->originalImageSize(), QSizeF(3750, 3750));
+    EXPECT_EQ(read->originalImageSize(), QSizeF(3200, 3200));
     EXPECT_TRUE(read->imageData() == bytes);
 
     // Glyphnest opens it too.
@@ -699,15 +702,10 @@ TEST_F(PicturesInLayouts, PicturesOfSixteenBitsAChannelAreReadAtEightAndPrinted)
         ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
         const auto field = firstImage(*document);
         ASSERT_TRUE(field);
-        const QImage image = field->image();
-        ASSERT_FALSE(image.isNull()) << field->missingPictureReason().toStdString();
-        EXPECT_EQ(image.depth(), 32);
-        const QColor groundColour = image.pixelColor(image.width() / 2, image.height() / 8);
-        EXPECT_NEAR(groundColour.red(), 0x30, 2);
-        EXPECT_NEAR(groundColour.green(), 0x90, 2);
-        EXPECT_NEAR(groundColour.blue(), 0xC0, 2);
 
         // Printed, the page shows the picture, its band across the middle.
+        // (Printed first, the picture is decoded once: the field keeps what
+        // the print decoded.)
         const QString pdf = path(QStringLiteral("elsewhere/deep.pdf"));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -725,6 +723,16 @@ TEST_F(PicturesInLayouts, PicturesOfSixteenBitsAChannelAreReadAtEightAndPrinted)
         const QColor printedBand = printedPage.pixelColor(166, 136);
         EXPECT_GT(printedBand.red(), 0xC0);
         EXPECT_LT(printedBand.blue(), 0x40);
+
+        // The picture the field holds is of 8 bits a channel, its colours
+        // the picture's.
+        const QImage image = field->image();
+        ASSERT_FALSE(image.isNull()) << field->missingPictureReason().toStdString();
+        EXPECT_EQ(image.depth(), 32);
+        const QColor groundColour = image.pixelColor(image.width() / 2, image.height() / 8);
+        EXPECT_NEAR(groundColour.red(), 0x30, 2);
+        EXPECT_NEAR(groundColour.green(), 0x90, 2);
+        EXPECT_NEAR(groundColour.blue(), 0xC0, 2);
 
         // Glyphnest reads it the same way.
         GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));

@@ -1,7 +1,8 @@
 // PDF pictures in the page view: drawn in the background by the helper
 // process, so a paint never waits for one; shown by a later paint when the
 // pixels come, kept so a repaint draws nothing again; one the helper's
-// limits stop shows as a missing picture saying why.
+// limits stop shows as a missing picture saying why. A copy of fields never
+// waits for one either.
 
 #include "PageWindowTestSupport.h"
 #include "PdfPictureFixtures.h"
@@ -10,8 +11,14 @@
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -144,4 +151,117 @@ TEST_F(PdfPicturesOnScreen, AnOpenDocumentsPicturesTogetherTakeNoMoreThanItsTota
     EXPECT_GT(bluePixels(painted()), 5000);
     EXPECT_FALSE(blue->isPictureMissing());
     EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 3u);
+}
+
+TEST_F(PdfPicturesOnScreen, CopyNeverWaitsForAPdfPictureAndFinishesTheClipboardsPicturesWhenItComes)
+{
+    // A helper that draws as the program's own does, but only once the
+    // test lets it: a drawing waits for a file to appear (a minute at most,
+    // after which it leaves a mark and draws).
+    QString why;
+    const QString helper = GNPdfPictureProcess::helperPath(&why);
+    ASSERT_FALSE(helper.isEmpty()) << why.toStdString();
+    QTemporaryDir held;
+    ASSERT_TRUE(held.isValid());
+    const QString release = held.filePath(QStringLiteral("release"));
+    const QString late = held.filePath(QStringLiteral("late"));
+    const QString heldHelper = held.filePath(QLatin1String(GNPdfPictureProcess::kHelperName));
+    TestSupport::writeFile(heldHelper, QStringLiteral("#!/bin/sh\n"
+                                                      "if [ \"$1\" = draw ]; then\n"
+                                                      "  i=0\n"
+                                                      "  while [ ! -e '%2' ]; do\n"
+                                                      "    i=$((i + 1))\n"
+                                                      "    if [ $i -gt 600 ]; then : > '%3'; break; fi\n"
+                                                      "    sleep 0.1\n"
+                                                      "  done\n"
+                                                      "fi\n"
+                                                      "exec '%1' \"$@\"\n")
+                                           .arg(helper, release, late)
+                                           .toUtf8());
+    ASSERT_TRUE(QFile::setPermissions(heldHelper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    GNPdfPictureProcess::useHelperFolder(held.path());
+    const auto ownHelper = qScopeGuard([&] {
+        TestSupport::writeFile(release, "");
+        GNPdfPictureProcess::useHelperFolder({});
+    });
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QAction *copy = mWindow->action("actionCopy");
+    ASSERT_TRUE(copy);
+
+    struct Case
+    {
+        const char *what;
+        // What happens before the picture's pixels come.
+        std::function<void(GNPrintPagewrightImage &)> meanwhile;
+        // Whether the clipboard's pictures are made again then.
+        bool finished;
+    };
+    const Case cases[] = {
+        {"nothing else happens", {}, true},
+        {"something else is copied", [clipboard](GNPrintPagewrightImage &) {
+             auto *other = new QMimeData;
+             other->setText(QStringLiteral("copied elsewhere"));
+             clipboard->setMimeData(other);
+         }, false},
+        {"the field is moved", [](GNPrintPagewrightImage &field) { field.setBounds(field.bounds().translated(5, 5)); },
+         false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(release);
+        const auto field = picture(QStringLiteral("copied%1.pdf").arg(n),
+                                   PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f % " + QByteArray::number(n)),
+                                   QRectF(60, 60 + 120 * n, 160, 80));
+        ++n;
+        mDocument->currentLayoutLayer()->clearSelection();
+        mDocument->currentLayoutLayer()->selectLayoutField(field);
+        mWindow->validateActions();
+        ASSERT_TRUE(copy->isEnabled());
+
+        // Edit > Copy returns with the picture still being drawn, its
+        // helper never waited for; the clipboard holds the fields, and
+        // pictures of them showing the picture as still being drawn.
+        copy->trigger();
+        EXPECT_FALSE(QFile::exists(late)) << "the copy waited for the picture's helper";
+        EXPECT_GT(GNPdfPictureProcess::drawingsLater(), 0);
+        const QMimeData *copied = clipboard->mimeData();
+        ASSERT_TRUE(copied);
+        const QByteArray fields = mDocument->drawDocumentData(true);
+        EXPECT_TRUE(copied->data(GNPrintPagewrightDocument::kPasteboardMimeType) == fields);
+        EXPECT_TRUE(copied->data(QStringLiteral("application/pdf")).startsWith("%PDF"));
+        const QImage drawing = QImage::fromData(copied->data(QStringLiteral("image/png")), "PNG");
+        ASSERT_FALSE(drawing.isNull());
+        EXPECT_EQ(bluePixels(drawing), 0);
+
+        if (c.meanwhile)
+            c.meanwhile(*field);
+        const QMimeData *before = clipboard->mimeData();
+        TestSupport::writeFile(release, "");
+        ASSERT_TRUE(drawingsDone());
+        QCoreApplication::processEvents();
+        const QMimeData *after = clipboard->mimeData();
+        ASSERT_TRUE(after);
+        if (!c.finished) {
+            // What the clipboard holds stays as it is.
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        // The pictures are made again with the picture's pixels, at the
+        // resolution the page view draws it at (two pixels a point), and
+        // take the clipboard's place with the same fields.
+        EXPECT_TRUE(after->data(GNPrintPagewrightDocument::kPasteboardMimeType) == fields);
+        const QImage finished = QImage::fromData(after->data(QStringLiteral("image/png")), "PNG");
+        ASSERT_FALSE(finished.isNull());
+        EXPECT_GT(bluePixels(finished), 10000);
+        const QString pdf = mFolder.filePath(QStringLiteral("copied.pdf"));
+        TestSupport::writeFile(pdf, after->data(QStringLiteral("application/pdf")));
+        const QStringList images = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(images.size(), 3) << images.join(QLatin1Char('\n')).toStdString(); // two heading lines, one picture
+        const QStringList columns = images.at(2).simplified().split(QLatin1Char(' '));
+        ASSERT_GT(columns.size(), 4);
+        EXPECT_EQ(columns.at(3), QStringLiteral("320"));
+        EXPECT_EQ(columns.at(4), QStringLiteral("160"));
+    }
 }
