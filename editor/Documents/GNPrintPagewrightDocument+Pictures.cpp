@@ -188,14 +188,22 @@ QStringList GNPrintPagewrightDocument::pictureFilesOutsideFolder() const
     return files;
 }
 
-void GNPrintPagewrightDocument::showPicturesOutsideFolder()
+void GNPrintPagewrightDocument::showPicturesOutsideFolder(const QStringList &files)
 {
-    const FieldList fields = picturesOutsideFolder();
-    // The files the bar named, recorded together, with one write.
-    GNChosenPictureFiles::noteAllowed(pictureFilesOutsideFolder());
+    const QSet<QString> named(files.begin(), files.end());
+    QStringList allowed;
+    for (const QString &file : pictureFilesOutsideFolder()) {
+        if (named.contains(file))
+            allowed.append(file);
+    }
+    // The files named, recorded together, with one write.
+    GNChosenPictureFiles::noteAllowed(allowed);
     // The pictures the layout named all along, now shown: no step to undo.
     mUndoManager.disableUndoRegistration();
-    for (const FieldPtr &field : fields)
-        std::static_pointer_cast<GNPrintPagewrightImage>(field)->showPictureFromOutside();
+    for (const FieldPtr &field : picturesOutsideFolder()) {
+        const auto image = std::static_pointer_cast<GNPrintPagewrightImage>(field);
+        if (named.contains(image->outsidePictureFile()))
+            image->showPictureFromOutside();
+    }
     mUndoManager.enableUndoRegistration();
 }

@@ -194,10 +194,11 @@ public:
     // The files they name, with links followed, each once, in field order:
     // what allowing them lets in.
     QStringList pictureFilesOutsideFolder() const;
-    // The user allows them: the files are recorded, all with one write,
-    // and the pictures read. No edit of the layout (nothing to undo,
-    // nothing to save).
-    void showPicturesOutsideFolder();
+    // The user allows the files named (those of pictureFilesOutsideFolder()
+    // the user was shown): they are recorded, all with one write, and the
+    // pictures of those files read. A picture outside of another file stays
+    // unread. No edit of the layout (nothing to undo, nothing to save).
+    void showPicturesOutsideFolder(const QStringList &files);
 
 Q_SIGNALS:
     void pageSizeChanged();

@@ -24,10 +24,15 @@
 #include <QVBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+
+#include <cmath>
 
 using Command = GNPrinterLayoutFieldView::Command;
 
@@ -265,37 +270,29 @@ void GNPrintPagewrightWindowController::becomeMain()
 
 namespace {
 
-// The files the bar names, at most; the rest are counted.
-constexpr int kMaxFilesNamed = 4;
-// A path longer than this is shown with its middle left out.
-constexpr int kMaxPathShown = 120;
+// The lines of the bar's list of files, at most: more scroll.
+constexpr int kFileLinesShown = 5;
 
+// A path as the bar names it: one line, whatever its names hold (a line
+// break or another control character in a name shows as U+FFFD, and cannot
+// pass for a line of its own).
 QString shownPath(const QString &path)
 {
-    if (path.size() <= kMaxPathShown)
-        return path;
-    const int head = kMaxPathShown / 3;
-    return path.left(head) + QStringLiteral("…") + path.right(kMaxPathShown - head - 1);
-}
-
-// The files the bar lets in, as it names them: the first few by their full
-// paths, one a line, then how many more.
-QString namedFiles(const QStringList &files)
-{
-    const QLocale numbers(QLocale::English, QLocale::UnitedStates);
-    QStringList lines;
-    for (qsizetype i = 0; i < files.size() && i < kMaxFilesNamed; ++i)
-        lines.append(shownPath(files[i]));
-    if (files.size() > kMaxFilesNamed)
-        lines.append(GNPrintPagewrightWindowController::tr("… and %1 more").arg(numbers.toString(files.size() - kMaxFilesNamed)));
-    return lines.join(QLatin1Char('\n'));
+    QString shown = path;
+    for (QChar &c : shown) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            c = QChar::ReplacementCharacter;
+    }
+    return shown;
 }
 
 } // namespace
 
 void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
 {
-    // Named as what showing them lets in: each file with links followed.
+    // Named as what showing them lets in: each file with links followed,
+    // every one of them.
     const QStringList files = mDocument->pictureFilesOutsideFolder();
     if (files.isEmpty())
         return;
@@ -314,16 +311,36 @@ void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
         ? tr("This layout shows a picture from outside its folder only once you allow it:")
         : tr("This layout shows %1 pictures from outside its folder only once you allow them:")
               .arg(numbers.toString(files.size()));
-    auto *label = new QLabel(said + QLatin1Char('\n') + namedFiles(files));
+    auto *label = new QLabel(said);
     label->setObjectName(QStringLiteral("mPicturesOutsideLabel"));
     label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(true);
     // However long a path, the bar takes the window's width, never widens
     // it; the text has the bar's whole width, the buttons under it.
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    // Every file by its full path, one a line, in a list a few lines high
+    // that scrolls (also sideways, for a long path): however many there
+    // are, each is named before the user lets it in, and the page stays in
+    // sight.
+    auto *list = new QPlainTextEdit;
+    list->setObjectName(QStringLiteral("mPicturesOutsideList"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QStringList shown;
+    for (const QString &file : files)
+        shown.append(shownPath(file));
+    list->setPlainText(shown.join(QLatin1Char('\n')));
+    list->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // As high as its lines, at most kFileLinesShown, and the scroll bar a
+    // long path brings.
+    const int lines = int(std::min<qsizetype>(files.size(), kFileLinesShown));
+    const QMargins margins = list->contentsMargins();
+    list->setFixedHeight(lines * list->fontMetrics().lineSpacing() + 2 * int(std::ceil(list->document()->documentMargin()))
+                         + margins.top() + margins.bottom() + 2 * list->frameWidth()
+                         + list->horizontalScrollBar()->sizeHint().height());
     auto *button = new QPushButton(tr("Show Pictures"));
     button->setObjectName(QStringLiteral("mShowPicturesButton"));
+    button->setToolTip(tr("Show the pictures named above, and only those."));
     connect(button, &QPushButton::clicked, this, &GNPrintPagewrightWindowController::showPicturesOutsideFolder);
     auto *dismiss = new QPushButton(tr("Dismiss"));
     dismiss->setObjectName(QStringLiteral("mDismissPicturesButton"));
@@ -334,9 +351,11 @@ void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
     buttons->addWidget(button);
     buttons->addWidget(dismiss);
     layout->addWidget(label);
+    layout->addWidget(list);
     layout->addLayout(buttons);
     mUi->centralLayout->insertWidget(0, bar);
     mPicturesOutsideBar = bar;
+    mPicturesOutsideFiles = files;
 }
 
 void GNPrintPagewrightWindowController::closePicturesOutsideBar()
@@ -346,11 +365,14 @@ void GNPrintPagewrightWindowController::closePicturesOutsideBar()
         mPicturesOutsideBar->deleteLater();
         mPicturesOutsideBar = nullptr;
     }
+    mPicturesOutsideFiles.clear();
 }
 
 void GNPrintPagewrightWindowController::showPicturesOutsideFolder()
 {
-    mDocument->showPicturesOutsideFolder();
+    // Only the files the bar named: a picture outside that came since (a
+    // field pasted) waits for a bar of its own.
+    mDocument->showPicturesOutsideFolder(mPicturesOutsideFiles);
     closePicturesOutsideBar();
     mLayoutFieldView->update();
     // The image pane shows the pictures now read.

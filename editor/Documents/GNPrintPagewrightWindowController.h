@@ -57,9 +57,11 @@ protected:
 private:
     void connectActions();
     void updateTitle();
-    // The bar above the page that says which pictures the layout names
-    // outside its folder and offers to show them; shown only while there
-    // are such pictures, until the user shows them or dismisses it.
+    // The bar above the page that names every picture the layout names
+    // outside its folder (a list that scrolls, a few lines high) and offers
+    // to show them; shown only while there are such pictures, until the user
+    // shows them or dismisses it. Show Pictures lets in the files it named,
+    // no other.
     void setUpPicturesOutsideBar();
     void showPicturesOutsideFolder();
     void closePicturesOutsideBar();
@@ -69,4 +71,6 @@ private:
     GNPrintPagewrightAppController *mApp = nullptr;
     GNPrinterLayoutFieldView *mLayoutFieldView = nullptr;
     QWidget *mPicturesOutsideBar = nullptr;
+    // The files the bar names.
+    QStringList mPicturesOutsideFiles;
 };

@@ -99,11 +99,12 @@ void PW_ImageInspector::chooseImageAction()
     if (files.isEmpty() || !field)
         return;
     const QString path = files.first();
-    // The user's own choice: shown from wherever it lies, after every reopen.
-    GNChosenPictureFiles::noteChosen(path);
+    // The user's own choice: shown from wherever it lies, after every
+    // reopen; read now from the file recorded, as it will be then.
+    const QString recorded = GNChosenPictureFiles::noteChosen(path);
     {
         const UndoGroup group(field->undoManager());
-        field->setImagePath(path);
+        field->setImagePath(path, recorded);
         field->noteChangeWithoutUndo();
         if (field->imageScalingMethod() == 1)
             field->makeNaturalSize();

@@ -4,6 +4,7 @@
 #include "layout/Fields/GNPdfPictureBackend.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPictureStore.h"
+#include "platform/Files/ConfinedOpen.h"
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QBuffer>
@@ -25,9 +26,11 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 namespace {
 GNLayoutPictureReader::Picture refusal(const QString &reason)
@@ -79,6 +82,8 @@ quint64 gSharedUses = 0;
 std::atomic<quint64> gDecodes{0};
 
 thread_local std::optional<QString> tLayoutFolder;
+// The descriptor of the layout's folder, opened as its FolderScope began.
+thread_local int tLayoutFolderFd = -1;
 
 QByteArray sharedKey(const QByteArray &digest, const QSize &largestUseful)
 {
@@ -216,33 +221,138 @@ public:
 
 GNLayoutPictureReader::FolderScope::FolderScope(const QString &folder)
     : mPrevious(tLayoutFolder)
+    , mPreviousFolder(tLayoutFolderFd)
     , mPictures(std::make_unique<LayoutPictures>())
     , mPreviousPictures(tLayoutPictures)
 {
+    // Opened once: every picture the layout names is opened beneath this
+    // descriptor, whatever the folder's path comes to name meanwhile.
+    if (!folder.isEmpty())
+        mFolder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     tLayoutFolder = folder;
+    tLayoutFolderFd = mFolder;
     tLayoutPictures = mPictures.get();
 }
 
 GNLayoutPictureReader::FolderScope::~FolderScope()
 {
     tLayoutFolder = mPrevious;
+    tLayoutFolderFd = mPreviousFolder;
     tLayoutPictures = mPreviousPictures;
+    if (mFolder >= 0)
+        ::close(mFolder);
 }
 
-QString GNLayoutPictureReader::namedPictureProblem(const QString &path)
+namespace {
+
+const QString kChooseAgain = QStringLiteral(" Choose it again in the image pane to show it.");
+
+QString outsideFolder(const QString &path)
 {
-    const QString again = QStringLiteral(" Choose it again in the image pane to show it.");
-    if (!tLayoutFolder || tLayoutFolder->isEmpty())
-        return QStringLiteral("The picture \"%1\" is named by a path, and the layout has no folder of its own.").arg(path) + again;
-    if (path.split(QLatin1Char('/')).contains(QStringLiteral("..")))
-        return QStringLiteral("The picture \"%1\" is named by a path that climbs up (\"..\"), outside the layout's folder.").arg(path) + again;
-    const QString folder = QFileInfo(*tLayoutFolder).canonicalFilePath();
-    const QString file = QFileInfo(path).canonicalFilePath();
-    if (file.isEmpty())
-        return QStringLiteral("The picture file \"%1\" is not there.").arg(path);
-    if (folder.isEmpty() || !(file.startsWith(folder + QLatin1Char('/')) || (folder == QLatin1String("/") && file != folder)))
-        return QStringLiteral("The picture \"%1\" lies outside the layout's folder.").arg(path) + again;
-    return {};
+    return QStringLiteral("The picture \"%1\" lies outside the layout's folder.").arg(path) + kChooseAgain;
+}
+
+// The path of the file path names, relative to the layout's folder, as far
+// as the names say (the file is then opened beneath the folder's
+// descriptor, which alone decides); empty when it names none inside.
+QByteArray pathInFolder(const QString &folder, const QString &path)
+{
+    const auto under = [](const QString &top, const QString &file) -> QString {
+        if (top.isEmpty() || file.isEmpty())
+            return {};
+        if (top == QLatin1String("/"))
+            return file.size() > 1 && file.startsWith(top) ? file.mid(1) : QString();
+        return file.startsWith(top + QLatin1Char('/')) ? file.mid(top.size() + 1) : QString();
+    };
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString relative = under(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()), file);
+    if (relative.isEmpty()) {
+        // The folder, or the file's own folder, named through a link: as
+        // the names are with links followed (the file's own name as it is).
+        const QFileInfo info(file);
+        const QString within = QFileInfo(info.absolutePath()).canonicalFilePath();
+        if (!within.isEmpty())
+            relative = under(QFileInfo(folder).canonicalFilePath(),
+                             within == QLatin1String("/") ? QLatin1Char('/') + info.fileName()
+                                                          : within + QLatin1Char('/') + info.fileName());
+    }
+    return QFile::encodeName(relative);
+}
+
+} // namespace
+
+int GNLayoutPictureReader::openFile(const QString &path, Reach reach, QString *error, bool *outside)
+{
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    *outside = false;
+    int fd = -1;
+    switch (reach) {
+    case Reach::Picked:
+        fd = ::open(QFile::encodeName(path).constData(), flags);
+        break;
+    case Reach::Named: {
+        if (!tLayoutFolder || tLayoutFolder->isEmpty() || tLayoutFolderFd < 0) {
+            *outside = true;
+            *error = QStringLiteral("The picture \"%1\" is named by a path, and the layout has no folder of its own.")
+                         .arg(path)
+                + kChooseAgain;
+            return -1;
+        }
+        if (path.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
+            *outside = true;
+            *error = QStringLiteral("The picture \"%1\" is named by a path that climbs up (\"..\"), outside the "
+                                    "layout's folder.")
+                         .arg(path)
+                + kChooseAgain;
+            return -1;
+        }
+        const QByteArray relative = pathInFolder(*tLayoutFolder, path);
+        if (relative.isEmpty()) {
+            *outside = true;
+            *error = outsideFolder(path);
+            return -1;
+        }
+        fd = ConfinedOpen::openBeneath(tLayoutFolderFd, relative, flags);
+        if (fd < 0 && errno == EXDEV) {
+            // The path, or a link on it, leads out of the folder.
+            *outside = true;
+            *error = outsideFolder(path);
+            return -1;
+        }
+        break;
+    }
+    case Reach::Recorded:
+        // A path recorded has its links followed: a link on it now, or a
+        // path not recorded so, is not the file the user let in.
+        fd = ConfinedOpen::openWithoutLinks(QFile::encodeName(path), flags);
+        if (fd < 0 && (errno == ELOOP || errno == EINVAL)) {
+            *error = QStringLiteral("The picture file \"%1\" is no longer the file you chose or allowed: a link "
+                                    "now stands on its path.")
+                         .arg(path);
+            return -1;
+        }
+        break;
+    }
+    if (fd < 0)
+        *error = errno == ENOENT ? QStringLiteral("The picture file \"%1\" is not there.").arg(path)
+                                 : QStringLiteral("The picture file \"%1\" cannot be read: %2")
+                                       .arg(path, QString::fromLocal8Bit(strerror(errno)));
+    return fd;
+}
+
+std::optional<GNPictureStore::Bytes> GNLayoutPictureReader::fileBytes(const QString &path, Reach reach, Picture *refused)
+{
+    QString error;
+    bool outside = false;
+    const int fd = openFile(path, reach, &error, &outside);
+    std::optional<GNPictureStore::Bytes> bytes;
+    if (fd >= 0)
+        bytes = GNPictureStore::readOpenFile(fd, path, kMaxFileBytes, &error);
+    if (!bytes) {
+        *refused = refusal(error);
+        refused->outside = outside;
+    }
+    return bytes;
 }
 
 quint64 GNLayoutPictureReader::decodeCount()
@@ -263,23 +373,22 @@ QList<QByteArray> GNLayoutPictureReader::acceptedFormats()
     return {"png", "jpeg", "tiff", "gif", "bmp"};
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &path, const QSize &largestUseful)
+GNLayoutPictureReader::Picture GNLayoutPictureReader::readFile(const QString &path, const QSize &largestUseful,
+                                                               Reach reach)
 {
     // The file is read once however many fields name it (GNPictureStore).
-    QString error;
-    const std::optional<GNPictureStore::Bytes> bytes = GNPictureStore::readFile(path, kMaxFileBytes, &error);
-    return bytes ? readData(bytes->data, largestUseful, bytes->digest) : refusal(error);
+    Picture refused;
+    const std::optional<GNPictureStore::Bytes> bytes = fileBytes(path, reach, &refused);
+    return bytes ? readData(bytes->data, largestUseful, bytes->digest) : refused;
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::checkFile(const QString &path)
+GNLayoutPictureReader::Picture GNLayoutPictureReader::checkFile(const QString &path, Reach reach)
 {
-    QString error;
-    // Only a regular file is opened at all: a pipe, a device or a /proc
-    // entry is refused by its type, before it is opened.
-    if (const QString problem = fileTypeProblem(path); !problem.isEmpty())
-        return refusal(problem);
-    const std::optional<GNPictureStore::Bytes> bytes = GNPictureStore::readFile(path, kMaxFileBytes, &error);
-    return bytes ? read(bytes->data, {}, bytes->digest, false) : refusal(error);
+    // Checked on the open file: a pipe, a device or a /proc entry is refused
+    // by what its descriptor says it is, before anything is read.
+    Picture refused;
+    const std::optional<GNPictureStore::Bytes> bytes = fileBytes(path, reach, &refused);
+    return bytes ? read(bytes->data, {}, bytes->digest, false) : refused;
 }
 
 QString GNLayoutPictureReader::fileTypeProblem(const QString &path)

@@ -127,15 +127,38 @@ public:
         // their total (GNPdfPictureProcess::PictureTotal): nothing is known
         // of the picture itself, and it is read again when next asked for.
         bool pastTotal = false;
+        // Not read because a layout names it by a path, or through a link,
+        // that leads outside the layout's folder (or the layout has no
+        // folder of its own): Reach::Named.
+        bool outside = false;
         // No picture: refused, or (with no error) checked and not decoded
         // yet. A PDF picture checked has its page and no copy yet.
         bool isNull() const { return image.isNull() && !pdfPage; }
     };
 
+    // How a picture file is reached from the path that names it. Each way
+    // opens the file once, without waiting (O_NONBLOCK), checks that open
+    // file (a regular file, of a size allowed) and reads its bytes from it:
+    // the decoders and the PDF helper are given those bytes, never the path.
+    enum class Reach {
+        // Picked by the user just now (a file dropped on the page): the path
+        // as it stands, links followed.
+        Picked,
+        // Named by the layout being read: opened from the descriptor of the
+        // layout's folder (FolderScope), through links only while they stay
+        // inside it (ConfinedOpen::openBeneath); anything else is refused
+        // with outside set, unread.
+        Named,
+        // Recorded as chosen or allowed (GNChosenPictureFiles): the path as
+        // recorded, links followed then, opened now through no link at all
+        // (ConfinedOpen::openWithoutLinks).
+        Recorded,
+    };
+
     // largestUseful: the most pixels a side the picture is drawn at; a
     // larger picture is decoded down to fit it (keeping its proportions).
     // Empty: the picture's own size.
-    static Picture readFile(const QString &path, const QSize &largestUseful = {});
+    static Picture readFile(const QString &path, const QSize &largestUseful = {}, Reach reach = Reach::Picked);
     // digest: digestOf(data), for a caller that reads the same bytes again
     // and again and keeps it; empty to have it worked out here.
     static Picture readData(const QByteArray &data, const QSize &largestUseful = {}, const QByteArray &digest = {});
@@ -150,7 +173,7 @@ public:
     // with no image (a PDF picture its page, counted, with no copy made for
     // the screen yet), or why it is refused. A picture damaged past its
     // header is found so only when it is decoded (readData).
-    static Picture checkFile(const QString &path);
+    static Picture checkFile(const QString &path, Reach reach = Reach::Picked);
     static Picture checkData(const QByteArray &data);
     // The copy of a PDF page made for the screen, made on first use; null
     // for a page that cannot be drawn (pdfPageRefusal says why).
@@ -170,8 +193,9 @@ public:
 
     // While one lives on a thread, the pictures read there are a layout's,
     // bounded together by kMaxLayoutPictureWork, and a picture that it names
-    // by path is read only when it lies inside folder (after links are
-    // followed, and named with no ".." on the way). With none alive, no
+    // by path (Reach::Named) is read only from inside folder, named with no
+    // ".." on the way: the folder is opened once, as the scope begins, and
+    // each picture opened beneath its descriptor. With none alive, no
     // picture is read by path at all: a layout read from bytes has no
     // folder of its own. The list of pictures the user chose is read at
     // most once meanwhile (GNChosenPictureFiles::Snapshot).
@@ -185,14 +209,14 @@ public:
 
     private:
         std::optional<QString> mPrevious;
+        // The folder's descriptor (O_PATH), -1 when it could not be opened.
+        int mFolder = -1;
+        int mPreviousFolder;
         std::unique_ptr<LayoutPictures> mPictures;
         LayoutPictures *mPreviousPictures;
         // The pictures the user chose, read once for the whole layout.
         GNChosenPictureFiles::Snapshot mChosen;
     };
-    // Why a picture a layout names by path may not be read from there, or
-    // an empty text when it may.
-    static QString namedPictureProblem(const QString &path);
     // Why the file at path (links followed) is no file a picture is read
     // from, found from its type alone, without opening it: not there, a
     // folder, pipe, device or socket, an empty file, one of the system's
@@ -290,6 +314,12 @@ public:
     static QString layoutPicturesTooCostly();
 
 private:
+    // The file path leads to, opened as reach says, or -1 with why in error
+    // (and *outside set when it is a Reach::Named path that leads outside
+    // the layout's folder).
+    static int openFile(const QString &path, Reach reach, QString *error, bool *outside);
+    // Its bytes, read once however many fields name it (GNPictureStore).
+    static std::optional<GNPictureStore::Bytes> fileBytes(const QString &path, Reach reach, Picture *refused);
     // declared: the size the picture's header gives (invalid when it gives
     // none); scaledSize: the size to decode it at, invalid for its own;
     // cost: what decoding it costs (GNPictureStore::Facts), 0 for its

@@ -14,7 +14,9 @@
 #include <mutex>
 #include <new>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +94,18 @@ GNPictureStore::Bytes keep(Store &s, const QByteArray &data, const QByteArray &d
     return {entry.data, digest};
 }
 
+// Whether the open file is one of the system's own (/proc, /sys and their
+// kind), which say they are regular and are empty or a page long whatever
+// they hold: none is a picture.
+bool systemFile(int fd)
+{
+    struct statfs volume;
+    return ::fstatfs(fd, &volume) == 0
+        && (volume.f_type == PROC_SUPER_MAGIC || volume.f_type == SYSFS_MAGIC || volume.f_type == DEBUGFS_MAGIC
+            || volume.f_type == TRACEFS_MAGIC || volume.f_type == SECURITYFS_MAGIC || volume.f_type == EFIVARFS_MAGIC
+            || volume.f_type == CGROUP_SUPER_MAGIC || volume.f_type == CGROUP2_SUPER_MAGIC);
+}
+
 QString outOfMemory(const QString &path)
 {
     return QStringLiteral("There is not enough memory to read the picture file \"%1\".").arg(path);
@@ -100,29 +114,38 @@ QString outOfMemory(const QString &path)
 
 std::optional<GNPictureStore::Bytes> GNPictureStore::readFile(const QString &path, qint64 limit, QString *error)
 {
-    const auto refused = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return std::optional<Bytes>();
-    };
     // Opened without waiting (a pipe put in the file's place must not block
     // us), then checked on the open file itself: what is read is what was
     // checked.
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT)
-            return refused(QStringLiteral("The picture file \"%1\" is not there.").arg(path));
-        return refused(QStringLiteral("The picture file \"%1\" cannot be read: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+        if (error)
+            *error = errno == ENOENT ? QStringLiteral("The picture file \"%1\" is not there.").arg(path)
+                                     : QStringLiteral("The picture file \"%1\" cannot be read: %2")
+                                           .arg(path, QString::fromLocal8Bit(strerror(errno)));
+        return std::nullopt;
     }
+    return readOpenFile(fd, path, limit, error);
+}
+
+std::optional<GNPictureStore::Bytes> GNPictureStore::readOpenFile(int fd, const QString &path, qint64 limit, QString *error)
+{
+    const auto refused = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return std::optional<Bytes>();
+    };
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return refused(QStringLiteral("The picture file \"%1\" cannot be read: %2").arg(path, file.errorString()));
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || systemFile(fd))
         return refused(QStringLiteral("\"%1\" is not a picture file.").arg(path));
+    if (info.st_size == 0)
+        return refused(QStringLiteral("The picture file \"%1\" is empty.").arg(path));
     const QString tooLarge = QStringLiteral("The picture file \"%1\" is larger than %2 MB.").arg(path).arg(limit >> 20);
     if (info.st_size > limit)
         return refused(tooLarge);

@@ -58,6 +58,13 @@ public:
     // there, not a regular file (a pipe, a device, a folder), larger than
     // limit, or that cannot be read (also for want of memory).
     static std::optional<Bytes> readFile(const QString &path, qint64 limit, QString *error);
+    // The same from a file already open (read-only, without waiting), which
+    // it closes: the file is checked on this descriptor (fstat), and its
+    // bytes read from it, so what is read is what was checked; path names
+    // it for the user and keys the store. Besides what readFile refuses, an
+    // empty file and one of the system's own (/proc, /sys), which say they
+    // are regular, are refused.
+    static std::optional<Bytes> readOpenFile(int fd, const QString &path, qint64 limit, QString *error);
     // The bytes given, or the same bytes held already (one copy for all who
     // hand the same picture in). digest: digestOf(data) when known.
     static Bytes share(const QByteArray &data, const QByteArray &digest = {});

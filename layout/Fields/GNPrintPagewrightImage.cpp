@@ -232,17 +232,19 @@ void GNPrintPagewrightImage::setImage(const QImage &image)
     setImageAndData(image, QByteArray());
 }
 
-void GNPrintPagewrightImage::setImagePath(const QString &path)
+void GNPrintPagewrightImage::setImagePath(const QString &path, const QString &recorded)
 {
     // The user's choice is drawn at once: decoded now, so a damaged file
     // leaves the picture as it was.
-    takePictureFile(path, false);
+    takePictureFile(path, recorded.isEmpty() ? GNLayoutPictureReader::Reach::Picked : GNLayoutPictureReader::Reach::Recorded,
+                    false, recorded);
 }
 
-void GNPrintPagewrightImage::takePictureFile(const QString &path, bool check)
+bool GNPrintPagewrightImage::takePictureFile(const QString &path, GNLayoutPictureReader::Reach reach, bool check,
+                                             const QString &file)
 {
     if (path.isEmpty())
-        return;
+        return true;
     mImagePath = path;
     mOutsideFile.clear();
     // A layout names its picture by an alias record, which holds a path of
@@ -252,12 +254,17 @@ void GNPrintPagewrightImage::takePictureFile(const QString &path, bool check)
                           .arg(bytes)
                           .arg(AliasRecord::MaxPathBytes);
         qWarning().noquote() << "Image field:" << mImageError;
-        return;
+        return true;
+    }
+    const QString read = file.isEmpty() ? path : file;
+    const GNLayoutPictureReader::Picture picture = check
+        ? GNLayoutPictureReader::checkFile(read, reach)
+        : GNLayoutPictureReader::readFile(read, drawnPixels(kReadPixelsPerPoint), reach);
+    if (picture.outside) {
+        mImageError = picture.error;
+        return false;
     }
     mFileAlias = AliasRecord::fromPath(path);
-    const GNLayoutPictureReader::Picture picture = check
-        ? GNLayoutPictureReader::checkFile(path)
-        : GNLayoutPictureReader::readFile(path, drawnPixels(kReadPixelsPerPoint));
     if (!picture.error.isEmpty()) {
         // A file of another kind is named as such, with its name.
         mImageError = picture.error.startsWith(QLatin1String("The data is not a "))
@@ -266,11 +273,12 @@ void GNPrintPagewrightImage::takePictureFile(const QString &path, bool check)
             : picture.error;
         mPictureTooCostly = picture.tooCostly;
         qWarning().noquote() << "Image field:" << mImageError;
-        return;
+        return true;
     }
     mImageError.clear();
     mPictureTooCostly = false;
     setPicture(picture);
+    return true;
 }
 
 QString GNPrintPagewrightImage::missingPictureReason() const
@@ -291,8 +299,11 @@ void GNPrintPagewrightImage::showPictureFromOutside()
         mOutsideFile.clear();
         return;
     }
-    // Checked now, decoded when drawn, as a layout's pictures are.
-    takePictureFile(mImagePath, true);
+    // Checked now, decoded when drawn, as a layout's pictures are: read from
+    // the file allowed, by its own path, whatever the layout's path leads
+    // to by now.
+    const QString allowed = mOutsideFile;
+    takePictureFile(mImagePath, GNLayoutPictureReader::Reach::Recorded, true, allowed);
 }
 
 QString GNPrintPagewrightImage::pictureName() const
@@ -686,10 +697,16 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
             // A file the user chose (in the image pane, or by allowing it)
             // is read from wherever it lies.
             if (const auto path = alias->resolve()) {
-                const QString problem = GNLayoutPictureReader::namedPictureProblem(*path);
-                if (problem.isEmpty() || GNChosenPictureFiles::isChosen(*path)) {
-                    takePictureFile(*path, true);
-                } else {
+                // Opened beneath the layout's folder, and checked and read
+                // through that one descriptor; one the user recorded (chosen
+                // or allowed) by the path recorded.
+                bool taken = takePictureFile(*path, GNLayoutPictureReader::Reach::Named, true);
+                if (!taken) {
+                    const QString chosen = GNChosenPictureFiles::chosenFile(*path);
+                    taken = !chosen.isEmpty() && takePictureFile(*path, GNLayoutPictureReader::Reach::Recorded, true, chosen);
+                }
+                if (!taken) {
+                    const QString problem = mImageError;
                     mImagePath = *path;
                     // There, but outside: the user may allow it, when it
                     // is a picture file (never a pipe, device, /proc entry
@@ -697,8 +714,8 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
                     const QString file = QFileInfo(*path).canonicalFilePath();
                     if (!file.isEmpty() && GNChosenPictureFiles::pictureFileProblem(file).isEmpty())
                         mOutsideFile = file;
-                    if (!hasPicture())
-                        mImageError = problem;
+                    if (hasPicture())
+                        mImageError.clear();
                     qWarning().noquote() << "Image field:" << problem;
                 }
             } else {

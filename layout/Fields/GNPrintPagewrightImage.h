@@ -63,7 +63,10 @@ public:
     // Reads the picture of a file and keeps the path and an alias of it;
     // a file that holds no picture (or is refused) leaves the picture as it
     // was, with the reason in imageError(). The path is not undoable.
-    void setImagePath(const QString &path);
+    // recorded: the file as GNChosenPictureFiles recorded it for the path,
+    // then read by that path through no link; empty to read the path as it
+    // stands.
+    void setImagePath(const QString &path, const QString &recorded = {});
     QString imagePath() const { return mImagePath; }
     // Why the last picture given could not be read; empty when it could.
     QString imageError() const { return mImageError; }
@@ -97,7 +100,7 @@ public:
     QString outsidePictureFile() const { return mOutsideFile; }
     // The user allowed the picture outside the layout's folder (the caller
     // records it, GNChosenPictureFiles::noteAllowed): it is read, while the
-    // path still leads to the file offered.
+    // path still leads to the file offered, from the file offered itself.
     void showPictureFromOutside();
     // The file name of the picture, or "Embedded picture".
     QString pictureName() const;
@@ -188,8 +191,12 @@ private:
     void giveUpPicture(const QString &reason, bool tooCostly);
     // Drops the picture, its bytes and copies.
     void forgetPicture();
-    // Takes the picture of a file: checked only (check) or decoded now.
-    void takePictureFile(const QString &path, bool check);
+    // Takes the picture of the file path names, reached as reach says, read
+    // from file where that is given (the path recorded for it), from path
+    // otherwise: checked only (check) or decoded now. False, with why in
+    // imageError() and nothing else changed but the path, when the layout
+    // names a file outside its folder (GNLayoutPictureReader::Reach::Named).
+    bool takePictureFile(const QString &path, GNLayoutPictureReader::Reach reach, bool check, const QString &file = {});
     // Draws the picture (scaled and mirrored) into a canvas of the frame's
     // size whose origin is the painter's. A PDF picture's page may be
     // refused, or (given whenDrawnLater) be drawn later.

@@ -111,16 +111,21 @@ QStringList GNChosenPictureFiles::chosenFiles()
 
 bool GNChosenPictureFiles::isChosen(const QString &path)
 {
+    return !chosenFile(path).isEmpty();
+}
+
+QString GNChosenPictureFiles::chosenFile(const QString &path)
+{
     const QString file = canonical(path);
     if (file.isEmpty())
-        return false;
+        return {};
     if (!tSnapshot)
-        return chosenFiles().contains(file);
+        return chosenFiles().contains(file) ? file : QString();
     if (!tSnapshot->mFiles) {
         const QStringList files = chosenFiles();
         tSnapshot->mFiles = QSet<QString>(files.begin(), files.end());
     }
-    return tSnapshot->mFiles->contains(file);
+    return tSnapshot->mFiles->contains(file) ? file : QString();
 }
 
 QString GNChosenPictureFiles::pictureFileProblem(const QString &path)
@@ -156,11 +161,11 @@ QString GNChosenPictureFiles::pictureFileProblem(const QString &path)
     return GNLayoutPictureReader::acceptedFormats().contains(reader.format()) ? QString() : notPicture;
 }
 
-void GNChosenPictureFiles::noteChosen(const QString &path)
+QString GNChosenPictureFiles::noteChosen(const QString &path)
 {
     const QString file = canonical(path);
     if (file.isEmpty() || !pictureFileProblem(file).isEmpty())
-        return;
+        return {};
     UserDefaults &defaults = UserDefaults::standardUserDefaults();
     QStringList paths = pathsIn(defaults.objectForKey(kDefaultsKey));
     paths.removeAll(file);
@@ -171,6 +176,7 @@ void GNChosenPictureFiles::noteChosen(const QString &path)
     ++gListWrites;
     if (tSnapshot && tSnapshot->mFiles)
         tSnapshot->mFiles->insert(file);
+    return file;
 }
 
 void GNChosenPictureFiles::noteAllowed(const QStringList &paths)
@@ -183,7 +189,7 @@ void GNChosenPictureFiles::noteAllowed(const QStringList &paths)
     for (const QString &path : paths) {
         const QString file = canonical(path);
         // The user's own choices are kept apart, and for good already.
-        if (file.isEmpty() || own.contains(file) || seen.contains(file) || !pictureFileProblem(file).isEmpty())
+        if (file.isEmpty() || file != path || own.contains(file) || seen.contains(file) || !pictureFileProblem(file).isEmpty())
             continue;
         seen.insert(file);
         added.append(file);

@@ -37,13 +37,22 @@ public:
     static constexpr qint64 kMaxAllowedBytes = 2LL * 1024 * 1024;
 
     // Records the file, chosen by the user in the image pane (when it is a
-    // picture file).
-    static void noteChosen(const QString &path);
+    // picture file). Gives the file as recorded (its path with links
+    // followed), to be read by that path; empty when nothing was recorded.
+    static QString noteChosen(const QString &path);
     // Records the files the user allowed from a layout's bar, those that
-    // are picture files, with one write of the defaults.
+    // are picture files, with one write of the defaults. Each is recorded
+    // as named, by its path with links followed: a path that leads
+    // elsewhere by then is not the file the user saw named, and is left
+    // out.
     static void noteAllowed(const QStringList &paths);
     // Whether the file now at the path is one the user chose or allowed.
     static bool isChosen(const QString &path);
+    // The file as recorded (its path with links followed) when the file now
+    // at the path is one the user chose or allowed; empty when it is not.
+    // What is read is then read by this path (a link re-pointed since is
+    // not followed to another file).
+    static QString chosenFile(const QString &path);
     // The files recorded, the user's own choices first, each newest first.
     static QStringList chosenFiles();
     // Why the file at path (links followed) is not one to offer or record

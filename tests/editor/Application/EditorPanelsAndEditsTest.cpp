@@ -592,7 +592,9 @@ TEST_F(EditorPanelsAndEdits, AReceivedLayoutsOutsidePictureShowsOnceAllowed)
     auto *bar = window->findChild<QWidget *>(QStringLiteral("mPicturesOutsideBar"));
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_TRUE(bar->findChild<QLabel *>()->text().contains(QStringLiteral("stamp.png")));
+    auto *named = bar->findChild<QPlainTextEdit *>(QStringLiteral("mPicturesOutsideList"));
+    ASSERT_TRUE(named);
+    EXPECT_TRUE(named->toPlainText().contains(QStringLiteral("stamp.png")));
     // The first window has no bar.
     EXPECT_FALSE(mWindow->findChild<QWidget *>(QStringLiteral("mPicturesOutsideBar")));
 

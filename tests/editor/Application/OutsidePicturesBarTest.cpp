@@ -1,7 +1,8 @@
 // The bar a layout from elsewhere opens with when it names pictures outside
-// its folder: it names what showing them lets in (full paths, links
-// followed), offers only picture files, can be dismissed, and stays a few
-// lines high however many it names. Show Pictures records them with one
+// its folder: it names every file showing them lets in (full paths, links
+// followed, in a list that scrolls), offers only picture files, can be
+// dismissed, and stays a few lines high however many it names. Show
+// Pictures lets in the files named and no other, records them with one
 // write, apart from the pictures the user chose in the image pane, so none
 // of those is ever pushed out, in Pagewright or in Glyphnest's print.
 
@@ -23,15 +24,20 @@
 #include "platform/Interface/ScriptedUserInteraction.h"
 #include "platform/Printing/PrintInfo.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPageLayout>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -113,10 +119,25 @@ protected:
         auto *found = window->findChild<QWidget *>(QStringLiteral("mPicturesOutsideBar"));
         return found && found->isVisible() ? found : nullptr;
     }
+    // The files the bar names, one a line.
+    QPlainTextEdit *barList(GNPrintPagewrightWindowController *window) const
+    {
+        QWidget *shown = bar(window);
+        return shown ? shown->findChild<QPlainTextEdit *>(QStringLiteral("mPicturesOutsideList")) : nullptr;
+    }
+    QStringList namedFiles(GNPrintPagewrightWindowController *window) const
+    {
+        QPlainTextEdit *list = barList(window);
+        return list ? list->toPlainText().split(QLatin1Char('\n')) : QStringList();
+    }
+    // All the bar says: its sentence, then the files it names.
     QString barText(GNPrintPagewrightWindowController *window) const
     {
         QWidget *shown = bar(window);
-        return shown ? shown->findChild<QLabel *>(QStringLiteral("mPicturesOutsideLabel"))->text() : QString();
+        if (!shown)
+            return {};
+        return shown->findChild<QLabel *>(QStringLiteral("mPicturesOutsideLabel"))->text() + QLatin1Char('\n')
+            + namedFiles(window).join(QLatin1Char('\n'));
     }
     void click(GNPrintPagewrightWindowController *window, const char *button) const
     {
@@ -241,16 +262,19 @@ TEST_F(OutsidePicturesBar, TheUsersOwnPictureOutlastsShowPicturesOnALayoutOf1100
     writeLayoutNaming(path("received/many.gnly"), many);
 
     // Opened, with the list of chosen pictures read once, the bar names
-    // the first few and counts the rest, and leaves the page in sight.
+    // every one of them, in a list that scrolls, and leaves the page in
+    // sight.
     const quint64 readsBefore = GNChosenPictureFiles::listReads();
     GNPrintPagewrightWindowController *window = open(path("received/many.gnly"));
     ASSERT_TRUE(window);
     EXPECT_EQ(GNChosenPictureFiles::listReads() - readsBefore, 1u);
     const QString text = barText(window);
-    EXPECT_TRUE(text.contains(QStringLiteral("1,100 pictures"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("… and 1,096 more"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QFileInfo(many.first()).canonicalFilePath())) << text.toStdString();
-    EXPECT_EQ(text.count(QLatin1Char('\n')), 5) << text.toStdString(); // the sentence, four files, the count
+    EXPECT_TRUE(text.contains(QStringLiteral("1,100 pictures"))) << text.left(200).toStdString();
+    QStringList expected;
+    for (const QString &file : many)
+        expected.append(QFileInfo(file).canonicalFilePath());
+    EXPECT_EQ(namedFiles(window), expected);
+    EXPECT_GT(barList(window)->verticalScrollBar()->maximum(), 0) << "the list scrolls";
     // In a narrow window too, the bar is as tall as its lines, no taller.
     for (const int width : {window->width(), 360}) {
         SCOPED_TRACE(width);
@@ -302,4 +326,74 @@ TEST_F(OutsidePicturesBar, TheUsersOwnPictureOutlastsShowPicturesOnALayoutOf1100
     const QStringList pdfImages = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(pdfImages.size(), 3) << pdfImages.join(QLatin1Char('\n')).toStdString(); // two heading lines, the picture
+}
+
+TEST_F(OutsidePicturesBar, ShowPicturesLetsInTheFilesTheBarNamedAndNoOther)
+{
+    // Four harmless pictures from elsewhere, then a private one, each of
+    // bytes of its own; and one more private picture another layout names.
+    ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("private/Private")));
+    const auto pictureOf = [this](const char *name, Qt::GlobalColor colour) {
+        QImage image(6, 6, QImage::Format_RGB32);
+        image.fill(colour);
+        TestSupport::writeFile(path(name), GNLayoutPictureReader::encodedData(image));
+        return QFileInfo(path(name)).canonicalFilePath();
+    };
+    const QStringList harmless{pictureOf("elsewhere/a.png", Qt::red), pictureOf("elsewhere/b.png", Qt::green),
+                               pictureOf("elsewhere/c.png", Qt::blue), pictureOf("elsewhere/d.png", Qt::yellow)};
+    const QString passport = pictureOf("private/Private/passport.png", Qt::cyan);
+    const QString diary = pictureOf("private/Private/diary.png", Qt::darkRed);
+    const QStringList five = harmless + QStringList{passport};
+    writeLayoutNaming(path("received/five.gnly"), five);
+    writeLayoutNaming(path("received/diary.gnly"), {diary});
+
+    // The bar names all five, the private one too.
+    GNPrintPagewrightWindowController *window = open(path("received/five.gnly"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(barText(window).contains(QStringLiteral(" 5 pictures "))) << barText(window).toStdString();
+    EXPECT_EQ(namedFiles(window), five);
+
+    // While it is up, a field naming another outside picture is pasted in
+    // from the other layout: the bar never named it.
+    GNPrintPagewrightWindowController *other = open(path("received/diary.gnly"));
+    ASSERT_TRUE(other);
+    QApplication::clipboard()->clear();
+    other->findChild<QAction *>(QStringLiteral("actionSelectAll"))->trigger();
+    other->findChild<QAction *>(QStringLiteral("actionCopy"))->trigger();
+    window->activateWindow();
+    QCoreApplication::processEvents();
+    window->findChild<QAction *>(QStringLiteral("actionPaste"))->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(imagesOf(*window->document()).size(), 6);
+    EXPECT_EQ(window->document()->pictureFilesOutsideFolder().size(), 6);
+
+    // Show Pictures lets in the five named, and records them: not the
+    // pasted one.
+    click(window, "mShowPicturesButton");
+    QStringList allowed = recorded(GNChosenPictureFiles::kAllowedKey);
+    allowed.sort();
+    QStringList expected = five;
+    expected.sort();
+    EXPECT_EQ(allowed, expected);
+    for (const auto &image : imagesOf(*window->document())) {
+        const bool named = five.contains(QFileInfo(image->imagePath()).canonicalFilePath());
+        EXPECT_EQ(image->hasPicture(), named) << image->imagePath().toStdString();
+    }
+    EXPECT_EQ(window->document()->pictureFilesOutsideFolder(), QStringList{diary});
+
+    // Saved as another layout, it embeds the five pictures' bytes, never
+    // the one the user was not shown.
+    const QString copy = path("received/copy.gnly");
+    QString error;
+    ASSERT_TRUE(window->document()->writeToFile(copy, &error)) << error.toStdString();
+    QSet<QByteArray> embedded;
+    const QVariantMap top = PropertyList::read(TestSupport::readFile(copy)).toMap();
+    for (const QVariant &field : top.value(QStringLiteral("LayoutLayersList")).toList().value(0).toMap().value(QStringLiteral("LayoutFieldsList")).toList())
+        embedded.insert(field.toMap().value(QStringLiteral("Image")).toByteArray());
+    embedded.remove(QByteArray());
+    QSet<QByteArray> fiveBytes;
+    for (const QString &file : five)
+        fiveBytes.insert(TestSupport::readFile(file));
+    EXPECT_EQ(embedded, fiveBytes);
+    EXPECT_FALSE(embedded.contains(TestSupport::readFile(diary)));
 }

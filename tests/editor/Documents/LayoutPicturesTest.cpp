@@ -28,8 +28,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace EditorTestSupport;
 
@@ -229,6 +233,86 @@ TEST_F(PicturesInLayouts, APictureNamedByPathIsReadOnlyFromInsideTheLayoutsFolde
     auto fromBytes = GNPrintPagewrightDocument::make();
     ASSERT_TRUE(fromBytes->readFromData(TestSupport::readFile(layout), &error));
     EXPECT_TRUE(firstImage(*fromBytes)->isPictureMissing());
+}
+
+TEST_F(PicturesInLayouts, ALinkRePointedOutsideWhileTheLayoutIsReadNeverLetsTheOutsideBytesIn)
+{
+    // A picture in the layout's folder and a private one outside it, of
+    // other bytes; the layout names a link in its folder, and asks for the
+    // bytes to be embedded at the next save.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QByteArray insideBytes = GNLayoutPictureReader::encodedData(picture);
+    picture.fill(Qt::magenta);
+    const QByteArray secretBytes = GNLayoutPictureReader::encodedData(picture);
+    ASSERT_NE(insideBytes, secretBytes);
+    TestSupport::writeFile(path(QStringLiteral("layout/inside.png")), insideBytes);
+    TestSupport::writeFile(path(QStringLiteral("elsewhere/secret.png")), secretBytes);
+    const QByteArray link = QFile::encodeName(path(QStringLiteral("layout/link.png")));
+    const QByteArray spare = QFile::encodeName(path(QStringLiteral("layout/link.png.next")));
+    // The link is re-pointed at once (a new link renamed over it): at any
+    // moment it leads to one of the two.
+    const auto pointLink = [&link, &spare](const char *target) {
+        ::unlink(spare.constData());
+        return ::symlink(target, spare.constData()) == 0 && ::rename(spare.constData(), link.constData()) == 0;
+    };
+    ASSERT_TRUE(pointLink("inside.png"));
+    auto named = imageField(QRectF(36, 36, 200, 100));
+    named->setImageFileAlias(AliasRecord::fromPath(QFile::decodeName(link)));
+    named->setStoreFileReference(false);
+    const QString layout = path(QStringLiteral("layout/received.gnly"));
+    writeLayout(layout, {named->propertyListRepresentation()});
+
+    // Another process re-points the link, round after round, while the
+    // layout is read, saved and read for printing again and again.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> pointed{true};
+    std::thread repointing([&] {
+        for (int round = 0; !stop; ++round)
+            pointed = pointed && pointLink(round % 2 ? "inside.png" : "../elsewhere/secret.png");
+    });
+    auto endRepointing = qScopeGuard([&] {
+        stop = true;
+        repointing.join();
+    });
+    const QString saved = path(QStringLiteral("layout/saved.gnly"));
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        // In Pagewright, and in what it saves.
+        auto document = GNPrintPagewrightDocument::make();
+        QString error;
+        ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
+        const QByteArray read = firstImage(*document)->imageData();
+        ASSERT_TRUE(read.isEmpty() || read == insideBytes) << "the private picture was read";
+        ASSERT_TRUE(document->writeToFile(saved, &error)) << error.toStdString();
+        const QByteArray embedded = storedFields(saved).value(0).toMap().value(QStringLiteral("Image")).toByteArray();
+        ASSERT_TRUE(embedded.isEmpty() || embedded == insideBytes) << "the private picture was saved";
+        // In Glyphnest's print.
+        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+        const auto printed = view.loadLayout(layout);
+        ASSERT_TRUE(printed.has_value() && printed->size() == 1);
+        const QByteArray toPrint = std::static_pointer_cast<GNPrintPagewrightImage>(printed->first())->imageData();
+        ASSERT_TRUE(toPrint.isEmpty() || toPrint == insideBytes) << "the private picture was printed";
+    }
+    stop = true;
+    endRepointing.dismiss();
+    repointing.join();
+    ASSERT_TRUE(pointed);
+
+    // Held still, the link inside shows its picture, and the link out
+    // shows none, offered as the file it leads to.
+    for (const bool out : {false, true}) {
+        SCOPED_TRACE(out);
+        ASSERT_TRUE(pointLink(out ? "../elsewhere/secret.png" : "inside.png"));
+        auto document = GNPrintPagewrightDocument::make();
+        QString error;
+        ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
+        const auto field = firstImage(*document);
+        EXPECT_EQ(field->imageData(), out ? QByteArray() : insideBytes);
+        EXPECT_EQ(field->isPictureOutsideFolder(), out);
+        EXPECT_EQ(field->imageError().contains(QLatin1String("outside the layout's folder")), out)
+            << field->imageError().toStdString();
+    }
 }
 
 TEST_F(PicturesInLayouts, PicturesAreDecodedOnlyWhenFirstDrawnAtTheDrawnSizeAndOnceForSixtyFields)
