@@ -103,34 +103,26 @@ qint64 systemOutOfMemoryKills()
     return ok ? kills : -1;
 }
 
-// The time a helper has taken so far less the time it waited for a
-// processor, so a busy machine does not shorten what honest work gets, and
-// the processor time it took, from the kernel's account of it
-// (/proc/PID/schedstat: time run, time waited to run), opened once while
-// the helper runs; the clock alone where no account is kept.
-class AnswerClock
+// One task's account kept by the kernel (/proc/.../schedstat: the time it
+// ran and the time it waited for a processor), opened once; the last one
+// taken is kept once the task has ended.
+class TaskAccount
 {
 public:
-    AnswerClock() = default;
-    AnswerClock(const AnswerClock &) = delete;
-    AnswerClock &operator=(const AnswerClock &) = delete;
-    ~AnswerClock()
+    TaskAccount() = default;
+    TaskAccount(const TaskAccount &) = delete;
+    TaskAccount &operator=(const TaskAccount &) = delete;
+    ~TaskAccount()
     {
         if (mFd >= 0)
             ::close(mFd);
     }
-
-    void start(qint64 pid)
+    void open(const QByteArray &file)
     {
-        mClock.start();
-        if (pid > 0)
-            mFd = ::open(QByteArray("/proc/" + QByteArray::number(pid) + "/schedstat").constData(),
-                         O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        mFd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         sample();
         mQueuedAtStart = mQueued;
     }
-    // Takes the account again; the last one is kept once the helper has
-    // ended.
     void sample()
     {
         if (mFd < 0)
@@ -148,21 +140,50 @@ public:
             mKnown = true;
         }
     }
-    bool started() const { return mClock.isValid(); }
-    qint64 waitedMilliseconds() const
-    {
-        return mClock.elapsed() - qint64((mQueued - std::min(mQueued, mQueuedAtStart)) / 1000000);
-    }
+    // Since it was opened.
+    qint64 queuedMilliseconds() const { return qint64((mQueued - std::min(mQueued, mQueuedAtStart)) / 1000000); }
     // -1 when not known.
-    qint64 cpuMilliseconds() const { return mKnown ? qint64(mRun / 1000000) : -1; }
+    qint64 runMilliseconds() const { return mKnown ? qint64(mRun / 1000000) : -1; }
 
 private:
-    QElapsedTimer mClock;
     int mFd = -1;
     unsigned long long mRun = 0;
     unsigned long long mQueued = 0;
     unsigned long long mQueuedAtStart = 0;
     bool mKnown = false;
+};
+
+// The time a helper has taken so far less the time it, or the thread that
+// reads its answer, waited for a processor, so a busy machine does not
+// shorten what honest work gets; and the processor time it took. The clock
+// alone where the kernel keeps no account.
+class AnswerClock
+{
+public:
+    void start(qint64 pid)
+    {
+        mClock.start();
+        if (pid > 0)
+            mHelper.open("/proc/" + QByteArray::number(pid) + "/schedstat");
+        mReader.open("/proc/thread-self/schedstat");
+    }
+    void sample()
+    {
+        mHelper.sample();
+        mReader.sample();
+    }
+    bool started() const { return mClock.isValid(); }
+    qint64 waitedMilliseconds() const
+    {
+        return std::max<qint64>(0, mClock.elapsed() - mHelper.queuedMilliseconds() - mReader.queuedMilliseconds());
+    }
+    // -1 when not known.
+    qint64 cpuMilliseconds() const { return mHelper.runMilliseconds(); }
+
+private:
+    QElapsedTimer mClock;
+    TaskAccount mHelper;
+    TaskAccount mReader;
 };
 
 // Lets a QProcess go: deleted now if its program has ended, else once it
