@@ -4,19 +4,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 #include <QtDebug>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -24,6 +32,12 @@ thread_local GNPdfPictureProcess::PictureTotal *tTotal = nullptr;
 thread_local std::shared_ptr<GNPdfPictureProcess::ScreenTotal> tScreenTotal;
 std::atomic<int> gRunning{0};
 std::atomic<int> gHelperCpuSeconds{GNPdfPictureProcess::kHelperCpuSeconds};
+// The time a helper has to answer; 0 for kHelperWallFactor times its
+// processor time.
+std::atomic<int> gHelperWallSeconds{0};
+// While the drawing for the screen of a helper that ended for what became
+// of it is answered: not the picture's refusal.
+thread_local bool tAnsweringHelperEnded = false;
 std::atomic<quint64> gDrawingsStarted{0};
 std::optional<QString> gHelperFolder;
 
@@ -44,6 +58,148 @@ QString memoryText()
         .arg(GNPdfPictureProcess::kHelperMemoryBytes >> 20);
 }
 
+QString noAnswerText(int seconds)
+{
+    return seconds == 1 ? QStringLiteral("The PDF picture's helper did not answer within 1 second.")
+                        : QStringLiteral("The PDF picture's helper did not answer within %1 seconds.").arg(seconds);
+}
+
+QString stoppedFromOutsideText()
+{
+    return QStringLiteral("The PDF picture's helper was stopped from outside the program before it answered; the "
+                          "picture is drawn again when next needed.");
+}
+
+QString outOfMemoryText()
+{
+    return QStringLiteral("The PDF picture's helper ran out of memory: the system ended it as its memory ran short; "
+                          "the picture is drawn again when next needed.");
+}
+
+// How long a killed helper is waited for to end; one that does not (held in
+// the kernel by a hung file) is left behind.
+constexpr int kKillGraceMilliseconds = 400;
+// How often the helper drawing for the screen is looked at.
+constexpr int kWatchMilliseconds = 100;
+
+// How many processes the system has ended as its memory ran short; -1 when
+// it does not say.
+qint64 systemOutOfMemoryKills()
+{
+    const int fd = ::open("/proc/vmstat", O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    QByteArray text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while (text.size() < 65536 && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, got);
+    ::close(fd);
+    const qsizetype at = text.indexOf("\noom_kill ");
+    if (at < 0)
+        return -1;
+    bool ok = false;
+    const qint64 kills = text.mid(at + 10, 24).split('\n').value(0).toLongLong(&ok);
+    return ok ? kills : -1;
+}
+
+// One task's account kept by the kernel (/proc/.../schedstat: the time it
+// ran and the time it waited for a processor), opened once; the last one
+// taken is kept once the task has ended.
+class TaskAccount
+{
+public:
+    TaskAccount() = default;
+    TaskAccount(const TaskAccount &) = delete;
+    TaskAccount &operator=(const TaskAccount &) = delete;
+    ~TaskAccount()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    void open(const QByteArray &file)
+    {
+        mFd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        sample();
+        mQueuedAtStart = mQueued;
+    }
+    void sample()
+    {
+        if (mFd < 0)
+            return;
+        char text[128];
+        const ssize_t got = ::pread(mFd, text, sizeof text - 1, 0);
+        if (got <= 0)
+            return;
+        text[got] = 0;
+        unsigned long long run = 0;
+        unsigned long long queued = 0;
+        if (std::sscanf(text, "%llu %llu", &run, &queued) == 2) {
+            mRun = run;
+            mQueued = queued;
+            mKnown = true;
+        }
+    }
+    // Since it was opened.
+    qint64 queuedMilliseconds() const { return qint64((mQueued - std::min(mQueued, mQueuedAtStart)) / 1000000); }
+    // -1 when not known.
+    qint64 runMilliseconds() const { return mKnown ? qint64(mRun / 1000000) : -1; }
+
+private:
+    int mFd = -1;
+    unsigned long long mRun = 0;
+    unsigned long long mQueued = 0;
+    unsigned long long mQueuedAtStart = 0;
+    bool mKnown = false;
+};
+
+// The time a helper has taken so far less the time it, or the thread that
+// reads its answer, waited for a processor, so a busy machine does not
+// shorten what honest work gets; and the processor time it took. The clock
+// alone where the kernel keeps no account.
+class AnswerClock
+{
+public:
+    void start(qint64 pid)
+    {
+        mClock.start();
+        if (pid > 0)
+            mHelper.open("/proc/" + QByteArray::number(pid) + "/schedstat");
+        mReader.open("/proc/thread-self/schedstat");
+    }
+    void sample()
+    {
+        mHelper.sample();
+        mReader.sample();
+    }
+    bool started() const { return mClock.isValid(); }
+    qint64 waitedMilliseconds() const
+    {
+        return std::max<qint64>(0, mClock.elapsed() - mHelper.queuedMilliseconds() - mReader.queuedMilliseconds());
+    }
+    // -1 when not known.
+    qint64 cpuMilliseconds() const { return mHelper.runMilliseconds(); }
+
+private:
+    QElapsedTimer mClock;
+    TaskAccount mHelper;
+    TaskAccount mReader;
+};
+
+// Lets a QProcess go: deleted now if its program has ended, else once it
+// ends (a helper the kernel holds past SIGKILL is not waited for).
+void letGo(QProcess *process)
+{
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    qWarning() << "PDF picture helper" << process->processId() << "did not end when killed: left behind";
+    process->setParent(nullptr);
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+}
+
 // One run of the helper: its answer read as it comes, the pixels of a
 // drawing straight into their picture.
 class HelperRun
@@ -57,8 +213,9 @@ public:
     }
 
     // Starts the helper with the PDF on its input; false (with the result
-    // set) when it cannot be started or the total is spent.
-    bool start(QProcess &process, const QByteArray &pdf)
+    // set) when it cannot be started or the total is spent. Waiting for it
+    // to start ends when stopAsked says so.
+    bool start(QProcess &process, const QByteArray &pdf, const std::function<bool()> &stopAsked = {})
     {
         QString why;
         const QString helper = GNPdfPictureProcess::helperPath(&why);
@@ -92,6 +249,7 @@ public:
             mCpuSeconds = int(std::min<qint64>(mCpuSeconds, (tTotal->millisecondsLeft() + 500) / 1000));
             mTotal = tTotal;
         }
+        mWallSeconds = GNPdfPictureProcess::helperWallSeconds(mCpuSeconds);
         const rlim_t cpu = rlim_t(mCpuSeconds);
         const rlim_t memory = rlim_t(GNPdfPictureProcess::kHelperMemoryBytes);
         // In the child, before the helper starts: nothing that allocates.
@@ -106,11 +264,26 @@ public:
         process.setProgram(helper);
         process.setArguments(mArguments);
         process.start(QIODevice::ReadWrite);
-        if (!process.waitForStarted(-1)) {
-            fail(QStringLiteral("PDF pictures cannot be read: the helper \"%1\" cannot be started: %2")
-                     .arg(helper, process.errorString()));
-            return false;
+        QElapsedTimer starting;
+        starting.start();
+        while (!process.waitForStarted(GNPdfPictureProcess::kPaceMilliseconds)) {
+            if (process.state() == QProcess::NotRunning) {
+                fail(QStringLiteral("PDF pictures cannot be read: the helper \"%1\" cannot be started: %2")
+                         .arg(helper, process.errorString()));
+                return false;
+            }
+            if ((stopAsked && stopAsked()) || starting.elapsed() > qint64(mWallSeconds) * 1000) {
+                process.kill();
+                process.waitForFinished(kKillGraceMilliseconds);
+                if (stopAsked && stopAsked())
+                    mResult.outcome = GNPdfPictureProcess::Outcome::Stopped;
+                else
+                    helperEnded(noAnswerText(mWallSeconds));
+                return false;
+            }
         }
+        mClock.start(process.processId());
+        mOutOfMemoryKillsBefore = systemOutOfMemoryKills();
         process.write(pdf);
         process.closeWriteChannel();
         ++gRunning;
@@ -119,6 +292,16 @@ public:
             ++gDrawingsStarted;
         return true;
     }
+
+    // Whether the helper has taken longer to answer than it may (less the
+    // time it waited for a processor).
+    bool pastWallLimit()
+    {
+        mClock.sample();
+        return mClock.started() && mClock.waitedMilliseconds() > qint64(mWallSeconds) * 1000;
+    }
+    // The helper is killed for not answering in time.
+    void noteNoAnswer() { mNoAnswer = true; }
 
     // Takes what the helper has written so far.
     void take(QProcess &process)
@@ -162,7 +345,13 @@ public:
             --gRunning;
             mCounted = false;
         }
-        const qint64 charged = mCpuMilliseconds >= 0 ? mCpuMilliseconds : qint64(mCpuSeconds) * 1000;
+        // What it said it took; else what the kernel last said (a helper
+        // that ended without saying, for what became of it); else all of
+        // its limit.
+        const bool endedUnsaid = (mNoAnswer || endedFromOutside(process)) && mClock.cpuMilliseconds() >= 0;
+        const qint64 charged = mCpuMilliseconds >= 0 ? mCpuMilliseconds
+            : endedUnsaid                              ? std::min(mClock.cpuMilliseconds(), qint64(mCpuSeconds) * 1000)
+                                                       : qint64(mCpuSeconds) * 1000;
         if (mTotal && tTotal == mTotal)
             mTotal->spend(charged);
         mResult.cpuMilliseconds = charged;
@@ -171,6 +360,8 @@ public:
             mResult.image = QImage();
             return mResult;
         }
+        if (mNoAnswer)
+            return helperEnded(noAnswerText(mWallSeconds));
         if (mProblem == "time")
             return stoppedInTime();
         if (mProblem == "memory" || mErrors.contains("Out of memory") || mErrors.contains("bad_alloc"))
@@ -187,9 +378,17 @@ public:
         }
         if (process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU)
             return stoppedInTime();
-        // Past the soft limit a helper that did not stop is ended for good.
-        if (process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGKILL && mCpuMilliseconds < 0)
-            return stoppedInTime();
+        if (endedFromOutside(process)) {
+            // Past the soft limit of its processor time a helper that did
+            // not stop is ended for good: it has taken its limit.
+            const qint64 cpu = mClock.cpuMilliseconds();
+            if (process.exitCode() == SIGKILL && (cpu < 0 || cpu >= qint64(mCpuSeconds) * 1000))
+                return stoppedInTime();
+            const qint64 kills = systemOutOfMemoryKills();
+            if (process.exitCode() == SIGKILL && mOutOfMemoryKillsBefore >= 0 && kills > mOutOfMemoryKillsBefore)
+                return helperEnded(outOfMemoryText());
+            return helperEnded(stoppedFromOutsideText());
+        }
         const bool answered = mBroken ? false : (mPixels.isValid() ? mImageBytesLeft == 0 && !mResult.image.isNull()
                                                                    : mChecked);
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !answered) {
@@ -249,6 +448,22 @@ private:
         mResult.image = QImage();
         return fail(why);
     }
+    // Ended by SIGKILL or SIGTERM, and not by this program, before it said
+    // why.
+    bool endedFromOutside(const QProcess &process) const
+    {
+        return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::CrashExit
+            && (process.exitCode() == SIGKILL || process.exitCode() == SIGTERM) && mCpuMilliseconds < 0
+            && mProblem.isEmpty();
+    }
+    // Refused for what became of the helper, which says nothing of the
+    // picture: not remembered as its refusal.
+    GNPdfPictureProcess::Result helperEnded(const QString &why)
+    {
+        mResult.helperEnded = true;
+        mResult.pastTotal = true;
+        return refused(why);
+    }
     GNPdfPictureProcess::Result costly(const QString &why)
     {
         mResult.tooCostly = true;
@@ -269,6 +484,10 @@ private:
     QSize mPixels;
     std::shared_ptr<GNPdfPictureProcess::ScreenTotal> mScreen;
     int mCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds;
+    int mWallSeconds = GNPdfPictureProcess::kHelperCpuSeconds * GNPdfPictureProcess::kHelperWallFactor;
+    AnswerClock mClock;
+    qint64 mOutOfMemoryKillsBefore = -1;
+    bool mNoAnswer = false;
     // The limit the picture would have had alone.
     int mOwnCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds;
     GNPdfPictureProcess::PictureTotal *mTotal = nullptr;
@@ -287,21 +506,40 @@ private:
 // Runs the helper and waits for it, the long work's pace told meanwhile.
 GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize &pixels, const QByteArray &pdf)
 {
-    QProcess process;
+    auto *process = new QProcess;
+    const auto let = qScopeGuard([process] {
+        if (process->state() == QProcess::NotRunning)
+            delete process;
+        else
+            letGo(process);
+    });
     HelperRun run(arguments, pixels);
-    if (!run.start(process, pdf))
+    const auto stopAsked = [] { return !LongWork::itemDone() || LongWork::stopped(); };
+    if (!run.start(*process, pdf, stopAsked))
         return run.result();
     bool stopped = false;
-    while (process.state() != QProcess::NotRunning) {
-        if (!process.waitForReadyRead(GNPdfPictureProcess::kPaceMilliseconds) && process.state() != QProcess::NotRunning)
-            process.waitForFinished(GNPdfPictureProcess::kPaceMilliseconds);
-        run.take(process);
-        if (!stopped && (!LongWork::itemDone() || LongWork::stopped())) {
+    // Once killed (stopped, or past the time it has to answer), the helper
+    // is waited for only so long.
+    QElapsedTimer killed;
+    while (process->state() != QProcess::NotRunning) {
+        if (!process->waitForReadyRead(GNPdfPictureProcess::kPaceMilliseconds)
+            && process->state() != QProcess::NotRunning)
+            process->waitForFinished(GNPdfPictureProcess::kPaceMilliseconds);
+        run.take(*process);
+        if (killed.isValid()) {
+            if (killed.elapsed() > kKillGraceMilliseconds)
+                break;
+        } else if (stopAsked()) {
             stopped = true;
-            process.kill();
+            process->kill();
+            killed.start();
+        } else if (run.pastWallLimit()) {
+            run.noteNoAnswer();
+            process->kill();
+            killed.start();
         }
     }
-    return run.finish(process, stopped);
+    return run.finish(*process, stopped);
 }
 
 // The drawings for the screen, one running at a time.
@@ -327,29 +565,59 @@ void startNextLater()
         QStringList{QStringLiteral("draw"), QString::number(next.pixels.width()), QString::number(next.pixels.height())},
         next.pixels, next.total);
     if (!run->start(*process, next.pdf)) {
-        process->deleteLater();
+        letGo(process);
         gLaterRunning = false;
         const GNPdfPictureProcess::Result result = run->result();
         if (next.total)
             next.total->drawingEnded(0);
         // Answered from the event loop, as a drawing would be.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [done = std::move(next.done), result] { done(result); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [done = std::move(next.done), result] {
+                tAnsweringHelperEnded = result.helperEnded;
+                done(result);
+                tAnsweringHelperEnded = false;
+            },
+            Qt::QueuedConnection);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] { startNextLater(); }, Qt::QueuedConnection);
         return;
     }
-    const auto finished = [process, run, done = std::move(next.done), total = std::move(next.total)] {
+    // Answered once: when the helper ends, or when it was killed for not
+    // answering in time and did not end.
+    const auto answered = std::make_shared<bool>(false);
+    const auto finished = [process, run, answered, done = std::move(next.done), total = std::move(next.total)] {
+        if (std::exchange(*answered, true))
+            return;
         const GNPdfPictureProcess::Result result = run->finish(*process, false);
-        process->deleteLater();
+        letGo(process);
         gLaterRunning = false;
         if (total)
             total->drawingEnded(result.cpuMilliseconds);
+        tAnsweringHelperEnded = result.helperEnded;
         done(result);
+        tAnsweringHelperEnded = false;
         startNextLater();
     };
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, run] { run->take(*process); });
     QObject::connect(process, &QProcess::readyReadStandardError, process, [process, run] { run->take(*process); });
     QObject::connect(process, &QProcess::finished, process, finished);
+    // The time it has to answer, looked at as it runs.
+    auto *watch = new QTimer(process);
+    watch->setInterval(kWatchMilliseconds);
+    QObject::connect(watch, &QTimer::timeout, process,
+                     [process, run, watch, finished, killed = std::make_shared<QElapsedTimer>()] {
+                         if (killed->isValid()) {
+                             if (killed->elapsed() > kKillGraceMilliseconds) {
+                                 watch->stop();
+                                 finished();
+                             }
+                         } else if (run->pastWallLimit()) {
+                             run->noteNoAnswer();
+                             process->kill();
+                             killed->start();
+                         }
+                     });
+    watch->start();
 }
 } // namespace
 
@@ -406,7 +674,9 @@ bool GNPdfPictureProcess::ScreenTotal::refused(const std::shared_ptr<const void>
 
 void GNPdfPictureProcess::ScreenTotal::refuse(const std::shared_ptr<const void> &picture)
 {
-    if (!picture || refused(picture))
+    // A drawing whose helper ended for what became of it says nothing of
+    // the picture, which is drawn again when next shown.
+    if (!picture || refused(picture) || tAnsweringHelperEnded)
         return;
     std::erase_if(mRefused, [](const std::weak_ptr<const void> &refused) { return refused.expired(); });
     mRefused.push_back(picture);
@@ -470,19 +740,27 @@ int GNPdfPictureProcess::drawingsLater()
     return int(gLater.size()) + (gLaterRunning ? 1 : 0);
 }
 
-GNPdfPictureProcess::ScopedHelperLimit::ScopedHelperLimit(int cpuSeconds)
+GNPdfPictureProcess::ScopedHelperLimit::ScopedHelperLimit(int cpuSeconds, int wallSeconds)
     : mPrevious(gHelperCpuSeconds.exchange(std::max(1, cpuSeconds)))
+    , mPreviousWall(gHelperWallSeconds.exchange(std::max(0, wallSeconds)))
 {
 }
 
 GNPdfPictureProcess::ScopedHelperLimit::~ScopedHelperLimit()
 {
     gHelperCpuSeconds = mPrevious;
+    gHelperWallSeconds = mPreviousWall;
 }
 
 int GNPdfPictureProcess::helperCpuSeconds()
 {
     return gHelperCpuSeconds;
+}
+
+int GNPdfPictureProcess::helperWallSeconds(int cpuSeconds)
+{
+    const int given = gHelperWallSeconds;
+    return given > 0 ? given : std::max(1, cpuSeconds) * kHelperWallFactor;
 }
 
 int GNPdfPictureProcess::helpersRunning()
@@ -495,45 +773,83 @@ quint64 GNPdfPictureProcess::drawingsStarted()
     return gDrawingsStarted;
 }
 
+namespace {
+// Why the helper file may not be run: it, its folder or a folder above does
+// not belong to the user or root, or others may change it (a folder above
+// its own may be shared with others if it is sticky: they cannot rename
+// what is the user's there). Empty when it may be run.
+QString helperNotSafe(const QString &file)
+{
+    const uid_t user = ::geteuid();
+    QString path = file;
+    bool helper = true;
+    bool ownFolder = false;
+    for (;;) {
+        struct stat status{};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            return QStringLiteral("\"%1\" cannot be looked at").arg(path);
+        const QString what = helper ? QStringLiteral("the helper") : QStringLiteral("the folder \"%1\"").arg(path);
+        if (helper ? !S_ISREG(status.st_mode) : !S_ISDIR(status.st_mode))
+            return QStringLiteral("\"%1\" is not a %2").arg(path, helper ? QStringLiteral("file") : QStringLiteral("folder"));
+        if (status.st_uid != user && status.st_uid != 0)
+            return QStringLiteral("%1 belongs to another user").arg(what);
+        const bool shared = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        if (shared && (helper || ownFolder || (status.st_mode & S_ISVTX) == 0))
+            return QStringLiteral("%1 may be changed by %2").arg(what,
+                                                                   (status.st_mode & S_IWOTH) ? QStringLiteral("others")
+                                                                                              : QStringLiteral("its group"));
+        if (path == QLatin1String("/"))
+            return {};
+        ownFolder = helper;
+        helper = false;
+        path = QFileInfo(path).path();
+    }
+}
+} // namespace
+
 QString GNPdfPictureProcess::helperPath(QString *error)
 {
-    QStringList looked;
-    const auto found = [&looked](const QString &folder) {
-        const QString file = QDir(folder).filePath(QLatin1String(kHelperName));
-        if (QFileInfo(file).isExecutable() && QFileInfo(file).isFile())
-            return file;
-        looked << QStringLiteral("\"%1\" is not there").arg(file);
+    // Found from where the running program lies, never from the current
+    // folder, the environment or a path a document gives.
+    return helperPath(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath(),
+                      error);
+}
+
+QString GNPdfPictureProcess::helperPath(const QString &programFolder, QString *error)
+{
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = QStringLiteral("PDF pictures cannot be read: %1.").arg(why);
         return QString();
     };
-    QString path;
+    QString folder;
     if (gHelperFolder) {
-        path = found(*gHelperFolder);
+        folder = *gHelperFolder;
+    } else if (QDir(programFolder).dirName() == QLatin1String("bin")) {
+        folder = QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral("../" GN_PDF_HELPER_INSTALL_DIR)));
     } else {
-        // Found from where the running program lies, never from the
-        // current folder, the environment or a path a document gives.
-        const QDir programFolder =
-            QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absoluteDir();
-        if (programFolder.dirName() == QLatin1String("bin")) {
-            path = found(QDir::cleanPath(programFolder.filePath(QStringLiteral("../" GN_PDF_HELPER_INSTALL_DIR))));
-        } else {
-            // A program run from its build folder (or a folder of it, as
-            // the tests and benchmarks are) uses the build's own helper.
-            QDir folder = programFolder;
-            for (int up = 0; up < 3 && path.isEmpty(); ++up) {
-                if (QFileInfo::exists(folder.filePath(QStringLiteral("CMakeCache.txt")))) {
-                    path = found(folder.filePath(QStringLiteral(GN_PDF_HELPER_INSTALL_DIR)));
-                    break;
-                }
-                if (!folder.cdUp())
-                    break;
-            }
-            if (path.isEmpty() && looked.isEmpty())
-                looked << QStringLiteral("the program is neither installed nor in its build folder");
-        }
+        // A program run from within the folder it was built in (the tests
+        // and benchmarks run from folders of it) uses the build's own
+        // helper; a copy of it anywhere else uses none.
+        const QString build = QFileInfo(QStringLiteral(GN_BUILD_FOLDER)).canonicalFilePath();
+        const QString program = QFileInfo(programFolder).canonicalFilePath();
+        if (build.isEmpty() || program.isEmpty()
+            || !(program == build || program.startsWith(build + QLatin1Char('/'))))
+            return refuse(QStringLiteral("the program \"%1\" is neither installed nor in the folder it was built in")
+                              .arg(programFolder));
+        folder = QStringLiteral(GN_PDF_HELPER_BUILD_FOLDER);
     }
-    if (path.isEmpty() && error)
-        *error = QStringLiteral("PDF pictures cannot be read: %1.").arg(looked.join(QStringLiteral("; ")));
-    return path;
+    const QString file = QDir(folder).filePath(QLatin1String(kHelperName));
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isExecutable())
+        return refuse(QStringLiteral("\"%1\" is not there").arg(file));
+    // Run from where it truly lies, each folder on the way looked at.
+    const QString real = info.canonicalFilePath();
+    if (real.isEmpty())
+        return refuse(QStringLiteral("\"%1\" is not there").arg(file));
+    if (const QString why = helperNotSafe(real); !why.isEmpty())
+        return refuse(QStringLiteral("the helper \"%1\" is not run, as %2").arg(file, why));
+    return real;
 }
 
 void GNPdfPictureProcess::useHelperFolder(const QString &folder)

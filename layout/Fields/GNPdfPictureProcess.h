@@ -31,7 +31,14 @@
 //     hundreds of thousands of strokes take together.
 // A drawing a limit stops, or that ends the helper any other way, is
 // refused with why; the program goes on. The limits are set in the child
-// before it starts the helper (no shell).
+// before it starts the helper (no shell). Besides its processor time, a
+// helper gets kHelperWallFactor times as long to answer, counted on the
+// clock less the time it waited for a processor (so a busy machine does not
+// shorten it for honest work): one that blocks without computing (its
+// input or a file it reads hangs) is ended past it. A helper ended from
+// outside, by the system as memory ran short, or for not answering in time
+// says nothing of the picture: it is named for what happened and not
+// remembered as refused.
 //
 // Waiting for a drawing on paper (draw, check) keeps the program answering:
 // the long work's pace (LongWork) is told every kPaceMilliseconds, and a
@@ -42,6 +49,7 @@ class GNPdfPictureProcess
 {
 public:
     static constexpr int kHelperCpuSeconds = 8;
+    static constexpr int kHelperWallFactor = 4;
     static constexpr int kPictureTotalCpuSeconds = 8;
     static constexpr qint64 kHelperMemoryBytes = qint64(1) << 30;
     static constexpr int kPaceMilliseconds = 40;
@@ -63,9 +71,15 @@ public:
         QString error;
         // Refused for what it would cost (a limit stopped it).
         bool tooCostly = false;
-        // Refused, not drawn, as the pictures drawn with it took all their
-        // total (PictureTotal): nothing is known of the picture itself.
+        // Refused for what says nothing of the picture itself, so not to
+        // be remembered as the picture's refusal: not drawn, as the
+        // pictures drawn with it took all their total (PictureTotal), or
+        // its helper ended for what became of it (helperEnded).
         bool pastTotal = false;
+        // Refused as the helper was stopped from outside, was ended by the
+        // system as memory ran short, or did not answer in time: the
+        // picture may be asked for again (pastTotal is set too).
+        bool helperEnded = false;
         // Read (check): the problem the PDF module found opening the page,
         // the page's size in points and its images.
         GNPdfPictureBackend::OpenProblem openProblem = GNPdfPictureBackend::OpenProblem::None;
@@ -173,27 +187,36 @@ public:
     };
 
     // Gives each helper cpuSeconds of processor time, not
-    // kHelperCpuSeconds, while one lives (tests of what the limit stops,
-    // which need not spend the whole of it).
+    // kHelperCpuSeconds, and wallSeconds to answer (when given; else
+    // kHelperWallFactor times its processor time) while one lives (tests of
+    // what the limits stop, which need not spend the whole of them).
     class ScopedHelperLimit
     {
     public:
-        explicit ScopedHelperLimit(int cpuSeconds);
+        explicit ScopedHelperLimit(int cpuSeconds, int wallSeconds = 0);
         ~ScopedHelperLimit();
         ScopedHelperLimit(const ScopedHelperLimit &) = delete;
         ScopedHelperLimit &operator=(const ScopedHelperLimit &) = delete;
 
     private:
         int mPrevious;
+        int mPreviousWall;
     };
     // The processor time each helper gets now.
     static int helperCpuSeconds();
+    // The time a helper given cpuSeconds of processor time has to answer.
+    static int helperWallSeconds(int cpuSeconds);
 
     // The helper program the programs start: glyphnest-pdf-picture in
-    // lib/glyphnest beside an installed program's bin folder, or in the
-    // build folder the program runs from. Empty, with why in error, when
-    // there is none.
+    // lib/glyphnest beside an installed program's bin folder, or the
+    // build's own for a program run from within the folder it was built
+    // in; nowhere else. Run only if it, its folder and the folders above
+    // belong to the user or root and no one else may change them (a
+    // folder above may be shared if it is sticky). Empty, with why in
+    // error, when there is none or it may not be run.
     static QString helperPath(QString *error);
+    // The same, for a program that runs from programFolder.
+    static QString helperPath(const QString &programFolder, QString *error);
     // Looks for the helper in folder alone from now on (tests); an empty
     // folder restores the program's own.
     static void useHelperFolder(const QString &folder);
