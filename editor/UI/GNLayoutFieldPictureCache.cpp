@@ -27,6 +27,21 @@ bool samePixels(const QImage &image, const QRect &rect, const QImage &picture)
     return true;
 }
 
+// Draws the kept picture over the device pixels it was taken from, pixel
+// for pixel, straight from the kept image (never a copy of it): over what
+// is there, or in its place (replacing).
+void putBack(QPainter &painter, const QRect &pixels, const QImage &picture, bool replacing)
+{
+    painter.save();
+    painter.setWorldTransform(QTransform());
+    if (replacing)
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Whole device pixels, in the painter's coordinates.
+    const QRectF target = painter.deviceTransform().inverted().mapRect(QRectF(pixels));
+    painter.drawImage(target, picture, QRectF(picture.rect()));
+    painter.restore();
+}
+
 QPointF phaseOf(const QTransform &toDevice, const QRectF &area)
 {
     const QPointF corner = toDevice.map(area.topLeft());
@@ -129,14 +144,7 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
         found = mPictures.end();
     }
     if (found != mPictures.end() && keepable && samePixels(target, pixels, found->under)) {
-        painter.save();
-        painter.setWorldTransform(QTransform());
-        // Whole device pixels: the picture lands pixel for pixel.
-        const QTransform base = painter.deviceTransform().inverted();
-        QImage drawn = found->drawn;
-        drawn.setDevicePixelRatio(device->devicePixelRatio());
-        painter.drawImage(base.map(QPointF(pixels.topLeft())), drawn);
-        painter.restore();
+        putBack(painter, pixels, found->drawn, false);
         found->lastPaint = mPaint;
         ++mPicturesUsed;
     } else {
@@ -165,14 +173,7 @@ bool GNLayoutFieldPictureCache::drawField(QPainter &painter, GNPrinterLayoutFiel
         QImage underPart;
         if (unfinished != mUnfinished.end()) {
             // The steps drawn by earlier paints, put back pixel for pixel.
-            painter.save();
-            painter.setWorldTransform(QTransform());
-            const QTransform base = painter.deviceTransform().inverted();
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            QImage drawn = unfinished->picture.drawn;
-            drawn.setDevicePixelRatio(device->devicePixelRatio());
-            painter.drawImage(base.map(QPointF(part.topLeft())), drawn);
-            painter.restore();
+            putBack(painter, part, unfinished->picture.drawn, true);
             from = unfinished->steps;
             underPart = unfinished->picture.under;
             ++mUnfinishedResumed;

@@ -139,7 +139,9 @@ TEST_F(PageFieldPictures, AMovedFieldIsDrawnWhereItIsNow)
 TEST(LayoutFieldPictureCache, PicturesOfOneZoomStayWithinTheirLimitAndMatchDirectDrawing)
 {
     // Eight fields at 400%: each picture (the field and what lay under it)
-    // near 320 KB, the limit holds four of them.
+    // near 320 KB, the limit holds four of them. The same on a screen of two
+    // device pixels to its own (the view zoomed to 200% there): the
+    // pictures are put back pixel for pixel all the same.
     auto document = GNPrintPagewrightDocument::make();
     QList<std::shared_ptr<GNPrinterLayoutField>> fields;
     for (int i = 0; i < 8; ++i) {
@@ -148,33 +150,37 @@ TEST(LayoutFieldPictureCache, PicturesOfOneZoomStayWithinTheirLimitAndMatchDirec
         fields.append(field);
     }
     const qint64 limit = 1400 * 1024;
-    GNLayoutFieldPictureCache cache(limit);
-    auto paint = [&](bool useCache) {
-        QImage image(500, 1100, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(4, 4);
-        cache.beginPaint(4);
-        for (const auto &field : fields) {
-            painter.save();
-            painter.setClipRect(field->drawingBounds());
-            if (!useCache || !cache.drawField(painter, *field, false, nullptr))
-                field->drawInView(painter, nullptr, false, nullptr);
-            painter.restore();
-            EXPECT_LE(cache.byteCount(), limit);
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        GNLayoutFieldPictureCache cache(limit);
+        auto paint = [&](bool useCache) {
+            QImage image(500, 1100, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(4 / ratio, 4 / ratio);
+            cache.beginPaint(4);
+            for (const auto &field : fields) {
+                painter.save();
+                painter.setClipRect(field->drawingBounds());
+                if (!useCache || !cache.drawField(painter, *field, false, nullptr))
+                    field->drawInView(painter, nullptr, false, nullptr);
+                painter.restore();
+                EXPECT_LE(cache.byteCount(), limit);
+            }
+            return image;
+        };
+        const QImage direct = paint(false);
+        const QImage first = paint(true);
+        const QImage again = paint(true);
+        EXPECT_GT(cache.picturesUsed(), 0u);
+        for (const QImage &cached : {first, again}) {
+            const Difference d = compare(cached, direct);
+            EXPECT_EQ(d.pixels, 0) << describe(d);
         }
-        return image;
-    };
-    const QImage direct = paint(false);
-    const QImage first = paint(true);
-    const QImage again = paint(true);
-    EXPECT_GT(cache.picturesUsed(), 0u);
-    for (const QImage &cached : {first, again}) {
-        const Difference d = compare(cached, direct);
-        EXPECT_EQ(d.pixels, 0) << describe(d);
+        EXPECT_LE(cache.byteCount(), limit);
+        EXPECT_GT(cache.pictureCount(), 0);
+        EXPECT_LT(cache.pictureCount(), fields.size());
     }
-    EXPECT_LE(cache.byteCount(), limit);
-    EXPECT_GT(cache.pictureCount(), 0);
-    EXPECT_LT(cache.pictureCount(), fields.size());
 }
