@@ -393,9 +393,10 @@ TEST_F(PrintCommands, APrintKilledPartWayInAProcessOfItsOwn)
 }
 
 // A print killed part way leaves its scratch folder (the faces it copied,
-// its PDF) in the temporary folder: the next start removes it, and nothing
-// else there, not even a folder of the same name another running program
-// holds, one without the mark, or a link.
+// its PDF) in the temporary folder: the next start removes it, links inside
+// it removed without being followed, and nothing else there, not even a
+// folder of the same name another running program holds, one without the
+// mark, or a link.
 TEST_F(PrintCommands, WhatAKilledPrintLeftIsRemovedAtTheNextStart)
 {
     const QString folder = temp(QStringLiteral("tmp"));
@@ -434,6 +435,11 @@ TEST_F(PrintCommands, WhatAKilledPrintLeftIsRemovedAtTheNextStart)
     const QString elsewhere = marked(QStringLiteral("elsewhere"));
     const QString link = QDir(folder).filePath(QStringLiteral("glyphnest-print-Link00"));
     ASSERT_TRUE(QFile::link(elsewhere, link));
+    // Links inside the killed print's folder, and inside its PDF's, to the
+    // folder elsewhere and to a file of it: removed, never followed.
+    const QString pdfFolder = killed.filePath(killed.entryList({QStringLiteral("pdf-*")}, QDir::Dirs).first());
+    ASSERT_TRUE(QFile::link(elsewhere, killed.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QFile::link(QDir(elsewhere).filePath(QStringLiteral("1.font")), pdfFolder + QStringLiteral("/1.font")));
 
     // The next start, with the same temporary folder.
     const QByteArray tmpdir = qgetenv("TMPDIR");
@@ -450,6 +456,7 @@ TEST_F(PrintCommands, WhatAKilledPrintLeftIsRemovedAtTheNextStart)
                                              QStringLiteral("glyphnest-print-NoMark")}));
     for (const QString &kept : {held, unmarked, elsewhere})
         EXPECT_EQ(readFile(QDir(kept).filePath(QStringLiteral("1.font"))), QByteArray("a face")) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(elsewhere).filePath(QLatin1String(PrintScratchFolder::kMarkName))).isFile());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
