@@ -204,9 +204,10 @@ PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<
     }
     // The document is finished here. Each write of the writer asks goOn
     // first (the event loop turns there); once it answers false the writer
-    // writes nothing more: what is left of the finishing (the faces still
-    // to embed) costs no disk and no further turn, and the document is
-    // dropped.
+    // writes nothing more and the document is dropped. The writer does not
+    // stop for a refused write, nor write again: what is left of its work
+    // (the faces still to subset) runs on in memory, with no turn of the
+    // event loop, before end() answers.
     mWriter->bytes.setPace(goOn);
     const bool written = finishDocument(painter, goOn);
     mWriter->bytes.setPace({});
