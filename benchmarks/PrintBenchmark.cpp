@@ -43,7 +43,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 QTemporaryDir *gScratch = nullptr;
@@ -131,11 +130,6 @@ void BM_PrintThroughFontListLayout(benchmark::State &state)
         toPdf(printer, pdf);
         gPages = GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0);
     }
-    // The document is finished in a child process, a copy of this one: its
-    // peak counts the pages it shares with this one as well.
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    state.counters["finishing_peak_mb"] = double(children.ru_maxrss) / 1024;
     state.counters["pages"] = gPages;
     state.counters["fonts"] = double(gFiles.size());
     state.counters["pdf_bytes_per_font"] = double(fileSize(pdf)) / gFiles.size();

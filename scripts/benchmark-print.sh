@@ -14,9 +14,8 @@
 # as the print panel watches it: the longest stretch in which the event
 # loop could not turn, and how long its end takes after the last moment it
 # could. Then the peak memory of one print through the
-# layout, each in a process of its own, at 1,000, 5,000 and 20,000 fonts
-# (and of the process that finishes its PDF), and how much the peak grows
-# per font printed.
+# layout, each in a process of its own, at 1,000, 5,000 and 20,000 fonts,
+# and how much the peak grows per font printed.
 #
 # Environment: GN_BENCH_PRINT_FONTS (default 1000), GN_BENCH_PRINT_ROUNDS (default 3),
 # GN_BENCH_PRINT_TREE (a folder whose .ttf and .otf files are printed instead of
@@ -58,8 +57,6 @@ for label, name in (("through the font list layout", ours), ("bare QPainter loop
 ratios = [o["real_time"] / b["real_time"] for o, b in zip(rounds[ours], rounds[bare])]
 print(f"layout / bare floor = {statistics.median(ratios):6.2f}   (per round: {', '.join(f'{r:.2f}' for r in ratios)}; target <= 1.5)")
 print(f"peak memory printing = {max(b['peak_mb'] for b in rounds[ours]):.0f} MB   (target <= 300 MB at 5,000 fonts)")
-print(f"peak of the process finishing the PDF = {max(b['finishing_peak_mb'] for b in rounds[ours]):.0f} MB"
-      "   (a copy of the printing one: the pages they share count in both)")
 watched = rounds.pop("BM_WholePrintWatched", [None])[0]
 if watched:
     print(f"A whole print of {watched['pages']:.0f} pages watched: the event loop could turn at least every "
@@ -81,7 +78,7 @@ counts=${GN_BENCH_PRINT_PEAK_FONTS-1000 5000 20000}
 [ -n "$counts" ] || exit 0
 echo
 echo "Peak memory of one print through the font list layout (a process each)"
-printf '%8s %8s %10s %14s\n' fonts pages "peak MB" "finishing MB"
+printf '%8s %8s %10s\n' fonts pages "peak MB"
 previous=""
 for n in $counts; do
   GN_BENCH_PRINT_FONTS=$n GN_BENCH_PRINT_ROUNDS=1 "$BENCH" --benchmark_filter='^BM_PrintThroughFontListLayout/round' \
@@ -90,11 +87,11 @@ for n in $counts; do
   line=$(python3 - "$peaks" <<'PY'
 import json, sys
 b = json.load(open(sys.argv[1]))["benchmarks"][0]
-print(f"{b['fonts']:.0f} {b['pages']:.0f} {b['peak_mb']:.1f} {b['finishing_peak_mb']:.1f}")
+print(f"{b['fonts']:.0f} {b['pages']:.0f} {b['peak_mb']:.1f}")
 PY
 )
-  read -r fonts pages peak finishing <<<"$line"
-  printf '%8s %8s %10s %14s\n' "$fonts" "$pages" "$peak" "$finishing"
+  read -r fonts pages peak <<<"$line"
+  printf '%8s %8s %10s\n' "$fonts" "$pages" "$peak"
   [ -n "$previous" ] || first="$fonts $peak"
   previous="$fonts $peak"
 done

@@ -18,8 +18,10 @@
 #include "platform/Interface/PanelKeyForwarder.h"
 #include "platform/Foundation/UserDefaults.h"
 #include "platform/Interface/UserInteraction.h"
+#include "platform/Printing/PrintScratchFolder.h"
 
 #include <QAction>
+#include <QDebug>
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -37,7 +39,11 @@ const char *const kFramePending = "gnFramePending";
 
 } // namespace
 
-GNPrintPagewrightAppController::GNPrintPagewrightAppController() = default;
+GNPrintPagewrightAppController::GNPrintPagewrightAppController()
+{
+    // Its prints keep their scratch files in folders of its own.
+    PrintScratchFolder::setProgram(PrintScratchFolder::kPagewright);
+}
 
 GNPrintPagewrightAppController::~GNPrintPagewrightAppController() = default;
 
@@ -73,6 +79,10 @@ void GNPrintPagewrightAppController::startScripting()
 
 void GNPrintPagewrightAppController::applicationDidFinishLaunching()
 {
+    // What a print of this program killed part way left in the temporary
+    // folder: only its own folders, that no running program holds.
+    for (const QString &removed : PrintScratchFolder::removeLeftovers())
+        qInfo().noquote() << "Removed what an interrupted print left:" << removed;
     auto *palette = GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
     auto &inspectors = PW_Inspectors::sharedController();
     // Keys pressed in a panel reach the document window, as its menus would.

@@ -16,11 +16,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcPdfFileOutput, "glyphnest.platform.printing")
@@ -28,18 +25,14 @@ Q_LOGGING_CATEGORY(lcPdfFileOutput, "glyphnest.platform.printing")
 namespace {
 std::atomic<quint64> gFacesEmbedded = 0;
 
-// How long the wait for a finishing child lets pass, at most, before the
-// print's pace is asked again (the pace decides when the event loop turns).
-constexpr int kWaitMilliseconds = 20;
-
 // What a PDF writes for each face it embeds: the entry naming the face's
 // font file.
 constexpr QByteArrayView kEmbeddedFaceKey("/FontFile2 ");
 
-// The PDF as the writer hands it over, written straight to its file: no
-// buffer that a finishing child and this process would both hold. Counts
-// the faces it is given, and in the finishing child tells each one through
-// a pipe.
+// The PDF as the writer hands it over, written straight to its file.
+// Counts the faces it is given. While a pace is set (the document being
+// finished) each write asks it first; once it answers false nothing more is
+// written, so whatever the writer still does goes nowhere.
 class PdfBytes : public QIODevice
 {
 public:
@@ -58,14 +51,22 @@ public:
     }
     // The errno of the first write that failed, 0 while none has.
     int failure() const { return mFd < 0 ? EBADF : mFailure; }
-    void tellFacesTo(int fd) { mTellFd = fd; }
+    void setPace(std::function<bool()> pace) { mPace = std::move(pace); }
+    // Whether the pace has answered false (or stop() was called): nothing
+    // more is written.
+    bool stopped() const { return mStopped; }
+    void stop() { mStopped = true; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        if (mFailure != 0)
+        if (mFailure != 0 || mStopped)
             return -1;
+        if (mPace && !mPace()) {
+            mStopped = true;
+            return -1;
+        }
         const qsizetype faces = QByteArrayView(data, size).count(kEmbeddedFaceKey);
         const char *left = data;
         qint64 remaining = size;
@@ -80,22 +81,15 @@ protected:
             left += n;
             remaining -= n;
         }
-        for (qsizetype i = 0; i < faces; ++i) {
-            if (mTellFd >= 0) {
-                const char face = 'f';
-                while (::write(mTellFd, &face, 1) < 0 && errno == EINTR) {
-                }
-            } else {
-                ++gFacesEmbedded;
-            }
-        }
+        gFacesEmbedded += quint64(faces);
         return size;
     }
 
 private:
     int mFd = -1;
     int mFailure = 0;
-    int mTellFd = -1;
+    std::function<bool()> mPace;
+    bool mStopped = false;
 };
 
 // A writer whose painter may end without finishing its document: the
@@ -144,26 +138,6 @@ PdfFileOutput::~PdfFileOutput()
 }
 
 quint64 PdfFileOutput::facesEmbedded() { return gFacesEmbedded; }
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GN_ADDRESS_SANITIZER 1
-#endif
-#endif
-
-bool PdfFileOutput::finishesInAChild()
-{
-    // AddressSanitizer's allocator, as this build's compiler ships it, is not
-    // made ready for a fork: a child made while another thread (Qt's file
-    // dialog gatherers, D-Bus) holds one of its locks waits for that lock
-    // forever. glibc's allocator is, and the child runs nothing else that
-    // another thread may hold.
-#if defined(__SANITIZE_ADDRESS__) || defined(GN_ADDRESS_SANITIZER)
-    return false;
-#else
-    return true;
-#endif
-}
 
 QPagedPaintDevice &PdfFileOutput::device()
 {
@@ -228,62 +202,32 @@ PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<
         // Paper: the printer's job ends in place.
         return painter.end() ? Ending::Finished : Ending::Failed;
     }
-    // The document is finished in a child process, a copy of this one,
-    // while this one waits on it and keeps asking goOn, which turns the
-    // event loop; stopped, the child is killed where it stands. The child
-    // writes the document's end and leaves at once, running nothing else.
-    int told[2] = {-1, -1};
-    pid_t child = -1;
-    if (finishesInAChild() && ::pipe2(told, O_CLOEXEC) == 0)
-        child = ::fork();
-    if (child == 0) {
-        ::close(told[0]);
-        mWriter->bytes.tellFacesTo(told[1]);
-        ::_exit(finishDocument(painter) ? 0 : 1);
-    }
-    if (child < 0) {
-        // No child could be made: the document is finished here.
-        for (const int fd : told)
-            if (fd >= 0)
-                ::close(fd);
-        return finishDocument(painter) ? Ending::Finished : Ending::Failed;
-    }
-    ::close(told[1]);
-    bool stopped = false;
-    for (bool ended = false; !ended;) {
-        pollfd waiting{told[0], POLLIN, 0};
-        if (::poll(&waiting, 1, kWaitMilliseconds) > 0) {
-            char faces[512];
-            const ssize_t n = ::read(told[0], faces, sizeof faces);
-            if (n > 0)
-                gFacesEmbedded += quint64(n);
-            else if (n == 0 || errno != EINTR)
-                ended = true;
-        }
-        if (!ended && goOn && !goOn()) {
-            stopped = true;
-            ::kill(child, SIGKILL);
-            break;
-        }
-    }
-    ::close(told[0]);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    // This process never finishes the document itself.
-    endWithoutFinishing(painter);
-    if (stopped) {
+    // The document is finished here. Each write of the writer asks goOn
+    // first (the event loop turns there); once it answers false the writer
+    // writes nothing more and the document is dropped. The writer does not
+    // stop for a refused write, nor write again: what is left of its work
+    // (the faces still to subset) runs on in memory, with no turn of the
+    // event loop, before end() answers.
+    mWriter->bytes.setPace(goOn);
+    const bool written = finishDocument(painter, goOn);
+    mWriter->bytes.setPace({});
+    if (mWriter->bytes.stopped()) {
         QFile::remove(mPrinter.outputFileName());
         return Ending::Stopped;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Ending::Finished : Ending::Failed;
+    return written ? Ending::Finished : Ending::Failed;
 }
 
-bool PdfFileOutput::finishDocument(QPainter &painter)
+bool PdfFileOutput::finishDocument(QPainter &painter, const std::function<bool()> &goOn)
 {
     painter.end();
-    if (mWriter->bytes.failure() != 0)
+    if (mWriter->bytes.failure() != 0 || mWriter->bytes.stopped())
         return false;
+    // Stopped now, the text is not completed either.
+    if (goOn && !goOn()) {
+        mWriter->bytes.stop();
+        return false;
+    }
     // The writer's text maps no character beyond U+FFFF; the file gets an
     // update that adds those the faces drew. Where that cannot be done the
     // file stays as the writer wrote it, whole.

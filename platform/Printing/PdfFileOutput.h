@@ -25,10 +25,10 @@ class QTemporaryDir;
 // A long print paints on device() instead, begun with begin() and ended
 // with end() or drop(). For a file, a print that is stopped is dropped as
 // it stands, its document never finished (no face embedded in a PDF nobody
-// keeps), and the finishing of a whole one (the faces embedded at the
-// document's end) runs in a child process while this one goes on answering
-// and can be stopped at any moment. On paper the printer's own job is
-// ended in place, as it always was.
+// keeps). The finishing of a whole one (the faces embedded at the
+// document's end) asks the print's pace at each write, so the program goes
+// on answering, and once stopped it writes nothing more. On paper the
+// printer's own job is ended in place, as it always was.
 class PdfFileOutput
 {
 public:
@@ -56,11 +56,12 @@ public:
     // job is never sent).
     void drop(QPainter &painter);
     enum class Ending { Finished, Stopped, Failed };
-    // Ends the painter, finishing the document. goOn is asked before and
-    // then repeatedly while it is finished (the event loop may turn
-    // there); once it answers false the finishing stops where it stands and
-    // the document is dropped (Stopped). Failed when the finishing could
-    // not write the document.
+    // Ends the painter, finishing the document. goOn is asked before, then
+    // before each write of the document's end, and once more before its
+    // text is completed (the event loop may turn there); once it answers
+    // false not another byte is written, goOn is not asked again, and the
+    // document is dropped (Stopped). Failed when the finishing could not
+    // write the document.
     Ending end(QPainter &painter, const std::function<bool()> &goOn);
 
     // Called once the painter has ended: true when the whole PDF is in
@@ -68,23 +69,18 @@ public:
     // otherwise, the file at the target left as it was.
     bool finish(QString *error);
 
-    // The faces embedded in the PDFs written through device() so far, by
-    // this process or the child finishing its document: each face's font
-    // file is counted as it is written.
+    // The faces embedded in the PDFs written through device() so far: each
+    // face's font file is counted as it is written.
     static quint64 facesEmbedded();
-    // Whether a document is finished in a child process, which Cancel can
-    // stop part way; where it is not (a build whose allocator a fork may
-    // leave locked), it is finished here in one go.
-    static bool finishesInAChild();
 
 private:
     struct Writer;
     // Ends the painter, leaving the document as it stands.
     void endWithoutFinishing(QPainter &painter);
-    // Ends the painter, finishing the document, and completes the text of
-    // its faces (PdfGlyphCharacters); false when the document could not be
-    // written.
-    bool finishDocument(QPainter &painter);
+    // Ends the painter, finishing the document, and unless goOn then
+    // answers false completes the text of its faces (PdfGlyphCharacters);
+    // false when the document could not be written or was stopped.
+    bool finishDocument(QPainter &painter, const std::function<bool()> &goOn);
 
     QPrinter &mPrinter;
     QString mTarget;

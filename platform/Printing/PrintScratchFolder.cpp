@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <dirent.h>
@@ -14,26 +15,88 @@
 
 namespace {
 constexpr int kRandomLength = 6;
+// How deep a leftover folder is walked: the print's own are two deep.
+constexpr int kDeepest = 16;
 
 std::atomic<bool> gMade = false;
+std::atomic<const char *> gProgram = PrintScratchFolder::kGlyphnest;
 
-bool isFolderName(const char *entry)
+bool isFolderName(const char *entry, const QByteArray &prefix)
 {
-    const size_t prefix = std::strlen(PrintScratchFolder::kNamePrefix);
-    if (std::strlen(entry) != prefix + kRandomLength || std::strncmp(entry, PrintScratchFolder::kNamePrefix, prefix) != 0)
+    if (std::strlen(entry) != size_t(prefix.size()) + kRandomLength
+        || std::strncmp(entry, prefix.constData(), size_t(prefix.size())) != 0)
         return false;
-    for (const char *c = entry + prefix; *c; ++c) {
+    for (const char *c = entry + prefix.size(); *c; ++c) {
         if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
             return false;
     }
     return true;
 }
 
+// The names in the folder open at fd, read through a descriptor of its own.
+QList<QByteArray> entriesOf(int fd)
+{
+    QList<QByteArray> names;
+    const int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return names;
+    DIR *dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return names;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Removes all the folder open at fd holds, through fd: a folder inside is
+// opened beneath it without following a link, emptied the same way and
+// removed; anything else (a link too) is unlinked. The mark goes last, so a
+// folder that could not be emptied is still known at the next start. False
+// when something stayed.
+bool empty(int fd, int depth)
+{
+    bool emptied = true;
+    QList<QByteArray> names = entriesOf(fd);
+    std::stable_partition(names.begin(), names.end(),
+                          [](const QByteArray &name) { return name != PrintScratchFolder::kMarkName; });
+    for (const QByteArray &name : std::as_const(names)) {
+        if (!emptied && name == PrintScratchFolder::kMarkName)
+            break;
+        struct stat entry;
+        if (::fstatat(fd, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+            emptied = false;
+            continue;
+        }
+        if (!S_ISDIR(entry.st_mode)) {
+            // A directory swapped in meanwhile is refused (EISDIR), a link
+            // is removed itself.
+            emptied = ::unlinkat(fd, name.constData(), 0) == 0 && emptied;
+            continue;
+        }
+        const int inner = depth < kDeepest
+            ? ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+            : -1;
+        struct stat opened;
+        const bool same = inner >= 0 && ::fstat(inner, &opened) == 0 && opened.st_dev == entry.st_dev
+            && opened.st_ino == entry.st_ino;
+        const bool innerEmptied = same && empty(inner, depth + 1);
+        if (inner >= 0)
+            ::close(inner);
+        emptied = innerEmptied && ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0 && emptied;
+    }
+    return emptied;
+}
+
 // The folder, held from when it is made until the program ends: the lock
 // goes with the descriptor, which no program this one starts inherits.
 struct HeldFolder
 {
-    QTemporaryDir folder{QDir::tempPath() + QLatin1Char('/') + QLatin1String(PrintScratchFolder::kNamePrefix)
+    QTemporaryDir folder{QDir::tempPath() + QLatin1Char('/') + PrintScratchFolder::namePrefix()
                          + QString(kRandomLength, QLatin1Char('X'))};
     int lock = -1;
     bool ready = false;
@@ -73,25 +136,28 @@ QString PrintScratchFolder::path()
 
 bool PrintScratchFolder::made() { return gMade; }
 
+void PrintScratchFolder::setProgram(const char *program) { gProgram = program; }
+
+QString PrintScratchFolder::namePrefix() { return QLatin1String(gProgram.load()) + QLatin1String("-print-"); }
+
 QStringList PrintScratchFolder::removeLeftovers(const QString &temporaryFolder)
 {
-    const QString parent = temporaryFolder.isEmpty() ? QDir::tempPath() : temporaryFolder;
-    const QByteArray parentPath = QFile::encodeName(parent) + '/';
-    QList<QByteArray> candidates;
-    if (DIR *listing = ::opendir(parentPath.constData())) {
-        while (const dirent *entry = ::readdir(listing)) {
-            if (isFolderName(entry->d_name))
-                candidates.append(QByteArray(entry->d_name));
-        }
-        ::closedir(listing);
-    }
+    const QString parentPath = temporaryFolder.isEmpty() ? QDir::tempPath() : temporaryFolder;
+    const QByteArray prefix = QFile::encodeName(namePrefix());
     QStringList removed;
-    for (const QByteArray &name : std::as_const(candidates)) {
-        const QByteArray full = parentPath + name;
+    const int parent =
+        ::open(QFile::encodeName(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (parent < 0)
+        return removed;
+    for (const QByteArray &name : entriesOf(parent)) {
+        if (!isFolderName(name.constData(), prefix))
+            continue;
         // Ours only when it is a folder (not a link) of this user with the
-        // mark inside, and no program holds it; it is removed while held,
-        // and only while the name still names the folder looked at.
-        const int fd = ::open(full.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // mark inside, and no program holds it; it is emptied through the
+        // descriptor checked while held, and removed only while the name
+        // still names the folder looked at.
+        const int fd =
+            ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat opened;
@@ -99,15 +165,13 @@ QStringList PrintScratchFolder::removeLeftovers(const QString &temporaryFolder)
         struct stat mark;
         if (::fstat(fd, &opened) == 0 && opened.st_uid == ::geteuid()
             && ::fstatat(fd, kMarkName, &mark, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(mark.st_mode)
-            && mark.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::lstat(full.constData(), &named) == 0 && named.st_dev == opened.st_dev
-            && named.st_ino == opened.st_ino) {
-            // Links inside are removed, never followed.
-            const QString folder = QFile::decodeName(full);
-            if (QDir(folder).removeRecursively())
-                removed.append(folder);
-        }
+            && mark.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && empty(fd, 0)
+            && ::fstatat(parent, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
+            && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
+            && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0)
+            removed.append(QDir(parentPath).filePath(QFile::decodeName(name)));
         ::close(fd);
     }
+    ::close(parent);
     return removed;
 }

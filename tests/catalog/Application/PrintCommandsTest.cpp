@@ -7,14 +7,19 @@
 #include "core/Misc/Base64.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
+#include "layout/Printing/GNPrintProgressPanel.h"
+#include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "layout/Printing/GNShippedLayouts.h"
 #include "platform/Coding/PropertyList.h"
 #include "platform/Files/AliasRecord.h"
 #include "platform/Foundation/LongWork.h"
+#include "platform/Printing/PdfFileOutput.h"
 #include "platform/Printing/PrintInfo.h"
 #include "platform/Printing/PrintScratchFolder.h"
+#include "platform/Scripting/ScriptingEngine.h"
+#include "platform/Scripting/ScriptingService.h"
 #include "WriteFaults.h"
 
 #include <QApplication>
@@ -72,6 +77,13 @@ protected:
             if (auto *progress = qobject_cast<QProgressDialog *>(window))
                 panel = progress;
         return panel;
+    }
+    // Clicks the progress panel's Cancel button.
+    static void clickCancel(QProgressDialog &panel)
+    {
+        for (QPushButton *button : panel.findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("Cancel"))
+                button->click();
     }
     // A layout of one list field, a page tall, printing each font with the
     // sample given.
@@ -321,12 +333,7 @@ TEST_F(PrintCommands, CancelStopsALongPrintBetweenItemsAndLeavesNoPdf)
 
     // The button, or Escape, as the user stops it.
     const std::pair<const char *, std::function<void(QProgressDialog &)>> stops[] = {
-        {"the button",
-         [](QProgressDialog &panel) {
-             for (QPushButton *button : panel.findChildren<QPushButton *>())
-                 if (button->text() == QStringLiteral("Cancel"))
-                     button->click();
-         }},
+        {"the button", clickCancel},
         {"Escape", [](QProgressDialog &panel) { QTest::keyClick(&panel, Qt::Key_Escape); }},
     };
     for (const auto &entry : stops) {
@@ -368,6 +375,68 @@ TEST_F(PrintCommands, CancelStopsALongPrintBetweenItemsAndLeavesNoPdf)
     EXPECT_GE(result.pages, 2);
 }
 
+// A scripted print is stopped while its document is finished (its faces
+// embedded) as while its pages are drawn: by Cancel in its progress panel,
+// or by a quit (a logout's SIGTERM reaches the controller as terminate()).
+// The stop is honoured at the finishing's next write: nothing more is
+// written, no face embedded, the pace not asked again, and the script hears
+// at once that the print was cancelled. The older PDF is left as it was,
+// and the quit then ends the program.
+TEST_F(PrintCommands, AScriptedPrintStoppedWhileItsDocumentIsFinishedAnswersAtOnce)
+{
+    GNAppController &controller = start();
+    ASSERT_TRUE(controller.scriptingService());
+    ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+    QStringList fonts;
+    for (int i = 0; i < 40; ++i)
+        fonts << QStringLiteral("fonts/GnfixSans.ttf") << QStringLiteral("fonts/GnfixSerif.otf");
+    selectSet(fonts, {});
+    const QString layout = temp(QStringLiteral("Resources/Font List.gnly"));
+    const QString pdf = temp(QStringLiteral("stopped.pdf"));
+    writeFile(pdf, QByteArray("%PDF an earlier print"));
+
+    const std::pair<const char *, std::function<void(QProgressDialog &)>> stops[] = {
+        {"Cancel", clickCancel},
+        {"a quit", [&controller](QProgressDialog &) { controller.terminate(); }},
+    };
+    for (const auto &[how, stop] : stops) {
+        SCOPED_TRACE(how);
+        // Stops the finishing at the third time it asks to go on, and counts
+        // the times it asks after that.
+        int finishing = 0;
+        int askedAfterStop = 0;
+        quint64 facesAtStop = 0;
+        const LongWork::Scope watching([&] {
+            QProgressDialog *panel = progressPanel();
+            if (!panel || panel->labelText() != GNPrintProgressPanel::kFinishingText)
+                return true;
+            if (finishing == 3) {
+                ++askedAfterStop;
+            } else if (++finishing == 3) {
+                facesAtStop = PdfFileOutput::facesEmbedded();
+                stop(*panel);
+            }
+            return true;
+        });
+        const ScriptReply reply = controller.scriptingService()->engine()->command(
+            {}, QStringLiteral("printWithLayout"),
+            {{QStringLiteral("layoutFiles"), QStringList{layout}}, {QStringLiteral("toFile"), pdf}});
+        EXPECT_EQ(finishing, 3);
+        EXPECT_EQ(askedAfterStop, 0);
+        EXPECT_EQ(PdfFileOutput::facesEmbedded(), facesAtStop) << "no face is written after the stop";
+        EXPECT_FALSE(reply.ok());
+        EXPECT_TRUE(reply.errorMessage.contains(GNPrinterLayoutPrintOperation::kCancelledText))
+            << reply.errorMessage.toStdString();
+        EXPECT_EQ(readFile(pdf), QByteArray("%PDF an earlier print"));
+        EXPECT_EQ(QDir(temp()).entryList({QStringLiteral("*.pdf*")}, QDir::Files), QStringList{QStringLiteral("stopped.pdf")});
+        EXPECT_FALSE(controller.isPrinting());
+    }
+    // The quit asked for during the print follows it.
+    for (int turn = 0; turn < 10 && !controller.hasTerminated(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(controller.hasTerminated());
+}
+
 // Run by the test below in a process of its own, with TMPDIR a folder of
 // that test: a long print through the shipped font list, killed in the
 // middle of its first page, once its faces are copied and its PDF begun.
@@ -393,9 +462,10 @@ TEST_F(PrintCommands, APrintKilledPartWayInAProcessOfItsOwn)
 }
 
 // A print killed part way leaves its scratch folder (the faces it copied,
-// its PDF) in the temporary folder: the next start removes it, and nothing
-// else there, not even a folder of the same name another running program
-// holds, one without the mark, or a link.
+// its PDF) in the temporary folder: the next start removes it, links inside
+// it removed without being followed, and nothing else there, not even a
+// folder of the same name another running program holds, one without the
+// mark, or a link.
 TEST_F(PrintCommands, WhatAKilledPrintLeftIsRemovedAtTheNextStart)
 {
     const QString folder = temp(QStringLiteral("tmp"));
@@ -434,6 +504,11 @@ TEST_F(PrintCommands, WhatAKilledPrintLeftIsRemovedAtTheNextStart)
     const QString elsewhere = marked(QStringLiteral("elsewhere"));
     const QString link = QDir(folder).filePath(QStringLiteral("glyphnest-print-Link00"));
     ASSERT_TRUE(QFile::link(elsewhere, link));
+    // Links inside the killed print's folder, and inside its PDF's, to the
+    // folder elsewhere and to a file of it: removed, never followed.
+    const QString pdfFolder = killed.filePath(killed.entryList({QStringLiteral("pdf-*")}, QDir::Dirs).first());
+    ASSERT_TRUE(QFile::link(elsewhere, killed.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QFile::link(QDir(elsewhere).filePath(QStringLiteral("1.font")), pdfFolder + QStringLiteral("/1.font")));
 
     // The next start, with the same temporary folder.
     const QByteArray tmpdir = qgetenv("TMPDIR");
@@ -450,6 +525,7 @@ TEST_F(PrintCommands, WhatAKilledPrintLeftIsRemovedAtTheNextStart)
                                              QStringLiteral("glyphnest-print-NoMark")}));
     for (const QString &kept : {held, unmarked, elsewhere})
         EXPECT_EQ(readFile(QDir(kept).filePath(QStringLiteral("1.font"))), QByteArray("a face")) << kept.toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(elsewhere).filePath(QLatin1String(PrintScratchFolder::kMarkName))).isFile());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 

@@ -18,6 +18,7 @@
 #include "platform/Interface/PanelFrames.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 #include "platform/Foundation/UserDefaults.h"
+#include "platform/Printing/PrintScratchFolder.h"
 #include "MenuCommands.h"
 #include "ModalDialogAnswerer.h"
 
@@ -26,6 +27,9 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -444,4 +448,55 @@ TEST_F(EditorShell, EveryMenuCommandIsReachableEnabledAndDoesSomething)
     mWindow->document()->markSaved();
     EXPECT_EQ(runLoopWith([this] { mWindow->action("actionQuit")->trigger(); }), 0);
     EXPECT_TRUE(mApp.isTerminating());
+}
+
+// A Pagewright print killed part way leaves its scratch folder in the
+// temporary folder: Pagewright's next start removes it, each link inside
+// removed, never followed, and leaves Glyphnest's own to Glyphnest.
+TEST(EditorStart, RemovesWhatItsOwnKilledPrintsLeft)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QDir folder(temp.path());
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("outside/deeper")));
+    const QString outside = folder.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(write(outside + QStringLiteral("/kept.txt"), "kept"));
+    // What a killed print leaves: the mark, a face it copied, its PDF begun;
+    // here also links out of it, from its folder and from the PDF's.
+    const auto leftover = [&](const QString &name) {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path + QStringLiteral("/pdf-a1B2c3")));
+        EXPECT_TRUE(write(path + QLatin1Char('/') + QLatin1String(PrintScratchFolder::kMarkName), QByteArray()));
+        EXPECT_TRUE(write(path + QStringLiteral("/1.font"), "a face"));
+        EXPECT_TRUE(write(path + QStringLiteral("/pdf-a1B2c3/print.pdf"), "%PDF-1.4"));
+        EXPECT_TRUE(QFile::link(outside, path + QStringLiteral("/outside")));
+        EXPECT_TRUE(QFile::link(outside + QStringLiteral("/kept.txt"), path + QStringLiteral("/pdf-a1B2c3/kept.txt")));
+        return path;
+    };
+    const QString own = leftover(QStringLiteral("pagewright-print-Kill01"));
+    const QString glyphnest = leftover(QStringLiteral("glyphnest-print-Kill02"));
+
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder.path()));
+    const auto restore = qScopeGuard([&tmpdir] {
+        if (tmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+    });
+    {
+        GNPrintPagewrightAppController app;
+        app.applicationDidFinishLaunching();
+        EditorTestSupport::quitWithoutQuestions(app);
+    }
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo(glyphnest + QStringLiteral("/1.font")).isFile());
+    QFile kept(outside + QStringLiteral("/kept.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+    EXPECT_TRUE(QFileInfo(outside + QStringLiteral("/deeper")).isDir());
 }

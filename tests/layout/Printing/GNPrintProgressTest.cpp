@@ -14,7 +14,7 @@
 #include <QFontDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <vector>
+#include <functional>
 
 namespace {
 
@@ -111,60 +111,87 @@ TEST_F(PrintProgress, EachPageIsToldAndCancelLeavesNoPdf)
 }
 
 // Once every page is drawn the document is finished, every face printed
-// embedded: a long phase of its own, which Cancel stops too. Stopped as it
-// starts, no face is embedded; stopped at the first moment the finishing
-// asks whether to go on, it goes no further than it got, short of the
-// whole document. Either way no file stays.
-TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedStopsItsFacesBeingEmbedded)
+// embedded: a long phase of its own, which Cancel stops too. Its writes ask
+// the pace, so Cancel is honoured at the next write: stopped as it starts
+// no face is embedded, stopped half way only the faces written before, and
+// after the stop the pace is not asked again. Either way no file stays.
+TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedStopsAtTheNextWrite)
 {
     constexpr int kFaces = 40;
     const auto view = distinctFaces(kFaces);
     QString error;
-    const quint64 wholeBefore = PdfFileOutput::facesEmbedded();
-    RecordingProgress watching;
-    ASSERT_GE(print(*view, mTemp.filePath(QStringLiteral("whole.pdf")), &watching, &error), 1) << error.toStdString();
-    const quint64 whole = PdfFileOutput::facesEmbedded() - wholeBefore;
-    ASSERT_GE(whole, quint64(kFaces / 2));
 
-    // Asks to stop at the pace's call given, counted from the finishing's
-    // start.
+    // Asks to stop at the first of the pace's calls, counted from the
+    // finishing's start, at which stopAt answers true (given the call and
+    // the faces embedded since the print began), and notes the faces
+    // embedded then.
     class StopWhileFinishing : public GNPrintProgress
     {
     public:
-        explicit StopWhileFinishing(int atCall) : mAtCall(atCall) {}
+        explicit StopWhileFinishing(std::function<bool(int, quint64)> stopAt)
+            : mStopAt(std::move(stopAt)), mBefore(PdfFileOutput::facesEmbedded())
+        {
+        }
         void printingPage(int, int) override {}
         void finishingDocument() override { finishing = true; }
         bool itemDone() override
         {
-            if (finishing)
+            if (stopped)
+                ++askedAfterStop;
+            else if (finishing) {
                 ++calls;
-            return !cancelRequested();
+                facesAtStop = PdfFileOutput::facesEmbedded();
+                stopped = mStopAt(calls, facesAtStop - mBefore);
+            }
+            return !stopped;
         }
-        bool cancelRequested() override { return finishing && calls >= mAtCall; }
+        bool cancelRequested() override { return stopped; }
         void finished() override { ++finishedCount; }
         bool finishing = false;
+        bool stopped = false;
         int calls = 0;
+        int askedAfterStop = 0;
         int finishedCount = 0;
+        quint64 facesAtStop = 0;
 
     private:
-        int mAtCall;
+        std::function<bool(int, quint64)> mStopAt;
+        quint64 mBefore;
     };
-    // Finished in one go, the document can only be stopped as it starts.
-    const std::vector<int> stops = PdfFileOutput::finishesInAChild() ? std::vector<int>{1, 2} : std::vector<int>{1};
-    for (const int atCall : stops) {
-        SCOPED_TRACE(atCall);
-        const QString pdf = mTemp.filePath(QStringLiteral("stopped%1.pdf").arg(atCall));
-        StopWhileFinishing stopping(atCall);
+    // Whole, counting the pace's calls while the document is finished.
+    StopWhileFinishing watching([](int, quint64) { return false; });
+    const quint64 wholeBefore = PdfFileOutput::facesEmbedded();
+    ASSERT_GE(print(*view, mTemp.filePath(QStringLiteral("whole.pdf")), &watching, &error), 1) << error.toStdString();
+    const quint64 whole = PdfFileOutput::facesEmbedded() - wholeBefore;
+    ASSERT_GE(whole, quint64(kFaces / 2));
+    ASSERT_GT(watching.calls, 2 * int(whole)) << "the finishing asks the pace as it writes each face";
+
+    const struct
+    {
+        const char *when;
+        std::function<bool(int, quint64)> stopAt;
+        quint64 leastFaces;
+        quint64 mostFaces;
+    } stops[] = {
+        {"as it starts", [](int call, quint64) { return call == 1; }, 0, 0},
+        {"at its first write", [](int call, quint64) { return call == 2; }, 0, 0},
+        {"half way through the faces", [whole](int, quint64 faces) { return faces >= whole / 2; }, whole / 2,
+         whole - 1},
+    };
+    for (const auto &stop : stops) {
+        SCOPED_TRACE(stop.when);
+        const QString pdf = mTemp.filePath(QStringLiteral("stopped.pdf"));
+        StopWhileFinishing stopping(stop.stopAt);
         const quint64 before = PdfFileOutput::facesEmbedded();
         EXPECT_EQ(print(*view, pdf, &stopping, &error), 0);
+        EXPECT_TRUE(stopping.stopped);
         EXPECT_EQ(error, GNPrinterLayoutPrintOperation::kCancelledText);
-        EXPECT_EQ(stopping.calls, atCall) << "not asked again once stopped";
         EXPECT_EQ(stopping.finishedCount, 1);
+        EXPECT_EQ(stopping.askedAfterStop, 0) << "not asked again once stopped";
+        EXPECT_EQ(PdfFileOutput::facesEmbedded(), stopping.facesAtStop) << "no face is written after the stop";
         const quint64 embedded = PdfFileOutput::facesEmbedded() - before;
-        if (atCall == 1)
-            EXPECT_EQ(embedded, 0u);
-        else
-            EXPECT_LT(embedded, whole);
+        EXPECT_GE(embedded, stop.leastFaces);
+        EXPECT_LE(embedded, stop.mostFaces);
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
 }
