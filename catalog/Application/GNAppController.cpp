@@ -17,6 +17,7 @@
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/Interface/ColorWell.h"
+#include "platform/Files/FileBytes.h"
 #include "platform/Fonts/FontActivation.h"
 #include "platform/Fonts/FontReadAhead.h"
 #include "platform/Foundation/MainThread.h"
@@ -41,6 +42,8 @@
 #include <QMainWindow>
 #include <QSpinBox>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <sys/stat.h>
 #include <utility>
@@ -688,9 +691,15 @@ QString GNAppController::unreadableFileReason(const QString &path)
     if (!info.exists())
         return info.isSymLink() ? QStringLiteral("a link to %1, which is not there").arg(info.symLinkTarget())
                                 : QStringLiteral("the file is not there");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be read: %1").arg(file.errorString());
+    // Opened as every reader opens it, so what is not a regular file (a
+    // named pipe under a font's name, say) is told and never waited on.
+    QString reason;
+    if (!OpenFile::open(path, &reason)) {
+        const int code = errno;
+        if (reason == QLatin1String("not a regular file"))
+            return reason;
+        return QStringLiteral("the file cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(code)));
+    }
     return QString();
 }
 
