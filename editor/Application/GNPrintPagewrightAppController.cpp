@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
 #include <algorithm>
 
 namespace {
@@ -418,7 +417,9 @@ void GNPrintPagewrightAppController::openDocumentWithPanel()
 
 QStringList GNPrintPagewrightAppController::recentDocuments() const
 {
-    return QSettings().value(kRecentKey).toStringList();
+    // Kept with the rest of the program's defaults, which are read once
+    // through the file readers' checks.
+    return UserDefaults::standardUserDefaults().objectForKey(kRecentKey).toStringList();
 }
 
 void GNPrintPagewrightAppController::noteRecentDocument(const QString &path)
@@ -428,7 +429,7 @@ void GNPrintPagewrightAppController::noteRecentDocument(const QString &path)
     list.prepend(path);
     while (list.size() > kMaxRecentDocuments)
         list.removeLast();
-    QSettings().setValue(kRecentKey, list);
+    UserDefaults::standardUserDefaults().setObject(QVariant(QVariantList(list.cbegin(), list.cend())), kRecentKey);
 }
 
 void GNPrintPagewrightAppController::fillRecentDocumentsMenu(QMenu *menu)
@@ -442,7 +443,7 @@ void GNPrintPagewrightAppController::fillRecentDocumentsMenu(QMenu *menu)
     if (!menu->isEmpty())
         menu->addSeparator();
     QAction *clear = menu->addAction(tr("Clear Menu"));
-    connect(clear, &QAction::triggered, this, [] { QSettings().remove(kRecentKey); });
+    connect(clear, &QAction::triggered, this, [] { UserDefaults::standardUserDefaults().removeObjectForKey(kRecentKey); });
 }
 
 void GNPrintPagewrightAppController::orderFrontAboutPanel()
