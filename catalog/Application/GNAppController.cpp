@@ -687,20 +687,22 @@ UserInteraction::AlertRequest GNAppController::importProblemsAlert(const ImportP
 
 QString GNAppController::unreadableFileReason(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    // Opened as every reader opens it, so what is not a regular file (a
+    // named pipe under a font's name, say) is told and never waited on;
+    // only where nothing was found is the path looked at again, for what
+    // to tell.
+    QString reason;
+    if (OpenFile::open(path, &reason))
+        return QString();
+    const int code = errno;
+    if (code == ENOENT || code == ENOTDIR) {
+        const QFileInfo info(path);
         return info.isSymLink() ? QStringLiteral("a link to %1, which is not there").arg(info.symLinkTarget())
                                 : QStringLiteral("the file is not there");
-    // Opened as every reader opens it, so what is not a regular file (a
-    // named pipe under a font's name, say) is told and never waited on.
-    QString reason;
-    if (!OpenFile::open(path, &reason)) {
-        const int code = errno;
-        if (reason == QLatin1String("not a regular file"))
-            return reason;
-        return QStringLiteral("the file cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(code)));
     }
-    return QString();
+    if (reason == QLatin1String("not a regular file"))
+        return reason;
+    return QStringLiteral("the file cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(code)));
 }
 
 std::shared_ptr<GNSetEntry> GNAppController::createEmptySet(const QString &name)
