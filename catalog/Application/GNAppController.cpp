@@ -695,13 +695,13 @@ QString GNAppController::unreadableFileReason(const QString &path)
     if (OpenFile::open(path, &reason))
         return QString();
     const int code = errno;
+    if (reason == QLatin1String("not a regular file"))
+        return reason;
     if (code == ENOENT || code == ENOTDIR) {
         const QFileInfo info(path);
         return info.isSymLink() ? QStringLiteral("a link to %1, which is not there").arg(info.symLinkTarget())
                                 : QStringLiteral("the file is not there");
     }
-    if (reason == QLatin1String("not a regular file"))
-        return reason;
     return QStringLiteral("the file cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(code)));
 }
 

@@ -63,7 +63,7 @@ std::optional<AppleDouble> AppleDouble::openCompanion(const QString &path, QStri
     QString reason;
     const auto file = OpenFile::open(companionPath(path), &reason);
     if (!file) {
-        const bool absent = errno == ENOENT || errno == ENOTDIR || reason == QLatin1String("not a regular file");
+        const bool absent = reason == QLatin1String("not a regular file") || errno == ENOENT || errno == ENOTDIR;
         if (absent)
             return fail(error, NoCompanion);
         if (error)

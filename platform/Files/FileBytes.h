@@ -56,7 +56,8 @@ public:
 
     // Nothing, with error set as FileBytes::read sets it, for what is not
     // a regular file that can be opened (a link, too, when links are
-    // refused).
+    // refused). Where the open itself failed ("cannot open file"), errno
+    // is as the open left it.
     static std::unique_ptr<OpenFile> open(const QString &path, QString *error = nullptr,
                                           Links links = Links::Follow);
     ~OpenFile();
