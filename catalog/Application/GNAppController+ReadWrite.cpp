@@ -122,6 +122,47 @@ bool nestsDeeperThan(const QByteArray &bytes, int limit)
     }
     return false;
 }
+
+// How many times a catalog that another program writes while it is read is
+// read before it is told as unreadable.
+constexpr int kCatalogReadAttempts = 3;
+
+// The catalog's bytes, read from the file at target as it is when opened
+// now; readAhead is what the start-up's worker read of it, when taken.
+std::optional<QByteArray> readCatalogBytes(const QString &target, std::optional<GNCatalogReadAhead::Result> &readAhead,
+                                           QString *error)
+{
+    // What the start-up's worker read, when the file opened now is the one
+    // it read, unchanged.
+    auto file = OpenFile::open(target, error);
+    if (gCatalogReadAhead) {
+        if (file)
+            readAhead = gCatalogReadAhead->take(target, *file);
+        gCatalogReadAhead.reset();
+    }
+    if (!file)
+        return std::nullopt;
+    if (readAhead)
+        return std::move(readAhead->bytes);
+    // Into memory with one read; a file that another program writes while
+    // it is read is read again as it is then, a few times at most.
+    for (int attempt = 1;; ++attempt) {
+        QByteArray bytes;
+        if (!file->readAll(bytes, error, FileBytes::DefaultLimit))
+            return std::nullopt;
+        if (file->unchanged())
+            return bytes;
+        if (attempt == kCatalogReadAttempts) {
+            if (error)
+                *error = QStringLiteral("the file kept changing while it was read");
+            return std::nullopt;
+        }
+        file = OpenFile::open(target, error);
+        if (!file)
+            return std::nullopt;
+    }
+}
+
 } // namespace
 
 // --- Location -------------------------------------------------------------
@@ -411,16 +452,10 @@ void GNAppController::readFontListDoc()
         return;
     // Only a regular file of bounded size is read: a named pipe or a link
     // to a device is unreadable, set aside and told.
-    // The file the start-up's worker parsed, when it is still this one.
-    std::optional<GNCatalogReadAhead::Result> readAhead;
-    if (gCatalogReadAhead) {
-        readAhead = gCatalogReadAhead->take(target);
-        gCatalogReadAhead.reset();
-    }
     QString readError;
-    const std::shared_ptr<MappedFileBytes> file =
-        readAhead ? std::move(readAhead->file) : MappedFileBytes::open(target, &readError);
-    if (!file) {
+    std::optional<GNCatalogReadAhead::Result> readAhead;
+    const std::optional<QByteArray> read = readCatalogBytes(target, readAhead, &readError);
+    if (!read) {
         setDamagedCatalogAside(path, target);
         tellDamagedCatalog(target, QStringLiteral("The file could not be read (%1).").arg(readError), true);
         return;
@@ -428,7 +463,7 @@ void GNAppController::readFontListDoc()
     QString reason;
     bool parsed = false;
     try {
-        const QByteArray &bytes = file->bytes();
+        const QByteArray &bytes = *read;
         XMLDocument plainDocument;
         QDomDocument document;
         QString error;
@@ -438,7 +473,7 @@ void GNAppController::readFontListDoc()
         // any other goes through the checks and the reader that tell its
         // fault.
         const bool plain =
-            readAhead ? readAhead->sets.has_value() : XMLDocumentReader::read(bytes, kMaxCatalogDepth, plainDocument, file);
+            readAhead ? readAhead->sets.has_value() : XMLDocumentReader::read(bytes, kMaxCatalogDepth, plainDocument);
         const bool tooDeep = !plain && nestsDeeperThan(bytes, kMaxCatalogDepth);
         parsed = plain || (!tooDeep && document.setContent(bytes, false, &error, &line, &column));
         if (tooDeep) {

@@ -17,6 +17,7 @@
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
 #include "platform/Interface/ColorWell.h"
+#include "platform/Files/FileBytes.h"
 #include "platform/Fonts/FontActivation.h"
 #include "platform/Fonts/FontReadAhead.h"
 #include "platform/Foundation/MainThread.h"
@@ -41,6 +42,8 @@
 #include <QMainWindow>
 #include <QSpinBox>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <sys/stat.h>
 #include <utility>
@@ -688,14 +691,22 @@ UserInteraction::AlertRequest GNAppController::importProblemsAlert(const ImportP
 
 QString GNAppController::unreadableFileReason(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    // Opened as every reader opens it, so what is not a regular file (a
+    // named pipe under a font's name, say) is told and never waited on;
+    // only where nothing was found is the path looked at again, for what
+    // to tell.
+    QString reason;
+    if (OpenFile::open(path, &reason))
+        return QString();
+    const int code = errno;
+    if (reason == QLatin1String("not a regular file"))
+        return reason;
+    if (code == ENOENT || code == ENOTDIR) {
+        const QFileInfo info(path);
         return info.isSymLink() ? QStringLiteral("a link to %1, which is not there").arg(info.symLinkTarget())
                                 : QStringLiteral("the file is not there");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be read: %1").arg(file.errorString());
-    return QString();
+    }
+    return QStringLiteral("the file cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(code)));
 }
 
 std::shared_ptr<GNSetEntry> GNAppController::createEmptySet(const QString &name)

@@ -1,11 +1,11 @@
 #include "catalog/UI/GNFontViewerLauncher.h"
 
+#include "platform/Files/FileBytes.h"
+#include "platform/Fonts/FontFaceReader.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 QStringList GNFontViewerLauncher::viewerNames()
 {
@@ -24,19 +24,9 @@ QString GNFontViewerLauncher::viewerProgram()
 
 bool GNFontViewerLauncher::isFontFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return false;
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return false;
-    FT_Face face = nullptr;
-    const QByteArray encoded = QFile::encodeName(info.absoluteFilePath());
-    const bool readable = FT_New_Face(library, encoded.constData(), -1, &face) == 0 && face->num_faces > 0;
-    if (face)
-        FT_Done_Face(face);
-    FT_Done_FreeType(library);
-    return readable;
+    // Opened once, without waiting, and read from what was opened.
+    const auto file = OpenFile::open(path);
+    return file && FontFaceReader::faceCount(*file) > 0;
 }
 
 QString GNFontViewerLauncher::open(const QString &path, const Starter &starter)

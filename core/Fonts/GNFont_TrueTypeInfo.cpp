@@ -182,22 +182,27 @@ std::optional<QList<GNFont_TrueTypeInfo::TableRecord>> GNFont_TrueTypeInfo::read
                                                                                                  QString *error)
 {
     // The collection header is 16 bytes up to the first font's offset; a
-    // single font's directory header 12.
-    const auto header = FileBytes::readAt(path, 0, 16, error);
+    // single font's directory header 12. The file is opened once for the
+    // three reads.
+    const auto file = OpenFile::open(path, error);
+    if (!file)
+        return std::nullopt;
+    const auto readAt = [&](qint64 offset, qint64 length) { return file->bytesAt(offset, length, error); };
+    const auto header = readAt(0, 16);
     if (!header)
         return std::nullopt;
     const auto first = firstDirectoryOffset(ByteReader(*header), error);
     if (!first)
         return std::nullopt;
     const quint64 base = *first;
-    const auto directoryHeader = base == 0 ? header : FileBytes::readAt(path, qint64(base), kDirectoryHeaderSize, error);
+    const auto directoryHeader = base == 0 ? header : readAt(qint64(base), kDirectoryHeaderSize);
     if (!directoryHeader)
         return std::nullopt;
     const ByteReader head(*directoryHeader);
     if (!head.contains(0, kDirectoryHeaderSize) || !isSfntVersion(*head.u32At(0)))
         return fail(error, "not an sfnt font");
     const quint64 length = quint64(*head.u16At(4)) * kTableRecordSize;
-    const auto records = FileBytes::readAt(path, qint64(base + kDirectoryHeaderSize), qint64(length), error);
+    const auto records = readAt(qint64(base + kDirectoryHeaderSize), qint64(length));
     if (!records)
         return std::nullopt;
     if (quint64(records->size()) < length)

@@ -1,8 +1,8 @@
 #include "core/Misc/UnicodeStringAdditions.h"
 
+#include "platform/Files/FileBytes.h"
 #include "platform/Foundation/PlatformException.h"
 
-#include <QFile>
 #include <QHash>
 #include <QVarLengthArray>
 
@@ -54,17 +54,25 @@ uint32_t UnicodeStringAdditions::UTF32CharAtIndex(const QString &string, uint32_
 }
 
 namespace {
+// Far more than the character database's size.
+constexpr qint64 kMaxUnicodeDataBytes = qint64(16) * 1024 * 1024;
+
 // Names from the Unicode character database that Debian's unicode-data
 // installs, read once on first use.
 const QHash<uint32_t, QString> &unicodeNames()
 {
     static const QHash<uint32_t, QString> names = [] {
         QHash<uint32_t, QString> table;
-        QFile file(QStringLiteral("/usr/share/unicode/UnicodeData.txt"));
-        if (!file.open(QIODevice::ReadOnly))
+        // Read whole, as every outside file is (the database is under 2 MB).
+        const auto bytes = FileBytes::read(QStringLiteral("/usr/share/unicode/UnicodeData.txt"), nullptr,
+                                           kMaxUnicodeDataBytes);
+        if (!bytes)
             return table;
-        while (!file.atEnd()) {
-            const QByteArray line = file.readLine();
+        for (qsizetype start = 0, end = 0; start < bytes->size(); start = end + 1) {
+            end = bytes->indexOf('\n', start);
+            if (end < 0)
+                end = bytes->size();
+            const QByteArray line = bytes->mid(start, end - start);
             const int first = line.indexOf(';');
             const int second = first < 0 ? -1 : line.indexOf(';', first + 1);
             if (second < 0)

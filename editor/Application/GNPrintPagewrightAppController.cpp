@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSettings>
 #include <algorithm>
 
 namespace {
@@ -428,7 +427,9 @@ void GNPrintPagewrightAppController::openDocumentWithPanel()
 
 QStringList GNPrintPagewrightAppController::recentDocuments() const
 {
-    return QSettings().value(kRecentKey).toStringList();
+    // Kept with the rest of the program's defaults, which are read once
+    // through the file readers' checks.
+    return UserDefaults::standardUserDefaults().objectForKey(kRecentKey).toStringList();
 }
 
 void GNPrintPagewrightAppController::noteRecentDocument(const QString &path)
@@ -438,7 +439,7 @@ void GNPrintPagewrightAppController::noteRecentDocument(const QString &path)
     list.prepend(path);
     while (list.size() > kMaxRecentDocuments)
         list.removeLast();
-    QSettings().setValue(kRecentKey, list);
+    UserDefaults::standardUserDefaults().setObject(QVariant(QVariantList(list.cbegin(), list.cend())), kRecentKey);
 }
 
 void GNPrintPagewrightAppController::fillRecentDocumentsMenu(QMenu *menu)
@@ -452,7 +453,7 @@ void GNPrintPagewrightAppController::fillRecentDocumentsMenu(QMenu *menu)
     if (!menu->isEmpty())
         menu->addSeparator();
     QAction *clear = menu->addAction(tr("Clear Menu"));
-    connect(clear, &QAction::triggered, this, [] { QSettings().remove(kRecentKey); });
+    connect(clear, &QAction::triggered, this, [] { UserDefaults::standardUserDefaults().removeObjectForKey(kRecentKey); });
 }
 
 void GNPrintPagewrightAppController::orderFrontAboutPanel()

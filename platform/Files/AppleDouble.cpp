@@ -5,6 +5,7 @@
 #include "platform/Files/FileBytes.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFileInfo>
 
 namespace {
@@ -57,13 +58,22 @@ std::optional<AppleDouble> AppleDouble::fromBytes(const QByteArray &bytes, QStri
 
 std::optional<AppleDouble> AppleDouble::openCompanion(const QString &path, QString *error)
 {
-    const QString companion = companionPath(path);
-    if (!QFileInfo(companion).isFile())
-        return fail(error, "no AppleDouble companion");
-    const auto bytes = FileBytes::read(companion, error);
-    if (!bytes)
+    // Opened once: where nothing is, or nothing but a regular file, there
+    // is no companion.
+    QString reason;
+    const auto file = OpenFile::open(companionPath(path), &reason);
+    if (!file) {
+        const bool absent = reason == QLatin1String("not a regular file") || errno == ENOENT || errno == ENOTDIR;
+        if (absent)
+            return fail(error, NoCompanion);
+        if (error)
+            *error = reason;
         return std::nullopt;
-    return fromBytes(*bytes, error);
+    }
+    QByteArray bytes;
+    if (!file->readAll(bytes, error))
+        return std::nullopt;
+    return fromBytes(bytes, error);
 }
 
 std::optional<AppleDouble::EntryRange> AppleDouble::companionEntry(const QString &path, uint32_t id)

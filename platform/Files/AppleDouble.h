@@ -27,6 +27,9 @@
 class AppleDouble
 {
 public:
+    // The reason given where a file has no companion.
+    static constexpr char NoCompanion[] = "no AppleDouble companion";
+
     static constexpr uint32_t Magic = 0x00051607;
     static constexpr uint32_t Version1 = 0x00010000;
     static constexpr uint32_t Version2 = 0x00020000;
@@ -57,7 +60,7 @@ public:
     // ("not an AppleDouble file", "entry directory outside file").
     static std::optional<AppleDouble> fromBytes(const QByteArray &bytes, QString *error = nullptr);
     // The companion of the file at path ("._Name" beside it); error
-    // "no AppleDouble companion" when there is none.
+    // "no AppleDouble companion" (NoCompanion) when there is none.
     static std::optional<AppleDouble> openCompanion(const QString &path, QString *error = nullptr);
 
     // The Finder information of the file at path's companion, as

@@ -3,7 +3,7 @@
 #include "platform/Files/SharedFileBytes.h"
 
 #include <QDebug>
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -15,49 +15,14 @@
 namespace {
 std::atomic<quint64> gBytesRead{0};
 
-// Whether the file at path may be read whole: a regular file within the
-// limit. Sets error otherwise.
-bool readable(const QFileInfo &info, QString *error, qint64 limit)
-{
-    const char *reason = !info.exists() ? "cannot open file"
-                         : !info.isFile() ? "not a regular file"
-                         : info.size() > limit ? "file too large"
-                                               : nullptr;
-    if (reason)
-        fail(error, reason);
-    return reason == nullptr;
-}
+qint64 nanoseconds(const struct timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; }
 } // namespace
 
 std::optional<QByteArray> FileBytes::read(const QString &path, QString *error, qint64 limit)
 {
-    const QFileInfo info(path);
-    if (!readable(info, error, limit))
+    QByteArray bytes;
+    if (!readInto(path, bytes, error, limit))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(error, "cannot open file");
-    // One read of the size taken, into a buffer of that size; then whatever
-    // the file grew by since, up to one byte past the limit, so a file that
-    // grew too large is still caught. (A read of "limit + 1" bytes at once
-    // would allocate a buffer of the limit for every file.)
-    const qint64 expected = info.size();
-    QByteArray bytes(qsizetype(expected), Qt::Uninitialized);
-    const qint64 got = expected > 0 ? file.read(bytes.data(), expected) : 0;
-    if (got < 0 || file.error() != QFileDevice::NoError)
-        return fail(error, "cannot read file");
-    bytes.truncate(qsizetype(got));
-    char probe = 0;
-    if (got == expected && file.read(&probe, 1) == 1) {
-        bytes += probe;
-        if (bytes.size() <= limit)
-            bytes += file.read(limit + 1 - bytes.size());
-    }
-    if (file.error() != QFileDevice::NoError)
-        return fail(error, "cannot read file");
-    gBytesRead += quint64(bytes.size());
-    if (bytes.size() > limit)
-        return fail(error, "file too large");
     return bytes;
 }
 
@@ -65,23 +30,7 @@ bool FileBytes::readInto(const QString &path, QByteArray &buffer, QString *error
 {
     buffer.clear();
     const auto file = OpenFile::open(path, error);
-    if (!file)
-        return false;
-    // The size of the file opened, which may have changed since it was
-    // looked at.
-    if (file->size() > limit) {
-        fail(error, "file too large");
-        return false;
-    }
-    buffer.resize(qsizetype(file->size()));
-    const qint64 got = file->readAt(0, buffer.data(), file->size());
-    if (got < 0) {
-        buffer.clear();
-        fail(error, "cannot read file");
-        return false;
-    }
-    buffer.truncate(qsizetype(got));
-    return true;
+    return file && file->readAll(buffer, error, limit);
 }
 
 std::optional<QByteArray> FileBytes::readAt(const QString &path, qint64 offset, qint64 length, QString *error)
@@ -91,43 +40,60 @@ std::optional<QByteArray> FileBytes::readAt(const QString &path, qint64 offset, 
     const auto file = OpenFile::open(path, error);
     if (!file)
         return std::nullopt;
-    QByteArray bytes(qsizetype(std::clamp<qint64>(file->size() - offset, 0, length)), Qt::Uninitialized);
-    const qint64 got = file->readAt(offset, bytes.data(), bytes.size());
-    if (got < 0)
-        return fail(error, "cannot read file");
-    bytes.truncate(qsizetype(got));
-    return bytes;
+    return file->bytesAt(offset, length, error);
 }
 
-std::unique_ptr<OpenFile> OpenFile::open(const QString &path, QString *error)
+std::unique_ptr<OpenFile> OpenFile::open(const QString &path, QString *error, Links links)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // The kind of file is known before it is opened: opening a device or a
-    // named pipe can wait or do something.
+    if (path.isEmpty()) {
+        fail(error, "cannot open file");
+        return nullptr;
+    }
+    // Opened before anything is known of it, without waiting: a named pipe
+    // opens at once with O_NONBLOCK (and is refused below), a terminal
+    // does not become the program's.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    int fd = -1;
+    do
+        fd = ::open(QFile::encodeName(path).constData(), flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A socket cannot be opened, a device may have nothing behind it; a
+        // link, where links are refused, is not a file of its own.
+        const bool notAFile = errno == ENXIO || errno == ENODEV || errno == EISDIR || errno == ELOOP ||
+                              errno == EOPNOTSUPP;
+        // errno stays as open left it, for a caller that tells it.
+        const int code = errno;
+        fail(error, notAFile ? "not a regular file" : "cannot open file");
+        errno = code;
+        return nullptr;
+    }
     struct stat info;
-    if (::stat(name.constData(), &info) != 0) {
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
         fail(error, "cannot open file");
         return nullptr;
     }
     if (!S_ISREG(info.st_mode)) {
-        fail(error, "not a regular file");
-        return nullptr;
-    }
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        fail(error, "cannot open file");
-        return nullptr;
-    }
-    struct stat opened;
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
         fail(error, "not a regular file");
         return nullptr;
     }
-    return std::unique_ptr<OpenFile>(new OpenFile(fd, qint64(opened.st_size)));
+    return std::unique_ptr<OpenFile>(new OpenFile(fd, info));
+}
+
+OpenFile::OpenFile(int fd, const struct stat &info)
+    : mFd(fd), mSize(qint64(info.st_size)), mIdentity(FileIdentity::of(info)), mChangedNs(nanoseconds(info.st_ctim))
+{
 }
 
 OpenFile::~OpenFile() { ::close(mFd); }
+
+bool OpenFile::unchanged() const
+{
+    struct stat now;
+    return ::fstat(mFd, &now) == 0 && FileIdentity::of(now) == mIdentity && nanoseconds(now.st_ctim) == mChangedNs;
+}
 
 qint64 OpenFile::readAt(qint64 offset, char *buffer, qint64 length) const
 {
@@ -148,40 +114,38 @@ qint64 OpenFile::readAt(qint64 offset, char *buffer, qint64 length) const
     return got;
 }
 
-quint64 FileBytes::bytesRead() { return gBytesRead; }
-
-std::unique_ptr<MappedFileBytes> MappedFileBytes::open(const QString &path, QString *error, qint64 limit)
+std::optional<QByteArray> OpenFile::bytesAt(qint64 offset, qint64 length, QString *error) const
 {
-    const QFileInfo info(path);
-    if (!readable(info, error, limit))
-        return nullptr;
-    std::unique_ptr<MappedFileBytes> mapped(new MappedFileBytes);
-    mapped->mFile.setFileName(path);
-    if (info.size() > 0 && mapped->mFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        // The size mapped is the size the open file has now.
-        const qint64 size = mapped->mFile.size();
-        if (size > 0 && size <= limit)
-            mapped->mMapped = mapped->mFile.map(0, size);
-        if (mapped->mMapped) {
-            mapped->mBytes = QByteArray::fromRawData(reinterpret_cast<const char *>(mapped->mMapped), qsizetype(size));
-            return mapped;
-        }
-        mapped->mFile.close();
+    if (offset < 0 || length < 0)
+        return fail(error, "cannot read file");
+    QByteArray bytes(qsizetype(std::clamp<qint64>(mSize - offset, 0, length)), Qt::Uninitialized);
+    const qint64 got = readAt(offset, bytes.data(), bytes.size());
+    if (got < 0)
+        return fail(error, "cannot read file");
+    bytes.truncate(qsizetype(got));
+    return bytes;
+}
+
+bool OpenFile::readAll(QByteArray &buffer, QString *error, qint64 limit) const
+{
+    buffer.clear();
+    // The size of the file opened, which no look at its path can change.
+    if (mSize > limit) {
+        fail(error, "file too large");
+        return false;
     }
-    // Not mappable (empty, or a file system without mappings): read it.
-    auto bytes = FileBytes::read(path, error, limit);
-    if (!bytes)
-        return nullptr;
-    mapped->mBytes = *bytes;
-    return mapped;
+    buffer.resize(qsizetype(mSize));
+    const qint64 got = readAt(0, buffer.data(), mSize);
+    if (got < 0) {
+        buffer.clear();
+        fail(error, "cannot read file");
+        return false;
+    }
+    buffer.truncate(qsizetype(got));
+    return true;
 }
 
-MappedFileBytes::~MappedFileBytes()
-{
-    mBytes = QByteArray();
-    if (mMapped)
-        mFile.unmap(mMapped);
-}
+quint64 FileBytes::bytesRead() { return gBytesRead; }
 
 std::shared_ptr<LazyFileBytes> LazyFileBytes::ofFile(const QString &path)
 {

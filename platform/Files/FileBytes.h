@@ -1,14 +1,17 @@
 #pragma once
 
+#include "platform/Files/FileIdentity.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <memory>
 #include <optional>
 
-// Whole-file reads for the binary readers. The size is checked before any
-// buffer is allocated, so a huge or endless file (a device, a FIFO) is
-// refused with a reason instead of being read.
+// Whole-file reads for the binary readers and the documents. Each file is
+// opened once, without waiting (a named pipe, a device or a socket under a
+// file's name is never waited on), and what was opened is checked before
+// anything is read: only a regular file within the size allowed is read,
+// anything else is refused with a reason.
 class FileBytes
 {
 public:
@@ -17,14 +20,14 @@ public:
 
     // The bytes of the regular file at path (links followed), or nothing
     // with error set to "cannot open file", "not a regular file",
-    // "file too large" or "cannot read file".
+    // "file too large" or "cannot read file". The bytes are the file as
+    // long as it was when it was opened.
     static std::optional<QByteArray> read(const QString &path, QString *error = nullptr,
                                           qint64 limit = DefaultLimit);
 
     // The same checks and reasons, the bytes read into buffer, which keeps
     // its memory from one call to the next: for reading many files one
-    // after the other with one stat, one open and one read each. The bytes
-    // are the file as long as it was when it was opened.
+    // after the other with one open and one read each.
     static bool readInto(const QString &path, QByteArray &buffer, QString *error = nullptr,
                          qint64 limit = DefaultLimit);
 
@@ -40,50 +43,58 @@ public:
 };
 
 // A regular file held open for reads at given offsets (pread), for readers
-// that take a few parts of a large file: each read counts in
-// FileBytes::bytesRead. The size is the file's when it was opened.
+// that take a few parts of a large file, or the whole of it: each read
+// counts in FileBytes::bytesRead. The one place where files from outside
+// are opened: with O_NONBLOCK, O_CLOEXEC and O_NOCTTY (and O_NOFOLLOW when
+// a link is refused), then checked through that descriptor with fstat, so
+// nothing is looked up by its path twice and no open waits for a writer.
+// The size is the file's when it was opened.
 class OpenFile
 {
 public:
+    enum class Links { Follow, Refuse };
+
     // Nothing, with error set as FileBytes::read sets it, for what is not
-    // a regular file that can be opened.
-    static std::unique_ptr<OpenFile> open(const QString &path, QString *error = nullptr);
+    // a regular file that can be opened (a link, too, when links are
+    // refused). Where the open itself failed ("cannot open file"), errno
+    // is as the open left it.
+    static std::unique_ptr<OpenFile> open(const QString &path, QString *error = nullptr,
+                                          Links links = Links::Follow);
     ~OpenFile();
     OpenFile(const OpenFile &) = delete;
     OpenFile &operator=(const OpenFile &) = delete;
 
     qint64 size() const { return mSize; }
+    // The file as it was when it was opened.
+    const FileIdentity &identity() const { return mIdentity; }
+    // Whether the file is still as it was when it was opened: its size and
+    // its modification and change times (another program writing it in
+    // place changes them).
+    bool unchanged() const;
+    // Whether other, opened at another time, is the same version of the
+    // same file: the same file, size and times when each was opened.
+    bool sameVersionAs(const OpenFile &other) const
+    {
+        return mIdentity == other.mIdentity && mChangedNs == other.mChangedNs;
+    }
+
     // Reads up to length bytes from offset into buffer: how many were read
     // (fewer where the file ends), or -1 when the read fails.
     qint64 readAt(qint64 offset, char *buffer, qint64 length) const;
+    // Up to length bytes from offset (fewer where the file ends first), or
+    // nothing with error set to "cannot read file".
+    std::optional<QByteArray> bytesAt(qint64 offset, qint64 length, QString *error = nullptr) const;
+    // The whole file as long as it was when opened (fewer bytes where it
+    // was cut short since), read into buffer, which keeps its memory; false,
+    // with error set to "file too large" or "cannot read file", else.
+    bool readAll(QByteArray &buffer, QString *error = nullptr, qint64 limit = FileBytes::DefaultLimit) const;
 
 private:
-    OpenFile(int fd, qint64 size) : mFd(fd), mSize(size) {}
+    OpenFile(int fd, const struct stat &info);
     int mFd = -1;
     qint64 mSize = 0;
-};
-
-// A read-only view of a regular file's bytes for reading them once: the
-// file mapped into memory where it can be, else read as FileBytes::read
-// does, with the same checks and reasons. The view (bytes()) does not own
-// its memory and is valid only while this object lives; whatever has to
-// outlive it must be copied.
-class MappedFileBytes
-{
-public:
-    static std::unique_ptr<MappedFileBytes> open(const QString &path, QString *error = nullptr,
-                                                 qint64 limit = FileBytes::DefaultLimit);
-    ~MappedFileBytes();
-    MappedFileBytes(const MappedFileBytes &) = delete;
-    MappedFileBytes &operator=(const MappedFileBytes &) = delete;
-
-    const QByteArray &bytes() const { return mBytes; }
-
-private:
-    MappedFileBytes() = default;
-    QFile mFile;
-    uchar *mMapped = nullptr;
-    QByteArray mBytes;
+    FileIdentity mIdentity;
+    qint64 mChangedNs = 0;
 };
 
 // Font bytes that are read only when first asked for and kept from then

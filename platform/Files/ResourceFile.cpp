@@ -35,7 +35,6 @@
 #include "platform/Files/FileBytes.h"
 #include "platform/Coding/MacRoman.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -257,7 +256,7 @@ std::optional<ResourceFile> ResourceFile::open(const QString &path, QString *err
         return result;
     // Without a companion the data fork's reason is the telling one.
     if (error)
-        *error = QFileInfo::exists(AppleDouble::companionPath(path)) ? forkError : dataForkError;
+        *error = forkError == QLatin1String(AppleDouble::NoCompanion) ? dataForkError : forkError;
     return std::nullopt;
 }
 

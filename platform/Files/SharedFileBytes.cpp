@@ -2,14 +2,11 @@
 
 #include "platform/Files/FileIdentity.h"
 
-#include <QFile>
 #include <QHash>
 #include <QMutex>
 
 #include <algorithm>
 #include <functional>
-
-#include <sys/stat.h>
 
 namespace {
 struct Entry
@@ -61,25 +58,34 @@ void trim(Cache &c, bool keepNone)
 
 std::optional<QByteArray> SharedFileBytes::read(const QString &path, QString *error, qint64 limit)
 {
-    struct stat info;
-    const bool found = ::stat(QFile::encodeName(path).constData(), &info) == 0;
-    const FileIdentity identity = found ? FileIdentity::of(info) : FileIdentity{};
+    // The file is opened first: what is held is compared with the file
+    // opened, which is the one read when it is not held.
+    const auto file = OpenFile::open(path, error);
+    if (!file)
+        return std::nullopt;
+    return read(path, *file, error, limit);
+}
+
+std::optional<QByteArray> SharedFileBytes::read(const QString &path, const OpenFile &file, QString *error, qint64 limit)
+{
+    const FileIdentity identity = file.identity();
     Cache &c = cache();
     {
         QMutexLocker lock(&c.mutex);
         const auto it = c.entries.find(path);
-        if (it != c.entries.end() && found && it->identity == identity && it->bytes.size() <= limit) {
+        if (it != c.entries.end() && it->identity == identity && it->bytes.size() <= limit) {
             it->lastUse = ++c.clock;
             return it->bytes;
         }
     }
     // Read outside the lock: other files are served meanwhile.
     QByteArray bytes;
-    if (!FileBytes::readInto(path, bytes, error, limit))
+    if (!file.readAll(bytes, error, limit))
         return std::nullopt;
     QMutexLocker lock(&c.mutex);
     ++c.filesRead;
-    if (found) {
+    // A file cut short while it was read is not kept as the file.
+    if (bytes.size() == file.size()) {
         Entry &entry = c.entries[path];
         entry.identity = identity;
         entry.bytes = bytes;

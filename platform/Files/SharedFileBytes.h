@@ -28,6 +28,11 @@ public:
     static std::optional<QByteArray> read(const QString &path, QString *error = nullptr,
                                           qint64 limit = FileBytes::DefaultLimit);
 
+    // The same, for the file at path opened already as file: what is held
+    // is the file's when it is that version of it, else file is read.
+    static std::optional<QByteArray> read(const QString &path, const OpenFile &file, QString *error = nullptr,
+                                          qint64 limit = FileBytes::DefaultLimit);
+
     // Lets go now of every file that nothing outside the cache holds.
     static void releaseUnused();
 

@@ -152,18 +152,13 @@ bool readsAsSfnt(QByteArrayView header, qint64 size)
     return !(dataInside && mapInside);
 }
 
-// The file at path, open, when activation reads it as a TrueType or
-// OpenType file or collection; else nothing.
-std::unique_ptr<OpenFile> openSfntFile(const QString &path)
+// Whether activation reads the open file as a TrueType or OpenType file or
+// collection.
+bool isSfntFile(const OpenFile &file)
 {
-    auto file = OpenFile::open(path);
-    if (!file)
-        return nullptr;
     char header[16] = {};
-    const qint64 got = file->readAt(0, header, sizeof header);
-    if (got < 0 || !readsAsSfnt(QByteArrayView(header, got), file->size()))
-        return nullptr;
-    return file;
+    const qint64 got = file.readAt(0, header, sizeof header);
+    return got >= 0 && readsAsSfnt(QByteArrayView(header, got), file.size());
 }
 
 // The faces of a TrueType or OpenType file or collection, read from what
@@ -171,14 +166,13 @@ std::unique_ptr<OpenFile> openSfntFile(const QString &path)
 // whole file: its bytes are read when its faces are first drawn. Nothing
 // when the file is not one, or does not read that way: the caller reads it
 // whole then, and says why it is refused.
-std::optional<QList<FaceInfo>> facesOfSfntFile(const QString &path)
+std::optional<QList<FaceInfo>> facesOfSfntFile(const OpenFile &file, const QString &path)
 {
-    const auto file = openSfntFile(path);
-    if (!file)
+    if (!isSfntFile(file))
         return std::nullopt;
     const auto source = LazyFileBytes::ofFile(path);
     QList<FaceInfo> out;
-    for (const FontFaceReader::Face &face : FontFaceReader::read(*file))
+    for (const FontFaceReader::Face &face : FontFaceReader::read(file))
         if (!face.postscriptName.isEmpty())
             out.append(faceInfoFrom(face, source, false));
     if (out.isEmpty())
@@ -231,16 +225,23 @@ std::optional<QList<FaceInfo>> facesOfFile(const QString &path, QString *reason,
             *reason = text;
         return std::nullopt;
     };
+    // Opened once, for the look at its header and the whole read alike.
+    const auto file = OpenFile::open(path, &why);
+    if (!file)
+        return fail(why);
     if (!notSfnt) {
-        if (auto faces = facesOfSfntFile(path))
+        if (auto faces = facesOfSfntFile(*file, path))
             return faces;
     }
 
     // For activation through the shared bytes: a file that is being drawn,
     // or whose information is being read, is not read again, and what is
     // read here is there for the face's drawing that usually follows.
-    const std::optional<QByteArray> read =
-        purpose == FaceRead::ForActivation ? SharedFileBytes::read(path, &why) : FileBytes::read(path, &why);
+    std::optional<QByteArray> read;
+    if (purpose == FaceRead::ForActivation)
+        read = SharedFileBytes::read(path, *file, &why);
+    else if (QByteArray whole; file->readAll(whole, &why))
+        read = std::move(whole);
     if (!read)
         return fail(why);
     const QByteArray *bytes = &*read;
@@ -267,11 +268,9 @@ std::optional<QList<FaceInfo>> facesOfFile(const QString &path, QString *reason,
             return faces;
     }
 
-    if (!QFileInfo::exists(AppleDouble::companionPath(path)))
-        return fail(dataForkReason);
     const auto resourceFork = ResourceFile::openResourceFork(path, &why);
     if (!resourceFork)
-        return fail(why);
+        return fail(why == QLatin1String(AppleDouble::NoCompanion) ? dataForkReason : why);
     auto faces = facesOfResourceFile(*resourceFork, path, &why, purpose);
     return faces ? faces : fail(why);
 }

@@ -223,6 +223,22 @@ QList<FontFaceReader::Face> FontFaceReader::read(const OpenFile &file, QString *
     return readFile(*windows, reason, false);
 }
 
+long FontFaceReader::faceCount(const OpenFile &file)
+{
+    FT_Library lib = library();
+    if (!lib || file.size() <= 0)
+        return 0;
+    FileStream<const OpenFile> stream(file);
+    FT_Open_Args args = {};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream.stream;
+    FaceHandle handle;
+    // Face -1 only tells how many faces there are.
+    if (FT_Open_Face(lib, &args, -1, &handle.face) != 0)
+        return 0;
+    return handle.face->num_faces;
+}
+
 namespace {
 // length bytes of the file at offset, all of them or nothing.
 std::optional<QByteArray> readWhole(OpenFileWindows &file, qint64 offset, qint64 length)

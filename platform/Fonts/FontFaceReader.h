@@ -40,6 +40,9 @@ public:
     // The same, read from an open file through FreeType's own reads of it:
     // the tables that name and describe the faces, not the outlines.
     static QList<Face> read(const OpenFile &file, QString *reason = nullptr);
+    // How many faces FreeType finds in the open file (0 where it reads none
+    // of it), read through FreeType's own reads of it.
+    static long faceCount(const OpenFile &file);
     // The PostScript name of the first face of the open file that has one,
     // the face read() lists first among those with one, read without going
     // on to the faces after it; nothing when no face has one. Face 0 is

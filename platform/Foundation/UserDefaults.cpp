@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -81,15 +82,23 @@ UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::load()
 {
-    const QFileInfo info(mFilePath);
-    if (!info.exists())
-        return;
     // Only a regular file of a defaults file's size is read; a link to a
     // device or a named pipe is set aside like a file that does not parse.
+    // The file is opened once, without waiting, and read from what was
+    // opened.
     QString reason;
     QVariant root;
-    const auto bytes = FileBytes::read(mFilePath, &reason, kMaxFileSize);
-    if (!bytes && (info.isDir() || (info.isFile() && info.size() <= kMaxFileSize))) {
+    const auto file = OpenFile::open(mFilePath, &reason);
+    if (!file && reason == QLatin1String("cannot open file") && (errno == ENOENT || errno == ENOTDIR))
+        return;
+    std::optional<QByteArray> bytes;
+    if (QByteArray read; file && file->readAll(read, &reason, kMaxFileSize))
+        bytes = std::move(read);
+    // A folder, or a regular file of a fitting size that cannot be opened
+    // or read, is left as it is.
+    const bool leftAlone = !file ? reason != QLatin1String("not a regular file") || QFileInfo(mFilePath).isDir()
+                                 : reason == QLatin1String("cannot read file");
+    if (!bytes && leftAlone) {
         mWritable = false;
         qWarning().noquote() << QStringLiteral("User defaults %1 could not be opened (%2); it is left as it is and "
                                                "will not be written over.")

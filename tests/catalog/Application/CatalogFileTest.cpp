@@ -7,6 +7,7 @@
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/QBSearchQuery.h"
 #include "platform/Files/AliasRecord.h"
+#include "platform/Files/FileBytes.h"
 #include "platform/Interface/ColorWell.h"
 
 #include <QCheckBox>
@@ -662,7 +663,9 @@ TEST_F(CatalogFile, TheWorkerMakesTheSetsApartFromTheRegistriesAndLeavesAFaultyF
     GNSetsManager::sharedInstance().setIsDirty(false);
     {
         GNCatalogReadAhead readAhead(path, GNAppController::kMaxCatalogDepth);
-        auto result = readAhead.take(path);
+        const auto file = OpenFile::open(path);
+        ASSERT_TRUE(file);
+        auto result = readAhead.take(path, *file);
         ASSERT_TRUE(result && result->sets);
         // Made whole on the worker; nothing of it has reached the registries.
         QList<GNCatalogSetsReader::Step::Kind> kinds;
@@ -690,7 +693,9 @@ TEST_F(CatalogFile, TheWorkerMakesTheSetsApartFromTheRegistriesAndLeavesAFaultyF
     // tells its fault and keeps a copy, as it does without the worker.
     writeFile(catalogPath(), good.left(good.indexOf("<GNFontAlias>")));
     GNCatalogReadAhead readAhead(path, GNAppController::kMaxCatalogDepth);
-    const auto result = readAhead.take(path);
+    const auto file = OpenFile::open(path);
+    ASSERT_TRUE(file);
+    const auto result = readAhead.take(path, *file);
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->sets);
 }

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QSet>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +62,15 @@ protected:
         mController->beginFontLoading(mController->fontLoadingStartTimer());
         const auto userSets = GNSetsManager::sharedInstance().categoryOfType(GNSetEntryData::UserSets);
         return userSets->setEntryAtIndex(userSets->numberOfSetEntries() - 1);
+    }
+
+    // The same, with the lines the import logged.
+    std::shared_ptr<GNSetEntry> importFolder(const QString &folder, const QString &told, QStringList &log)
+    {
+        const LogCapture lines;
+        auto set = importFolder(folder, told);
+        log = lines.lines();
+        return set;
     }
 
     static int fontCount()
@@ -425,12 +435,7 @@ TEST_F(Import, BrokenFilesAreListedAsBadFontsAndUnreadableOnesLeftOutAndTheUserI
 
     start();
     QStringList log;
-    std::shared_ptr<GNSetEntry> set;
-    {
-        const LogCapture lines;
-        set = importFolder(root, QStringLiteral("could not be imported as usable fonts"));
-        log = lines.lines();
-    }
+    const auto set = importFolder(root, QStringLiteral("could not be imported as usable fonts"), log);
     mResponder->verify();
     // The alert says how many of each, and which.
     const ScriptedUserInteraction::Question told = mResponder->asked().constLast();
@@ -563,6 +568,43 @@ TEST_F(Import, ChosenAndDroppedFilesWithNoFaceAreListedAndToldOnce)
     // Nothing to tell: no alert.
     mController->acceptDropOnSetTree({sans}, set);
     EXPECT_EQ(set->numberOfSetEntries(), 7);
+}
+
+// A named pipe under a font's name is never opened for a wait: the import
+// of its folder ends, leaves it out and names it as not a regular file.
+TEST_F(Import, ANamedPipeUnderAFontsNameIsLeftOutAndNamedWithoutAWait)
+{
+    start();
+    const struct
+    {
+        const char *folder;
+        QStringList pipes;
+        QStringList fonts;
+    } cases[] = {
+        {"f", {QStringLiteral("Only.otf")}, {}},
+        {"Pipes and a font", {QStringLiteral("Stuck.ttf"), QStringLiteral("Also.otf")}, {QStringLiteral("GnfixSans.ttf")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = temp(QLatin1String(c.folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QStringList pipes, fonts;
+        for (const QString &name : c.pipes) {
+            pipes << folder + QLatin1Char('/') + name;
+            ASSERT_EQ(::mkfifo(QFile::encodeName(pipes.constLast()).constData(), 0600), 0);
+        }
+        for (const QString &name : c.fonts)
+            fonts << copyFixture(name, folder);
+        QStringList log;
+        const auto set = importFolder(folder, QStringLiteral("left out, as nothing is there or it cannot be read"), log);
+        mResponder->verify();
+        EXPECT_EQ(fontPaths(set), fonts);
+        const QString told = mResponder->asked().constLast().text;
+        for (const QString &pipe : pipes) {
+            EXPECT_TRUE(told.contains(pipe + QStringLiteral(" (not a regular file)"))) << told.toStdString();
+            EXPECT_EQ(log.filter(QStringLiteral("Not imported: ") + pipe).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+        }
+    }
 }
 
 TEST_F(Import, TheAlertNamesAFewAndItsDetailsAll)

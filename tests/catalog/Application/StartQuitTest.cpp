@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QMap>
 
+#include <sys/stat.h>
+
 namespace {
 class StartQuit : public AppControllerTest
 {
@@ -72,6 +74,29 @@ TEST_F(StartQuit, FirstRunWithSystemFontsListedFillsSystemSetsBeforeTheFirstSave
     EXPECT_TRUE(written.contains(temp(QStringLiteral("user")).toUtf8()));
     EXPECT_TRUE(written.contains(temp(QStringLiteral("system")).toUtf8()));
     EXPECT_FALSE(GNSetsManager::sharedInstance().isDirty());
+}
+
+// A named pipe in the user's fonts folder with the system fonts listed: the
+// start reaches its window and tells of the pipe, rather than waiting at
+// the pipe before any window for a writer that never comes.
+TEST_F(StartQuit, ANamedPipeInTheFontsFolderIsToldAndTheStartEnds)
+{
+    const QString fonts = temp(QStringLiteral("home/.fonts"));
+    const QString sans = copyFixture(QStringLiteral("GnfixSans.ttf"), fonts);
+    const QString pipe = fonts + QStringLiteral("/Stuck.ttf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    GNAppController::setFontFolderCandidates(GNAppController::UserDomain, {fonts});
+    GNAppController::setFontFolderCandidates(GNAppController::SystemDomain, {});
+    GNAppController::setFontFolderCandidates(GNAppController::LocalDomain, {});
+    GNPreferences::sharedInstance()->displayedValues().insert(QStringLiteral("FontSetsTable_ListSystemFonts"), true);
+    GNPreferences::sharedInstance()->commitDisplayedValues();
+
+    mResponder->answerAlert(QStringLiteral("OK"), pipe + QStringLiteral(" (not a regular file)"));
+    start();
+    mResponder->verify();
+    const auto systemSets = category(QStringLiteral("System Sets"));
+    ASSERT_EQ(childNames(systemSets), QStringList{fonts});
+    EXPECT_EQ(fontPaths(systemSets->setEntryAtIndex(0)), QStringList{sans});
 }
 
 TEST_F(StartQuit, QuitWithoutChangesWritesNoCatalogButSavesPreferencesAndDeactivatesFonts)

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace FontWindowsTest;
 
 TEST(FontViewerLauncher, OpensOnlyFontFilesAsTheViewersArgument)
@@ -21,8 +23,9 @@ TEST(FontViewerLauncher, OpensOnlyFontFilesAsTheViewersArgument)
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.toUtf8());
 
-    // A script named like a font, a folder and a missing file are refused
-    // before any program runs.
+    // A script named like a font, a folder, a missing file and a named pipe
+    // nobody writes to are refused before any program runs (and the pipe
+    // without waiting for a writer).
     const QString script = dir.filePath(QStringLiteral("evil.ttf"));
     TestSupport::writeFile(script, "#!/bin/sh\ntouch pwned\n");
     QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -31,7 +34,9 @@ TEST(FontViewerLauncher, OpensOnlyFontFilesAsTheViewersArgument)
         started << program << arguments;
         return true;
     };
-    for (const QString &path : {script, dir.path(), dir.filePath(QStringLiteral("missing.otf"))})
+    const QString pipe = dir.filePath(QStringLiteral("pipe.otf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &path : {script, dir.path(), dir.filePath(QStringLiteral("missing.otf")), pipe})
         EXPECT_FALSE(GNFontViewerLauncher::open(path, starter).isEmpty()) << path.toStdString();
     EXPECT_TRUE(started.isEmpty());
 

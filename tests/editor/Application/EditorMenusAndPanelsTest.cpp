@@ -35,7 +35,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSet>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -313,7 +312,7 @@ TEST_F(EditorShell, EveryMenuCommandIsReachableEnabledAndDoesSomething)
     document->currentLayoutLayer()->selectLayoutField(b);
     const QString saved = path("walk.gnly");
     ASSERT_TRUE(GNPrintPagewrightDocument::make()->writeToFile(path("open-me.gnly"), nullptr));
-    QSettings().remove(QStringLiteral("Pagewright_RecentDocuments"));
+    UserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("Pagewright_RecentDocuments"));
     mApp.noteRecentDocument(path("open-me.gnly"));
 
     QMenuBar *bar = mWindow->menuBar();

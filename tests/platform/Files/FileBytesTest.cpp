@@ -7,15 +7,19 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <utility>
 #include <vector>
 
-TEST(MappedFileBytes, ViewsTheFileAsFileBytesReadsIt)
+TEST(FileBytes, EveryWayOfReadingAFileWholeGivesItsBytes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -26,23 +30,39 @@ TEST(MappedFileBytes, ViewsTheFileAsFileBytesReadsIt)
     QByteArray buffer;
     for (const QString &path : {font, empty, font}) {
         QString error;
-        const auto mapped = MappedFileBytes::open(path, &error);
-        ASSERT_TRUE(mapped) << error.toStdString();
-        EXPECT_EQ(mapped->bytes(), TestSupport::readFile(path)) << path.toStdString();
+        const auto bytes = FileBytes::read(path, &error);
+        ASSERT_TRUE(bytes) << error.toStdString();
+        EXPECT_EQ(*bytes, TestSupport::readFile(path)) << path.toStdString();
         ASSERT_TRUE(FileBytes::readInto(path, buffer, &error)) << error.toStdString();
+        EXPECT_EQ(buffer, TestSupport::readFile(path)) << path.toStdString();
+        const auto file = OpenFile::open(path, &error);
+        ASSERT_TRUE(file) << error.toStdString();
+        ASSERT_TRUE(file->readAll(buffer, &error)) << error.toStdString();
         EXPECT_EQ(buffer, TestSupport::readFile(path)) << path.toStdString();
     }
 }
 
-TEST(MappedFileBytes, RefusesWhatFileBytesRefuses)
+// What is not a regular file is refused when it is opened, without waiting
+// for anything: a named pipe nobody writes to, a socket, a device.
+TEST(FileBytes, RefusesWhatIsNotARegularFileOfTheSizeAllowedAndNeverWaits)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString small = dir.filePath(QStringLiteral("small"));
     TestSupport::writeFile(small, QByteArray(100, 'x'));
-    // A named pipe nobody writes to: reading it would wait for ever.
-    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ttf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString socketPath = dir.filePath(QStringLiteral("socket.otf"));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    const QString linkToFifo = dir.filePath(QStringLiteral("link.ttf"));
+    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
     const struct
     {
         QString path;
@@ -53,23 +73,67 @@ TEST(MappedFileBytes, RefusesWhatFileBytesRefuses)
         {dir.path(), FileBytes::DefaultLimit, "not a regular file"},
         {small, 99, "file too large"},
         {fifo, FileBytes::DefaultLimit, "not a regular file"},
+        {linkToFifo, FileBytes::DefaultLimit, "not a regular file"},
+        {socketPath, FileBytes::DefaultLimit, "not a regular file"},
+        {QStringLiteral("/dev/zero"), FileBytes::DefaultLimit, "not a regular file"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         QByteArray buffer("left over");
         QString error;
-        EXPECT_FALSE(FileBytes::readInto(c.path, buffer, &error, c.limit)) << c.error;
+        EXPECT_FALSE(FileBytes::readInto(c.path, buffer, &error, c.limit));
         EXPECT_EQ(error, QString::fromLatin1(c.error));
         EXPECT_TRUE(buffer.isEmpty());
-    }
-    for (const auto &c : cases) {
-        if (c.path == fifo)
-            continue;
-        QString error;
-        EXPECT_FALSE(MappedFileBytes::open(c.path, &error, c.limit)) << c.error;
-        EXPECT_EQ(error, QString::fromLatin1(c.error));
         EXPECT_FALSE(FileBytes::read(c.path, &error, c.limit));
         EXPECT_EQ(error, QString::fromLatin1(c.error));
+        EXPECT_FALSE(SharedFileBytes::read(c.path, &error, c.limit));
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+        if (c.limit == FileBytes::DefaultLimit) {
+            EXPECT_FALSE(FileBytes::readAt(c.path, 0, 16, &error));
+            EXPECT_EQ(error, QString::fromLatin1(c.error));
+        }
     }
+    ::close(listening);
+
+    // A link where links are refused is not opened, whatever it leads to.
+    const QString linkToSmall = dir.filePath(QStringLiteral("link to small"));
+    ASSERT_TRUE(QFile::link(small, linkToSmall));
+    QString error;
+    EXPECT_TRUE(OpenFile::open(linkToSmall, &error, OpenFile::Links::Follow)) << error.toStdString();
+    EXPECT_FALSE(OpenFile::open(linkToSmall, &error, OpenFile::Links::Refuse));
+    EXPECT_EQ(error, QStringLiteral("not a regular file"));
+    EXPECT_TRUE(OpenFile::open(small, &error, OpenFile::Links::Refuse)) << error.toStdString();
+}
+
+// A file another program rewrites in place while it is held open: reading
+// it never faults, gives at most the bytes it has, and the change is seen.
+TEST(OpenFile, AFileRewrittenOrCutShortWhileOpenIsReadSafelyAndSeenAsChanged)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("catalog"));
+    TestSupport::writeFile(path, QByteArray(64 * 1024, 'a'));
+    const auto file = OpenFile::open(path);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->unchanged());
+    const auto again = OpenFile::open(path);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(file->sameVersionAs(*again));
+
+    // Cut short to a few bytes by another writer.
+    {
+        QFile writer(path);
+        ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(writer.write("short"), 5);
+    }
+    QByteArray bytes;
+    ASSERT_TRUE(file->readAll(bytes));
+    EXPECT_EQ(bytes, QByteArray("short"));
+    EXPECT_FALSE(file->unchanged());
+    const auto now = OpenFile::open(path);
+    ASSERT_TRUE(now);
+    EXPECT_FALSE(file->sameVersionAs(*now));
+    EXPECT_EQ(now->size(), 5);
 }
 
 TEST(LazyFileBytes, ReadsTheFileOnTheFirstRequestAndKeepsThatRead)
