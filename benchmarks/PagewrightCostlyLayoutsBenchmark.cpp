@@ -65,8 +65,8 @@
 //   pdf-strokes-then-tiling, pdf-tiling-then-strokes
 //                     the 30,000 strokes and a tiling pattern, in either
 //                     order: the strokes print both ways
-// and honest layouts of PDF pictures, which print whole (left_out 0) on an
-// idle machine as on a busy one:
+// and honest layouts of PDF pictures, which are to print whole (left_out 0)
+// on an idle machine as on a busy one:
 //   pdf-hundred-logos 100 distinct one-inch logos of a few hundred bytes
 //   pdf-twelve-200k   twelve distinct pictures of 200,000 strokes
 //   pdf-five-pages, pdf-twenty-pages

@@ -31,11 +31,11 @@
 //     hostile pictures cost no more than one print may give them; an open
 //     document's pictures drawn for the screen share a ScreenTotal alike.
 //     kPictureTotalCpuSeconds is what a print may give the pictures' own
-//     work: well more than honest layouts take together (a hundred
-//     one-inch logos, a dozen pictures of 200,000 strokes, a few pages
-//     drawn whole at the paper's resolution), and little enough that a
-//     layout of hostile pictures ends within half a minute of processor
-//     time, their helpers' starts included.
+//     work: more than honest layouts of many small pictures take together
+//     (a hundred half-inch logos, five pages drawn whole at the paper's
+//     resolution), and little enough that a layout of twenty hostile
+//     pictures ends within half a minute of processor time, their
+//     helpers' starts included.
 // A drawing a limit stops, or that ends the helper any other way, is
 // refused with why; the program goes on. The limits are set in the child
 // before it starts the helper (no shell).
