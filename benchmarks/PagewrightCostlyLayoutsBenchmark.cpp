@@ -62,6 +62,18 @@
 //                     0.01 pt: together they take no more than the total a
 //                     print's pictures, or an open document's on the
 //                     screen, may take
+//   pdf-strokes-then-tiling, pdf-tiling-then-strokes
+//                     the 30,000 strokes and a tiling pattern, in either
+//                     order: the strokes print both ways
+// and honest layouts of PDF pictures, which are to print whole (left_out 0)
+// on an idle machine as on a busy one:
+//   pdf-hundred-logos 100 distinct one-inch logos of a few hundred bytes
+//   pdf-twelve-200k   twelve distinct pictures of 200,000 strokes
+//   pdf-five-pages, pdf-twenty-pages
+//                     5 and 20 distinct full-page simple PDFs, each filling
+//                     the page
+// left_out counts the pictures a print left out; cpu_s is the processor
+// time the benchmark and its helpers took (at most 30 s each).
 //
 // Each is to open and print, or be refused, within 20 s and 1.5 GB. Opening
 // reads no picture's pixels (open_ms, open_decodes; load_ms for Glyphnest):
@@ -81,6 +93,7 @@
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Printing/GNPrintProgress.h"
@@ -297,7 +310,9 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
             QElapsedTimer printing;
             printing.start();
             QPrinter printer(QPrinter::HighResolution);
-            printed = document->printCurrentLayer(*pdfPrinter(printer, pdf), &error);
+            QStringList missing;
+            printed = document->printCurrentLayer(*pdfPrinter(printer, pdf), &error, &missing);
+            state.counters["left_out"] = double(missing.size());
             state.counters["print_ms"] = double(printing.elapsed());
         }
         if (!error.isEmpty())
@@ -362,6 +377,10 @@ void BM_Glyphnest(benchmark::State &state, const QString &name, int fonts = 0)
         QString error;
         pages = GNPrinterLayoutPrintOperation::drawPages(view, *pdfPrinter(printer, pdf), 1, 0, &error, &seen);
         state.counters["first_page_ms"] = double(seen.mFirstPageMs);
+        state.counters["left_out"] = double(std::count_if(fields->cbegin(), fields->cend(), [](const auto &field) {
+            const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+            return image && image->isPictureMissing();
+        }));
         if (!error.isEmpty())
             std::fprintf(stderr, "%s in Glyphnest: %s\n", qPrintable(name), qPrintable(error.left(300)));
     }
@@ -501,7 +520,9 @@ QVariantMap pdfPictureField(const QString &bounds, const QByteArray &pdf)
 const char *const kPdfPictureLayouts[] = {"pdf-30k-strokes.gnly", "pdf-200k-strokes.gnly", "pdf-3m-among-12.gnly",
                                           "pdf-tiling.gnly",      "pdf-function.gnly",     "pdf-coons.gnly",
                                           "pdf-twenty-fills.gnly", "pdf-sampled-cmyk.gnly", "pdf-nested-forms.gnly",
-                                          "pdf-twenty-tilings.gnly"};
+                                          "pdf-twenty-tilings.gnly", "pdf-strokes-then-tiling.gnly",
+                                          "pdf-tiling-then-strokes.gnly", "pdf-hundred-logos.gnly",
+                                          "pdf-twelve-200k.gnly",  "pdf-five-pages.gnly",   "pdf-twenty-pages.gnly"};
 
 void makePdfPictureLayouts()
 {
@@ -529,6 +550,51 @@ void makePdfPictureLayouts()
         tilings.append(pdfPictureField(QStringLiteral("{{%1, %2}, {100, 100}}").arg(36 + 110 * (i % 5)).arg(36 + 110 * (i / 5)),
                                        PdfPictureFixtures::tilingPattern() + "% " + QByteArray::number(i) + '\n'));
     writeLayout(QStringLiteral("pdf-twenty-tilings.gnly"), tilings);
+    const QVariantMap strokes = pdfPictureField(field3in, PdfPictureFixtures::shortStrokes(30000));
+    const QVariantMap tiling = pdfPictureField(QStringLiteral("{{300, 400}, {216, 216}}"), PdfPictureFixtures::tilingPattern());
+    writeLayout(QStringLiteral("pdf-strokes-then-tiling.gnly"), {strokes, tiling});
+    writeLayout(QStringLiteral("pdf-tiling-then-strokes.gnly"), {tiling, strokes});
+
+    // Honest layouts.
+    QVariantList logos;
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray logo = PdfPictureFixtures::page(
+            "% logo " + QByteArray::number(i) + "\n0." + QByteArray::number(i % 10)
+                + " 0.2 0.6 rg 8 8 56 56 re f 1 1 1 rg 20 20 m 52 20 l 36 52 l h f 0 0 0 RG 2 w 12 12 m 60 60 l S",
+            "<< >>", {}, QSizeF(72, 72));
+        logos.append(pdfPictureField(QStringLiteral("{{%1, %2}, {72, 72}}").arg(18 + 56 * (i % 10)).arg(36 + 72 * (i / 10)),
+                                     logo));
+    }
+    writeLayout(QStringLiteral("pdf-hundred-logos.gnly"), logos);
+    QVariantList twelve200k;
+    for (int i = 0; i < 12; ++i)
+        twelve200k.append(pdfPictureField(QStringLiteral("{{%1, %2}, {216, 216}}").arg(18 + 120 * (i % 4)).arg(36 + 240 * (i / 4)),
+                                          PdfPictureFixtures::shortStrokes(200000, i)));
+    writeLayout(QStringLiteral("pdf-twelve-200k.gnly"), twelve200k);
+    for (const int count : {5, 20}) {
+        QVariantList pages;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray page = PdfPictureFixtures::page(
+                "% page " + QByteArray::number(i)
+                    + "\n0.9 0.9 0.7 rg 36 36 540 720 re f 0 0 0.5 RG 4 w 72 72 m 540 720 l S 0.2 0.4 0.8 rg 100 300 200 150 re f",
+                "<< >>", {}, QSizeF(612, 792));
+            pages.append(pdfPictureField(QStringLiteral("{{0, 0}, {612, 792}}"), page));
+        }
+        writeLayout(count == 5 ? QStringLiteral("pdf-five-pages.gnly") : QStringLiteral("pdf-twenty-pages.gnly"), pages);
+    }
+}
+
+// The processor time this process and its helpers have taken, in seconds.
+double processorSeconds()
+{
+    double seconds = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return seconds;
 }
 
 // The largest peak resident size of the helpers run so far, in MB.
@@ -546,13 +612,17 @@ void registerPdfPictureBenchmarks()
         const QString layout = QString::fromLatin1(name);
         benchmark::RegisterBenchmark((std::string("BM_Pagewright/") + name).c_str(),
                                      [layout](benchmark::State &state) {
+                                         const double cpu = processorSeconds();
                                          BM_Pagewright(state, layout);
+                                         state.counters["cpu_s"] = processorSeconds() - cpu;
                                          state.counters["helper_peak_mb"] = helperPeakMegabytes();
                                      })
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         benchmark::RegisterBenchmark((std::string("BM_Glyphnest/") + name).c_str(),
                                      [layout](benchmark::State &state) {
+                                         const double cpu = processorSeconds();
                                          BM_Glyphnest(state, layout);
+                                         state.counters["cpu_s"] = processorSeconds() - cpu;
                                          state.counters["helper_peak_mb"] = helperPeakMegabytes();
                                      })
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -17,8 +17,14 @@
 # fills, a CMYK shading of sampled functions declaring 8192 x 8192 samples,
 # 5,000 forms each drawing the next twice, twenty tiling patterns (which
 # together take no more than a print's, or an open document's on-screen,
-# total). Pagewright's screen_ms is the wait for the page's pictures on the
-# screen, print_ms for its print. GN_BENCH_FILTER=pdf- runs only these.
+# total), and the 30,000 strokes beside a tiling pattern in either order.
+# Beside them, honest layouts that are to print whole (left_out 0) on an
+# idle machine as with GN_BENCH_STARVED: 100 distinct one-inch logos,
+# twelve pictures of 200,000 strokes, 5 and 20 full-page simple PDFs.
+# Pagewright's screen_ms is the wait for the page's pictures on the screen,
+# print_ms for its print; cpu_s the processor time it and its helpers took
+# (at most 30 s for each hostile case). GN_BENCH_FILTER=pdf- runs only
+# these.
 #
 # Picture files that cost much to read, named by path from the layout's
 # folder: 100 fields naming one 64 MB PNG, 10,000 fields naming a 1 MB PNG,

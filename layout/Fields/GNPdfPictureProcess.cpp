@@ -45,6 +45,12 @@ std::optional<QString> gHelperFolder;
 // a file) is kept only this much, its last lines.
 constexpr qsizetype kMaxErrorText = 4096;
 
+// What a helper's start (the process, Qt and poppler loaded, its input
+// read) may take beyond its picture's limit before RLIMIT_CPU ends it: a
+// start takes well under a second even on a machine whose every core is
+// busy.
+constexpr int kHelperStartCpuSeconds = 3;
+
 QString timeText(int seconds)
 {
     return QStringLiteral("The PDF picture's page is too costly to draw: it takes more than %1 seconds of processor "
@@ -223,8 +229,8 @@ public:
             fail(why);
             return false;
         }
-        mCpuSeconds = GNPdfPictureProcess::helperCpuSeconds();
-        mOwnCpuSeconds = mCpuSeconds;
+        mOwnCpuSeconds = GNPdfPictureProcess::helperCpuSeconds();
+        mLimitMilliseconds = qint64(mOwnCpuSeconds) * 1000;
         if (mScreen) {
             // A document's drawing for the screen takes from the document's
             // total (its drawer tells the total what it spent).
@@ -234,7 +240,7 @@ public:
                 fail(mScreen->tooCostlyText());
                 return false;
             }
-            mCpuSeconds = int(std::min<qint64>(mCpuSeconds, mScreen->millisecondsLeft() / 1000));
+            mLimitMilliseconds = std::min(mLimitMilliseconds, mScreen->millisecondsLeft());
         } else if (tTotal) {
             if (tTotal->millisecondsLeft() < 1000) {
                 mResult.tooCostly = true;
@@ -242,13 +248,15 @@ public:
                 fail(GNPdfPictureProcess::totalTooCostlyText());
                 return false;
             }
-            // What is left, to the nearest second (a limit counts whole
-            // seconds): the fraction of a second reading the pictures took
-            // does not cost a picture a second of its own limit, and the
-            // total is passed by half a second at most.
-            mCpuSeconds = int(std::min<qint64>(mCpuSeconds, (tTotal->millisecondsLeft() + 500) / 1000));
+            // The helper counts the picture's own work to the millisecond:
+            // the total is passed by no more than the helper takes to stop.
+            mLimitMilliseconds = std::min(mLimitMilliseconds, tTotal->millisecondsLeft());
             mTotal = tTotal;
         }
+        // The helper stops itself once the picture has taken its limit,
+        // counted from when its libraries are loaded; RLIMIT_CPU, which
+        // counts the start too, only stops a helper that fails to.
+        mCpuSeconds = int((mLimitMilliseconds + 999) / 1000) + kHelperStartCpuSeconds;
         mWallSeconds = GNPdfPictureProcess::helperWallSeconds(mCpuSeconds);
         const rlim_t cpu = rlim_t(mCpuSeconds);
         const rlim_t memory = rlim_t(GNPdfPictureProcess::kHelperMemoryBytes);
@@ -262,7 +270,7 @@ public:
             ::setrlimit(RLIMIT_CORE, &core);
         });
         process.setProgram(helper);
-        process.setArguments(mArguments);
+        process.setArguments(mArguments + QStringList{QString::number(mLimitMilliseconds)});
         process.start(QIODevice::ReadWrite);
         QElapsedTimer starting;
         starting.start();
@@ -350,8 +358,8 @@ public:
         // its limit.
         const bool endedUnsaid = (mNoAnswer || endedFromOutside(process)) && mClock.cpuMilliseconds() >= 0;
         const qint64 charged = mCpuMilliseconds >= 0 ? mCpuMilliseconds
-            : endedUnsaid                              ? std::min(mClock.cpuMilliseconds(), qint64(mCpuSeconds) * 1000)
-                                                       : qint64(mCpuSeconds) * 1000;
+            : endedUnsaid                              ? std::min(mClock.cpuMilliseconds(), mLimitMilliseconds)
+                                                       : mLimitMilliseconds;
         if (mTotal && tTotal == mTotal)
             mTotal->spend(charged);
         mResult.cpuMilliseconds = charged;
@@ -474,8 +482,8 @@ private:
     // of the picture alone.
     GNPdfPictureProcess::Result stoppedInTime()
     {
-        if (mCpuSeconds >= mOwnCpuSeconds)
-            return costly(timeText(mCpuSeconds));
+        if (mLimitMilliseconds >= qint64(mOwnCpuSeconds) * 1000)
+            return costly(timeText(mOwnCpuSeconds));
         mResult.pastTotal = true;
         return costly(mScreen ? mScreen->tooCostlyText() : GNPdfPictureProcess::totalTooCostlyText());
     }
@@ -483,13 +491,16 @@ private:
     QStringList mArguments;
     QSize mPixels;
     std::shared_ptr<GNPdfPictureProcess::ScreenTotal> mScreen;
-    int mCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds;
-    int mWallSeconds = GNPdfPictureProcess::kHelperCpuSeconds * GNPdfPictureProcess::kHelperWallFactor;
+    // The processor time RLIMIT_CPU gives the helper, its start included.
+    int mCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds + kHelperStartCpuSeconds;
+    int mWallSeconds = mCpuSeconds * GNPdfPictureProcess::kHelperWallFactor;
     AnswerClock mClock;
     qint64 mOutOfMemoryKillsBefore = -1;
     bool mNoAnswer = false;
-    // The limit the picture would have had alone.
+    // The limit the picture would have had alone, and the one it has, in
+    // milliseconds of its own work.
     int mOwnCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds;
+    qint64 mLimitMilliseconds = qint64(GNPdfPictureProcess::kHelperCpuSeconds) * 1000;
     GNPdfPictureProcess::PictureTotal *mTotal = nullptr;
     GNPdfPictureProcess::Result mResult;
     qint64 mImageBytesLeft = 0;

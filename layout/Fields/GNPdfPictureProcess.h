@@ -17,18 +17,25 @@
 // PDF costs cannot be known from its bytes (a tiling pattern, a shading, a
 // mesh or a sampled function may cost anything), so each reading and each
 // drawing runs under limits of its own that hold whatever the file holds:
-//   - kHelperCpuSeconds of processor time (RLIMIT_CPU, the same on a busy
-//     machine as on an idle one, unlike the clock), generously more than an
-//     honest picture needs;
+//   - kHelperCpuSeconds of processor time (the same on a busy machine as
+//     on an idle one, unlike the clock), generously more than an honest
+//     picture needs. It counts the picture's own work only: the helper
+//     counts from the moment its libraries are loaded and its input read,
+//     and stops itself past the limit; what a start costs (a process, Qt
+//     and poppler loaded, dearer on a busy machine) is charged to no
+//     picture and no total. RLIMIT_CPU, a few seconds higher, ends a
+//     helper that fails to stop;
 //   - kHelperMemoryBytes of address space (RLIMIT_AS);
 //   - while a PictureTotal lives (one print, one export), the pictures
 //     drawn meanwhile together get at most its processor time, so twenty
 //     hostile pictures cost no more than one print may give them; an open
 //     document's pictures drawn for the screen share a ScreenTotal alike.
-//     kPictureTotalCpuSeconds is what a print may give its pictures on a
-//     machine whose every core is busy (a program given half a core waits
-//     twice as long for it), and more than several honest pictures of
-//     hundreds of thousands of strokes take together.
+//     kPictureTotalCpuSeconds is what a print may give the pictures' own
+//     work: more than honest layouts of many small pictures take together
+//     (a hundred half-inch logos, five pages drawn whole at the paper's
+//     resolution), and little enough that a layout of twenty hostile
+//     pictures ends within half a minute of processor time, their
+//     helpers' starts included.
 // A drawing a limit stops, or that ends the helper any other way, is
 // refused with why; the program goes on. The limits are set in the child
 // before it starts the helper (no shell). Besides its processor time, a
@@ -50,7 +57,7 @@ class GNPdfPictureProcess
 public:
     static constexpr int kHelperCpuSeconds = 8;
     static constexpr int kHelperWallFactor = 4;
-    static constexpr int kPictureTotalCpuSeconds = 8;
+    static constexpr int kPictureTotalCpuSeconds = 20;
     static constexpr qint64 kHelperMemoryBytes = qint64(1) << 30;
     static constexpr int kPaceMilliseconds = 40;
     static constexpr const char *kHelperName = "glyphnest-pdf-picture";
@@ -111,9 +118,9 @@ public:
 
     // The processor time, in seconds, that the pictures read and drawn
     // while one lives on this thread may take together
-    // (kPictureTotalCpuSeconds, unless given; the last drawn may pass it by
-    // half a second, as a helper's limit counts whole seconds); one past it
-    // is refused without being drawn. Inside another, it has at most what
+    // (kPictureTotalCpuSeconds, unless given; the last drawn passes it by no
+    // more than its helper takes to stop); one past it is refused without
+    // being drawn. Inside another, it has at most what
     // the other has left, and what it spends the other spends too.
     class PictureTotal
     {

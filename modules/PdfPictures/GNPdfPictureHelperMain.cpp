@@ -4,12 +4,12 @@
 // the PDF module, reads the PDF from its standard input and answers on its
 // standard output:
 //
-//   glyphnest-pdf-picture check LIMIT
+//   glyphnest-pdf-picture check LIMIT [CPU]
 //       GNPDF page WIDTH HEIGHT PIXELS SIZELESS PASTCONTENT READABLE
 //     the first page's size in points and what the images the file
 //     declares come to (GNPdfPictureBackend::declaredImages, stopping past
 //     LIMIT pixels);
-//   glyphnest-pdf-picture draw WIDTH HEIGHT
+//   glyphnest-pdf-picture draw WIDTH HEIGHT [CPU]
 //       GNPDF image WIDTH HEIGHT
 //       then WIDTH x HEIGHT pixels, 4 bytes each (QImage's premultiplied
 //       ARGB32, in this machine's byte order), row after row
@@ -17,8 +17,13 @@
 //
 // or, for a PDF it cannot read, "GNPDF problem damaged|locked|nopage|module
 // TEXT". Each answer ends with "GNPDF cpu MILLISECONDS", the processor time
-// it took. Past its time limit it answers "GNPDF problem time" and ends; a
-// memory allocation refused ends it with "GNPDF problem memory".
+// the picture itself took: counted from the moment the helper has loaded its
+// libraries and read its input, so what starting a process and loading Qt and
+// poppler cost (the same for every picture, and dearer on a busy machine) is
+// no picture's. Given CPU, milliseconds of that processor time, it answers
+// "GNPDF problem time" past them and ends, as past its RLIMIT_CPU (which the
+// program that starts it sets a little higher, to leave room for the start);
+// a memory allocation refused ends it with "GNPDF problem memory".
 
 #include "layout/Fields/GNPdfPictureBackend.h"
 #include "layout/Fields/GNPdfPictureDocument.h"
@@ -32,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -63,13 +69,22 @@ bool writeLine(const QByteArray &line)
     return writeAll(text.constData(), size_t(text.size()));
 }
 
+// The processor time the helper has taken so far, every thread's, in
+// nanoseconds.
+qint64 processCpuNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Where the picture's own work began: what was taken before it (the start,
+// the libraries, the input) is charged to no picture.
+qint64 gBaseline = 0;
+
 void writeCpu()
 {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const qint64 ms = qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-    writeLine("cpu " + QByteArray::number(ms));
+    writeLine("cpu " + QByteArray::number((processCpuNanoseconds() - gBaseline) / 1000000));
 }
 
 // Only what may be done in a signal handler: write and end.
@@ -104,6 +119,28 @@ QByteArray readInput()
     return data;
 }
 
+// From now on the picture's own work is counted, and stopped (SIGXCPU, as
+// RLIMIT_CPU would) once it has taken milliseconds of processor time; no
+// limit for none (then only RLIMIT_CPU stops it). False if the timer could
+// not be set.
+bool startCounting(qint64 milliseconds)
+{
+    gBaseline = processCpuNanoseconds();
+    if (milliseconds <= 0)
+        return true;
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGXCPU;
+    timer_t timer{};
+    if (::timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &timer) != 0)
+        return false;
+    const qint64 end = gBaseline + milliseconds * 1000000;
+    itimerspec when{};
+    when.it_value.tv_sec = time_t(end / 1000000000);
+    when.it_value.tv_nsec = long(end % 1000000000);
+    return ::timer_settime(timer, TIMER_ABSTIME, &when, nullptr) == 0;
+}
+
 int problem(const QByteArray &what)
 {
     writeLine("problem " + what);
@@ -114,18 +151,25 @@ int problem(const QByteArray &what)
 
 int main(int argc, char **argv)
 {
+    gBaseline = processCpuNanoseconds();
     std::signal(SIGXCPU, stopForTime);
     std::signal(SIGPIPE, SIG_IGN);
     std::set_new_handler(stopForMemory);
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    const bool draw = mode == "draw" && argc == 4;
-    if (!draw && !(mode == "check" && argc == 3)) {
-        std::fputs("usage: glyphnest-pdf-picture check LIMIT | draw WIDTH HEIGHT (the PDF on standard input)\n", stderr);
+    const bool draw = mode == "draw" && (argc == 4 || argc == 5);
+    if (!draw && !(mode == "check" && (argc == 3 || argc == 4))) {
+        std::fputs("usage: glyphnest-pdf-picture check LIMIT [CPU] | draw WIDTH HEIGHT [CPU] (the PDF on standard "
+                   "input; CPU: the picture's processor time, in milliseconds)\n",
+                   stderr);
         return 64;
     }
-    bool ok1 = false, ok2 = true;
+    const int limitArgument = draw ? 4 : 3;
+    bool ok1 = false, ok2 = true, ok3 = true;
     const qint64 first = QByteArray(argv[2]).toLongLong(&ok1);
     const qint64 second = draw ? QByteArray(argv[3]).toLongLong(&ok2) : 0;
+    const qint64 cpuLimit = argc > limitArgument ? QByteArray(argv[limitArgument]).toLongLong(&ok3) : 0;
+    if (!ok3 || cpuLimit < 0)
+        return problem("damaged the processor time given is out of range");
     if (!ok1 || !ok2 || first < 0 || (draw && (first < 1 || second < 1 || first > kMaxSide || second > kMaxSide)))
         return problem("damaged the size asked for is out of range");
 
@@ -136,6 +180,8 @@ int main(int argc, char **argv)
     GNPdfPictureBackend *backend = GNPdfPictureBackend::loaded(&error);
     if (!backend)
         return problem("module " + error.toUtf8());
+    if (!startCounting(cpuLimit))
+        return problem("module the processor time cannot be counted");
     GNPdfPictureBackend::OpenProblem openProblem = GNPdfPictureBackend::OpenProblem::None;
     const std::unique_ptr<GNPdfPictureDocument> document = backend->open(data, &openProblem);
     if (!document) {

@@ -294,7 +294,7 @@ TEST_F(PdfPictureLimits, APictureStoppedByWhatItsPrintLeftIsNamedForThePrintNotF
 TEST_F(PdfPictureLimits, ReadingAPrintsPicturesTakesFromTheirTotalEachPictureOnce)
 {
     // A helper that reads pictures as the program's own does but takes
-    // four seconds to, of the eight a print gives its pictures.
+    // half of what a print gives its pictures to.
     QString why;
     const QString helper = GNPdfPictureProcess::helperPath(&why);
     ASSERT_FALSE(helper.isEmpty()) << why.toStdString();
@@ -303,11 +303,12 @@ TEST_F(PdfPictureLimits, ReadingAPrintsPicturesTakesFromTheirTotalEachPictureOnc
     const QString slowHelper = slow.filePath(QLatin1String(GNPdfPictureProcess::kHelperName));
     TestSupport::writeFile(slowHelper, QStringLiteral("#!/bin/sh\n"
                                                       "if [ \"$1\" = check ]; then\n"
-                                                      "  '%1' \"$@\" | sed 's/^GNPDF cpu .*/GNPDF cpu 4000/'\n"
+                                                      "  '%1' \"$@\" | sed 's/^GNPDF cpu .*/GNPDF cpu %2/'\n"
                                                       "else\n"
                                                       "  exec '%1' \"$@\"\n"
                                                       "fi\n")
                                            .arg(helper)
+                                           .arg(GNPdfPictureProcess::kPictureTotalCpuSeconds * 500)
                                            .toUtf8());
     ASSERT_TRUE(QFile::setPermissions(slowHelper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     GNPdfPictureProcess::useHelperFolder(slow.path());
@@ -319,8 +320,8 @@ TEST_F(PdfPictureLimits, ReadingAPrintsPicturesTakesFromTheirTotalEachPictureOnc
         QStringList files;
         int drawn;
     };
-    // One picture shown twice is read once, and drawn with the four
-    // seconds left; two pictures leave nothing to draw them with; a third
+    // One picture shown twice is read once, and drawn with the half
+    // left; two pictures leave nothing to draw them with; a third
     // is not even read.
     const Case cases[] = {
         {"one picture twice", {QStringLiteral("once.pdf"), QStringLiteral("once.pdf")}, 1},
@@ -356,6 +357,72 @@ TEST_F(PdfPictureLimits, ReadingAPrintsPicturesTakesFromTheirTotalEachPictureOnc
     const auto again = GNLayoutPictureReader::readFile(mTemp.filePath(QStringLiteral("c.pdf")));
     EXPECT_TRUE(again.error.isEmpty()) << again.error.toStdString();
     EXPECT_TRUE(again.pdfPage);
+}
+
+TEST_F(PdfPictureLimits, AHundredDistinctLogosAllPrintWhateverTheirHelpersStartsCost)
+{
+    // A hundred small logo files, each its own picture read and drawn by a
+    // helper of its own: what starting the helpers costs is charged to none
+    // of them, so the print's total holds them all, on an idle machine as on
+    // a busy one.
+    QList<FieldPtr> fields;
+    for (int i = 0; i < 100; ++i) {
+        const QByteArray logo = PdfPictureFixtures::page(
+            "% logo " + QByteArray::number(i) + "\n0." + QByteArray::number(i % 10)
+                + " 0.2 0.6 rg 8 8 56 56 re f 1 1 1 rg 20 20 m 52 20 l 36 52 l h f 0 0 0 RG 2 w 12 12 m 60 60 l S",
+            "<< >>", {}, QSizeF(72, 72));
+        fields.append(picture(QStringLiteral("logo%1.pdf").arg(i), logo,
+                              QRectF(36 + 54 * (i % 10), 72 + 54 * (i / 10), 36, 36)));
+    }
+    GNLayoutPictureReader::clearShared();
+    int pages = 0;
+    QString error;
+    QList<FieldPtr> printed;
+    const QString pdf = print(fields, &pages, &error, &printed);
+    EXPECT_EQ(pages, 1) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    QStringList leftOut;
+    for (int i = 0; i < 100; ++i) {
+        const QString name = QStringLiteral("logo%1.pdf").arg(i);
+        if (const QString why = whyLeftOut(printed, name); !why.isEmpty())
+            leftOut << name + QStringLiteral(": ") + why;
+    }
+    EXPECT_TRUE(leftOut.isEmpty()) << leftOut.join(QLatin1Char('\n')).toStdString();
+    const QList<QSize> images = embeddedImages(pdf);
+    EXPECT_EQ(images.size(), 100);
+    for (const QSize &size : images)
+        EXPECT_GE(size.width(), 500);
+}
+
+TEST_F(PdfPictureLimits, AnHonestPictureBesideACostlyOnePrintsInEitherOrder)
+{
+    // Each picture has a second of its own; the print's three hold the
+    // costly one's second and the honest one's drawing whichever comes
+    // first.
+    const GNPdfPictureProcess::ScopedHelperLimit limit(1);
+    const QByteArray blue = PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f");
+    const QByteArray tiling = PdfPictureFixtures::tilingPattern();
+    for (const bool costlyFirst : {true, false}) {
+        SCOPED_TRACE(costlyFirst ? "costly first" : "honest first");
+        GNLayoutPictureReader::clearShared();
+        const FieldPtr costly = picture(QStringLiteral("tiling.pdf"), tiling, QRectF(72, 72, 216, 216));
+        const FieldPtr honest = picture(QStringLiteral("blue.pdf"), blue, QRectF(72, 400, 160, 80));
+        int pages = 0;
+        QString error;
+        QList<FieldPtr> printed;
+        QString pdf;
+        {
+            const GNPdfPictureProcess::PictureTotal total(3);
+            pdf = print(costlyFirst ? QList<FieldPtr>{costly, honest} : QList<FieldPtr>{honest, costly}, &pages, &error,
+                        &printed);
+        }
+        EXPECT_EQ(pages, 1) << error.toStdString();
+        EXPECT_TRUE(whyLeftOut(printed, QStringLiteral("blue.pdf")).isEmpty())
+            << whyLeftOut(printed, QStringLiteral("blue.pdf")).toStdString();
+        EXPECT_TRUE(whyLeftOut(printed, QStringLiteral("tiling.pdf")).contains(QStringLiteral("1 seconds of processor time")))
+            << whyLeftOut(printed, QStringLiteral("tiling.pdf")).toStdString();
+        EXPECT_EQ(embeddedImages(pdf).size(), 1);
+    }
 }
 
 TEST_F(PdfPictureLimits, ADrawingIsKeptSoTheSamePictureOnEveryPageIsDrawnOnce)
