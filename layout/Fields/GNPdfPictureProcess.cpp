@@ -51,6 +51,11 @@ constexpr qsizetype kMaxErrorText = 4096;
 // busy.
 constexpr int kHelperStartCpuSeconds = 3;
 
+// The helper's exit codes when it stops itself past its processor time or
+// out of memory.
+constexpr int kHelperExitMemory = 3;
+constexpr int kHelperExitTime = 4;
+
 QString timeText(int seconds)
 {
     return QStringLiteral("The PDF picture's page is too costly to draw: it takes more than %1 seconds of processor "
@@ -386,6 +391,12 @@ public:
         }
         if (process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU)
             return stoppedInTime();
+        // Stopped while it was sending a drawing's pixels, its last words
+        // were taken for pixels: its exit status still tells why it ended.
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == kHelperExitTime)
+            return stoppedInTime();
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == kHelperExitMemory)
+            return costly(memoryText());
         if (endedFromOutside(process)) {
             // Past the soft limit of its processor time a helper that did
             // not stop is ended for good: it has taken its limit.
