@@ -399,8 +399,10 @@ TEST_F(PrintCommands, AScriptedPrintStoppedWhileItsDocumentIsFinishedAnswersAtOn
         {"Cancel", clickCancel},
         {"a quit", [&controller](QProgressDialog &) { controller.terminate(); }},
     };
-    for (const auto &[how, stop] : stops) {
-        SCOPED_TRACE(how);
+    for (const auto &entry : stops) {
+        // A plain reference: the watch below takes it into a lambda.
+        const std::function<void(QProgressDialog &)> &stop = entry.second;
+        SCOPED_TRACE(entry.first);
         // Stops the finishing at the third time it asks to go on, and counts
         // the times it asks after that.
         int finishing = 0;
