@@ -1,7 +1,8 @@
 #pragma once
 
 // Picture files made as tests and benchmarks need them: a progressive JPEG
-// of as many scans as asked, and pictures of 16 bits a channel.
+// of as many scans as asked, pictures of 16 bits a channel, and large
+// pictures of one colour that are small on disk.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -53,6 +54,27 @@ inline QByteArray progressiveJpeg(const QImage &image, int scans, int quality = 
     for (int i = int(jpeg.count("\xFF\xDA")); i < scans; ++i)
         more += first;
     return jpeg.insert(end, more);
+}
+
+// The picture as a file of the format named holds it; empty when it cannot
+// be written.
+inline QByteArray encoded(const QImage &image, const QByteArray &format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return QImageWriter(&buffer, format).write(image) ? bytes : QByteArray();
+}
+
+// A PNG of size pixels all white (or all black) at one bit a pixel: a few
+// kilobytes on disk for tens of millions of pixels to decode.
+inline QByteArray plainPng(const QSize &size, bool white = true)
+{
+    QImage image(size, QImage::Format_Mono);
+    if (image.isNull())
+        return {};
+    image.fill(white ? 1 : 0);
+    return encoded(image, "png");
 }
 
 // A picture of 16 bits a channel (alpha when asked), of one colour with a

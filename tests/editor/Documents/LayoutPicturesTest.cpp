@@ -825,3 +825,97 @@ TEST_F(PicturesInLayouts, PicturesOfSixteenBitsAChannelAreReadAtEightAndPrinted)
         EXPECT_FALSE(std::static_pointer_cast<GNPrintPagewrightImage>(loaded->first())->image().isNull());
     }
 }
+
+TEST_F(PicturesInLayouts, LargePicturesPastTheLayoutsTotalAreLeftOutByTheirHeadersAndTheSmallOnesKept)
+{
+    // A picture of 6000 x 6000 pixels of one colour at one bit a pixel: a
+    // few kilobytes on disk, 36 million pixels to decode. Sixty files of
+    // it, each made another picture by bytes after its end, cost more than
+    // a layout's pictures may together; eleven of them do not.
+    constexpr qint64 kLargePixels = 6000LL * 6000;
+    ASSERT_LE(11 * kLargePixels, GNLayoutPictureReader::kMaxLayoutPictureWork);
+    ASSERT_GT(12 * kLargePixels, GNLayoutPictureReader::kMaxLayoutPictureWork);
+    const QByteArray large = PictureFixtures::plainPng(QSize(6000, 6000));
+    ASSERT_FALSE(large.isEmpty());
+    ASSERT_LT(large.size(), 64 * 1024);
+    // Honest small pictures among them, before, between and after the
+    // large ones, each its own picture.
+    const auto small = [](int i) {
+        QImage image(200, 150, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 30 % 360, 200, 220));
+        return PictureFixtures::encoded(image, "png");
+    };
+    struct Shown
+    {
+        QString name;
+        bool large;
+    };
+    QList<Shown> shown;
+    QVariantList fields;
+    int smallCount = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 10 == 0 || i == 59)
+            shown.append({QStringLiteral("small-%1.png").arg(smallCount++), false});
+        shown.append({QStringLiteral("large-%1.png").arg(i), true});
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        const QString file = path(QStringLiteral("layout/pictures/") + shown.at(i).name);
+        TestSupport::writeFile(file, shown.at(i).large ? large + QByteArray::number(i) : small(i));
+        auto named = imageField(QRectF(6 + (i % 11) * 55, 6 + (i / 11) * 55, 50, 50));
+        named->setImageFileAlias(AliasRecord::fromPath(file));
+        fields.append(named->propertyListRepresentation());
+    }
+    const QString layout = path(QStringLiteral("layout/large-pictures.gnly"));
+    writeLayout(layout, fields);
+
+    // Opened by Pagewright and read by Glyphnest: every picture weighed by
+    // its header alone, nothing decoded.
+    GNLayoutPictureReader::clearShared();
+    const quint64 decodes = GNLayoutPictureReader::decodeCount();
+    auto document = GNPrintPagewrightDocument::make();
+    QString error;
+    ASSERT_TRUE(document->readFromFile(layout, &error)) << error.toStdString();
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+    const auto loaded = view.loadLayout(layout);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodes);
+
+    // In both, the first eleven large pictures and every small one are
+    // kept; the rest are left out as too costly, named with why.
+    for (const auto &read : {document->currentLayerFields(), *loaded}) {
+        ASSERT_EQ(read.size(), shown.size());
+        int largeSeen = 0;
+        QStringList expectedLeftOut;
+        for (int i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(shown.at(i).name.toStdString());
+            const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(read.at(i));
+            const bool kept = !shown.at(i).large || ++largeSeen <= 11;
+            EXPECT_EQ(field->hasPicture(), kept) << field->imageError().toStdString();
+            if (kept)
+                continue;
+            EXPECT_TRUE(field->isPictureMissing());
+            EXPECT_TRUE(field->pictureTooCostly());
+            EXPECT_EQ(field->imageError(), GNLayoutPictureReader::layoutPicturesTooCostly());
+            expectedLeftOut.append(shown.at(i).name + QStringLiteral(": ")
+                                   + GNLayoutPictureReader::layoutPicturesTooCostly());
+        }
+        EXPECT_EQ(expectedLeftOut.size(), 49);
+        // What the print's alert names: each picture left out, by its file.
+        EXPECT_EQ(GNPrintPagewrightDocument::picturesLeftOut(read, QRectF(0, 0, 612, 792)), expectedLeftOut);
+    }
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodes);
+
+    // The small ones show as they are, each decoded when asked for.
+    const auto fieldsRead = document->currentLayerFields();
+    int smallDecoded = 0;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown.at(i).large)
+            continue;
+        const QImage image = std::static_pointer_cast<GNPrintPagewrightImage>(fieldsRead.at(i))->image();
+        ASSERT_FALSE(image.isNull()) << shown.at(i).name.toStdString();
+        EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), QColor::fromHsv(i * 30 % 360, 200, 220).rgb());
+        ++smallDecoded;
+    }
+    EXPECT_EQ(smallDecoded, smallCount);
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodes, quint64(smallCount));
+}
