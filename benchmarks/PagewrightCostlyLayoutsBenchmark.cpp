@@ -10,6 +10,9 @@
 //   ten-stroke-pdfs   ten fields, each its own PDF picture of two million
 //                     strokes
 //   sixty-distinct-pngs sixty fields, each its own 6000 x 6000 PNG
+//   ten-distinct-pngs ten fields, each its own 6324 x 6324 PNG (each just
+//                     within what one picture may have, together just
+//                     within what a layout's pictures may)
 //
 // and list fields whose samples cost much to lay out, for every font and
 // before the first page (makeSampleListLayouts):
@@ -158,9 +161,9 @@ QByteArray strokesPdf(int count, int variant = 0)
     return PdfPictureFixtures::page(content, "<< >>", {}, QSizeF(600, 800), true);
 }
 
-QByteArray largePng()
+QByteArray largePng(int side = 6000)
 {
-    QImage image(6000, 6000, QImage::Format_RGB32);
+    QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QByteArray data;
     QBuffer buffer(&data);
@@ -212,6 +215,15 @@ void makeLayouts()
                               {{QStringLiteral("StoreFileReference"), QStringLiteral("NO")},
                                {QStringLiteral("Image"), png + QByteArray::number(i)}}));
     writeLayout(QStringLiteral("sixty-distinct-pngs.gnly"), distinct);
+
+    const QByteArray largest = largePng(6324);
+    QVariantList ten;
+    for (int i = 0; i < 10; ++i)
+        ten.append(field(QStringLiteral("Image"),
+                         QStringLiteral("{{%1, %2}, {100, 100}}").arg(36 + 110 * (i % 5)).arg(36 + 110 * (i / 5)),
+                         {{QStringLiteral("StoreFileReference"), QStringLiteral("NO")},
+                          {QStringLiteral("Image"), largest + QByteArray::number(i)}}));
+    writeLayout(QStringLiteral("ten-distinct-pngs.gnly"), ten);
 }
 
 // The two fixture fonts, both selected; or `fonts` fonts, the two taken in
@@ -488,16 +500,26 @@ void makePictureFileLayouts()
     writeLayout(QStringLiteral("ten-hundred-scan-jpegs.gnly"), jpegs);
 }
 
+double processorSeconds();
+
 // The layout opened and printed in Pagewright, and printed through by
-// Glyphnest.
+// Glyphnest, with the processor time each took (cpu_s).
 void registerBothPrograms(const char *name)
 {
     const QString layout = QString::fromLatin1(name);
     benchmark::RegisterBenchmark((std::string("BM_Pagewright/") + name).c_str(),
-                                 [layout](benchmark::State &state) { BM_Pagewright(state, layout); })
+                                 [layout](benchmark::State &state) {
+                                     const double cpu = processorSeconds();
+                                     BM_Pagewright(state, layout);
+                                     state.counters["cpu_s"] = processorSeconds() - cpu;
+                                 })
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     benchmark::RegisterBenchmark((std::string("BM_Glyphnest/") + name).c_str(),
-                                 [layout](benchmark::State &state) { BM_Glyphnest(state, layout); })
+                                 [layout](benchmark::State &state) {
+                                     const double cpu = processorSeconds();
+                                     BM_Glyphnest(state, layout);
+                                     state.counters["cpu_s"] = processorSeconds() - cpu;
+                                 })
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 }
 
@@ -649,7 +671,7 @@ int main(int argc, char **argv)
     makeLayouts();
 
     for (const char *name : {"stroke-pdf.gnly", "sixty-pngs.gnly", "six-hundred-texts.gnly", "ten-thousand-grids.gnly",
-                             "ten-stroke-pdfs.gnly", "sixty-distinct-pngs.gnly"})
+                             "ten-stroke-pdfs.gnly", "sixty-distinct-pngs.gnly", "ten-distinct-pngs.gnly"})
         registerBothPrograms(name);
     registerSampleListBenchmarks();
     registerPictureFileBenchmarks();

@@ -2,12 +2,15 @@
 # Opens, draws and prints layouts that cost much to draw (a PDF picture of
 # millions of strokes, sixty copies of a large picture, 600 long texts,
 # 10,000 character grids, ten distinct PDF pictures of two million strokes,
-# sixty distinct large pictures) in Pagewright and through Glyphnest, and prints
-# for each the time, the peak resident size and whether it printed or was
-# refused; and list fields whose long samples cost much to lay out and to
-# count pages for (among them a page of 12-pt text for each of 5,000 fonts:
-# count_ms and first_page_ms tell the wait before its first page). Each is
-# to take at most 20 s and 1.5 GB.
+# sixty distinct large pictures, ten distinct pictures of 40 million pixels)
+# in Pagewright and through Glyphnest, and prints for each the time, the
+# peak resident size, the processor time (cpu_s), the pictures decoded as
+# it opened (open_decodes: a raster picture is then only weighed from its
+# header, a PDF picture's page counts as it is read) and whether it
+# printed or was refused; and list fields whose long samples cost much to
+# lay out and to count pages for (among them a page of 12-pt text for each
+# of 5,000 fonts: count_ms and first_page_ms tell the wait before its first
+# page). Each is to take at most 20 s and 1.5 GB.
 #
 # PDF pictures, each drawn in its helper process under that process's own
 # limits (helper_peak_mb is the largest helper's peak): 30,000 and 200,000
