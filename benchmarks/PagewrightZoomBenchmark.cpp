@@ -26,7 +26,9 @@
 //                         1,000 points, 100 character grids of 64 x 64 cells,
 //                         one list of a 100,000-character sample of many
 //                         scripts, one line of 99,999 combining marks at
-//                         1,000 points; and the longest of ten keystrokes
+//                         1,000 points, and ten such lines in DejaVu Sans
+//                         (which places each mark on the one before it);
+//                         and the longest of ten keystrokes
 //                         typed into a list's sample of 99,000 and of
 //                         100,000 characters in the text pane
 //   GN_BENCH_COSTLY_ZOOM  with GN_BENCH_COSTLY, the index of the zoom
@@ -54,6 +56,7 @@
 #include "editor/UI/GNZoomingScrollView.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
 #include "layout/Fields/GNPrintPagewrightFontSizes.h"
+#include "layout/Fields/GNPrintPagewrightTextBlock.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
@@ -441,6 +444,14 @@ int benchmarkCostlyPages(GNPrintPagewrightAppController &controller)
         {"a list of a 100,000-character sample", "GNPrintPagewrightTextBlockList", 1, sampleList(100000)},
         {"a line of 99,999 combining marks, 1,000 pt", "GNPrintPagewrightTextBlock", 1,
          [](GNPrinterLayoutField &field) {
+             field.setTextText(QLatin1Char('a') + QString(99999, QChar(0x0301)));
+             field.setTextFontSize(1000);
+         }},
+        {"10 such lines in DejaVu Sans", "GNPrintPagewrightTextBlock", 10,
+         [](GNPrinterLayoutField &field) {
+             auto &block = static_cast<GNPrintPagewrightTextBlock &>(field);
+             block.setTextInActualFace(false);
+             block.setTextFieldFont(QStringLiteral("DejaVuSans"));
              field.setTextText(QLatin1Char('a') + QString(99999, QChar(0x0301)));
              field.setTextFontSize(1000);
          }},

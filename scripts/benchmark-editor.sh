@@ -12,9 +12,9 @@
 # GN_BENCH_COSTLY=1 times instead the longest turn of the window's event loop
 # while costly pages finish (100 font sizes fields of 1 to 1,000 pt, 100
 # character grids of 64 x 64, a list of a 100,000-character sample, a line of
-# 99,999 combining marks at 1,000 pt), and the longest keystroke of ten
-# letters typed into a list's sample of 99,000 and of 100,000 characters (its
-# longest) in the text pane. GN_BENCH_COSTLY_ZOOM=8 shows the costly pages at
+# 99,999 combining marks at 1,000 pt, ten such lines in DejaVu Sans), and the
+# longest keystroke of ten letters typed into a list's sample of 99,000 and of
+# 100,000 characters (its longest) in the text pane. GN_BENCH_COSTLY_ZOOM=8 shows the costly pages at
 # the zoom pop-up's ninth factor (400%), where the window shows part of most
 # fields.
 # GN_BENCH_SPECIMENS=1 times instead a page of each specimen kind that is slow

@@ -861,6 +861,76 @@ constexpr qsizetype shapedTextBytes(qsizetype glyphs, qsizetype length)
 {
     return 256 + 28 * glyphs + 2 * length;
 }
+
+// To place a mark, HarfBuzz looks back over the marks before it for the
+// letter it stands on, so a run of marks costs the square of its length
+// (100,000 marks on one letter take minutes in a face that places marks).
+// No script stacks more than a few marks on a letter: the marks of a run
+// past this many are not shaped; each is set as a mark with nothing to
+// stand on is set, its own glyph where the pen stands, without advance.
+constexpr qsizetype kMostMarksPlaced = 64;
+
+bool isNonSpacingMark(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing;
+}
+
+// The character at i and its length in UTF-16 units (a surrogate pair
+// within end is one character).
+std::pair<char32_t, qsizetype> characterAt(QStringView text, qsizetype i, qsizetype end)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < end && text.at(i + 1).isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text.at(i + 1)), 2};
+    return {c.unicode(), 1};
+}
+
+// A part of a run, in logical order: shaped, or marks past kMostMarksPlaced.
+struct ShapingPiece
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool marksNotPlaced = false;
+};
+
+// The run as one shaped piece, or, where more than kMostMarksPlaced marks
+// follow one another, cut before the marks past them and after their last.
+QList<ShapingPiece> shapingPieces(QStringView text, qsizetype start, qsizetype length)
+{
+    QList<ShapingPiece> pieces;
+    const qsizetype end = start + length;
+    qsizetype pieceStart = start;
+    qsizetype marks = 0;
+    for (qsizetype i = start; i < end;) {
+        const auto [c, units] = characterAt(text, i, end);
+        if (!isNonSpacingMark(c)) {
+            marks = 0;
+            i += units;
+            continue;
+        }
+        if (++marks <= kMostMarksPlaced) {
+            i += units;
+            continue;
+        }
+        qsizetype after = i;
+        while (after < end) {
+            const auto [next, nextUnits] = characterAt(text, after, end);
+            if (!isNonSpacingMark(next))
+                break;
+            after += nextUnits;
+        }
+        if (i > pieceStart)
+            pieces.append({pieceStart, i - pieceStart, false});
+        pieces.append({i, after - i, true});
+        pieceStart = after;
+        marks = 0;
+        i = after;
+    }
+    if (pieceStart < end || pieces.isEmpty())
+        pieces.append({pieceStart, end - pieceStart, false});
+    return pieces;
+}
 } // namespace
 
 const FaceRenderer::Private::ShapedInUnits &FaceRenderer::Private::shapedInUnits(QStringView text,
@@ -889,12 +959,14 @@ const FaceRenderer::Private::ShapedInUnits &FaceRenderer::Private::shapedInUnits
     ShapedInUnits units;
     units.rightToLeft = runs.rightToLeft();
     hb_buffer_t *buffer = hb_buffer_create();
-    for (const TextRuns::Run &run : runs.visualRuns()) {
+    // The glyphs of a piece of a run, shaped with the rest of the text as
+    // its context, appended in visual order.
+    const auto shapePiece = [&](const ShapingPiece &piece, bool rightToLeft, int script, ShapedInUnits &out) {
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()),
-                            unsigned(run.start), int(run.length));
-        hb_buffer_set_direction(buffer, run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        hb_buffer_set_script(buffer, hb_script_t(run.script));
+                            unsigned(piece.start), int(piece.length));
+        hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, hb_script_t(script));
         hb_buffer_set_language(buffer, hb_language_get_default());
         if (shaping == Shaping::Literal)
             hb_shape(shaper, buffer, literalFeatures, unsigned(std::size(literalFeatures)));
@@ -904,11 +976,57 @@ const FaceRenderer::Private::ShapedInUnits &FaceRenderer::Private::shapedInUnits
         const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, nullptr);
         for (unsigned i = 0; i < count; ++i) {
-            units.glyphs.append(infos[i].codepoint);
-            units.xAdvances.append(positions[i].x_advance);
-            units.xOffsets.append(positions[i].x_offset);
-            units.yOffsets.append(positions[i].y_offset);
-            units.clusters.append(qsizetype(infos[i].cluster));
+            out.glyphs.append(infos[i].codepoint);
+            out.xAdvances.append(positions[i].x_advance);
+            out.xOffsets.append(positions[i].x_offset);
+            out.yOffsets.append(positions[i].y_offset);
+            out.clusters.append(qsizetype(infos[i].cluster));
+        }
+    };
+    for (const TextRuns::Run &run : runs.visualRuns()) {
+        const QList<ShapingPiece> pieces = shapingPieces(text, run.start, run.length);
+        if (pieces.size() == 1) {
+            shapePiece(pieces.front(), run.rightToLeft, run.script, units);
+            continue;
+        }
+        // The pieces follow one another in the run's direction; marks not
+        // placed belong to the cluster of the letter they follow.
+        std::vector<ShapedInUnits> shapedPieces;
+        shapedPieces.reserve(size_t(pieces.size()));
+        qsizetype lastCluster = -1;
+        for (const ShapingPiece &piece : pieces) {
+            ShapedInUnits &pieceUnits = shapedPieces.emplace_back();
+            if (!piece.marksNotPlaced) {
+                shapePiece(piece, run.rightToLeft, run.script, pieceUnits);
+                for (const qsizetype cluster : pieceUnits.clusters)
+                    lastCluster = std::max(lastCluster, cluster);
+                continue;
+            }
+            const qsizetype cluster = lastCluster >= 0 ? lastCluster : piece.start;
+            const qsizetype end = piece.start + piece.length;
+            for (qsizetype i = piece.start; i < end;) {
+                const auto [c, length] = characterAt(text, i, end);
+                hb_codepoint_t glyph = 0;
+                if (!hb_font_get_nominal_glyph(shaper, c, &glyph))
+                    glyph = 0;
+                pieceUnits.glyphs.append(glyph);
+                pieceUnits.xAdvances.append(0);
+                pieceUnits.xOffsets.append(0);
+                pieceUnits.yOffsets.append(0);
+                pieceUnits.clusters.append(cluster);
+                i += length;
+            }
+            if (run.rightToLeft)
+                std::reverse(pieceUnits.glyphs.begin(), pieceUnits.glyphs.end());
+        }
+        if (run.rightToLeft)
+            std::reverse(shapedPieces.begin(), shapedPieces.end());
+        for (const ShapedInUnits &piece : shapedPieces) {
+            units.glyphs.append(piece.glyphs);
+            units.xAdvances.append(piece.xAdvances);
+            units.xOffsets.append(piece.xOffsets);
+            units.yOffsets.append(piece.yOffsets);
+            units.clusters.append(piece.clusters);
         }
     }
     hb_buffer_destroy(buffer);

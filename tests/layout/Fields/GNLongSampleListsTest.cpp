@@ -3,10 +3,14 @@
 // (the work, counted in the units the text layout shapes, is the same for a
 // sample five times as long), draw the same as before, count the same pages,
 // and a print stopped inside such an item stops there.
+// Text blocks of one letter under thousands of combining marks, at the
+// largest size, in a face that places each mark on the one before it, are
+// counted, printed and stopped as any other text.
 
 #include "PrintTestFonts.h"
 #include "core/Sets/GNSetsManager.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithTextBlock.h"
+#include "layout/Fields/GNPrintPagewrightTextBlock.h"
 #include "layout/Printing/GNPrintProgress.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
@@ -75,6 +79,17 @@ public:
 private:
     int mStopAt;
 };
+
+// Prints the view's first page to a letter-sized PDF, told of its steps
+// when a progress is given.
+int printFirstPage(GNPrinterLayoutPrintingView &view, GNPrintProgress *progress, const QString &pdf, QString *error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+    return GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 1, error, progress);
+}
 
 class LongSampleLists : public ::testing::Test
 {
@@ -195,11 +210,7 @@ TEST_F(LongSampleLists, AStopInsideALongItemEndsThePrintAtTheNextLine)
     ASSERT_EQ(view.numberOfPages(), 3u);
     // The view counts at its making; the print then begins at page 1.
     auto print = [&](GNPrintProgress *progress, const QString &pdf, QString *error) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
-        return GNPrinterLayoutPrintOperation::drawPages(view, printer, 1, 1, error, progress);
+        return printFirstPage(view, progress, pdf, error);
     };
     QString error;
     const quint64 wholePage = unitsShapedBy([&] { print(nullptr, mTemp.filePath(QStringLiteral("whole.pdf")), &error); });
@@ -225,6 +236,65 @@ TEST_F(LongSampleLists, AStopInsideALongItemEndsThePrintAtTheNextLine)
         // nothing was shaped after it.
         EXPECT_LT(cost, wholePage);
         EXPECT_EQ(TextLayout::unitsShaped(), progress.unitsWhenStopped);
+    }
+}
+
+class LineOfMarks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.isValid());
+        const QString dejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        ASSERT_TRUE(QFileInfo::exists(dejaVuSans));
+        mSet = PrintTestFonts::setOfFiles({dejaVuSans});
+        GNSetsManager::sharedInstance().setSelectedSetEntry(mSet);
+        GNSetsManager::sharedInstance().setSelectedEntryFonts(IndexSet{0});
+        // Four blocks on a letter page, each "a" under 20,000 acute accents
+        // at 1,000 pt.
+        for (int i = 0; i < 4; ++i) {
+            auto block = GNPrinterLayoutField::make<GNPrintPagewrightTextBlock>();
+            block->setBounds(QRectF(36 + (i % 2) * 275, 36 + (i / 2) * 365, 265, 355));
+            block->setTextText(QLatin1Char('a') + QString(20000, QChar(0x0301)));
+            block->setTextFontSize(1000);
+            mFields.append(block);
+        }
+    }
+    void TearDown() override
+    {
+        GNSetsManager::resetSharedInstance();
+        GNFontFilesManager::resetSharedInstance();
+    }
+
+    QTemporaryDir mTemp;
+    std::shared_ptr<GNSetEntry> mSet;
+    QList<std::shared_ptr<GNPrinterLayoutField>> mFields;
+};
+
+// The page is counted and printed whole, a step for each block, and a stop
+// asked for at any step ends the print there with nothing left on disk.
+TEST_F(LineOfMarks, IsCountedPrintedAndStoppedLikeAnyText)
+{
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), mFields);
+    ASSERT_EQ(view.numberOfPages(), 1u);
+
+    StopAtStep counting(std::numeric_limits<int>::max());
+    QString error;
+    const QString whole = mTemp.filePath(QStringLiteral("whole.pdf"));
+    EXPECT_EQ(printFirstPage(view, &counting, whole, &error), 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_GT(QFileInfo(whole).size(), 0);
+    EXPECT_GE(counting.steps, int(mFields.size())) << "each block is a step of the print";
+
+    for (int stopAt : {1, 3}) {
+        SCOPED_TRACE(stopAt);
+        const QString pdf = mTemp.filePath(QStringLiteral("stopped-%1.pdf").arg(stopAt));
+        StopAtStep progress(stopAt);
+        error.clear();
+        EXPECT_EQ(printFirstPage(view, &progress, pdf, &error), 0);
+        EXPECT_EQ(error, GNPrinterLayoutPrintOperation::kCancelledText);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        EXPECT_EQ(progress.steps, stopAt) << "no step after the stop";
     }
 }
 

@@ -665,6 +665,74 @@ TEST(FaceRenderer, ARunOfGlyphsStopsAtTheWorkItIsAllowed)
     EXPECT_EQ(WorkMeter::stopsShort(), stopsBefore + 1);
 }
 
+// A face that places each mark on the one before it (DejaVu Sans) places
+// as many marks in a row as any script stacks; past them, a run of marks is
+// set as marks with nothing to stand on, each its own glyph where the pen
+// stands, so a letter under 99,999 marks (whole, minutes of shaping) is
+// shaped in time that grows with its length.
+TEST(FaceRenderer, MarksPastTheMostALetterCarriesAreSetWithoutBeingPlaced)
+{
+    QString error;
+    const auto face = FaceRenderer::fromFile(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 0, &error);
+    ASSERT_NE(face, nullptr) << error.toStdString();
+    const auto marks = [](char32_t mark, int count) {
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += QString::fromUcs4(&mark, 1);
+        return text;
+    };
+    // Whether glyph i is a mark set without being placed.
+    const auto notPlaced = [&](const FaceRenderer::ShapedText &shaped, qsizetype i, char32_t mark) {
+        return shaped.glyphs[i] == face->glyphForCodePoint(mark) && shaped.advances[i] == 0
+            && shaped.offsets[i] == QPointF();
+    };
+    const char32_t acute = 0x0301;
+    const char32_t qamats = 0x05B8;
+    const struct
+    {
+        const char *name;
+        QString text;
+        char32_t mark;
+        // How many of the marks are not placed.
+        qsizetype unplaced;
+    } cases[] = {
+        {"as many as are placed", QStringLiteral("a") + marks(acute, 64), acute, 0},
+        {"one more", QStringLiteral("a") + marks(acute, 65), acute, 1},
+        {"a letter starts a new count", QStringLiteral("a") + marks(acute, 64) + QStringLiteral("e") + marks(acute, 64),
+         acute, 0},
+        {"right to left", QString(QChar(0x05D0)) + marks(qamats, 100), qamats, 36},
+        {"a whole line's worth", QStringLiteral("a") + marks(acute, 99999), acute, 99935},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const FaceRenderer::ShapedText shaped = face->shape(c.text, 100);
+        // What is placed is placed as the text up to the first mark not
+        // placed is placed alone (a letter and its first mark may be one
+        // glyph).
+        const FaceRenderer::ShapedText alone = face->shape(QStringView(c.text).left(c.text.size() - c.unplaced), 100);
+        const qsizetype placed = alone.glyphs.size();
+        ASSERT_EQ(shaped.glyphs.size(), placed + c.unplaced);
+        const qsizetype firstPlaced = shaped.rightToLeft ? c.unplaced : 0;
+        EXPECT_EQ(shaped.glyphs.mid(firstPlaced, placed), alone.glyphs);
+        EXPECT_EQ(shaped.offsets.mid(firstPlaced, placed), alone.offsets);
+        EXPECT_EQ(shaped.advances.mid(firstPlaced, placed), alone.advances);
+        EXPECT_EQ(shaped.width(), alone.width());
+        // Placed, each acute on the first letter stands above the one before
+        // it.
+        if (c.mark == acute) {
+            for (qsizetype i = 2; i < std::min<qsizetype>(placed, 64); ++i)
+                ASSERT_LT(shaped.offsets[i].y(), shaped.offsets[i - 1].y()) << "mark " << i;
+        }
+        const qsizetype firstUnplaced = shaped.rightToLeft ? 0 : placed;
+        for (qsizetype i = firstUnplaced; i < firstUnplaced + c.unplaced; ++i)
+            ASSERT_TRUE(notPlaced(shaped, i, c.mark)) << "glyph " << i;
+        // All of them belong to the letter's cluster.
+        if (c.unplaced > 0) {
+            EXPECT_EQ(std::count(shaped.clusters.cbegin(), shaped.clusters.cend(), 0), shaped.glyphs.size());
+        }
+    }
+}
+
 TEST(FaceRenderer, InkExtentsAreFoundOncePerShaping)
 {
     const auto face = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
