@@ -43,7 +43,10 @@
 //                         from an earlier paint either. A comma-separated
 //                         list of kinds ("Waterfall,CharGrid") picks them.
 //   GN_BENCH_SHOT         with GN_BENCH_SPECIMENS, saves each page's window
-//                         as <GN_BENCH_SHOT>-<kind>.png before timing it
+//                         as <GN_BENCH_SHOT>-<kind>.png before timing it;
+//                         otherwise saves each zoom page's finished window
+//                         at 100% and 125% as <GN_BENCH_SHOT>-<page>-100.png
+//                         and -125.png after timing it, to compare builds
 //
 // Run: scripts/benchmark-editor.sh, or
 //      QT_QPA_PLATFORM=offscreen build/benchmarks/PagewrightZoomBenchmark
@@ -70,6 +73,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -368,6 +372,17 @@ void benchmarkZoomPage(GNPrintPagewrightAppController &controller, const char *t
         ratios.push_back(ours / (bareIn + bareOut));
     }
     page->setKeepsFieldPictures(true);
+    // The finished page at each factor, as the user sees it, to compare.
+    if (const QString shot = qEnvironmentVariable("GN_BENCH_SHOT"); !shot.isEmpty()) {
+        const QString name = shot + QLatin1Char('-') + QString::fromLatin1(title).section(QLatin1Char(' '), 0, 2)
+                                                           .replace(QLatin1Char(' '), QLatin1Char('-'));
+        for (const int index : {kIndex100, kIndex125}) {
+            zoomStep(scroll, index);
+            // What the window's own paints left on the screen.
+            window->screen()->grabWindow(window->winId()).save(name + (index == kIndex100 ? QStringLiteral("-100.png") : QStringLiteral("-125.png")));
+        }
+        zoomStep(scroll, kIndex100);
+    }
 
     std::printf("\n%d fields of %s, viewport %d x %d, %d rounds taking turns after a warm-up (medians)\n", count,
                 title, scroll->viewport()->width(), scroll->viewport()->height(), rounds);

@@ -435,6 +435,8 @@ void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &
             // Measured as drawn: at the size asked for.
         }
     }
+    // One drawer set up once serves every cell: only its character changes.
+    std::unique_ptr<GNSingleLineDrawer> drawer;
     for (const char32_t c : characters) {
         const PaintSteps::Step step;
         if (step.stop())
@@ -442,13 +444,21 @@ void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &
         if (step.skip())
             continue;
         const QRectF box = characterRect(rect, int(qint64(c) - qint64(mStartCharacter) - 1));
+        const QString character = QString::fromUcs4(&c, 1);
+        // A drawer of no text draws nothing (and would lose its settings).
+        if (character.isEmpty())
+            continue;
         try {
-            const auto drawer = GNFieldTextDrawers::singleLine(QString::fromUcs4(&c, 1), bool(font), font, faceIndex,
-                                                               mFontNameFont, false);
-            drawer->setFontSize(size);
-            drawer->setForegroundColor(mCharacterColor);
-            drawer->setTextJustification(2);
-            drawer->setVerticalJustification(1);
+            if (drawer) {
+                drawer->setContents(character);
+            } else {
+                auto made = GNFieldTextDrawers::singleLine(character, bool(font), font, faceIndex, mFontNameFont, false);
+                made->setFontSize(size);
+                made->setForegroundColor(mCharacterColor);
+                made->setTextJustification(2);
+                made->setVerticalJustification(1);
+                drawer = std::move(made);
+            }
             drawer->draw(&painter, box);
         } catch (const PlatformException &) {
             // This cell stays empty.

@@ -14,6 +14,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <limits>
 
 using namespace LayoutPropertyListValues;
 
@@ -252,9 +253,17 @@ int GNPrintPagewrightFontInfo::drawInfoItem(QPainter &painter, qreal offset, con
 void GNPrintPagewrightFontInfo::drawRows(QPainter &painter, const QRectF &rect, const std::shared_ptr<GNFont> &font,
                                          int faceIndex)
 {
+    // Without a font each row is two lines cut by their own boxes: a row
+    // whose top lies below what the painter's clip shows draws nothing, nor
+    // do the rows after it (a point beyond, for the clip's rounding).
+    const qreal shownBottom = !font && painter.hasClipping() ? painter.clipBoundingRect().bottom() + 1
+                                                             : std::numeric_limits<qreal>::infinity();
     qreal offset = 0;
-    for (const RowText &row : shownRows(font, faceIndex))
+    for (const RowText &row : shownRows(font, faceIndex)) {
+        if (rect.y() + offset > shownBottom)
+            break;
         offset += drawInfoItem(painter, offset, rect, row.caption, row.value, font, faceIndex);
+    }
 }
 
 void GNPrintPagewrightFontInfo::drawFont(QPainter &painter, const PrintedFont &printed, const QRectF &rect)

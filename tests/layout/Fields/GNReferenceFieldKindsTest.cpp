@@ -138,6 +138,49 @@ TEST(ReferenceFieldKinds, InfoRowsAreOneLineHighAndTheValueColumnFollowsTheCapti
     EXPECT_GT(info->oneLineRowHeight(), 1000000);
 }
 
+// A field's rows run on past its foot, where the page's clip hides them:
+// inside the clip the field shows what it shows with every row drawn, the
+// row the clip cuts included, at each zoom and wherever the clip cuts.
+TEST(ReferenceFieldKinds, InfoRowsShowTheSameInsideTheClipAsWithEveryRowDrawn)
+{
+    auto info = Field::make<Info>();
+    info->setBounds(QRectF(10, 10, 180, 200));
+    const QRectF table = info->imageableBounds();
+    const int rowHeight = info->oneLineRowHeight();
+    // Clips ending in the third row (at its text, past its middle) and at
+    // the top of the fourth.
+    for (const qreal zoom : {1.0, 1.25, 2.0}) {
+        for (const qreal clipBottom : {table.y() + 2 * rowHeight + 6, table.y() + 2 * rowHeight + 11,
+                                       table.y() + 3 * rowHeight}) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", clip to " << clipBottom);
+            const QRectF clip(table.x(), table.y(), table.width(), clipBottom - table.y());
+            const QSize size = QSizeF(220 * zoom, 240 * zoom).toSize();
+            QImage cut(size, QImage::Format_ARGB32_Premultiplied);
+            QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+            for (QImage *image : {&cut, &whole}) {
+                image->fill(Qt::white);
+                QPainter painter(image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(zoom, zoom);
+                if (image == &cut)
+                    painter.setClipRect(clip);
+                info->drawInViewSinglePage(painter);
+            }
+            // Away from the clip's edges (and the frame along them), pixel
+            // for pixel; the cut row's text shows there.
+            const QRect inside = QTransform::fromScale(zoom, zoom).mapRect(clip).toAlignedRect().adjusted(3, 3, -3, -3);
+            const QRect cutRow(inside.left(), int((table.y() + 2 * rowHeight) * zoom), inside.width(),
+                               inside.bottom() - int((table.y() + 2 * rowHeight) * zoom));
+            bool inkInCutRow = false;
+            for (int y = cutRow.top(); y <= cutRow.bottom() && !inkInCutRow; ++y)
+                for (int x = cutRow.left(); x <= cutRow.right() && !inkInCutRow; ++x)
+                    inkInCutRow = whole.pixel(x, y) != qRgb(255, 255, 255);
+            EXPECT_TRUE(inkInCutRow);
+            EXPECT_EQ(cut.copy(inside), whole.copy(inside));
+        }
+    }
+}
+
 // ---- Undo of the three kinds' settings ----
 
 TEST(ReferenceFieldKinds, EverySettingIsOneUndoStepNamedForIt)
