@@ -33,6 +33,7 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
@@ -142,7 +143,14 @@ class StopPrint : public GNPrintProgress
 {
 public:
     // Never stops when whole.
-    StopPrint(bool whileFinishing, bool whole = false) : mWhileFinishing(whileFinishing), mWhole(whole) {}
+    StopPrint(bool whileFinishing, bool whole = false) : mWhileFinishing(whileFinishing), mWhole(whole)
+    {
+        turning.setInterval(0);
+        QObject::connect(&turning, &QTimer::timeout, [this] {
+            longestGapAfterStopMs = std::max(longestGapAfterStopMs, double(sinceTurn.nsecsElapsed()) / 1e6);
+            sinceTurn.start();
+        });
+    }
     void printingPage(int page, int pages) override { lastPage = page == pages; }
     void finishingDocument() override { finishing = true; }
     bool itemDone() override
@@ -164,10 +172,26 @@ public:
         if (stop && !stopped.isValid()) {
             facesAtStop = PdfFileOutput::facesEmbedded();
             stopped.start();
+            // The turns of the event loop from the stop on.
+            sinceTurn.start();
+            turning.start();
         }
         return stop;
     }
-    void finished() override {}
+    // The print is over for whoever waits on it: the stop answered.
+    void finished() override
+    {
+        if (stopped.isValid() && answeredMs < 0)
+            answeredMs = double(stopped.nsecsElapsed()) / 1e6;
+    }
+    // The print has returned: the longest stretch without a turn since the
+    // stop, the last one up to now included.
+    void returned()
+    {
+        turning.stop();
+        if (sinceTurn.isValid())
+            longestGapAfterStopMs = std::max(longestGapAfterStopMs, double(sinceTurn.nsecsElapsed()) / 1e6);
+    }
     bool lastPage = false;
     bool finishing = false;
     int calls = 0;
@@ -175,10 +199,14 @@ public:
     QElapsedTimer stopped;
     QElapsedTimer sinceLast;
     double longestGapMs = 0;
+    double answeredMs = -1;
+    double longestGapAfterStopMs = 0;
 
 private:
     bool mWhileFinishing;
     bool mWhole;
+    QElapsedTimer sinceTurn;
+    QTimer turning;
 };
 
 // A print through the layout stopped on its last page, or while its
@@ -191,6 +219,8 @@ void cancelledPrint(benchmark::State &state, bool whileFinishing)
     const QString pdf = gScratch->filePath(QStringLiteral("cancelled.pdf"));
     makeSet();
     double answeredMs = 0;
+    double returnedMs = 0;
+    double longestGapAfterStopMs = 0;
     double longestTurnMs = 0;
     double lettingGoMs = 0;
     double longestGapMs = 0;
@@ -213,7 +243,10 @@ void cancelledPrint(benchmark::State &state, bool whileFinishing)
         QPrinter printer(QPrinter::HighResolution);
         toPdf(printer, pdf);
         GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0, nullptr, &stopping);
-        answeredMs = stopping.stopped.isValid() ? double(stopping.stopped.nsecsElapsed()) / 1e6 : -1;
+        returnedMs = stopping.stopped.isValid() ? double(stopping.stopped.nsecsElapsed()) / 1e6 : -1;
+        stopping.returned();
+        answeredMs = stopping.answeredMs;
+        longestGapAfterStopMs = stopping.longestGapAfterStopMs;
         after = PdfFileOutput::facesEmbedded() - stopping.facesAtStop;
         left = FaceRenderer::printFacesLeft();
         QElapsedTimer all;
@@ -223,6 +256,8 @@ void cancelledPrint(benchmark::State &state, bool whileFinishing)
         longestGapMs = stopping.longestGapMs;
     }
     state.counters["answered_ms"] = answeredMs;
+    state.counters["returned_ms"] = returnedMs;
+    state.counters["longest_gap_after_stop_ms"] = longestGapAfterStopMs;
     state.counters["faces_after_cancel"] = double(after);
     state.counters["faces_whole"] = double(whole);
     state.counters["left_at_answer"] = double(left);

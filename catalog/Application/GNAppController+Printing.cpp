@@ -40,6 +40,9 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 
+#include <memory>
+#include <utility>
+
 // Printing the selected set, or its selected fonts, through a layout
 // document: Page Setup, Print with its panel, the panel-less jobs, and the
 // two scripting commands that lead to those.
@@ -408,6 +411,15 @@ GNAppController::PrintResult GNAppController::runPanelLessJob(const std::shared_
     job.operation->setShowsProgressPanel(true);
     if (mStopPanelLessJob)
         job.operation->cancel();
+    // A scripted print's reply does not wait for the stopped print to let
+    // go of its document.
+    job.operation->setWhenCancelled([this] {
+        if (const std::function<void()> answer = std::exchange(mAnswerStoppedPrint, {})) {
+            mStoppedPrintAnswered = true;
+            updateScriptsBusyReason();
+            answer();
+        }
+    });
     result.printed = job.operation->runOperation(window);
     result.pages = job.operation->pagesPrinted();
     if (job.operation->wasCancelled())
@@ -426,11 +438,26 @@ bool GNAppController::isPrinting() const { return mPrinting; }
 void GNAppController::setPrinting(bool printing)
 {
     mPrinting = printing;
+    mStoppedPrintAnswered = false;
+    // A scripted print that waited for a stopped one starts next, unless
+    // the program quits.
+    std::function<void(bool)> next;
+    if (!printing && !mQuitAfterPrinting)
+        next = std::exchange(mNextPrint, {});
+    if (next)
+        mPrinting = true;
     updateScriptsBusyReason();
     validateUserInterfaceItems();
+    if (next)
+        QTimer::singleShot(0, this, [this, next] {
+            mPrinting = false;
+            next(true);
+        });
     // A quit asked for while pages were printed comes now that they are not.
     if (!printing && mQuitAfterPrinting) {
         mQuitAfterPrinting = false;
+        if (const std::function<void(bool)> waiting = std::exchange(mNextPrint, {}))
+            waiting(false);
         QTimer::singleShot(0, this, &GNAppController::terminate);
     }
 }
@@ -513,20 +540,50 @@ QVariant unattended(const std::function<GNAppController::PrintResult()> &job)
 
 QVariant GNAppController::runScriptedPrint(ScriptCommand &command, std::function<PrintResult()> job)
 {
-    // One print at a time: another is refused at once, not queued.
-    if (isPrinting())
+    // One print at a time: another is refused at once, not queued; only
+    // one that comes while a print answered as stopped lets go of its
+    // document waits for that.
+    const bool afterStopped = isPrinting() && mStoppedPrintAnswered && command.canSuspend() && !mNextPrint;
+    if (isPrinting() && !afterStopped)
         throw ScriptException(ScriptErrorNumber::HandlerFailed, kPrintingBusyText);
     if (!command.canSuspend())
         return unattended(job);
     // Over D-Bus the call is answered when the print ends, however long it
-    // takes: the command is suspended and the print starts from the event
-    // loop, which keeps turning while it runs. Until it has started, the
-    // catalog counts as printing, so nothing changes what it prints.
+    // takes, or as soon as it is stopped: the command is suspended and the
+    // print starts from the event loop, which keeps turning while it runs.
+    // Until it has started, the catalog counts as printing, so nothing
+    // changes what it prints.
     const ScriptCommand::Resumption resume = command.suspendExecution();
+    auto print = [this, job = std::move(job), resume] {
+        auto answered = std::make_shared<bool>(false);
+        mAnswerStoppedPrint = [resume, answered] {
+            *answered = true;
+            resume(ScriptingEngine::perform([]() -> QVariant {
+                throw ScriptException(ScriptErrorNumber::HandlerFailed, GNPrinterLayoutPrintOperation::kCancelledText);
+            }));
+        };
+        const ScriptReply reply = ScriptingEngine::perform([&] { return unattended(job); });
+        mAnswerStoppedPrint = {};
+        if (!*answered)
+            resume(reply);
+    };
+    if (afterStopped) {
+        // A quit meanwhile answers it as stopped.
+        mNextPrint = [print = std::move(print), resume](bool run) {
+            if (run)
+                print();
+            else
+                resume(ScriptingEngine::perform([]() -> QVariant {
+                    throw ScriptException(ScriptErrorNumber::HandlerFailed,
+                                          GNPrinterLayoutPrintOperation::kCancelledText);
+                }));
+        };
+        return QVariant();
+    }
     setPrinting(true);
-    QTimer::singleShot(0, this, [this, job = std::move(job), resume] {
+    QTimer::singleShot(0, this, [this, print = std::move(print)] {
         setPrinting(false);
-        resume(ScriptingEngine::perform([&] { return unattended(job); }));
+        print();
     });
     return QVariant();
 }

@@ -54,7 +54,9 @@ void GNAppController::updateScriptsBusyReason()
 {
     if (!mScriptingService)
         return;
-    mScriptingService->engine()->setBusyReason(isPrinting()             ? kPrintingBusyText
+    // A print answered as stopped only lets go of its document.
+    const bool printing = isPrinting() && !mStoppedPrintAnswered;
+    mScriptingService->engine()->setBusyReason(printing                 ? kPrintingBusyText
                                                : mScriptsWaitForCatalog ? kStartingBusyText
                                                                         : QString());
 }

@@ -545,6 +545,13 @@ private:
     bool mScriptsWaitForCatalog = false;
     bool mStopPanelLessJob = false;
     bool mQuitAfterPrinting = false;
+    // The reply of the scripted print under way, for a stop answered before
+    // the print returns; whether the running print was so answered (it
+    // still lets go of its document, and refuses scripts no more); and a
+    // scripted print that waits for that to end.
+    std::function<void()> mAnswerStoppedPrint;
+    bool mStoppedPrintAnswered = false;
+    std::function<void(bool run)> mNextPrint;
 
     // The main window's views and what drives them.
     QPointer<GNSourceListView> mSetsTable;

@@ -18,6 +18,11 @@ public:
     virtual void finishingDocument() {}
     // Whether the job is to stop.
     virtual bool cancelRequested() = 0;
+    // The job was stopped and prints nothing: told as soon as that is
+    // known, before finished(), which a stop while the document is finished
+    // also tells at once, though the print's leftover work (the faces the
+    // PDF writer still goes over, writing nothing) runs on a while after.
+    virtual void cancelled() {}
     // The job is over, printed, stopped or failed.
     virtual void finished() = 0;
 };

@@ -11,6 +11,7 @@
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Printing/PdfFileOutput.h"
 
+#include <QCoreApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 GNPrinterLayoutPrintOperation::GNPrinterLayoutPrintOperation(std::shared_ptr<GNPrinterLayoutPrintingView> view,
                                                              const QPageLayout &printInfo)
@@ -125,7 +127,10 @@ namespace {
 class StoppableProgress : public GNPrintProgress
 {
 public:
-    StoppableProgress(GNPrintProgress *inner, const bool &stop) : mInner(inner), mStop(stop) {}
+    StoppableProgress(GNPrintProgress *inner, const bool &stop, std::function<void()> whenCancelled)
+        : mInner(inner), mStop(stop), mWhenCancelled(std::move(whenCancelled))
+    {
+    }
     void printingPage(int page, int pages) override
     {
         if (mInner)
@@ -138,6 +143,13 @@ public:
             mInner->finishingDocument();
     }
     bool cancelRequested() override { return mStop || (mInner && mInner->cancelRequested()); }
+    void cancelled() override
+    {
+        if (mInner)
+            mInner->cancelled();
+        if (const std::function<void()> told = std::exchange(mWhenCancelled, {}))
+            told();
+    }
     void finished() override
     {
         if (mInner)
@@ -147,6 +159,7 @@ public:
 private:
     GNPrintProgress *mInner;
     const bool &mStop;
+    std::function<void()> mWhenCancelled;
 };
 } // namespace
 
@@ -183,7 +196,7 @@ bool GNPrinterLayoutPrintOperation::printPages(QWidget *window)
     std::unique_ptr<GNPrintProgressPanel> panel;
     if (mShowsPrintPanel || mShowsProgressPanel)
         panel = std::make_unique<GNPrintProgressPanel>(window);
-    StoppableProgress progress(panel.get(), mStopRequested);
+    StoppableProgress progress(panel.get(), mStopRequested, mWhenCancelled);
     // A layout whose count the user stopped in the print panel is counted
     // now, under the same panel, before its first page.
     if (!mView->pagesCounted()) {
@@ -234,8 +247,11 @@ qint64 picturesReadMilliseconds(const GNPrinterLayoutPrintingView &view)
 int cancelPrint(QPainter &painter, PdfFileOutput &output, GNPrintProgress *progress, QString *error)
 {
     output.drop(painter);
-    if (progress)
+    if (progress) {
+        if (error)
+            progress->cancelled();
         progress->finished();
+    }
     if (error)
         *error = GNPrinterLayoutPrintOperation::kCancelledText;
     return 0;
@@ -309,9 +325,24 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     // whatever waits on it is answered.
     if (progress)
         progress->finishingDocument();
-    const PdfFileOutput::Ending ending = output.end(painter, [] { return LongWork::itemDone(); });
+    // Stopped there, the print answers at once; the writer then still goes
+    // over the faces it has not written, writing nothing, and the windows
+    // repaint and scripts are answered at each of them.
+    bool answered = false;
+    const PdfFileOutput::Ending ending = output.end(
+        painter, [] { return LongWork::itemDone(); },
+        [&pacing, &answered, progress] {
+            // Work run meanwhile has this print's pace no more.
+            pacing.reset();
+            answered = true;
+            if (progress) {
+                progress->cancelled();
+                progress->finished();
+            }
+        },
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     if (ending == PdfFileOutput::Ending::Stopped)
-        return cancelPrint(painter, output, progress, error);
+        return cancelPrint(painter, output, answered ? nullptr : progress, error);
     if (progress)
         progress->finished();
     if (ending == PdfFileOutput::Ending::Failed && !output.printsToFile()) {

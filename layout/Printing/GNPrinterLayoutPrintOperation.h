@@ -64,6 +64,10 @@ public:
     // Stops the job after the item being drawn, as the progress panel's
     // Cancel does; a job not yet printing stops as soon as it starts.
     void cancel() { mStopRequested = true; }
+    // Told as soon as a run is known to be cancelled, which a stop while
+    // the document is finished tells before the run returns (the writer's
+    // leftover work runs on meanwhile, writing nothing).
+    void setWhenCancelled(std::function<void()> told) { mWhenCancelled = std::move(told); }
     // Whether the pages are being drawn now.
     bool isPrintingPages() const { return mPrintingPages; }
     // "Nothing was printed: <why the view has no page>."
@@ -98,4 +102,5 @@ private:
     bool mHadNoPages = false;
     bool mStopRequested = false;
     bool mPrintingPages = false;
+    std::function<void()> mWhenCancelled;
 };

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -32,7 +33,10 @@ constexpr QByteArrayView kEmbeddedFaceKey("/FontFile2 ");
 // The PDF as the writer hands it over, written straight to its file.
 // Counts the faces it is given. While a pace is set (the document being
 // finished) each write asks it first; once it answers false nothing more is
-// written, so whatever the writer still does goes nowhere.
+// written, so whatever the writer still does goes nowhere: the stop is told
+// at once, and each later write of a face (the writer goes on subsetting
+// the faces left, each in turn, its writes taken and dropped) is a moment
+// for the program to answer.
 class PdfBytes : public QIODevice
 {
 public:
@@ -52,20 +56,36 @@ public:
     // The errno of the first write that failed, 0 while none has.
     int failure() const { return mFd < 0 ? EBADF : mFailure; }
     void setPace(std::function<bool()> pace) { mPace = std::move(pace); }
+    // Told once, when the writing stops.
+    void setWhenStopped(std::function<void()> told) { mWhenStopped = std::move(told); }
+    // Called at each face the writer would still have written once stopped.
+    void setMeanwhile(std::function<void()> meanwhile) { mMeanwhile = std::move(meanwhile); }
     // Whether the pace has answered false (or stop() was called): nothing
     // more is written.
     bool stopped() const { return mStopped; }
-    void stop() { mStopped = true; }
+    void stop()
+    {
+        if (mStopped)
+            return;
+        mStopped = true;
+        if (const std::function<void()> told = std::exchange(mWhenStopped, {}))
+            told();
+    }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        if (mFailure != 0 || mStopped)
+        if (mFailure != 0)
             return -1;
-        if (mPace && !mPace()) {
-            mStopped = true;
-            return -1;
+        // Once stopped, the writes are taken and go nowhere: a refused one
+        // would leave the writer to go on without writing again, so without
+        // a moment to answer in.
+        if (mStopped || (mPace && !mPace())) {
+            stop();
+            if (mMeanwhile && QByteArrayView(data, size).contains(kEmbeddedFaceKey))
+                mMeanwhile();
+            return size;
         }
         const qsizetype faces = QByteArrayView(data, size).count(kEmbeddedFaceKey);
         const char *left = data;
@@ -89,6 +109,8 @@ private:
     int mFd = -1;
     int mFailure = 0;
     std::function<bool()> mPace;
+    std::function<void()> mWhenStopped;
+    std::function<void()> mMeanwhile;
     bool mStopped = false;
 };
 
@@ -190,7 +212,9 @@ void PdfFileOutput::drop(QPainter &painter)
         QFile::remove(mPrinter.outputFileName());
 }
 
-PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<bool()> &goOn)
+PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<bool()> &goOn,
+                                         const std::function<void()> &whenStopped,
+                                         const std::function<void()> &meanwhile)
 {
     if (!painter.isActive())
         return Ending::Failed;
@@ -205,12 +229,16 @@ PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<
     // The document is finished here. Each write of the writer asks goOn
     // first (the event loop turns there); once it answers false the writer
     // writes nothing more and the document is dropped. The writer does not
-    // stop for a refused write, nor write again: what is left of its work
-    // (the faces still to subset) runs on in memory, with no turn of the
-    // event loop, before end() answers.
+    // stop for a refused write: what is left of its work (the faces still
+    // to subset) runs on in memory before end() answers, the stop told
+    // at once and meanwhile called at each face it goes over.
     mWriter->bytes.setPace(goOn);
+    mWriter->bytes.setWhenStopped(whenStopped);
+    mWriter->bytes.setMeanwhile(meanwhile);
     const bool written = finishDocument(painter, goOn);
     mWriter->bytes.setPace({});
+    mWriter->bytes.setWhenStopped({});
+    mWriter->bytes.setMeanwhile({});
     if (mWriter->bytes.stopped()) {
         QFile::remove(mPrinter.outputFileName());
         return Ending::Stopped;

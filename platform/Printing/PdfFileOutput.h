@@ -62,7 +62,13 @@ public:
     // false not another byte is written, goOn is not asked again, and the
     // document is dropped (Stopped). Failed when the finishing could not
     // write the document.
-    Ending end(QPainter &painter, const std::function<bool()> &goOn);
+    //
+    // A stop in the middle of the writer's work is told to whenStopped at
+    // once, before end() returns: the writer still goes over the faces it
+    // has not written (in memory, writing nothing), and meanwhile is called
+    // at each of them, a moment for the program to answer.
+    Ending end(QPainter &painter, const std::function<bool()> &goOn, const std::function<void()> &whenStopped = {},
+               const std::function<void()> &meanwhile = {});
 
     // Called once the painter has ended: true when the whole PDF is in
     // place (or the printer prints on paper); false with the reason

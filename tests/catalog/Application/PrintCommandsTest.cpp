@@ -31,8 +31,10 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -77,6 +79,19 @@ protected:
             if (auto *progress = qobject_cast<QProgressDialog *>(window))
                 panel = progress;
         return panel;
+    }
+    // The shipped layouts among the resources, a set of 80 faces selected
+    // and an older PDF at stopped.pdf: a print long enough to be stopped
+    // while its document is finished. Answers the font list layout.
+    QString eightyFacesOverAnOlderPdf()
+    {
+        EXPECT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+        QStringList fonts;
+        for (int i = 0; i < 40; ++i)
+            fonts << QStringLiteral("fonts/GnfixSans.ttf") << QStringLiteral("fonts/GnfixSerif.otf");
+        selectSet(fonts, {});
+        writeFile(temp(QStringLiteral("stopped.pdf")), QByteArray("%PDF an earlier print"));
+        return temp(QStringLiteral("Resources/Font List.gnly"));
     }
     // Clicks the progress panel's Cancel button.
     static void clickCancel(QProgressDialog &panel)
@@ -386,14 +401,8 @@ TEST_F(PrintCommands, AScriptedPrintStoppedWhileItsDocumentIsFinishedAnswersAtOn
 {
     GNAppController &controller = start();
     ASSERT_TRUE(controller.scriptingService());
-    ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
-    QStringList fonts;
-    for (int i = 0; i < 40; ++i)
-        fonts << QStringLiteral("fonts/GnfixSans.ttf") << QStringLiteral("fonts/GnfixSerif.otf");
-    selectSet(fonts, {});
-    const QString layout = temp(QStringLiteral("Resources/Font List.gnly"));
+    const QString layout = eightyFacesOverAnOlderPdf();
     const QString pdf = temp(QStringLiteral("stopped.pdf"));
-    writeFile(pdf, QByteArray("%PDF an earlier print"));
 
     const std::pair<const char *, std::function<void(QProgressDialog &)>> stops[] = {
         {"Cancel", clickCancel},
@@ -437,6 +446,117 @@ TEST_F(PrintCommands, AScriptedPrintStoppedWhileItsDocumentIsFinishedAnswersAtOn
     for (int turn = 0; turn < 10 && !controller.hasTerminated(); ++turn)
         QCoreApplication::processEvents();
     EXPECT_TRUE(controller.hasTerminated());
+}
+
+// Over D-Bus, a scripted print stopped while its document is finished is
+// answered at once, before the event loop turns again and with its
+// progress panel gone, though the PDF writer still goes over the faces it
+// has not written (writing nothing): the program answers meanwhile. A print
+// the script asks for on hearing of the stop waits for that and prints
+// whole. A quit is answered the same way, the print it stopped keeping the
+// older PDF; then the program ends, the waiting print answered as stopped.
+TEST_F(PrintCommands, AStopWhileADocumentIsFinishedIsAnsweredOverDBusBeforeTheWriterEnds)
+{
+    GNAppController &controller = start();
+    ScriptingService *service = controller.scriptingService();
+    ASSERT_TRUE(service);
+    const QString layout = eightyFacesOverAnOlderPdf();
+    const QString pdf = temp(QStringLiteral("stopped.pdf"));
+    const QString next = temp(QStringLiteral("next.pdf"));
+    auto print = [&](const QString &to, const ScriptCommand::Resumption &answered) {
+        return service->engine()->command(
+            {}, QStringLiteral("printWithLayout"),
+            {{QStringLiteral("layoutFiles"), QStringList{layout}}, {QStringLiteral("toFile"), to}}, answered);
+    };
+
+    const struct
+    {
+        const char *how;
+        std::function<void(QProgressDialog &)> stop;
+        bool quits;
+    } stops[] = {
+        {"Cancel", clickCancel, false},
+        {"a quit", [&controller](QProgressDialog &) { controller.terminate(); }, true},
+    };
+    for (const auto &entry : stops) {
+        SCOPED_TRACE(entry.how);
+        QFile::remove(next);
+        // Counts the turns of the event loop from the stop on.
+        int turns = 0;
+        QTimer ticking;
+        ticking.setInterval(0);
+        QObject::connect(&ticking, &QTimer::timeout, [&turns] { ++turns; });
+        std::optional<ScriptReply> stopped;
+        std::optional<ScriptReply> following;
+        int turnsAtReply = -1;
+        bool panelShownAtReply = true;
+        bool answeredMeanwhile = false;
+        // Stops the finishing at the third time it asks to go on.
+        int finishing = 0;
+        const std::function<void(QProgressDialog &)> &stop = entry.stop;
+        const LongWork::Scope watching([&] {
+            QProgressDialog *panel = progressPanel();
+            if (stopped || !panel || panel->labelText() != GNPrintProgressPanel::kFinishingText)
+                return true;
+            if (++finishing == 3) {
+                turns = 0;
+                ticking.start();
+                stop(*panel);
+            }
+            return true;
+        });
+        const ScriptReply suspended = print(pdf, [&](const ScriptReply &reply) {
+            stopped = reply;
+            turnsAtReply = turns;
+            panelShownAtReply = progressPanel() && progressPanel()->isVisible();
+            // Whether a turn of the event loop comes while the stopped print
+            // still runs.
+            GNPrinterLayoutPrintOperation *running = controller.runningPrintOperation();
+            QTimer::singleShot(0, &controller, [&controller, &answeredMeanwhile, running] {
+                answeredMeanwhile = running && controller.runningPrintOperation() == running;
+            });
+            const ScriptReply queued = print(next, [&following](const ScriptReply &reply) { following = reply; });
+            EXPECT_TRUE(queued.suspended) << queued.errorText().toStdString();
+        });
+        EXPECT_TRUE(suspended.suspended) << suspended.errorText().toStdString();
+        for (int turn = 0; turn < 100000 && !following; ++turn)
+            QCoreApplication::processEvents();
+        ticking.stop();
+
+        ASSERT_TRUE(stopped);
+        EXPECT_EQ(finishing, 3);
+        EXPECT_FALSE(stopped->ok());
+        EXPECT_TRUE(stopped->errorMessage.contains(GNPrinterLayoutPrintOperation::kCancelledText))
+            << stopped->errorMessage.toStdString();
+        EXPECT_EQ(turnsAtReply, 0) << "answered before the event loop turned again";
+        EXPECT_FALSE(panelShownAtReply);
+        EXPECT_TRUE(answeredMeanwhile) << "the event loop turns while the stopped print's writer ends";
+        EXPECT_EQ(readFile(pdf), QByteArray("%PDF an earlier print"));
+
+        ASSERT_TRUE(following);
+        if (entry.quits) {
+            EXPECT_FALSE(following->ok());
+            EXPECT_TRUE(following->errorMessage.contains(GNPrinterLayoutPrintOperation::kCancelledText))
+                << following->errorMessage.toStdString();
+            EXPECT_EQ(QDir(temp()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
+                      QStringList{QStringLiteral("stopped.pdf")});
+            for (int turn = 0; turn < 10 && !controller.hasTerminated(); ++turn)
+                QCoreApplication::processEvents();
+            EXPECT_TRUE(controller.hasTerminated());
+        } else {
+            ASSERT_TRUE(following->ok()) << following->errorMessage.toStdString();
+            EXPECT_GE(following->result.toMap().value(QStringLiteral("pages")).toInt(), 2);
+            EXPECT_TRUE(readFile(next).trimmed().endsWith("%%EOF"));
+            if (TestSupport::haveTool(QStringLiteral("pdffonts"))) {
+                const QString faces = TestSupport::runTool(QStringLiteral("pdffonts"), {next});
+                EXPECT_TRUE(faces.contains(QStringLiteral("GnfixSans-Regular"))) << faces.toStdString();
+                EXPECT_TRUE(faces.contains(QStringLiteral("GnfixSerif"))) << faces.toStdString();
+            }
+            EXPECT_EQ(QDir(temp()).entryList({QStringLiteral("*.pdf*")}, QDir::Files),
+                      (QStringList{QStringLiteral("next.pdf"), QStringLiteral("stopped.pdf")}));
+            EXPECT_FALSE(controller.isPrinting());
+        }
+    }
 }
 
 // Run by the test below in a process of its own, with TMPDIR a folder of

@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -192,6 +193,71 @@ TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedStopsAtTheNextWrite)
         const quint64 embedded = PdfFileOutput::facesEmbedded() - before;
         EXPECT_GE(embedded, stop.leastFaces);
         EXPECT_LE(embedded, stop.mostFaces);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+}
+
+// Stopped while the document is finished, the print answers at once: the
+// progress hears that it was cancelled, then that it is over, before the
+// event loop turns again, though the writer still goes over the faces it
+// has not written (writing nothing); the event loop turns while it does,
+// before the print returns, and the pace is not asked again.
+TEST_F(PrintProgress, AStopWhileTheDocumentIsFinishedIsAnsweredBeforeTheWriterEnds)
+{
+    constexpr int kFaces = 40;
+    const auto view = distinctFaces(kFaces);
+    // Counts the turns of the event loop from the stop on.
+    int turns = 0;
+    QTimer ticking;
+    ticking.setInterval(0);
+    QObject::connect(&ticking, &QTimer::timeout, [&turns] { ++turns; });
+
+    class Stopping : public GNPrintProgress
+    {
+    public:
+        Stopping(int stopAt, int &turns, QTimer &ticking) : mStopAt(stopAt), mTurns(turns), mTicking(ticking) {}
+        void printingPage(int, int) override {}
+        void finishingDocument() override { finishing = true; }
+        bool itemDone() override
+        {
+            if (stopped)
+                ++askedAfterStop;
+            else if (finishing && ++calls == mStopAt) {
+                stopped = true;
+                mTurns = 0;
+                mTicking.start();
+            }
+            return !stopped;
+        }
+        bool cancelRequested() override { return stopped; }
+        void cancelled() override { told.append(QStringLiteral("cancelled after %1 turns").arg(mTurns)); }
+        void finished() override { told.append(QStringLiteral("finished after %1 turns").arg(mTurns)); }
+        bool finishing = false;
+        bool stopped = false;
+        int calls = 0;
+        int askedAfterStop = 0;
+        QStringList told;
+
+    private:
+        int mStopAt;
+        int &mTurns;
+        QTimer &mTicking;
+    };
+    // At the finishing's first write, and once it has written some faces.
+    for (const int stopAt : {2, kFaces}) {
+        SCOPED_TRACE(stopAt);
+        const QString pdf = mTemp.filePath(QStringLiteral("stopped.pdf"));
+        Stopping stopping(stopAt, turns, ticking);
+        QString error;
+        EXPECT_EQ(print(*view, pdf, &stopping, &error), 0);
+        ticking.stop();
+        EXPECT_TRUE(stopping.stopped);
+        EXPECT_EQ(error, GNPrinterLayoutPrintOperation::kCancelledText);
+        // Told at once, and once.
+        EXPECT_EQ(stopping.told, (QStringList{QStringLiteral("cancelled after 0 turns"),
+                                              QStringLiteral("finished after 0 turns")}));
+        EXPECT_GT(turns, 0) << "the event loop turns while the writer goes over the faces left";
+        EXPECT_EQ(stopping.askedAfterStop, 0);
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
 }
