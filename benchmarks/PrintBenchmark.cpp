@@ -3,7 +3,10 @@
 // in the same faces on as many pages into a QPdfWriter; how large the PDFs
 // are per font, and the peak resident size while each prints. The two take
 // turns, after a warm-up round of each, so both see the same load on a busy
-// machine. scripts/benchmark-print.sh runs it and prints the ratios.
+// machine. Then one face printed alone through the specimen sheet (its
+// processor time), and how long the event loop stands still in each phase
+// of a print of one face and of the whole set.
+// scripts/benchmark-print.sh runs it and prints the ratios.
 //
 // The fonts are the TrueType and OpenType files of this computer (and the
 // test fixtures), or those under GN_BENCH_PRINT_TREE when it is set, taken in
@@ -24,6 +27,7 @@
 #include "layout/Printing/GNShippedLayouts.h"
 #include "layout/Printing/GNPrintProgress.h"
 #include "platform/Fonts/FaceRenderer.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Printing/PdfFileOutput.h"
 #include "platform/Printing/PrintInfo.h"
 
@@ -43,7 +47,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace {
 QTemporaryDir *gScratch = nullptr;
@@ -267,30 +274,165 @@ void cancelledPrint(benchmark::State &state, bool whileFinishing)
     state.counters["longest_gap_before_ms"] = longestGapMs;
 }
 
+// The phases of a print: its pages counted (the layout read), its pages
+// drawn, its document finished.
+enum Phase { Counting, Pages, Finishing, kPhases };
+const char *const kPhaseNames[kPhases] = {"counting", "pages", "finishing"};
+
+// Watches a whole print as the print panel watches it: each moment at which
+// the event loop could turn (an item done, a page begun, the document's
+// finishing begun, the print's start, the count's end and the print's end),
+// and in each phase the longest stretch between two of them, a stretch
+// counted in the phase it ends in.
+class PhaseWatch : public GNPrintProgress
+{
+public:
+    PhaseWatch() { mSince.start(); }
+    void printingPage(int, int) override { turn(Pages); }
+    void finishingDocument() override { turn(Finishing); }
+    bool itemDone() override
+    {
+        turn(mPhase);
+        return true;
+    }
+    bool cancelRequested() override { return false; }
+    void finished() override {}
+    // The count ends, or the print: the event loop turns.
+    void turnNow() { turn(mPhase); }
+    // The stretch since the last moment the event loop could turn.
+    double sinceLastMs() const { return double(mSince.nsecsElapsed()) / 1e6; }
+    void putIn(benchmark::State &state, const char *prefix) const
+    {
+        for (int phase = 0; phase < kPhases; ++phase)
+            state.counters[std::string(prefix) + kPhaseNames[phase] + "_ms"] = longestMs[phase];
+    }
+    double longestMs[kPhases] = {};
+
+private:
+    void turn(Phase phase)
+    {
+        mPhase = phase;
+        longestMs[phase] = std::max(longestMs[phase], sinceLastMs());
+        mSince.start();
+    }
+    Phase mPhase = Counting;
+    QElapsedTimer mSince;
+};
+
+// Reads the layout at that path into a printing view of its own and counts
+// its pages, the watch told of each item counted, as a print's count is.
+std::shared_ptr<GNPrinterLayoutPrintingView> countedView(const QString &path, PhaseWatch &watch)
+{
+    const LongWork::Scope counting([&watch] { return watch.itemDone(); });
+    GNSetsPrinterLayoutRef layout;
+    layout.setPath(path);
+    auto view = std::make_shared<GNPrinterLayoutPrintingView>(QRectF(0, 0, 612, 792));
+    view->setPrinterLayout(layout);
+    watch.turnNow();
+    return view;
+}
+
 // A whole print through the layout, watched as the print panel watches it:
 // the longest stretch between two moments at which the event loop could
-// turn (the pages, the finishing of the document), how long its end takes
-// after the last of them (the PDF put in place, the writer let go), and
-// then how its faces are let go.
+// turn in each phase (the count, the pages, the finishing of the
+// document), how long its end takes after the last of them (the PDF put in
+// place, the writer let go), and then how its faces are let go.
 void BM_WholePrintWatched(benchmark::State &state)
 {
     const QString pdf = gScratch->filePath(QStringLiteral("watched.pdf"));
     makeSet();
     for (auto _ : state) {
-        const auto view = fontListView();
         while (FaceRenderer::printFacesLeft() > 0)
             QCoreApplication::processEvents();
-        StopPrint watching(false, true);
+        PhaseWatch watching;
+        const auto view = countedView(gLayout, watching);
         QPrinter printer(QPrinter::HighResolution);
         toPdf(printer, pdf);
         gPages = GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0, nullptr, &watching);
-        state.counters["end_ms"] = double(watching.sinceLast.nsecsElapsed()) / 1e6;
-        state.counters["longest_gap_ms"] = watching.longestGapMs;
+        state.counters["end_ms"] = watching.sinceLastMs();
+        watching.turnNow();
+        watching.putIn(state, "gap_");
+        state.counters["longest_gap_ms"] = *std::max_element(watching.longestMs, watching.longestMs + kPhases);
         double longestTurnMs = 0;
         state.counters["turns"] = turnUntilFacesLetGo(longestTurnMs);
         state.counters["longest_turn_ms"] = longestTurnMs;
     }
     state.counters["pages"] = gPages;
+}
+
+// The processor time of the whole process so far, its threads included, in
+// milliseconds.
+double processorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// One face printed through the shipped specimen sheet, as a user prints
+// the faces of a set one by one: a set of as many faces as there are
+// rounds, each a face of its own, and each round chooses the next face in
+// it and prints it: its layout read and its pages counted, the pages drawn,
+// the document finished and its faces let go. The processor time (the
+// process's threads included) and the real time of each round (medians),
+// and the longest stretch without a turn of the event loop in each phase
+// (the longest of any round).
+void BM_PrintOneFace(benchmark::State &state)
+{
+    const QString pdf = gScratch->filePath(QStringLiteral("one-face.pdf"));
+    const QString layout = gScratch->filePath(QStringLiteral("Resources/Specimen Sheet.gnly"));
+    const int rounds = qEnvironmentVariableIsEmpty("GN_BENCH_PRINT_ONE_FACE_ROUNDS")
+        ? 9
+        : std::max(1, qEnvironmentVariableIntValue("GN_BENCH_PRINT_ONE_FACE_ROUNDS"));
+    const QStringList all = gFiles;
+    QStringList faces(all.cbegin(), all.cend());
+    faces.removeDuplicates();
+    faces = faces.mid(0, rounds + 1);
+    gFiles = faces;
+    makeSet();
+    std::vector<double> processor;
+    std::vector<double> real;
+    double longestMs[kPhases] = {};
+    int pages = 0;
+    for (auto _ : state) {
+        // A warm-up round first, not counted.
+        for (int round = 0; round <= rounds; ++round) {
+            // The face chosen in the set, as the user prints it.
+            GNSetsManager::sharedInstance().setSelectedEntryFonts({uint32_t(round % faces.size())});
+            const double processorStart = processorMs();
+            QElapsedTimer whole;
+            whole.start();
+            PhaseWatch watching;
+            {
+                const auto view = countedView(layout, watching);
+                QPrinter printer(QPrinter::HighResolution);
+                toPdf(printer, pdf);
+                pages = GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0, nullptr, &watching);
+                watching.turnNow();
+            }
+            while (FaceRenderer::printFacesLeft() > 0)
+                QCoreApplication::processEvents();
+            if (round == 0)
+                continue;
+            processor.push_back(processorMs() - processorStart);
+            real.push_back(double(whole.nsecsElapsed()) / 1e6);
+            for (int phase = 0; phase < kPhases; ++phase)
+                longestMs[phase] = std::max(longestMs[phase], watching.longestMs[phase]);
+        }
+    }
+    gFiles = all;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["processor_ms"] = median(processor);
+    state.counters["real_ms"] = median(real);
+    state.counters["rounds"] = rounds;
+    state.counters["pages"] = pages;
+    state.counters["pdf_bytes"] = double(fileSize(pdf));
+    for (int phase = 0; phase < kPhases; ++phase)
+        state.counters[std::string("gap_") + kPhaseNames[phase] + "_ms"] = longestMs[phase];
+    state.SetLabel(std::to_string(faces.size()) + " faces one by one");
 }
 
 void BM_CancelOnTheLastPage(benchmark::State &state) { cancelledPrint(state, false); }
@@ -383,6 +525,8 @@ int main(int argc, char **argv)
                  (long long)QSet<QString>(gFiles.cbegin(), gFiles.cend()).size());
 
     registerRounds(qEnvironmentVariableIsEmpty("GN_BENCH_PRINT_ROUNDS") ? 3 : qEnvironmentVariableIntValue("GN_BENCH_PRINT_ROUNDS"));
+    benchmark::RegisterBenchmark("BM_PrintOneFace", BM_PrintOneFace)
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     benchmark::RegisterBenchmark("BM_WholePrintWatched", BM_WholePrintWatched)
         ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     benchmark::RegisterBenchmark("BM_CancelOnTheLastPage", BM_CancelOnTheLastPage)

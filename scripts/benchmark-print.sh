@@ -15,13 +15,21 @@
 # event loop, the longest turn, the whole time); and a whole print watched
 # as the print panel watches it: the longest stretch in which the event
 # loop could not turn, and how long its end takes after the last moment it
-# could. Then the peak memory of one print through the
+# could, and in each phase of it (the count, the pages, the finishing) the
+# longest such stretch. Beside it, one face printed alone through the
+# specimen sheet, as the faces of a set are printed one by one: the
+# processor time and the real time of such a print, its count, pages,
+# finishing and the letting go of its faces (medians of
+# GN_BENCH_PRINT_ONE_FACE_ROUNDS rounds, default 9, after a warm-up, each a
+# face not printed before), and the longest stretch without a turn of the
+# event loop in each phase. Then the peak memory of one print through the
 # layout, each in a process of its own, at 1,000, 5,000 and 20,000 fonts,
 # and how much the peak grows per font printed.
 #
 # Environment: GN_BENCH_PRINT_FONTS (default 1000), GN_BENCH_PRINT_ROUNDS (default 3),
 # GN_BENCH_PRINT_TREE (a folder whose .ttf and .otf files are printed instead of
 # the system's, for sets larger than the fonts installed),
+# GN_BENCH_PRINT_ONE_FACE_ROUNDS (default 9),
 # GN_BENCH_PRINT_PEAK_FONTS (the font counts of the peaks, default
 # "1000 5000 20000"; empty leaves the peaks out).
 set -euo pipefail
@@ -60,10 +68,21 @@ ratios = [o["real_time"] / b["real_time"] for o, b in zip(rounds[ours], rounds[b
 print(f"layout / bare floor = {statistics.median(ratios):6.2f}   (per round: {', '.join(f'{r:.2f}' for r in ratios)}; target <= 1.5)")
 print(f"peak memory printing = {max(b['peak_mb'] for b in rounds[ours]):.0f} MB   (target <= 300 MB at 5,000 fonts)")
 watched = rounds.pop("BM_WholePrintWatched", [None])[0]
+one = rounds.pop("BM_PrintOneFace", [None])[0]
+if one:
+    print(f"One face ({one.get('label', '')}) through the specimen sheet, {one['pages']:.0f} page(s): "
+          f"{one['processor_ms']:.0f} ms of processor time, {one['real_ms']:.0f} ms in all "
+          f"(medians of {one['rounds']:.0f} rounds, each counted, printed and its faces let go)")
 if watched:
     print(f"A whole print of {watched['pages']:.0f} pages watched: the event loop could turn at least every "
           f"{watched['longest_gap_ms']:.0f} ms; its end took {watched['end_ms']:.0f} ms after the last such moment; "
           f"its faces were let go in {watched['turns']:.0f} turns, the longest {watched['longest_turn_ms']:.1f} ms")
+phases = ("counting", "pages", "finishing")
+if one or watched:
+    print(f"{'The longest stretch without a turn of the event loop, ms':58}" + "".join(f"{p:>11}" for p in phases))
+    for label, b in (("one face through the specimen sheet", one), (f"{first['fonts']:.0f} fonts through the font list", watched)):
+        if b:
+            print(f"{label:58}" + "".join(f"{b['gap_' + p + '_ms']:11.0f}" for p in phases) + "   (target < 500 each)")
 for label, cancel in cancels:
     if not cancel:
         continue
