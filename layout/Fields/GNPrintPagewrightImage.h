@@ -33,7 +33,10 @@
 // A picture a document brings is only checked as the document is read
 // (GNLayoutPictureReader::checkData), and decoded when the field is first
 // drawn, at the size drawn then; one that cannot be decoded then leaves the
-// field showing its frame and name, the reason in imageError().
+// field showing its frame and name, the reason in imageError(). A document
+// the editor opens may leave a check that needs a PDF's helper till its
+// window is up (GNLayoutPictureQueue): the picture is read later, as it
+// would have been then (isPictureBeingRead()).
 class GNPrintPagewrightImage : public GNPrinterLayoutField
 {
     GN_LAYOUT_FIELD_KIND(GNPrintPagewrightImage)
