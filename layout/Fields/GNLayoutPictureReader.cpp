@@ -774,7 +774,8 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     // every image it shows whole).
     // A layout's pictures read later have their PDFs checked in the
     // background, this one read again once its check is answered.
-    const std::optional<GNPdfPictureProcess::Result> answered = GNLayoutPictureQueue::check(data, std::min(kMaxPixels, workLeft));
+    const std::optional<GNPdfPictureProcess::Result> answered
+        = GNLayoutPictureQueue::check(data, std::min(kMaxPixels, workLeft));
     if (!answered) {
         Picture picture;
         picture.checkPending = true;

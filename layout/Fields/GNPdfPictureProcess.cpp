@@ -792,7 +792,8 @@ int GNPdfPictureProcess::drawingsLater()
     return int(gLater.size()) + (gLaterRunning ? 1 : 0);
 }
 
-quint64 GNPdfPictureProcess::checkLater(const QByteArray &pdf, qint64 imageLimit, std::function<void(const Result &)> done)
+quint64 GNPdfPictureProcess::checkLater(const QByteArray &pdf, qint64 imageLimit,
+                                        std::function<void(const Result &)> done)
 {
     // Away from the event loop's thread, or with none, it is checked now.
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {

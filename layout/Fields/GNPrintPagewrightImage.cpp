@@ -798,11 +798,12 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
         if (imagePath) {
             QString error;
             const bool oneLine = !imagePath->contains(QLatin1Char('\n'));
-            if (const auto alias = AliasRecord::fromData(Base64::decodeBase64WithNewlines(*imagePath, !oneLine), &error);
-                alias && !QFileInfo(alias->path()).fileName().isEmpty())
+            const auto alias = AliasRecord::fromData(Base64::decodeBase64WithNewlines(*imagePath, !oneLine), &error);
+            if (alias && !QFileInfo(alias->path()).fileName().isEmpty())
                 name = QFileInfo(alias->path()).fileName();
         }
-        mPending = PendingPicture{embedded, imagePath, std::nullopt, name, GNLayoutPictureReader::FolderScope::current()};
+        mPending = PendingPicture{embedded, imagePath, std::nullopt, name,
+                                  GNLayoutPictureReader::FolderScope::current()};
         queue->add([weak = weak_from_this()] {
             const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(weak.lock());
             return !field || field->readPendingPicture();
