@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -413,4 +414,37 @@ TEST_F(OpeningLayoutPictures, APrintOrExportWhileReadingWaitsForThePictures)
         opening.window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(OpeningLayoutPictures, APictureTheUserGivesWhileReadingIsKept)
+{
+    useCheckingHelper(QStringLiteral("sleep 0.05\n  echo 'GNPDF page 80 40 0 0 0 1'\n  echo 'GNPDF cpu 50'"), true);
+    const QString layout = layoutOfPdfPictures(3);
+    QImage given(8, 4, QImage::Format_RGB32);
+    given.fill(Qt::red);
+    bool replaced = false;
+    const Opening opening = open(layout, [&](Opening &o, int) {
+        if (replaced)
+            return;
+        replaced = true;
+        // The last picture, not read yet, replaced as the image pane does.
+        const ImagePtr last = imageFields(*o.window->document()).value(2);
+        ASSERT_TRUE(last);
+        ASSERT_TRUE(last->isPictureBeingRead());
+        last->setImage(given);
+        EXPECT_FALSE(last->isPictureBeingRead());
+    });
+    ASSERT_TRUE(opening.window);
+    ASSERT_TRUE(replaced);
+    GNPrintPagewrightDocument &document = *opening.window->document();
+    const QList<ImagePtr> images = imageFields(document);
+    ASSERT_EQ(images.size(), 3);
+    EXPECT_TRUE(images[0]->pdfPage());
+    EXPECT_TRUE(images[1]->pdfPage());
+    EXPECT_FALSE(images[2]->pdfPage());
+    EXPECT_EQ(images[2]->image().size(), given.size());
+    // The user's change is one to undo; the pictures read are none.
+    EXPECT_TRUE(document.isModified());
+    document.undoManager()->undo();
+    EXPECT_FALSE(document.isModified());
 }
