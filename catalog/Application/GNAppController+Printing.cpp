@@ -192,7 +192,7 @@ QStringList missingPictures(const GNPrinterLayoutPrintingView &view)
         if (name.isEmpty() && alias)
             name = alias->path();
         if (name.isEmpty())
-            name = image->pictureName();
+            name = image->leftOutPictureName();
         QString why = image->imageError();
         if (why.isEmpty())
             why = alias && image->imagePath().isEmpty() ? QStringLiteral("the file was not found")

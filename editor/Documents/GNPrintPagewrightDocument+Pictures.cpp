@@ -89,8 +89,8 @@ std::optional<QByteArray> GNPrintPagewrightDocument::TIFFRepresentationForLayout
     return data;
 }
 
-bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QString &format,
-                                                  QString *errorString) const
+bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QString &format, QString *errorString,
+                                                  QStringList *missingPictures) const
 {
     // The pictures still being read are waited for: the export shows them.
     readPicturesNow();
@@ -109,6 +109,8 @@ bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QS
             *errorString = QStringLiteral("the picture could not be made");
         return false;
     }
+    if (missingPictures)
+        *missingPictures = picturesLeftOut(fields, drawingBoundsForLayoutFields(fields));
     return AtomicFileWriter::write(path, data, errorString);
 }
 
@@ -119,7 +121,7 @@ QStringList GNPrintPagewrightDocument::picturesLeftOut(const FieldList &fields, 
         const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
         if (!image || !image->isPictureMissing() || !field->drawingBounds().intersects(area))
             continue;
-        const QString line = QStringLiteral("%1: %2").arg(image->pictureName(), image->missingPictureReason());
+        const QString line = QStringLiteral("%1: %2").arg(image->leftOutPictureName(), image->missingPictureReason());
         if (!names.contains(line))
             names.append(line);
     }

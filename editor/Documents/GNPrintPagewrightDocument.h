@@ -192,8 +192,11 @@ public:
     QByteArray PDFRepresentationForLayoutFields(const FieldList &fields) const;
     std::optional<QByteArray> TIFFRepresentationForLayoutFields(const FieldList &fields, QString *errorString) const;
     QImage imageForLayoutFields(const FieldList &fields) const;
-    // Pictures of the current layer's fields, written atomically.
-    bool exportCurrentLayer(const QString &path, const QString &format, QString *errorString) const;
+    // Pictures of the current layer's fields, written atomically. The
+    // pictures left out (their frames drawn empty) are named in
+    // missingPictures as picturesLeftOut() names them.
+    bool exportCurrentLayer(const QString &path, const QString &format, QString *errorString,
+                            QStringList *missingPictures = nullptr) const;
     // Prints the current layer on one page of the document's size; false,
     // with the reason, when the printer could not be started or a PDF file
     // could not be written whole. The pictures that could not be printed

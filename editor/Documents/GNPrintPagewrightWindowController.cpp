@@ -10,6 +10,7 @@
 #include "editor/UI/GNZoomingScrollView.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Interface/UserInteraction.h"
@@ -67,6 +68,17 @@ const CommandAction kCommandActions[] = {
 };
 
 const QStringList kLayoutFilters = {QStringLiteral("Layout documents (*.gnly)"), QStringLiteral("All files (*)")};
+
+// Tells the user which pictures were left out of what was made (their
+// frames drawn empty), each with why; nothing when none was.
+void tellPicturesLeftOut(QWidget *window, const QStringList &pictures, const QString &messageText,
+                         const QString &listHeading)
+{
+    if (pictures.isEmpty())
+        return;
+    UserInteraction::inform(window, UserInteraction::AlertStyle::Informational, messageText,
+                            listHeading + pictures.join(QLatin1Char('\n')));
+}
 
 } // namespace
 
@@ -190,10 +202,21 @@ void GNPrintPagewrightWindowController::connectActions()
     for (const auto &entry : kCommandActions) {
         const Command command = entry.command;
         connect(action(entry.name), &QAction::triggered, this, [this, command] {
+            // The pictures of the fields copied that the clipboard's
+            // pictures leave out.
+            GNPrintPagewrightDocument::FieldList copied;
+            const auto layer = mLayoutFieldView->editedLayer();
+            if (layer && (command == Command::Copy || command == Command::Cut))
+                copied = layer->orderedSelectedLayoutFields();
             mLayoutFieldView->runCommand(command);
             validateActions();
+            tellCopiedPicturesLeftOut(GNPrintPagewrightDocument::picturesLeftOut(
+                copied, GNPrintPagewrightDocument::drawingBoundsForLayoutFields(copied)));
         });
     }
+    // A PDF picture of a copy refused once it was drawn.
+    connect(mLayoutFieldView, &GNPrinterLayoutFieldView::picturesLeftOutOfCopy, this,
+            &GNPrintPagewrightWindowController::tellCopiedPicturesLeftOut);
     connect(mUi->actionUndo, &QAction::triggered, this, [this] {
         mDocument->undoManager()->undo();
         mLayoutFieldView->update();
@@ -449,12 +472,22 @@ bool GNPrintPagewrightWindowController::exportDocument(const QString &format)
     if (!path)
         return false;
     QString error;
-    if (!mDocument->exportCurrentLayer(*path, format, &error)) {
+    QStringList missingPictures;
+    if (!mDocument->exportCurrentLayer(*path, format, &error, &missingPictures)) {
         UserInteraction::inform(this, UserInteraction::AlertStyle::Critical,
                                 tr("The layout could not be exported to “%1”.").arg(*path), error);
         return false;
     }
+    // Written, as a print is, with what was left out told.
+    tellPicturesLeftOut(this, missingPictures, tr("Some pictures of the layout could not be exported."),
+                        tr("Pictures left out, their frames exported empty:\n"));
     return true;
+}
+
+void GNPrintPagewrightWindowController::tellCopiedPicturesLeftOut(const QStringList &pictures)
+{
+    tellPicturesLeftOut(this, pictures, tr("Some pictures of the selection could not be copied."),
+                        tr("Pictures left out, their frames copied empty:\n"));
 }
 
 void GNPrintPagewrightWindowController::printDocument()
@@ -470,10 +503,9 @@ void GNPrintPagewrightWindowController::printDocument()
     if (!mDocument->printCurrentLayer(printer, &error, &missingPictures))
         UserInteraction::inform(this, UserInteraction::AlertStyle::Critical, tr("The layout could not be printed."),
                                 error);
-    else if (!missingPictures.isEmpty())
-        UserInteraction::inform(this, UserInteraction::AlertStyle::Informational,
-                                tr("Some pictures of the layout could not be printed."),
-                                tr("Pictures left out, their frames printed empty:\n") + missingPictures.join(QLatin1Char('\n')));
+    else
+        tellPicturesLeftOut(this, missingPictures, tr("Some pictures of the layout could not be printed."),
+                            tr("Pictures left out, their frames printed empty:\n"));
     // The document remembers the printer for the next time.
     PrintSettingsRecord settings = mDocument->printSettings();
     settings.printerName = printer.printerName().left(PrintSettingsRecord::kMaxPrinterName);

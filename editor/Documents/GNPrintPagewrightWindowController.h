@@ -56,6 +56,9 @@ protected:
 
 private:
     void connectActions();
+    // Names to the user the pictures the clipboard's pictures of a copy
+    // leave out.
+    void tellCopiedPicturesLeftOut(const QStringList &pictures);
     void updateTitle();
     // The bar above the page that names every picture the layout names
     // outside its folder (a list that scrolls, a few lines high) and offers

@@ -165,6 +165,8 @@ struct GNPrinterLayoutFieldView::PendingCopy
     int left = 0;
     int come = 0;
     bool made = false;
+    // The pictures the clipboard's pictures leave out.
+    QStringList leftOut;
 };
 
 QMimeData *GNPrinterLayoutFieldView::mimeDataForCopy(const std::shared_ptr<PendingCopy> &pending)
@@ -199,6 +201,8 @@ QMimeData *GNPrinterLayoutFieldView::mimeDataForCopy(const std::shared_ptr<Pendi
         }
         pending->left = asOnScreen.picturesLeft();
     }
+    pending->leftOut = GNPrintPagewrightDocument::picturesLeftOut(
+        pending->fields, GNPrintPagewrightDocument::drawingBoundsForLayoutFields(pending->fields));
     pending->made = true;
     if (pending->left > 0 && pending->come >= pending->left)
         finishLater(pending);
@@ -231,6 +235,13 @@ void GNPrinterLayoutFieldView::finishCopy(const std::shared_ptr<PendingCopy> &pe
     if (again->left > 0 && again->left < pending->left)
         mPendingCopy = again;
     clipboard->setMimeData(data);
+    QStringList newlyLeftOut;
+    for (const QString &picture : std::as_const(again->leftOut)) {
+        if (!pending->leftOut.contains(picture))
+            newlyLeftOut.append(picture);
+    }
+    if (!newlyLeftOut.isEmpty())
+        Q_EMIT picturesLeftOutOfCopy(newlyLeftOut);
 }
 
 void GNPrinterLayoutFieldView::copy()

@@ -178,6 +178,10 @@ Q_SIGNALS:
     // Posted around the creation of a field with a tool.
     void fieldCreationStarted();
     void fieldCreationEnded();
+    // The clipboard's pictures of a copy, made again once its PDF pictures
+    // came, leave out the pictures named ("name: why" each), which the
+    // pictures made at the copy did not.
+    void picturesLeftOutOfCopy(const QStringList &pictures);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

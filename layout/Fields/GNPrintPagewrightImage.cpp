@@ -13,6 +13,7 @@
 #include "platform/Coding/StringTable.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QtDebug>
 #include <algorithm>
@@ -320,6 +321,15 @@ QString GNPrintPagewrightImage::pictureName() const
 {
     const QString name = QFileInfo(mImagePath).fileName();
     return name.isEmpty() ? QStringLiteral("Embedded picture") : name;
+}
+
+QString GNPrintPagewrightImage::leftOutPictureName() const
+{
+    if (!QFileInfo(mImagePath).fileName().isEmpty())
+        return pictureName();
+    const QLocale c = QLocale::c();
+    return QStringLiteral("Embedded picture at %1, %2 pt")
+        .arg(c.toString(mBounds.x(), 'g', 6), c.toString(mBounds.y(), 'g', 6));
 }
 
 QByteArray GNPrintPagewrightImage::imageData() const

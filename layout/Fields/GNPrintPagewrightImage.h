@@ -107,6 +107,11 @@ public:
     void showPictureFromOutside();
     // The file name of the picture, or "Embedded picture".
     QString pictureName() const;
+    // The picture as a list of pictures left out names it: the file name,
+    // or for a picture with no file its kind and the frame's place as the
+    // bounds inspector gives it ("Embedded picture at 72, 400 pt"), so
+    // that two embedded pictures are told apart.
+    QString leftOutPictureName() const;
     // Whether the picture the layout gives is still to be read: its
     // reading was left to the layout's pictures read after the window is
     // up (GNLayoutPictureQueue). Meanwhile the field shows its frame with

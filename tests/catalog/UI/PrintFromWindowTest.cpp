@@ -339,7 +339,9 @@ TEST_F(PrintFromWindow, PicturesThatCannotBeDrawnAreNamedToTheUserAndToScripts)
     const QStringList missing = answer.value(QStringLiteral("missingPictures")).toStringList();
     ASSERT_EQ(missing.size(), 2) << missing.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(missing.first().startsWith(logo + QStringLiteral(": "))) << missing.first().toStdString();
-    EXPECT_TRUE(missing.last().startsWith(QStringLiteral("Embedded picture: "))) << missing.last().toStdString();
+    // The embedded one by its frame's place in the layout.
+    EXPECT_TRUE(missing.last().startsWith(QStringLiteral("Embedded picture at 36, 600 pt: ")))
+        << missing.last().toStdString();
     for (const QString &line : missing)
         EXPECT_GT(line.section(QStringLiteral(": "), 1).size(), 3) << "why: " << line.toStdString();
 
@@ -352,7 +354,7 @@ TEST_F(PrintFromWindow, PicturesThatCannotBeDrawnAreNamedToTheUserAndToScripts)
     operation->printPanel()->accept();
     EXPECT_EQ(mResponder->pendingAnswers(), 0);
     ASSERT_FALSE(mResponder->asked().isEmpty());
-    EXPECT_TRUE(mResponder->asked().last().text.contains(QStringLiteral("Embedded picture")));
+    EXPECT_TRUE(mResponder->asked().last().text.contains(QStringLiteral("Embedded picture at 36, 600 pt: ")));
 }
 
 TEST_F(PrintFromWindow, APictureDamagedPastItsHeaderIsNamedAmongTheMissingPicturesOnceDrawn)

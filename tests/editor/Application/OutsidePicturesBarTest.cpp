@@ -359,7 +359,14 @@ TEST_F(OutsidePicturesBar, ShowPicturesLetsInTheFilesTheBarNamedAndNoOther)
     ASSERT_TRUE(other);
     QApplication::clipboard()->clear();
     other->findChild<QAction *>(QStringLiteral("actionSelectAll"))->trigger();
-    other->findChild<QAction *>(QStringLiteral("actionCopy"))->trigger();
+    {
+        // The clipboard's pictures of the copy leave the picture out, and
+        // the copy says so.
+        ScriptedUserInteraction answers([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+        answers.answerAlert(QStringLiteral("OK"), QStringLiteral("diary.png: "));
+        other->findChild<QAction *>(QStringLiteral("actionCopy"))->trigger();
+        answers.verify();
+    }
     window->activateWindow();
     QCoreApplication::processEvents();
     window->findChild<QAction *>(QStringLiteral("actionPaste"))->trigger();

@@ -1,0 +1,194 @@
+// Pictures left out of what the editor makes of a layout (its exports, the
+// clipboard's pictures of a copy): the file is still made, and the user is
+// told which pictures were left out, each named apart with why: a file by
+// its name, an embedded picture by its frame's place.
+
+#include "EditorTestSupport.h"
+#include "PdfPictureFixtures.h"
+#include "TestSupport.h"
+
+#include "editor/Application/GNPrintPagewrightAppController.h"
+#include "editor/Documents/GNPrintPagewrightWindowController.h"
+#include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PicturesLeftOut : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.isValid());
+        GNLayoutPictureReader::clearShared();
+        GNSelectedLayoutFieldManager::defaultManager().reset();
+        mWindow = mApp.openUntitledDocument();
+        ASSERT_TRUE(mWindow);
+        mDocument = mWindow->document();
+    }
+    void TearDown() override
+    {
+        for (auto *window : mApp.windows()) {
+            window->document()->markSaved();
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString path(const QString &name) const { return mTemp.filePath(name); }
+
+    // An image field at bounds put in front, without undo: its picture
+    // read from a file of those bytes when a file name is given, embedded
+    // as a dropped picture is otherwise.
+    std::shared_ptr<GNPrintPagewrightImage> picture(const QRectF &bounds, const QByteArray &bytes,
+                                                    const QString &fileName = {})
+    {
+        auto field = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+        field->setBounds(bounds);
+        if (fileName.isEmpty()) {
+            const GNLayoutPictureReader::Picture read = GNLayoutPictureReader::checkData(bytes);
+            EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+            field->setPicture(read);
+        } else {
+            TestSupport::writeFile(path(fileName), bytes);
+            field->setImagePath(path(fileName));
+        }
+        EXPECT_TRUE(field->hasPicture()) << field->imageError().toStdString();
+        mDocument->undoManager()->disableUndoRegistration();
+        mDocument->currentLayoutLayer()->insertLayoutField(field, 0);
+        mDocument->undoManager()->enableUndoRegistration();
+        mDocument->currentLayoutLayer()->clearSelection();
+        return field;
+    }
+
+    // The lines an alert's informative text lists under its heading.
+    static QStringList listed(const ScriptedUserInteraction::Question &question, const QString &heading)
+    {
+        const qsizetype at = question.text.indexOf(heading);
+        if (at < 0)
+            return {};
+        return question.text.mid(at + heading.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir mTemp;
+    GNPrintPagewrightAppController mApp;
+    ScriptedUserInteraction mResponder{[](const QString &m) { ADD_FAILURE() << m.toStdString(); }};
+    GNPrintPagewrightWindowController *mWindow = nullptr;
+    std::shared_ptr<GNPrintPagewrightDocument> mDocument;
+};
+
+} // namespace
+
+TEST_F(PicturesLeftOut, ExportsAreWrittenAndNameEveryPictureLeftOutApart)
+{
+    // Three pictures whose drawing no limit lets finish, each stopped by
+    // its helper's second: one from a file, two embedded at other places;
+    // and an honest embedded one, which is drawn.
+    const GNPdfPictureProcess::ScopedHelperLimit limit(1);
+    picture(QRectF(300, 60, 120, 120), PdfPictureFixtures::tilingPattern(), QStringLiteral("tiling.pdf"));
+    picture(QRectF(40, 60, 120, 120), PdfPictureFixtures::tilingPattern());
+    picture(QRectF(40, 300.5, 120, 120), PdfPictureFixtures::tilingPattern());
+    const auto honest = picture(QRectF(300, 300, 80, 40), PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f"));
+
+    const struct
+    {
+        const char *action;
+        QString file;
+        QByteArray starts;
+    } exports[] = {
+        {"actionExportPDF", path(QStringLiteral("layout.pdf")), "%PDF"},
+        {"actionExportTIFF", path(QStringLiteral("layout.tiff")), "II*"},
+    };
+    const QString heading = QStringLiteral("Pictures left out, their frames exported empty:\n");
+    for (const auto &row : exports) {
+        SCOPED_TRACE(row.action);
+        mResponder.answerChooseSaveFile(row.file);
+        mResponder.answerAlert(QStringLiteral("OK"), QStringLiteral("Some pictures of the layout could not be exported."));
+        mWindow->action(row.action)->trigger();
+        mResponder.verify();
+        // Written all the same, as a print is.
+        QFile written(row.file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.read(4).startsWith(row.starts));
+        ASSERT_FALSE(mResponder.asked().isEmpty());
+        const QStringList lines = listed(mResponder.asked().last(), heading);
+        ASSERT_EQ(lines.size(), 3) << mResponder.asked().last().text.toStdString();
+        // The file by its name as before; the embedded ones by their
+        // frames' places, as the bounds inspector gives them.
+        const QStringList named{QStringLiteral("tiling.pdf: "), QStringLiteral("Embedded picture at 40, 60 pt: "),
+                                QStringLiteral("Embedded picture at 40, 300.5 pt: ")};
+        for (const QString &name : named) {
+            const auto line = std::find_if(lines.begin(), lines.end(),
+                                           [&name](const QString &l) { return l.startsWith(name); });
+            ASSERT_NE(line, lines.end()) << name.toStdString() << " in " << lines.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(line->contains(QStringLiteral("processor time"))) << line->toStdString();
+        }
+    }
+    EXPECT_FALSE(honest->isPictureMissing()) << honest->missingPictureReason().toStdString();
+    // The honest picture is on the page.
+    const QString images = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), exports[0].file});
+    EXPECT_TRUE(images.contains(QStringLiteral(" image "))) << images.toStdString();
+
+    // An export of only honest pictures tells nothing.
+    for (const auto &field : mDocument->currentLayerFields()) {
+        if (field != honest)
+            mDocument->currentLayoutLayer()->removeLayoutField(field);
+    }
+    mResponder.answerChooseSaveFile(path(QStringLiteral("honest.pdf")));
+    const qsizetype asked = mResponder.asked().size();
+    mWindow->action("actionExportPDF")->trigger();
+    mResponder.verify();
+    EXPECT_EQ(mResponder.asked().size(), asked + 1) << "only the save panel";
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("honest.pdf"))));
+}
+
+TEST_F(PicturesLeftOut, CopyNamesThePicturesItsClipboardPicturesLeaveOut)
+{
+    const GNPdfPictureProcess::ScopedHelperLimit limit(1);
+    // A picture already left out (its frame empty) by an export, and one
+    // added since, still to be drawn, which its helper's limit stops after
+    // the copy.
+    const auto leftOut = picture(QRectF(40, 60, 120, 120), PdfPictureFixtures::tilingPattern());
+    const auto blue = picture(QRectF(40, 300, 80, 40), PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f"));
+    QString error;
+    ASSERT_TRUE(mDocument->exportCurrentLayer(path(QStringLiteral("first.pdf")), QStringLiteral("pdf"), &error))
+        << error.toStdString();
+    ASSERT_TRUE(leftOut->isPictureMissing());
+    const auto later = picture(QRectF(200, 60, 120, 120), PdfPictureFixtures::tilingPattern() + "% later\n");
+    const QString heading = QStringLiteral("Pictures left out, their frames copied empty:\n");
+
+    // Edit > Copy of the three: the one left out is named at once, alone.
+    for (const auto &field : {leftOut, later, blue})
+        mDocument->currentLayoutLayer()->selectLayoutField(field);
+    mWindow->validateActions();
+    mResponder.answerAlert(QStringLiteral("OK"), QStringLiteral("Some pictures of the selection could not be copied."));
+    mWindow->action("actionCopy")->trigger();
+    mResponder.verify();
+    ASSERT_FALSE(mResponder.asked().isEmpty());
+    QStringList lines = listed(mResponder.asked().last(), heading);
+    ASSERT_EQ(lines.size(), 1) << mResponder.asked().last().text.toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Embedded picture at 40, 60 pt: "))) << lines.first().toStdString();
+
+    // Once the other is stopped, the clipboard's pictures are made again
+    // without it, and it is named then.
+    mResponder.answerAlert(QStringLiteral("OK"), QStringLiteral("Some pictures of the selection could not be copied."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mResponder.pendingAnswers() == 0; }, 120000));
+    mResponder.verify();
+    EXPECT_TRUE(later->isPictureMissing());
+    lines = listed(mResponder.asked().last(), heading);
+    ASSERT_EQ(lines.size(), 1) << mResponder.asked().last().text.toStdString();
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Embedded picture at 200, 60 pt: "))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("processor time"))) << lines.first().toStdString();
+    EXPECT_FALSE(blue->isPictureMissing());
+}
