@@ -395,6 +395,8 @@ GNPrintPagewrightWindowController *GNPrintPagewrightAppController::openDocument(
         }
     }
     auto document = GNPrintPagewrightDocument::make();
+    // The window is up at once; pictures a helper must check come as read.
+    document->setReadsPicturesLater(true);
     QString error;
     GNPrintPagewrightDocument::ReadReport report;
     if (!document->readFromFile(absolute, &error, &report)) {

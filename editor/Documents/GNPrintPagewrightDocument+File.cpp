@@ -3,6 +3,7 @@
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 
+#include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
@@ -15,6 +16,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <cmath>
 
 namespace {
@@ -153,6 +155,13 @@ bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *error
         return false;
     ReadReport found;
     LayerList layers;
+    // A picture that needs a helper's check, and those after it, are read
+    // once the window is up.
+    stopReadingPictures();
+    const auto pictures = mReadsPicturesLater ? std::make_shared<GNLayoutPictureQueue>() : nullptr;
+    std::optional<GNLayoutPictureQueue::Collect> collecting;
+    if (pictures)
+        collecting.emplace(pictures);
     const QVariant list = dict->value(kLayersKey);
     for (const QVariant &entry : list.toList()) {
         if (entry.typeId() != QMetaType::QVariantMap) {
@@ -163,6 +172,14 @@ bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *error
         layer->setDocument(weak_from_this());
         found.skippedFields += GNLayoutLimits::storedFieldCount(entry) - int(layer->layoutFields().size());
         layers.append(layer);
+    }
+    collecting.reset();
+    if (pictures && pictures->stepsLeft() > 0) {
+        mPictureQueue = pictures;
+        pictures->start([document = QPointer<GNPrintPagewrightDocument>(this)] {
+            if (document)
+                Q_EMIT document->picturesRead();
+        });
     }
     if (found.skippedFields > 0)
         found.fieldProblem = GNLayoutLimits::firstFieldProblem(*dict);
@@ -205,6 +222,23 @@ bool GNPrintPagewrightDocument::readFromFile(const QString &path, QString *error
         return false;
     setFilePath(path);
     return true;
+}
+
+int GNPrintPagewrightDocument::picturesLeftToRead() const
+{
+    return mPictureQueue ? mPictureQueue->stepsLeft() : 0;
+}
+
+void GNPrintPagewrightDocument::readPicturesNow() const
+{
+    if (mPictureQueue)
+        mPictureQueue->finishNow();
+}
+
+void GNPrintPagewrightDocument::stopReadingPictures()
+{
+    if (const auto pictures = std::exchange(mPictureQueue, nullptr))
+        pictures->drop();
 }
 
 bool GNPrintPagewrightDocument::writeToFile(const QString &path, QString *errorString)

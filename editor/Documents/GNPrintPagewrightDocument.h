@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class GNLayoutPictureQueue;
 class GNPrinterLayoutField;
 class GNPrinterLayoutLayoutLayer;
 class QPainter;
@@ -153,6 +154,23 @@ public:
     // "Untitled 2", … as the program numbers its new documents).
     QString displayName() const;
     void setUntitledName(const QString &name) { mUntitledName = name; }
+    // Whether the pictures read next (readFromData, readFromFile) may be
+    // read once the window is up: a field whose picture needs a PDF
+    // checked by a helper, and each field after it, shows its frame with
+    // "Reading NAME…" till its picture is read from the event loop, in the
+    // layout's order, with the results it would have had at once; then
+    // picturesRead() is signalled. Off unless set (the editor's open sets
+    // it).
+    void setReadsPicturesLater(bool later) { mReadsPicturesLater = later; }
+    // How many image fields still wait for their pictures to be read.
+    int picturesLeftToRead() const;
+    // Reads the pictures left now, each PDF's check waited for (a print, an
+    // export).
+    void readPicturesNow() const;
+    // Drops the pictures left to read (the window closes): a helper
+    // checking one is ended at once. They stay unread, the layout's bytes
+    // kept.
+    void stopReadingPictures();
     // Refuses anything but a regular file within the layout file limit, and
     // first removes what an interrupted save left beside the file.
     bool readFromFile(const QString &path, QString *errorString, ReadReport *report = nullptr);
@@ -208,6 +226,8 @@ Q_SIGNALS:
     void modifiedChanged(bool modified);
     void undoStateChanged();
     void filePathChanged();
+    // The pictures left to read once the window was up are all read.
+    void picturesRead();
 
 private:
     GNPrintPagewrightDocument();
@@ -234,4 +254,6 @@ private:
     int mLastRedoCount = 0;
     bool mWasModified = false;
     bool mChangedWithoutUndo = false;
+    bool mReadsPicturesLater = false;
+    std::shared_ptr<GNLayoutPictureQueue> mPictureQueue;
 };

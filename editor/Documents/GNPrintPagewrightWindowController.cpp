@@ -128,6 +128,22 @@ GNPrintPagewrightWindowController::GNPrintPagewrightWindowController(
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &GNPrintPagewrightWindowController::validateActions);
     setUpPicturesOutsideBar();
+    // Pictures read since the window opened show, and those outside the
+    // folder among them are offered too.
+    connect(mDocument.get(), &GNPrintPagewrightDocument::picturesRead, this, [this] {
+        if (!mPicturesOutsideAnswered && mDocument->pictureFilesOutsideFolder() != mPicturesOutsideFiles) {
+            if (mPicturesOutsideBar) {
+                mPicturesOutsideBar->hide();
+                mPicturesOutsideBar->deleteLater();
+                mPicturesOutsideBar = nullptr;
+            }
+            mPicturesOutsideFiles.clear();
+            setUpPicturesOutsideBar();
+        }
+        mLayoutFieldView->update();
+        NotificationCenter::defaultCenter().postNotification(
+            QStringLiteral("GNPrintLayoutFieldViewInfoDidChangeNotification"));
+    });
     // The window opens with its rulers shown.
     mLayoutFieldView->showOrHideRulers();
     updateTitle();
@@ -383,6 +399,7 @@ void GNPrintPagewrightWindowController::setUpPicturesOutsideBar()
 
 void GNPrintPagewrightWindowController::closePicturesOutsideBar()
 {
+    mPicturesOutsideAnswered = true;
     if (mPicturesOutsideBar) {
         mPicturesOutsideBar->hide();
         mPicturesOutsideBar->deleteLater();
@@ -522,5 +539,7 @@ void GNPrintPagewrightWindowController::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    // Pictures still being read are not waited for.
+    mDocument->stopReadingPictures();
     mApp->windowWillClose(this);
 }

@@ -76,4 +76,6 @@ private:
     QWidget *mPicturesOutsideBar = nullptr;
     // The files the bar names.
     QStringList mPicturesOutsideFiles;
+    // The user showed the pictures outside or dismissed the bar.
+    bool mPicturesOutsideAnswered = false;
 };

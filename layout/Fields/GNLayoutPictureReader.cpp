@@ -1,6 +1,7 @@
 #include "layout/Fields/GNLayoutPictureReader.h"
 
 #include "layout/Fields/GNJpegScanCount.h"
+#include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNPdfPictureBackend.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPictureStore.h"
@@ -219,28 +220,67 @@ public:
     }
 };
 
-GNLayoutPictureReader::FolderScope::FolderScope(const QString &folder)
-    : mPrevious(tLayoutFolder)
-    , mPreviousFolder(tLayoutFolderFd)
-    , mPictures(std::make_unique<LayoutPictures>())
-    , mPreviousPictures(tLayoutPictures)
+// A layout's folder, opened once, and what its pictures have cost.
+struct GNLayoutPictureReader::LayoutFolder
 {
-    // Opened once: every picture the layout names is opened beneath this
-    // descriptor, whatever the folder's path comes to name meanwhile.
-    if (!folder.isEmpty())
-        mFolder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    tLayoutFolder = folder;
-    tLayoutFolderFd = mFolder;
-    tLayoutPictures = mPictures.get();
+    LayoutFolder() = default;
+    LayoutFolder(const LayoutFolder &) = delete;
+    LayoutFolder &operator=(const LayoutFolder &) = delete;
+    ~LayoutFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    QString path;
+    // The folder's descriptor (O_PATH), -1 when it could not be opened.
+    int fd = -1;
+    LayoutPictures pictures;
+};
+
+namespace {
+thread_local std::shared_ptr<GNLayoutPictureReader::LayoutFolder> tLayoutFolderState;
+
+// The thread's reading of pictures by path as folder says (none: nothing
+// is read by path).
+void useLayoutFolder(GNLayoutPictureReader::LayoutFolder *folder)
+{
+    tLayoutFolder = folder ? std::optional<QString>(folder->path) : std::nullopt;
+    tLayoutFolderFd = folder ? folder->fd : -1;
+    tLayoutPictures = folder ? &folder->pictures : nullptr;
+}
+} // namespace
+
+GNLayoutPictureReader::FolderScope::FolderScope(const QString &folder)
+    : FolderScope([&folder] {
+        auto opened = std::make_shared<LayoutFolder>();
+        opened->path = folder;
+        // Opened once: every picture the layout names is opened beneath
+        // this descriptor, whatever the folder's path comes to name
+        // meanwhile.
+        if (!folder.isEmpty())
+            opened->fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return opened;
+    }())
+{
+}
+
+GNLayoutPictureReader::FolderScope::FolderScope(std::shared_ptr<LayoutFolder> folder)
+    : mFolder(std::move(folder))
+    , mPrevious(tLayoutFolderState)
+{
+    tLayoutFolderState = mFolder;
+    useLayoutFolder(mFolder.get());
 }
 
 GNLayoutPictureReader::FolderScope::~FolderScope()
 {
-    tLayoutFolder = mPrevious;
-    tLayoutFolderFd = mPreviousFolder;
-    tLayoutPictures = mPreviousPictures;
-    if (mFolder >= 0)
-        ::close(mFolder);
+    tLayoutFolderState = mPrevious;
+    useLayoutFolder(mPrevious.get());
+}
+
+std::shared_ptr<GNLayoutPictureReader::LayoutFolder> GNLayoutPictureReader::FolderScope::current()
+{
+    return tLayoutFolderState;
 }
 
 namespace {
@@ -599,6 +639,9 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readBytes(const QByteArray
         picture = pdf ? readPdf(data, false, countsAfter ? kMaxLayoutPictureWork - tLayoutPictures->work
                                                          : kMaxLayoutPictureWork)
                       : decode(data, declared, useful, cost);
+        // Counted once it is read.
+        if (picture.checkPending)
+            return picture;
         ++gDecodes;
     }
     // What a layout's pictures cost: the pixels a picture declares, or a PDF
@@ -729,7 +772,16 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     // Opened by the helper, under its limits: the page's size, and what
     // the file's images declare, counted first (drawing the page decodes
     // every image it shows whole).
-    const GNPdfPictureProcess::Result opened = GNPdfPictureProcess::check(data, std::min(kMaxPixels, workLeft));
+    // A layout's pictures read later have their PDFs checked in the
+    // background, this one read again once its check is answered.
+    const std::optional<GNPdfPictureProcess::Result> answered
+        = GNLayoutPictureQueue::check(data, std::min(kMaxPixels, workLeft));
+    if (!answered) {
+        Picture picture;
+        picture.checkPending = true;
+        return picture;
+    }
+    const GNPdfPictureProcess::Result &opened = *answered;
     if (opened.outcome == GNPdfPictureProcess::Outcome::Stopped) {
         Picture picture = refusal(QStringLiteral("The PDF picture was not read: the work was stopped."));
         picture.stopped = true;

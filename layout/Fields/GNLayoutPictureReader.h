@@ -98,6 +98,8 @@ public:
     class PdfPage;
     // What the pictures of the layout being read cost together.
     struct LayoutPictures;
+    // The folder a layout's pictures are read from and what they cost.
+    struct LayoutFolder;
 
     struct Picture
     {
@@ -131,6 +133,10 @@ public:
         // that leads outside the layout's folder (or the layout has no
         // folder of its own): Reach::Named.
         bool outside = false;
+        // Not read yet: a PDF picture whose check its layout's pictures
+        // read later (GNLayoutPictureQueue) have asked for in the
+        // background; read again once it is answered.
+        bool checkPending = false;
         // No picture: refused, or (with no error) checked and not decoded
         // yet. A PDF picture checked has its page and no copy yet.
         bool isNull() const { return image.isNull() && !pdfPage; }
@@ -203,17 +209,21 @@ public:
     {
     public:
         explicit FolderScope(const QString &folder);
+        // The folder, opened already, and what the pictures read within it
+        // have cost so far, of the scope that lived when current() gave
+        // them: the rest of a layout's pictures, read later, are read as
+        // they would have been with it.
+        explicit FolderScope(std::shared_ptr<LayoutFolder> folder);
         ~FolderScope();
         FolderScope(const FolderScope &) = delete;
         FolderScope &operator=(const FolderScope &) = delete;
+        // Those of the scope living on this thread; null for none. The
+        // folder stays open while they are kept.
+        static std::shared_ptr<LayoutFolder> current();
 
     private:
-        std::optional<QString> mPrevious;
-        // The folder's descriptor (O_PATH), -1 when it could not be opened.
-        int mFolder = -1;
-        int mPreviousFolder;
-        std::unique_ptr<LayoutPictures> mPictures;
-        LayoutPictures *mPreviousPictures;
+        std::shared_ptr<LayoutFolder> mFolder;
+        std::shared_ptr<LayoutFolder> mPrevious;
         // The pictures the user chose, read once for the whole layout.
         GNChosenPictureFiles::Snapshot mChosen;
     };

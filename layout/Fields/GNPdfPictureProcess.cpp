@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <fcntl.h>
 #include <optional>
 #include <sys/resource.h>
@@ -564,6 +565,29 @@ GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize
     return run.finish(*process, stopped);
 }
 
+// Looks, as the helper runs, at the time it has to answer: one past it is
+// killed, and finished is called once it has ended or did not end in the
+// grace given.
+void watchAnswer(QProcess *process, const std::shared_ptr<HelperRun> &run, const std::function<void()> &finished)
+{
+    auto *watch = new QTimer(process);
+    watch->setInterval(kWatchMilliseconds);
+    QObject::connect(watch, &QTimer::timeout, process,
+                     [process, run, watch, finished, killed = std::make_shared<QElapsedTimer>()] {
+                         if (killed->isValid()) {
+                             if (killed->elapsed() > kKillGraceMilliseconds) {
+                                 watch->stop();
+                                 finished();
+                             }
+                         } else if (run->pastWallLimit()) {
+                             run->noteNoAnswer();
+                             process->kill();
+                             killed->start();
+                         }
+                     });
+    watch->start();
+}
+
 // The drawings for the screen, one running at a time.
 struct LaterDrawing
 {
@@ -623,23 +647,29 @@ void startNextLater()
     QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, run] { run->take(*process); });
     QObject::connect(process, &QProcess::readyReadStandardError, process, [process, run] { run->take(*process); });
     QObject::connect(process, &QProcess::finished, process, finished);
-    // The time it has to answer, looked at as it runs.
-    auto *watch = new QTimer(process);
-    watch->setInterval(kWatchMilliseconds);
-    QObject::connect(watch, &QTimer::timeout, process,
-                     [process, run, watch, finished, killed = std::make_shared<QElapsedTimer>()] {
-                         if (killed->isValid()) {
-                             if (killed->elapsed() > kKillGraceMilliseconds) {
-                                 watch->stop();
-                                 finished();
-                             }
-                         } else if (run->pastWallLimit()) {
-                             run->noteNoAnswer();
-                             process->kill();
-                             killed->start();
-                         }
-                     });
-    watch->start();
+    watchAnswer(process, run, finished);
+}
+
+// The checks made in the background, by what names them.
+struct LaterCheck
+{
+    QProcess *process = nullptr;
+    std::shared_ptr<HelperRun> run;
+    std::function<void(const GNPdfPictureProcess::Result &)> done;
+};
+std::map<quint64, LaterCheck> gChecks;
+quint64 gLastCheck = 0;
+
+// The check's result to whoever asked for it, once.
+void answerCheck(quint64 id, const GNPdfPictureProcess::Result &result)
+{
+    const auto it = gChecks.find(id);
+    if (it == gChecks.end())
+        return;
+    const auto done = std::move(it->second.done);
+    gChecks.erase(it);
+    if (done)
+        done(result);
 }
 } // namespace
 
@@ -760,6 +790,69 @@ void GNPdfPictureProcess::drawLater(const QByteArray &pdf, const QSize &pixels,
 int GNPdfPictureProcess::drawingsLater()
 {
     return int(gLater.size()) + (gLaterRunning ? 1 : 0);
+}
+
+quint64 GNPdfPictureProcess::checkLater(const QByteArray &pdf, qint64 imageLimit,
+                                        std::function<void(const Result &)> done)
+{
+    // Away from the event loop's thread, or with none, it is checked now.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        done(check(pdf, imageLimit));
+        return 0;
+    }
+    const quint64 id = ++gLastCheck;
+    auto *process = new QProcess(QCoreApplication::instance());
+    auto run = std::make_shared<HelperRun>(
+        QStringList{QStringLiteral("check"), QString::number(std::max<qint64>(imageLimit, 0))}, QSize());
+    gChecks[id] = LaterCheck{process, run, std::move(done)};
+    if (!run->start(*process, pdf)) {
+        letGo(process);
+        gChecks[id].process = nullptr;
+        // Answered from the event loop, as a check would be.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [id, result = run->result()] { answerCheck(id, result); },
+            Qt::QueuedConnection);
+        return id;
+    }
+    // Answered once: when the helper ends, or when it was killed for not
+    // answering in time and did not end.
+    const auto finished = [id, process, run] {
+        const auto it = gChecks.find(id);
+        if (it == gChecks.end() || it->second.process != process)
+            return;
+        it->second.process = nullptr;
+        const Result result = run->finish(*process, false);
+        letGo(process);
+        answerCheck(id, result);
+    };
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, run] { run->take(*process); });
+    QObject::connect(process, &QProcess::readyReadStandardError, process, [process, run] { run->take(*process); });
+    QObject::connect(process, &QProcess::finished, process, finished);
+    watchAnswer(process, run, finished);
+    return id;
+}
+
+void GNPdfPictureProcess::cancelCheck(quint64 check)
+{
+    const auto it = gChecks.find(check);
+    if (it == gChecks.end())
+        return;
+    QProcess *const process = it->second.process;
+    const std::shared_ptr<HelperRun> run = it->second.run;
+    gChecks.erase(it);
+    if (!process)
+        return;
+    // Ended now and let go of once it has: nothing waits for it.
+    QObject::disconnect(process, nullptr, nullptr, nullptr);
+    for (QTimer *watch : process->findChildren<QTimer *>())
+        watch->stop();
+    if (process->state() != QProcess::NotRunning)
+        process->kill();
+    run->finish(*process, true);
+    if (process->state() == QProcess::NotRunning)
+        process->deleteLater();
+    else
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
 
 GNPdfPictureProcess::ScopedHelperLimit::ScopedHelperLimit(int cpuSeconds, int wallSeconds)

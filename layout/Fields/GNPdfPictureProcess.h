@@ -111,6 +111,14 @@ public:
     static void drawLater(const QByteArray &pdf, const QSize &pixels, std::function<void(const Result &)> done);
     // How many drawings are waiting or running in the background.
     static int drawingsLater();
+    // Opens the PDF's first page as check() does, in the background: its
+    // helper starts now and done is called later, on this thread, with the
+    // result. Gives what names the check for cancelCheck(). Needs the event
+    // loop (the editor's); away from it the check is made now.
+    static quint64 checkLater(const QByteArray &pdf, qint64 imageLimit, std::function<void(const Result &)> done);
+    // Forgets a check asked for with checkLater(), its done never called:
+    // its helper is ended at once, never waited for.
+    static void cancelCheck(quint64 check);
     // How many helpers run now, and how many drawings (not readings) were
     // started so far.
     static int helpersRunning();

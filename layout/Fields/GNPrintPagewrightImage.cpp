@@ -1,6 +1,7 @@
 #include "layout/Fields/GNPrintPagewrightImage.h"
 
 #include "core/Misc/Base64.h"
+#include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
@@ -185,6 +186,7 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
         image->mPictureTooCostly = mPictureTooCostly;
         image->mUnreadImageData = mUnreadImageData;
         image->mOutsideFile = mOutsideFile;
+        image->mPending = mPending;
     }
     return field;
 }
@@ -222,6 +224,8 @@ void GNPrintPagewrightImage::setImageAndData(const QImage &image, const QByteArr
 
 void GNPrintPagewrightImage::setPicture(const GNLayoutPictureReader::Picture &picture)
 {
+    // A picture given takes the place of the one still to be read.
+    mPending.reset();
     setImageAndData(picture.image, picture.data, picture.pdfPage, picture.size);
     mImageDigest = picture.digest;
 }
@@ -230,6 +234,7 @@ void GNPrintPagewrightImage::setImage(const QImage &image)
 {
     if (image.cacheKey() == mImage.cacheKey())
         return;
+    mPending.reset();
     setImageAndData(image, QByteArray());
 }
 
@@ -237,6 +242,7 @@ void GNPrintPagewrightImage::setImagePath(const QString &path, const QString &re
 {
     // The user's choice is drawn at once: decoded now, so a damaged file
     // leaves the picture as it was.
+    mPending.reset();
     takePictureFile(path, recorded.isEmpty() ? GNLayoutPictureReader::Reach::Picked : GNLayoutPictureReader::Reach::Recorded,
                     false, recorded);
 }
@@ -261,6 +267,10 @@ bool GNPrintPagewrightImage::takePictureFile(const QString &path, GNLayoutPictur
     const GNLayoutPictureReader::Picture picture = check
         ? GNLayoutPictureReader::checkFile(read, reach)
         : GNLayoutPictureReader::readFile(read, drawnPixels(kReadPixelsPerPoint), reach);
+    if (picture.checkPending) {
+        mCheckPending = true;
+        return true;
+    }
     if (picture.outside) {
         mImageError = picture.error;
         return false;
@@ -553,6 +563,10 @@ void GNPrintPagewrightImage::drawMissingPicture(QPainter &painter) const
 
 void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
 {
+    if (mPending) {
+        drawFramedName(painter, imageableBounds().normalized(), QStringLiteral("Reading %1…").arg(mPending->name));
+        return;
+    }
     if (!hasPicture()) {
         if (isPictureMissing())
             drawMissingPicture(painter);
@@ -656,33 +670,42 @@ QVariantMap GNPrintPagewrightImage::propertyListRepresentation() const
 {
     QVariantMap plist = GNPrinterLayoutField::propertyListRepresentation();
     plist.insert(QStringLiteral("StoreFileReference"), flagText(mStoreFileReference));
-    if (mFileAlias)
-        plist.insert(QStringLiteral("ImagePath"), Base64::encodeBase64(mFileAlias->data()));
-    // A picture with no file behind it is embedded whatever the flag says,
-    // or it would be lost.
-    if (hasPicture() && (!mStoreFileReference || !mFileAlias))
-        plist.insert(QStringLiteral("Image"), imageData());
-    else if (!hasPicture() && !mUnreadImageData.isEmpty())
-        plist.insert(QStringLiteral("Image"), mUnreadImageData);
+    if (mPending) {
+        // Still to be read: kept as the layout gave it.
+        if (mPending->imagePath)
+            plist.insert(QStringLiteral("ImagePath"), *mPending->imagePath);
+        if (mPending->embedded.typeId() == QMetaType::QByteArray)
+            plist.insert(QStringLiteral("Image"), mPending->embedded);
+    } else {
+        if (mFileAlias)
+            plist.insert(QStringLiteral("ImagePath"), Base64::encodeBase64(mFileAlias->data()));
+        // A picture with no file behind it is embedded whatever the flag
+        // says, or it would be lost.
+        if (hasPicture() && (!mStoreFileReference || !mFileAlias))
+            plist.insert(QStringLiteral("Image"), imageData());
+        else if (!hasPicture() && !mUnreadImageData.isEmpty())
+            plist.insert(QStringLiteral("Image"), mUnreadImageData);
+    }
     plist.insert(QStringLiteral("FlippedHorizontally"), flagText(mFlippedHorizontally));
     plist.insert(QStringLiteral("FlippedVertically"), flagText(mFlippedVertically));
     plist.insert(QStringLiteral("ImageRotation"), integerText(mRotation));
     plist.insert(QStringLiteral("ImageScaleMethod"), integerText(mImageScalingMethod));
     plist.insert(QStringLiteral("ImageHorizontalScale"), integerText(mHorizontalScale));
     plist.insert(QStringLiteral("ImageVerticalScale"), integerText(mVerticalScale));
-    plist.insert(QStringLiteral("ImageOriginalSize"), GeometryStrings::stringFromSize(mOriginalImageSize));
+    plist.insert(QStringLiteral("ImageOriginalSize"),
+                 GeometryStrings::stringFromSize(mPending && mPending->originalSize ? *mPending->originalSize
+                                                                                   : mOriginalImageSize));
     return plist;
 }
 
-void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &plist)
+bool GNPrintPagewrightImage::loadPicture(const QVariant &embedded, const std::optional<QString> &imagePath)
 {
-    GNPrinterLayoutField::loadPropertyListRepresentation(plist);
-    if (const auto flag = readFlag(plist, "StoreFileReference"))
-        setStoreFileReference(*flag);
-    const QVariant embedded = plist.value(QStringLiteral("Image"));
+    mCheckPending = false;
     if (embedded.typeId() == QMetaType::QByteArray) {
         // Checked only: decoded when drawn.
         const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::checkData(embedded.toByteArray());
+        if (picture.checkPending)
+            return false;
         if (!picture.error.isEmpty()) {
             // Kept as they came, so saving the document loses nothing.
             mImageError = picture.error;
@@ -693,7 +716,7 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
             setPicture(picture);
         }
     }
-    if (const auto text = readText(plist, "ImagePath")) {
+    if (const auto &text = imagePath) {
         QString error;
         // Written in lines, or (by another writer) as one line however long.
         const bool oneLine = !text->contains(QLatin1Char('\n'));
@@ -715,6 +738,8 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
                     const QString chosen = GNChosenPictureFiles::chosenFile(*path);
                     taken = !chosen.isEmpty() && takePictureFile(*path, GNLayoutPictureReader::Reach::Recorded, true, chosen);
                 }
+                if (mCheckPending)
+                    return false;
                 if (!taken) {
                     const QString problem = mImageError;
                     mImagePath = *path;
@@ -739,6 +764,61 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
             qWarning().noquote() << "Image field: picture file reference refused:" << error;
         }
     }
+    return true;
+}
+
+bool GNPrintPagewrightImage::readPendingPicture()
+{
+    if (!mPending)
+        return true;
+    const PendingPicture pending = *std::exchange(mPending, std::nullopt);
+    // Read within the layout's folder, counted with its other pictures, as
+    // when the layout was read; the picture's coming is no edit.
+    const GNLayoutPictureReader::FolderScope folder(pending.folder);
+    UndoManager *const undo = undoManager();
+    if (undo)
+        undo->disableUndoRegistration();
+    const bool read = loadPicture(pending.embedded, pending.imagePath);
+    if (undo)
+        undo->enableUndoRegistration();
+    if (!read) {
+        mPending = pending;
+        return false;
+    }
+    if (pending.originalSize)
+        setOriginalImageSize(*pending.originalSize);
+    clearCachedImage();
+    didChange();
+    return true;
+}
+
+void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &plist)
+{
+    GNPrinterLayoutField::loadPropertyListRepresentation(plist);
+    if (const auto flag = readFlag(plist, "StoreFileReference"))
+        setStoreFileReference(*flag);
+    const QVariant embedded = plist.value(QStringLiteral("Image"));
+    const std::optional<QString> imagePath = readText(plist, "ImagePath");
+    // Once a field's picture waits for its check, those read after it wait
+    // their turn: the layout's pictures are read in their order.
+    const auto queue = GNLayoutPictureQueue::collecting();
+    const bool read = queue && queue->stepsLeft() > 0 ? false : loadPicture(embedded, imagePath);
+    if (!read && queue) {
+        QString name = QStringLiteral("Embedded picture");
+        if (imagePath) {
+            QString error;
+            const bool oneLine = !imagePath->contains(QLatin1Char('\n'));
+            const auto alias = AliasRecord::fromData(Base64::decodeBase64WithNewlines(*imagePath, !oneLine), &error);
+            if (alias && !QFileInfo(alias->path()).fileName().isEmpty())
+                name = QFileInfo(alias->path()).fileName();
+        }
+        mPending = PendingPicture{embedded, imagePath, std::nullopt, name,
+                                  GNLayoutPictureReader::FolderScope::current()};
+        queue->add([weak = weak_from_this()] {
+            const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(weak.lock());
+            return !field || field->readPendingPicture();
+        });
+    }
     if (const auto flag = readFlag(plist, "FlippedHorizontally"))
         setFlippedHorizontally(*flag);
     if (const auto flag = readFlag(plist, "FlippedVertically"))
@@ -751,8 +831,11 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
         setVerticalScale(*value);
     if (const auto text = readText(plist, "ImageOriginalSize")) {
         const QSizeF size = GeometryStrings::sizeFromString(*text);
-        if (std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() >= 0 && size.height() >= 0)
+        if (std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() >= 0 && size.height() >= 0) {
             setOriginalImageSize(size);
+            if (mPending)
+                mPending->originalSize = size;
+        }
     }
     if (const auto value = readInteger(plist, "ImageRotation"))
         setRotation(*value);

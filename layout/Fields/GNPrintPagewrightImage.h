@@ -33,7 +33,10 @@
 // A picture a document brings is only checked as the document is read
 // (GNLayoutPictureReader::checkData), and decoded when the field is first
 // drawn, at the size drawn then; one that cannot be decoded then leaves the
-// field showing its frame and name, the reason in imageError().
+// field showing its frame and name, the reason in imageError(). A document
+// the editor opens may leave a check that needs a PDF's helper till its
+// window is up (GNLayoutPictureQueue): the picture is read later, as it
+// would have been then (isPictureBeingRead()).
 class GNPrintPagewrightImage : public GNPrinterLayoutField
 {
     GN_LAYOUT_FIELD_KIND(GNPrintPagewrightImage)
@@ -109,6 +112,11 @@ public:
     // bounds inspector gives it ("Embedded picture at 72, 400 pt"), so
     // that two embedded pictures are told apart.
     QString leftOutPictureName() const;
+    // Whether the picture the layout gives is still to be read: its
+    // reading was left to the layout's pictures read after the window is
+    // up (GNLayoutPictureQueue). Meanwhile the field shows its frame with
+    // "Reading NAME…", and the document keeps the picture as it came.
+    bool isPictureBeingRead() const { return mPending.has_value(); }
 
     // ---- Placement (undoable) ----
     bool flippedHorizontally() const { return mFlippedHorizontally; }
@@ -201,7 +209,17 @@ private:
     // otherwise: checked only (check) or decoded now. False, with why in
     // imageError() and nothing else changed but the path, when the layout
     // names a file outside its folder (GNLayoutPictureReader::Reach::Named).
+    // A check left to the layout's pictures read later sets
+    // mCheckPending, the picture given up on till then.
     bool takePictureFile(const QString &path, GNLayoutPictureReader::Reach reach, bool check, const QString &file = {});
+    // The picture a layout gives: embedded (the "Image" entry) and named
+    // by file (the "ImagePath" entry, an alias record's text). False when
+    // a PDF picture's check is still to come: read again, it is read
+    // whole.
+    bool loadPicture(const QVariant &embedded, const std::optional<QString> &imagePath);
+    // Reads the picture left to the layout's pictures read later; false
+    // while it still waits for a check.
+    bool readPendingPicture();
     // Draws the picture (scaled and mirrored) into a canvas of the frame's
     // size whose origin is the painter's. A PDF picture's page may be
     // refused, or (given whenDrawnLater) be drawn later.
@@ -254,4 +272,18 @@ private:
     QByteArray mUnreadImageData;
     // The picture file outside the layout's folder offered to the user.
     QString mOutsideFile;
+    // The picture as the layout gave it, still to be read, and the size
+    // stored for it.
+    struct PendingPicture
+    {
+        QVariant embedded;
+        std::optional<QString> imagePath;
+        std::optional<QSizeF> originalSize;
+        // The name shown meanwhile.
+        QString name;
+        // The folder and what the layout's pictures cost, as it was read.
+        std::shared_ptr<GNLayoutPictureReader::LayoutFolder> folder;
+    };
+    std::optional<PendingPicture> mPending;
+    bool mCheckPending = false;
 };

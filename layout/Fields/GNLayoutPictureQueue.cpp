@@ -1,0 +1,164 @@
+#include "layout/Fields/GNLayoutPictureQueue.h"
+
+#include "layout/Fields/GNLayoutPictureReader.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <utility>
+
+namespace {
+// The queue running a step on this thread.
+thread_local GNLayoutPictureQueue *tQueueRunning = nullptr;
+thread_local std::shared_ptr<GNLayoutPictureQueue> tQueueCollecting;
+
+// A step run with its queue answering the checks asked for.
+bool runQueueStep(GNLayoutPictureQueue *queue, const GNLayoutPictureQueue::Step &step)
+{
+    GNLayoutPictureQueue *const previous = std::exchange(tQueueRunning, queue);
+    const bool done = step();
+    tQueueRunning = previous;
+    return done;
+}
+} // namespace
+
+GNLayoutPictureQueue::~GNLayoutPictureQueue()
+{
+    drop();
+}
+
+void GNLayoutPictureQueue::add(Step step)
+{
+    mSteps.push_back(std::move(step));
+    if (mStarted)
+        scheduleNext();
+}
+
+void GNLayoutPictureQueue::start(std::function<void()> whenDone)
+{
+    mWhenDone = std::move(whenDone);
+    mStarted = true;
+    scheduleNext();
+}
+
+void GNLayoutPictureQueue::scheduleNext()
+{
+    if (mScheduled)
+        return;
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        finishNow();
+        return;
+    }
+    mScheduled = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak = weak_from_this()] {
+            if (const auto queue = weak.lock())
+                queue->runNext();
+        },
+        Qt::QueuedConnection);
+}
+
+void GNLayoutPictureQueue::runNext()
+{
+    mScheduled = false;
+    // A check still out, the steps being run now, or this very step: the
+    // step's turn comes again.
+    if (mChecking || mWaiting || tQueueRunning == this)
+        return;
+    if (mSteps.empty()) {
+        finished();
+        return;
+    }
+    const Step step = mSteps.front();
+    mAsked.reset();
+    const bool done = runQueueStep(this, step);
+    if (!done && mAsked) {
+        const auto [pdf, imageLimit] = *std::exchange(mAsked, std::nullopt);
+        const QByteArray key = answerKey(pdf, imageLimit);
+        if (!mAnswers.contains(key)) {
+            mChecking = GNPdfPictureProcess::checkLater(
+                pdf, imageLimit, [weak = weak_from_this(), key](const GNPdfPictureProcess::Result &result) {
+                    const auto queue = weak.lock();
+                    if (!queue)
+                        return;
+                    queue->mChecking = 0;
+                    queue->mAnswers.insert(key, result);
+                    queue->scheduleNext();
+                });
+            return;
+        }
+    }
+    // Read (a step that asks again for what it was answered is done with
+    // too, never run for ever).
+    if (!mSteps.empty())
+        mSteps.pop_front();
+    mAnswers.clear();
+    if (mSteps.empty())
+        finished();
+    else
+        scheduleNext();
+}
+
+void GNLayoutPictureQueue::finishNow()
+{
+    if (mChecking)
+        GNPdfPictureProcess::cancelCheck(std::exchange(mChecking, 0));
+    mWaiting = true;
+    while (!mSteps.empty()) {
+        const Step step = std::move(mSteps.front());
+        mSteps.pop_front();
+        runQueueStep(this, step);
+        mAnswers.clear();
+    }
+    mWaiting = false;
+    finished();
+}
+
+void GNLayoutPictureQueue::drop()
+{
+    if (mChecking)
+        GNPdfPictureProcess::cancelCheck(std::exchange(mChecking, 0));
+    mSteps.clear();
+    mAnswers.clear();
+    mWhenDone = {};
+}
+
+void GNLayoutPictureQueue::finished()
+{
+    if (const auto done = std::exchange(mWhenDone, {}))
+        done();
+}
+
+QByteArray GNLayoutPictureQueue::answerKey(const QByteArray &pdf, qint64 imageLimit)
+{
+    return GNLayoutPictureReader::digestOf(pdf) + ' ' + QByteArray::number(imageLimit);
+}
+
+std::optional<GNPdfPictureProcess::Result> GNLayoutPictureQueue::check(const QByteArray &pdf, qint64 imageLimit)
+{
+    GNLayoutPictureQueue *const queue = tQueueRunning ? tQueueRunning : tQueueCollecting.get();
+    if (!queue)
+        return GNPdfPictureProcess::check(pdf, imageLimit);
+    const QByteArray key = answerKey(pdf, imageLimit);
+    if (const auto answer = queue->mAnswers.constFind(key); answer != queue->mAnswers.cend())
+        return *answer;
+    if (queue->mWaiting)
+        return GNPdfPictureProcess::check(pdf, imageLimit);
+    queue->mAsked = std::make_pair(pdf, imageLimit);
+    return std::nullopt;
+}
+
+GNLayoutPictureQueue::Collect::Collect(std::shared_ptr<GNLayoutPictureQueue> queue)
+    : mPrevious(std::exchange(tQueueCollecting, std::move(queue)))
+{
+}
+
+GNLayoutPictureQueue::Collect::~Collect()
+{
+    tQueueCollecting = std::move(mPrevious);
+}
+
+std::shared_ptr<GNLayoutPictureQueue> GNLayoutPictureQueue::collecting()
+{
+    return tQueueCollecting;
+}

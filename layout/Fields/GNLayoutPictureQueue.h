@@ -1,0 +1,94 @@
+#pragma once
+
+#include "layout/Fields/GNPdfPictureProcess.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The pictures of a layout the editor opens, read after the window is up:
+// each field whose picture needs a PDF checked (by a helper, which may
+// take seconds) leaves the reading of its picture here as a step, and so
+// does every field read after it, so the pictures are read in the order
+// the layout holds them, as they would have been at once, with the same
+// results. The steps run on the event loop's thread, one an event loop
+// turn; a step that needs a PDF checked asks for it in the background
+// (GNPdfPictureProcess::checkLater), one at a time, and is run again once
+// the answer has come, the answer then given at once. Nothing waits for a
+// helper unless finishNow() is asked (a print, an export).
+class GNLayoutPictureQueue : public std::enable_shared_from_this<GNLayoutPictureQueue>
+{
+public:
+    // Reads a field's picture: true once read (or once there is nothing
+    // left to read), false when it waits for a PDF's check, asked for
+    // meanwhile (check()), and is to be run again once that is answered.
+    using Step = std::function<bool()>;
+
+    GNLayoutPictureQueue() = default;
+    // Drops what is left, as drop() does.
+    ~GNLayoutPictureQueue();
+    GNLayoutPictureQueue(const GNLayoutPictureQueue &) = delete;
+    GNLayoutPictureQueue &operator=(const GNLayoutPictureQueue &) = delete;
+
+    void add(Step step);
+    // The steps not yet done.
+    int stepsLeft() const { return int(mSteps.size()); }
+    // Runs the steps from the event loop, one a turn; whenDone is called
+    // once after the last (and not when they are dropped).
+    void start(std::function<void()> whenDone = {});
+    // Runs the steps left now, each PDF's check waited for as a print
+    // waits for its drawings (the long work's pace told meanwhile); a
+    // check running in the background is asked for again. whenDone is
+    // called as after the last step.
+    void finishNow();
+    // Forgets the steps left; a helper checking for them is ended at once.
+    void drop();
+
+    // The check of a PDF picture's page (GNPdfPictureProcess::check) for
+    // the reader: while a queue runs a step on this thread, or collects
+    // the steps of a layout being read, its answer once it has come, or
+    // nothing, the check then asked for; made now, waited for, otherwise
+    // (and while finishNow() runs).
+    static std::optional<GNPdfPictureProcess::Result> check(const QByteArray &pdf, qint64 imageLimit);
+
+    // While one lives on a thread, the image fields read there may leave
+    // the reading of their pictures to queue (collecting()).
+    class Collect
+    {
+    public:
+        explicit Collect(std::shared_ptr<GNLayoutPictureQueue> queue);
+        ~Collect();
+        Collect(const Collect &) = delete;
+        Collect &operator=(const Collect &) = delete;
+
+    private:
+        std::shared_ptr<GNLayoutPictureQueue> mPrevious;
+    };
+    // The queue of the Collect living on this thread; null for none.
+    static std::shared_ptr<GNLayoutPictureQueue> collecting();
+
+private:
+    // Runs the first step, and asks for the next turn or for the check it
+    // waits for.
+    void runNext();
+    void scheduleNext();
+    void finished();
+    static QByteArray answerKey(const QByteArray &pdf, qint64 imageLimit);
+
+    std::deque<Step> mSteps;
+    // The checks answered for the step waiting, by the PDF's digest and the
+    // image pixels it was checked up to.
+    QHash<QByteArray, GNPdfPictureProcess::Result> mAnswers;
+    // The check the step running asked for.
+    std::optional<std::pair<QByteArray, qint64>> mAsked;
+    // The check running in the background, 0 for none.
+    quint64 mChecking = 0;
+    bool mScheduled = false;
+    bool mStarted = false;
+    // finishNow() runs: checks are made now.
+    bool mWaiting = false;
+    std::function<void()> mWhenDone;
+};
