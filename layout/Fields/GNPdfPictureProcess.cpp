@@ -87,6 +87,22 @@ QString outOfMemoryText()
                           "the picture is drawn again when next needed.");
 }
 
+// The helper's environment: the program's, with the C library asked to back
+// the helper's large blocks (a drawing's pixels, several of them while it is
+// made and sent) with huge pages. Each page of fresh memory the helper first
+// touches costs it a fault, and on a busy machine a fault costs several
+// times what it does on an idle one: counted in small pages, a drawing's
+// own processor time grows with how busy the machine is.
+QProcessEnvironment helperEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       (tunables.isEmpty() ? QString() : tunables + QLatin1Char(':'))
+                           + QStringLiteral("glibc.malloc.hugetlb=1"));
+    return environment;
+}
+
 // How long a killed helper is waited for to end; one that does not (held in
 // the kernel by a hung file) is left behind.
 constexpr int kKillGraceMilliseconds = 400;
@@ -276,6 +292,7 @@ public:
         });
         process.setProgram(helper);
         process.setArguments(mArguments + QStringList{QString::number(mLimitMilliseconds)});
+        process.setProcessEnvironment(helperEnvironment());
         process.start(QIODevice::ReadWrite);
         QElapsedTimer starting;
         starting.start();
