@@ -23,7 +23,10 @@
 # total), and the 30,000 strokes beside a tiling pattern in either order.
 # Beside them, honest layouts that are to print whole (left_out 0) on an
 # idle machine as with GN_BENCH_STARVED: 100 distinct one-inch logos,
-# twelve pictures of 200,000 strokes, 5 and 20 full-page simple PDFs.
+# twelve pictures of 200,000 strokes, 5 and 20 full-page simple PDFs. Each
+# picture keeps a share of the print's total until it is drawn, so in the
+# cases of the strokes beside a tiling pattern the strokes print in either
+# order.
 # Pagewright's screen_ms is the wait for the page's pictures on the screen,
 # print_ms for its print; cpu_s the processor time it and its helpers took
 # (at most 30 s for each hostile case). GN_BENCH_FILTER=pdf- runs only

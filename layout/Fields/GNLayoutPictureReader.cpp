@@ -211,7 +211,7 @@ public:
             result.image = kept;
             return result;
         }
-        result = GNPdfPictureProcess::draw(data, pixels);
+        result = GNPdfPictureProcess::draw(data, pixels, this);
         if (result.outcome == GNPdfPictureProcess::Outcome::Done)
             keep(result.image);
         else if (result.outcome == GNPdfPictureProcess::Outcome::Refused)

@@ -88,6 +88,22 @@ QString outOfMemoryText()
                           "the picture is drawn again when next needed.");
 }
 
+// The helper's environment: the program's, with the C library asked to back
+// the helper's large blocks (a drawing's pixels, several of them while it is
+// made and sent) with huge pages. Each page of fresh memory the helper first
+// touches costs it a fault, and on a busy machine a fault costs several
+// times what it does on an idle one: counted in small pages, a drawing's
+// own processor time grows with how busy the machine is.
+QProcessEnvironment helperEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       (tunables.isEmpty() ? QString() : tunables + QLatin1Char(':'))
+                           + QStringLiteral("glibc.malloc.hugetlb=1"));
+    return environment;
+}
+
 // How long a killed helper is waited for to end; one that does not (held in
 // the kernel by a hung file) is left behind.
 constexpr int kKillGraceMilliseconds = 400;
@@ -217,10 +233,12 @@ void letGo(QProcess *process)
 class HelperRun
 {
 public:
-    HelperRun(QStringList arguments, QSize pixels, std::shared_ptr<GNPdfPictureProcess::ScreenTotal> screen = {})
+    HelperRun(QStringList arguments, QSize pixels, std::shared_ptr<GNPdfPictureProcess::ScreenTotal> screen = {},
+              const void *picture = nullptr)
         : mArguments(std::move(arguments))
         , mPixels(pixels)
         , mScreen(std::move(screen))
+        , mPicture(picture)
     {
     }
 
@@ -248,7 +266,13 @@ public:
             }
             mLimitMilliseconds = std::min(mLimitMilliseconds, mScreen->millisecondsLeft());
         } else if (tTotal) {
-            if (tTotal->millisecondsLeft() < 1000) {
+            // What the pictures still to come keep of the total is not
+            // this one's to take; a picture that keeps a share has at
+            // least that.
+            const qint64 mayTake = tTotal->millisecondsFor(mPicture);
+            const qint64 share = tTotal->shareMilliseconds();
+            if (mayTake < (share > 0 ? std::min<qint64>(share, 1000) : 1000)) {
+                tTotal->drawn(mPicture);
                 mResult.tooCostly = true;
                 mResult.pastTotal = true;
                 fail(GNPdfPictureProcess::totalTooCostlyText());
@@ -256,7 +280,7 @@ public:
             }
             // The helper counts the picture's own work to the millisecond:
             // the total is passed by no more than the helper takes to stop.
-            mLimitMilliseconds = std::min(mLimitMilliseconds, tTotal->millisecondsLeft());
+            mLimitMilliseconds = std::min(mLimitMilliseconds, mayTake);
             mTotal = tTotal;
         }
         // The helper stops itself once the picture has taken its limit,
@@ -277,6 +301,7 @@ public:
         });
         process.setProgram(helper);
         process.setArguments(mArguments + QStringList{QString::number(mLimitMilliseconds)});
+        process.setProcessEnvironment(helperEnvironment());
         process.start(QIODevice::ReadWrite);
         QElapsedTimer starting;
         starting.start();
@@ -366,8 +391,11 @@ public:
         const qint64 charged = mCpuMilliseconds >= 0 ? mCpuMilliseconds
             : endedUnsaid                              ? std::min(mClock.cpuMilliseconds(), mLimitMilliseconds)
                                                        : mLimitMilliseconds;
-        if (mTotal && tTotal == mTotal)
-            mTotal->spend(charged);
+        if (mTotal && tTotal == mTotal) {
+            // Stopped at its limit, a drawing took that limit.
+            mTotal->spend(std::min(charged, mLimitMilliseconds));
+            mTotal->drawn(mPicture);
+        }
         mResult.cpuMilliseconds = charged;
         if (stopped) {
             mResult.outcome = GNPdfPictureProcess::Outcome::Stopped;
@@ -503,6 +531,8 @@ private:
     QStringList mArguments;
     QSize mPixels;
     std::shared_ptr<GNPdfPictureProcess::ScreenTotal> mScreen;
+    // What stands for the picture in its print's total's shares.
+    const void *mPicture = nullptr;
     // The processor time RLIMIT_CPU gives the helper, its start included.
     int mCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds + kHelperStartCpuSeconds;
     int mWallSeconds = mCpuSeconds * GNPdfPictureProcess::kHelperWallFactor;
@@ -527,7 +557,8 @@ private:
 };
 
 // Runs the helper and waits for it, the long work's pace told meanwhile.
-GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize &pixels, const QByteArray &pdf)
+GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize &pixels, const QByteArray &pdf,
+                                       const void *picture = nullptr)
 {
     auto *process = new QProcess;
     const auto let = qScopeGuard([process] {
@@ -536,7 +567,7 @@ GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize
         else
             letGo(process);
     });
-    HelperRun run(arguments, pixels);
+    HelperRun run(arguments, pixels, {}, picture);
     const auto stopAsked = [] { return !LongWork::itemDone() || LongWork::stopped(); };
     if (!run.start(*process, pdf, stopAsked))
         return run.result();
@@ -688,6 +719,36 @@ void GNPdfPictureProcess::PictureTotal::spend(qint64 milliseconds)
         mPrevious->spend(milliseconds);
 }
 
+void GNPdfPictureProcess::PictureTotal::shareAmong(const std::vector<const void *> &pictures)
+{
+    mKeeping.clear();
+    for (const void *picture : pictures) {
+        if (picture && std::find(mKeeping.cbegin(), mKeeping.cend(), picture) == mKeeping.cend())
+            mKeeping.push_back(picture);
+    }
+    // Half of an even part: the other half is left to whichever picture
+    // needs it first, so pictures that cost much the same print whole in
+    // any order when together they fit the total.
+    mShare = mKeeping.empty() ? 0
+                              : std::clamp<qint64>(mLeft / (2 * qint64(mKeeping.size())), 0, kPictureShareMilliseconds);
+    if (mShare == 0)
+        mKeeping.clear();
+}
+
+qint64 GNPdfPictureProcess::PictureTotal::millisecondsFor(const void *picture) const
+{
+    qint64 others = qint64(mKeeping.size());
+    if (picture && std::find(mKeeping.cbegin(), mKeeping.cend(), picture) != mKeeping.cend())
+        --others;
+    return mLeft - others * mShare;
+}
+
+void GNPdfPictureProcess::PictureTotal::drawn(const void *picture)
+{
+    if (picture)
+        std::erase(mKeeping, picture);
+}
+
 GNPdfPictureProcess::PictureTotal::~PictureTotal()
 {
     tTotal = mPrevious;
@@ -761,7 +822,8 @@ GNPdfPictureProcess::Result GNPdfPictureProcess::check(const QByteArray &pdf, qi
     return runAndWait({QStringLiteral("check"), QString::number(std::max<qint64>(imageLimit, 0))}, QSize(), pdf);
 }
 
-GNPdfPictureProcess::Result GNPdfPictureProcess::draw(const QByteArray &pdf, const QSize &pixels)
+GNPdfPictureProcess::Result GNPdfPictureProcess::draw(const QByteArray &pdf, const QSize &pixels,
+                                                      const void *picture)
 {
     if (pixels.isEmpty()) {
         Result result;
@@ -769,7 +831,7 @@ GNPdfPictureProcess::Result GNPdfPictureProcess::draw(const QByteArray &pdf, con
         return result;
     }
     return runAndWait({QStringLiteral("draw"), QString::number(pixels.width()), QString::number(pixels.height())},
-                      pixels, pdf);
+                      pixels, pdf, picture);
 }
 
 void GNPdfPictureProcess::drawLater(const QByteArray &pdf, const QSize &pixels,

@@ -35,7 +35,13 @@
 //     (a hundred half-inch logos, five pages drawn whole at the paper's
 //     resolution), and little enough that a layout of twenty hostile
 //     pictures ends within half a minute of processor time, their
-//     helpers' starts included.
+//     helpers' starts included. Each picture of a print keeps a share of
+//     the total until it is drawn (PictureTotal::shareAmong), so the order
+//     of the fields does not decide which cheap picture is left out.
+//     A helper's large blocks of memory are huge pages: the faults of fresh
+//     small pages, which cost several times more on a busy machine than on
+//     an idle one, made most of what an honest drawing's processor time
+//     grew by when the machine was busy.
 // A drawing a limit stops, or that ends the helper any other way, is
 // refused with why; the program goes on. The limits are set in the child
 // before it starts the helper (no shell). Besides its processor time, a
@@ -101,8 +107,9 @@ public:
     // Opens the PDF's first page: its size and what its images declare
     // (counted up to just past imageLimit pixels).
     static Result check(const QByteArray &pdf, qint64 imageLimit);
-    // Draws the first page at exactly pixels, waiting for it.
-    static Result draw(const QByteArray &pdf, const QSize &pixels);
+    // Draws the first page at exactly pixels, waiting for it; picture
+    // stands for it in the PictureTotal's shares (null for none).
+    static Result draw(const QByteArray &pdf, const QSize &pixels, const void *picture = nullptr);
     // Draws the first page at pixels in the background; done is called
     // later, on this thread, with the result. Drawings asked for so wait
     // their turn, one at a time. Needs the event loop (the editor's).
@@ -139,13 +146,32 @@ public:
         PictureTotal &operator=(const PictureTotal &) = delete;
         qint64 millisecondsLeft() const { return mLeft; }
         void spend(qint64 milliseconds);
+        // Keeps for each of the pictures (anything standing for each, its
+        // page), until it is first drawn, a share of what is left: half of
+        // an even part of it, at most kPictureShareMilliseconds. No drawing
+        // takes what the pictures still to come keep, so a picture that
+        // costs no more than its share alone is drawn whatever the pictures
+        // drawn before it took, in whatever order they come.
+        void shareAmong(const std::vector<const void *> &pictures);
+        // The share each picture keeps; 0 when none is kept.
+        qint64 shareMilliseconds() const { return mShare; }
+        // What a drawing of picture (null for one that keeps no share) may
+        // take now: what is left less what the others keep.
+        qint64 millisecondsFor(const void *picture) const;
+        // picture was drawn (or refused): it keeps its share no longer.
+        void drawn(const void *picture);
 
     private:
         friend class GNPdfPictureProcess;
         int mSeconds;
         qint64 mLeft;
         PictureTotal *mPrevious;
+        qint64 mShare = 0;
+        // The pictures that still keep their share.
+        std::vector<const void *> mKeeping;
     };
+    // The most a picture keeps of its print's total (PictureTotal::shareAmong).
+    static constexpr qint64 kPictureShareMilliseconds = 1500;
 
     // What the PDF pictures one open document shows on the screen may take
     // together, as a print's pictures a PictureTotal: the drawings asked for

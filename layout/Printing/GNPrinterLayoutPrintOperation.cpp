@@ -18,11 +18,12 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSet>
 #include <QTabWidget>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 #include <utility>
+#include <vector>
 
 GNPrinterLayoutPrintOperation::GNPrinterLayoutPrintOperation(std::shared_ptr<GNPrinterLayoutPrintingView> view,
                                                              const QPageLayout &printInfo)
@@ -225,20 +226,27 @@ bool GNPrinterLayoutPrintOperation::printPages(QWidget *window)
 }
 
 namespace {
-// The processor time the layout's PDF pictures took to read, each page
-// once however many fields show it.
-qint64 picturesReadMilliseconds(const GNPrinterLayoutPrintingView &view)
+// The layout's PDF pictures, each page once however many fields show it, in
+// the order of the fields.
+std::vector<const void *> pdfPictures(const GNPrinterLayoutPrintingView &view)
 {
-    QSet<const GNLayoutPictureReader::PdfPage *> pages;
-    qint64 milliseconds = 0;
+    std::vector<const void *> pages;
     for (const auto &field : view.layoutFields()) {
         const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
         const GNLayoutPictureReader::PdfPage *page = image ? image->pdfPage().get() : nullptr;
-        if (!page || pages.contains(page))
-            continue;
-        pages.insert(page);
-        milliseconds += GNLayoutPictureReader::pdfPageReadMilliseconds(*page);
+        if (page && std::find(pages.cbegin(), pages.cend(), page) == pages.cend())
+            pages.push_back(page);
     }
+    return pages;
+}
+
+// The processor time the layout's PDF pictures took to read.
+qint64 picturesReadMilliseconds(const std::vector<const void *> &pages)
+{
+    qint64 milliseconds = 0;
+    for (const void *page : pages)
+        milliseconds += GNLayoutPictureReader::pdfPageReadMilliseconds(
+            *static_cast<const GNLayoutPictureReader::PdfPage *>(page));
     return milliseconds;
 }
 
@@ -272,8 +280,12 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     // The PDF pictures of one print together take at most what one print
     // may give them, reading them included: what is left of it after they
     // were read is theirs to draw.
+    // Each picture keeps a share of the rest until it is drawn, so a
+    // costly picture drawn first leaves the cheap ones after it theirs.
     GNPdfPictureProcess::PictureTotal pictures;
-    pictures.spend(picturesReadMilliseconds(view));
+    const std::vector<const void *> pages = pdfPictures(view);
+    pictures.spend(picturesReadMilliseconds(pages));
+    pictures.shareAmong(pages);
     // A PDF file counts as printed only once it is all on the disk.
     PdfFileOutput output(printer);
     QPainter painter;

@@ -221,10 +221,13 @@ TEST_F(PdfPictureLimits, AShadingOfSampledFunctionsDeclaringGigabytesStaysWithin
 TEST_F(PdfPictureLimits, APrintsPicturesTogetherTakeNoMoreThanItsTotal)
 {
     // Four pictures each stopped by its own second, inside a total of four
-    // that reading them took a little of: the last drawn is not drawn at
-    // all, and says so.
+    // that reading them took a little of: the last drawn has only the share
+    // the others left it, is stopped by it, and says so; the total is not
+    // overdrawn.
     const GNPdfPictureProcess::ScopedHelperLimit limit(1);
     const quint64 started = GNPdfPictureProcess::drawingsStarted();
+    rusage helpersBefore{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &helpersBefore), 0);
     QList<FieldPtr> fields;
     for (int i = 0; i < 4; ++i)
         fields.append(picture(QStringLiteral("tiling%1.pdf").arg(i),
@@ -235,10 +238,20 @@ TEST_F(PdfPictureLimits, APrintsPicturesTogetherTakeNoMoreThanItsTotal)
     {
         const GNPdfPictureProcess::PictureTotal total(4);
         print(fields, &pages, &error);
+        EXPECT_GE(total.millisecondsLeft(), 0);
     }
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 3u);
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 4u);
+    // The helpers took the total and what their starts cost, far less than
+    // the eight helpers' own limits together.
+    rusage helpersAfter{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &helpersAfter), 0);
+    const auto seconds = [](const rusage &usage) {
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    EXPECT_LT(seconds(helpersAfter) - seconds(helpersBefore), 4 + 8 * 1.0);
 
     // Drawn on their own, the fields show why each was left out: the
     // pages the limit stopped are known as such and not drawn again; with
@@ -259,7 +272,7 @@ TEST_F(PdfPictureLimits, APrintsPicturesTogetherTakeNoMoreThanItsTotal)
     EXPECT_EQ(reasons.at(0), GNPdfPictureProcess::totalTooCostlyText());
     for (int i = 1; i < 4; ++i)
         EXPECT_TRUE(reasons.at(i).contains(QStringLiteral("seconds of processor time"))) << reasons.at(i).toStdString();
-    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 3u);
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 4u);
 }
 
 TEST_F(PdfPictureLimits, APictureStoppedByWhatItsPrintLeftIsNamedForThePrintNotForItself)
@@ -396,32 +409,47 @@ TEST_F(PdfPictureLimits, AHundredDistinctLogosAllPrintWhateverTheirHelpersStarts
 
 TEST_F(PdfPictureLimits, AnHonestPictureBesideACostlyOnePrintsInEitherOrder)
 {
-    // Each picture has a second of its own; the print's three hold the
-    // costly one's second and the honest one's drawing whichever comes
-    // first.
-    const GNPdfPictureProcess::ScopedHelperLimit limit(1);
+    // With a second of its own, the costly picture is stopped by it and the
+    // print's three seconds hold both whichever comes first. With three of
+    // its own, the costly picture drawn first could take all the print's
+    // three; it may not take the share the honest picture keeps, and is
+    // stopped by what the print left it.
     const QByteArray blue = PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f");
     const QByteArray tiling = PdfPictureFixtures::tilingPattern();
-    for (const bool costlyFirst : {true, false}) {
-        SCOPED_TRACE(costlyFirst ? "costly first" : "honest first");
-        GNLayoutPictureReader::clearShared();
-        const FieldPtr costly = picture(QStringLiteral("tiling.pdf"), tiling, QRectF(72, 72, 216, 216));
-        const FieldPtr honest = picture(QStringLiteral("blue.pdf"), blue, QRectF(72, 400, 160, 80));
-        int pages = 0;
-        QString error;
-        QList<FieldPtr> printed;
-        QString pdf;
-        {
-            const GNPdfPictureProcess::PictureTotal total(3);
-            pdf = print(costlyFirst ? QList<FieldPtr>{costly, honest} : QList<FieldPtr>{honest, costly}, &pages, &error,
-                        &printed);
+    struct Case
+    {
+        int ownSeconds;
+        QRectF honestBounds;
+        QString costlyReason;
+    };
+    const Case cases[] = {
+        {1, QRectF(72, 400, 160, 80), QStringLiteral("1 seconds of processor time")},
+        {3, QRectF(72, 400, 40, 20), QStringLiteral("The layout's PDF pictures together are too costly")},
+    };
+    for (const Case &c : cases) {
+        const GNPdfPictureProcess::ScopedHelperLimit limit(c.ownSeconds);
+        for (const bool costlyFirst : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1 s of its own, %2").arg(c.ownSeconds).arg(costlyFirst ? "costly first" : "honest first").toStdString());
+            GNLayoutPictureReader::clearShared();
+            const FieldPtr costly = picture(QStringLiteral("tiling.pdf"), tiling, QRectF(72, 72, 216, 216));
+            const FieldPtr honest = picture(QStringLiteral("blue.pdf"), blue, c.honestBounds);
+            int pages = 0;
+            QString error;
+            QList<FieldPtr> printed;
+            QString pdf;
+            {
+                const GNPdfPictureProcess::PictureTotal total(3);
+                pdf = print(costlyFirst ? QList<FieldPtr>{costly, honest} : QList<FieldPtr>{honest, costly}, &pages,
+                            &error, &printed);
+                EXPECT_GE(total.millisecondsLeft(), 0);
+            }
+            EXPECT_EQ(pages, 1) << error.toStdString();
+            EXPECT_TRUE(whyLeftOut(printed, QStringLiteral("blue.pdf")).isEmpty())
+                << whyLeftOut(printed, QStringLiteral("blue.pdf")).toStdString();
+            EXPECT_TRUE(whyLeftOut(printed, QStringLiteral("tiling.pdf")).contains(c.costlyReason))
+                << whyLeftOut(printed, QStringLiteral("tiling.pdf")).toStdString();
+            EXPECT_EQ(embeddedImages(pdf).size(), 1);
         }
-        EXPECT_EQ(pages, 1) << error.toStdString();
-        EXPECT_TRUE(whyLeftOut(printed, QStringLiteral("blue.pdf")).isEmpty())
-            << whyLeftOut(printed, QStringLiteral("blue.pdf")).toStdString();
-        EXPECT_TRUE(whyLeftOut(printed, QStringLiteral("tiling.pdf")).contains(QStringLiteral("1 seconds of processor time")))
-            << whyLeftOut(printed, QStringLiteral("tiling.pdf")).toStdString();
-        EXPECT_EQ(embeddedImages(pdf).size(), 1);
     }
 }
 
