@@ -8,7 +8,6 @@
 #include "platform/Fonts/FontFaceReader.h"
 #include "platform/Fonts/SfntTables.h"
 #include "platform/Fonts/TextRuns.h"
-#include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/WorkMeter.h"
 #include "platform/Printing/PdfGlyphCharacters.h"
 #include "platform/Printing/PrintScratchFolder.h"
@@ -243,9 +242,6 @@ int addPrintFace(const QByteArray &bytes)
             && file.flush();
         file.close();
         if (saved) {
-            // Written, the face is read by the font database: each a step
-            // of a print's work.
-            LongWork::itemDone();
             const int id = QFontDatabase::addApplicationFont(path);
             if (id >= 0) {
                 printFaceFiles().insert(id, path);
@@ -1212,13 +1208,7 @@ void FaceRenderer::registerForPrinting() const
         ? SfntTables::withFamilyName(d->faceData, family, SfntTables::shapingTables())
         : type1WithFamilyName(d->faceData, family);
     if (renamed) {
-        // A face's first use in a print copies, writes and reads the whole
-        // face, and has the font database list every face again, which for
-        // a large face (a collection of CJK faces) takes long: each step is
-        // a step of the print's work, so the program answers between them.
-        LongWork::itemDone();
         d->applicationFontId = addPrintFace(*renamed);
-        LongWork::itemDone();
         if (QFontDatabase::applicationFontFamilies(d->applicationFontId).contains(family)) {
             QFont font(family);
             font.setStyleStrategy(QFont::NoFontMerging);

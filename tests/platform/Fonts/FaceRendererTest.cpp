@@ -4,7 +4,6 @@
 
 #include "TextTestSupport.h"
 #include "platform/Files/FileBytes.h"
-#include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QCoreApplication>
@@ -16,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cctype>
-#include <utility>
 
 using namespace TextTestSupport;
 
@@ -198,41 +196,6 @@ TEST(FaceRenderer, AFacePrintedIsWrittenToAFileOfItsOwnThatGoesWithItsRegistrati
     EXPECT_EQ(files(), before);
     EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("GnfixSans-Regular")});
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Mapped words")));
-}
-
-// A face's first use in a print (its copy written, read by the font
-// database, looked up) asks the print's pace between its steps, so a large
-// face does not hold the program still for all of them; drawn again in the
-// same document it asks nothing more, and it is embedded as before.
-TEST(FaceRenderer, AFacesFirstUseInAPrintAsksThePaceBetweenItsSteps)
-{
-    if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
-        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
-    QString error;
-    const auto face = FaceRenderer::fromDataUnshared(fixture(QStringLiteral("GnfixSans.ttf")), 0, &error);
-    ASSERT_TRUE(face) << error.toStdString();
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("paced.pdf"));
-    int first = 0;
-    int again = 0;
-    {
-        int asked = 0;
-        const LongWork::Scope pacing([&asked] {
-            ++asked;
-            return true;
-        });
-        const FaceRenderer::PrintScope printing;
-        writePdf(pdf, [&](QPainter &p) {
-            face->drawText(&p, QPointF(72, 100), QStringLiteral("First use"), 24);
-            first = std::exchange(asked, 0);
-            face->drawText(&p, QPointF(72, 160), QStringLiteral("Drawn again"), 24);
-            again = asked;
-        });
-    }
-    EXPECT_GE(first, 3);
-    EXPECT_EQ(again, 0);
-    EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("GnfixSans-Regular")});
-    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Drawn again")));
 }
 
 // The pages of the printed faces' files that the font database and the PDF
