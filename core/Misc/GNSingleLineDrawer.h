@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+class GNLaidOutLine;
 class QPainter;
 
 // What the two single-line drawers share: a text with its attributes, the
@@ -65,6 +66,11 @@ public:
     // clip() says. The platform's exception is dropped and the painter's
     // state restored.
     void draw(QPainter *painter, const QRectF &rect);
+    // The first line laid out as draw() would draw it into the rectangle,
+    // to be drawn later, as often as wanted, at any transform; a line that
+    // draws nothing where draw() would draw nothing (the platform's
+    // exception dropped).
+    GNLaidOutLine layOut(const QRectF &rect);
     // The height of the whole text laid out at that width.
     qint32 desiredHeightForWidth(qint32 width);
 

@@ -2,6 +2,7 @@
 
 #include "core/Fonts/GNFont.h"
 #include "core/Misc/GNDrawSingleLineSystem.h"
+#include "core/Misc/GNLaidOutLine.h"
 #include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "platform/Fonts/FaceCharacterMap.h"
@@ -15,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 using namespace LayoutPropertyListValues;
 
@@ -34,6 +36,11 @@ constexpr qreal kLabelInsetShareOfCell = 0.15;
 // The width of a digit of the labels' font, in ems (a little more than
 // Helvetica's).
 constexpr qreal kLabelDigitWidth = 0.6;
+
+// The most characters of a grid whose laid-out lines are kept between
+// drawings (about a kilobyte each): the grids of a usual page, not the
+// largest a layout may ask for.
+constexpr qsizetype kKeptLinesAtMost = 1024;
 
 // A single-line drawer set up for the code labels.
 void setUpLabelDrawer(GNDrawSingleLineSystem &drawer, const QColor &color, int placement,
@@ -413,20 +420,37 @@ void GNPrintPagewrightCharGrid::drawBoxes(QPainter &painter, const QRectF &rect)
     painter.restore();
 }
 
-void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &rect, const FaceCharacterMap &coverage,
-                                               const std::shared_ptr<GNFont> &font, int faceIndex) const
+struct GNPrintPagewrightCharGrid::KeptCells
 {
-    const QList<char32_t> characters = charactersToDraw(coverage);
-    if (characters.isEmpty())
-        return;
+    // What the cells were laid out for.
+    quint64 generation = 0;
+    QRectF rect;
+    QList<char32_t> characters;
+    std::weak_ptr<GNFont> font;
+    int faceIndex = 0;
+    std::weak_ptr<FaceRenderer> face;
+    quint64 fontAnswers = 0;
+
+    int size = 0;
+    // Set up once, at the first cell laid out: only its character changes.
+    std::unique_ptr<GNSingleLineDrawer> drawer;
+    // Each character's line once laid out, in the order of characters; none
+    // for grids of more than kKeptLinesAtMost characters, laid out at each
+    // drawing.
+    std::vector<std::optional<GNLaidOutLine>> lines;
+};
+
+int GNPrintPagewrightCharGrid::characterSize(const QRectF &rect, char32_t first, const std::shared_ptr<GNFont> &font,
+                                             int faceIndex) const
+{
     // Beside a label band the characters are made smaller where their line
     // would not fit the room left, so they show whole.
     int size = GNFieldTextDrawers::drawableSize(mFontSize);
     if (mCharCodeDisplay != 0) {
         const qreal room = characterRect(rect, 0).height();
         try {
-            const auto probe = GNFieldTextDrawers::singleLine(QString::fromUcs4(&characters.first(), 1), bool(font),
-                                                              font, faceIndex, mFontNameFont, false);
+            const auto probe = GNFieldTextDrawers::singleLine(QString::fromUcs4(&first, 1), bool(font), font,
+                                                              faceIndex, mFontNameFont, false);
             probe->setFontSize(size);
             const qreal line = probe->desiredHeightForWidth(10000) + 1;
             if (line > room && line > 0)
@@ -435,35 +459,86 @@ void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &
             // Measured as drawn: at the size asked for.
         }
     }
-    // One drawer set up once serves every cell: only its character changes.
-    std::unique_ptr<GNSingleLineDrawer> drawer;
-    for (const char32_t c : characters) {
+    return size;
+}
+
+std::shared_ptr<GNPrintPagewrightCharGrid::KeptCells>
+GNPrintPagewrightCharGrid::keptCells(const QRectF &rect, const QList<char32_t> &characters,
+                                     const std::shared_ptr<GNFont> &font, int faceIndex) const
+{
+    const std::shared_ptr<FaceRenderer> face = font ? font->faceRenderer(faceIndex) : nullptr;
+    const quint64 fontAnswers = FontResolver::sharedInstance().answersGeneration();
+    const KeptCells *kept = mKeptCells.get();
+    if (kept && kept->generation == drawingGeneration() && kept->rect == rect && kept->characters == characters
+        && kept->font.lock() == font && kept->faceIndex == faceIndex && kept->face.lock() == face
+        && kept->fontAnswers == fontAnswers)
+        return mKeptCells;
+    auto cells = std::make_shared<KeptCells>();
+    cells->generation = drawingGeneration();
+    cells->rect = rect;
+    cells->characters = characters;
+    cells->font = font;
+    cells->faceIndex = faceIndex;
+    cells->face = face;
+    cells->fontAnswers = fontAnswers;
+    cells->size = characterSize(rect, characters.first(), font, faceIndex);
+    if (characters.size() <= kKeptLinesAtMost)
+        cells->lines.resize(size_t(characters.size()));
+    mKeptCells = cells;
+    return cells;
+}
+
+void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &rect, const FaceCharacterMap &coverage,
+                                               const std::shared_ptr<GNFont> &font, int faceIndex) const
+{
+    const QList<char32_t> characters = charactersToDraw(coverage);
+    if (characters.isEmpty())
+        return;
+    const std::shared_ptr<KeptCells> held = keptCells(rect, characters, font, faceIndex);
+    KeptCells &cells = *held;
+    // One state saved for all the cells: only those whose ink crosses their
+    // cell are clipped, each under a state of its own.
+    painter.save();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
         const PaintSteps::Step step;
         if (step.stop())
             break;
         if (step.skip())
             continue;
-        const QRectF box = characterRect(rect, int(qint64(c) - qint64(mStartCharacter) - 1));
-        const QString character = QString::fromUcs4(&c, 1);
-        // A drawer of no text draws nothing (and would lose its settings).
-        if (character.isEmpty())
-            continue;
-        try {
-            if (drawer) {
-                drawer->setContents(character);
-            } else {
-                auto made = GNFieldTextDrawers::singleLine(character, bool(font), font, faceIndex, mFontNameFont, false);
-                made->setFontSize(size);
-                made->setForegroundColor(mCharacterColor);
-                made->setTextJustification(2);
-                made->setVerticalJustification(1);
-                drawer = std::move(made);
+        std::optional<GNLaidOutLine> unkept;
+        std::optional<GNLaidOutLine> &line = cells.lines.empty() ? unkept : cells.lines[size_t(i)];
+        if (!line) {
+            const char32_t c = characters[i];
+            const QRectF box = characterRect(rect, int(qint64(c) - qint64(mStartCharacter) - 1));
+            const QString character = QString::fromUcs4(&c, 1);
+            line.emplace();
+            // A drawer of no text draws nothing (and would lose its settings).
+            if (!character.isEmpty()) {
+                try {
+                    if (cells.drawer) {
+                        cells.drawer->setContents(character);
+                    } else {
+                        auto made = GNFieldTextDrawers::singleLine(character, bool(font), font, faceIndex,
+                                                                   mFontNameFont, false);
+                        made->setFontSize(cells.size);
+                        made->setForegroundColor(mCharacterColor);
+                        made->setTextJustification(2);
+                        made->setVerticalJustification(1);
+                        cells.drawer = std::move(made);
+                    }
+                    *line = cells.drawer->layOut(box);
+                } catch (const PlatformException &) {
+                    // This cell stays empty.
+                }
             }
-            drawer->draw(&painter, box);
+        }
+        try {
+            line->drawInside(&painter);
         } catch (const PlatformException &) {
             // This cell stays empty.
         }
     }
+    painter.restore();
 }
 
 void GNPrintPagewrightCharGrid::drawCharCodes(QPainter &painter, const QRectF &rect) const

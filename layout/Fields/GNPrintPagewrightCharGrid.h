@@ -2,6 +2,8 @@
 
 #include "layout/Fields/GNPrintPagewrightSingleFontField.h"
 
+#include <memory>
+
 class FaceCharacterMap;
 
 // A table of consecutive code points in the printed face: rows and columns
@@ -21,6 +23,12 @@ class FaceCharacterMap;
 // A layout cannot make the grid endless: rows and columns are never
 // negative, and only the first kMaxCells cells (whole rows of them) are
 // drawn.
+//
+// The characters' cells are laid out once (their face found, each character
+// shaped and placed in the field's own units) and drawn from that at every
+// paint and zoom (in grids of up to 1,024 characters), until the field's drawing changes, the cells' rectangle or
+// characters do, the face the font gives is another, or the font names'
+// answers are forgotten.
 class GNPrintPagewrightCharGrid : public GNPrintPagewrightSingleFontField
 {
     GN_LAYOUT_FIELD_KIND(GNPrintPagewrightCharGrid)
@@ -101,7 +109,8 @@ public:
     // such face.
     static FaceCharacterMap coverage(const std::shared_ptr<GNFont> &font, int faceIndex, const QString &fontName);
 
-    // The three layers of the grid.
+    // The three layers of the grid. The characters' cells, as laid out,
+    // are kept for the next drawing.
     void drawGridLines(QPainter &painter, const QRectF &rect) const;
     void drawBoxes(QPainter &painter, const QRectF &rect) const;
     void drawCharacters(QPainter &painter, const QRectF &rect, const FaceCharacterMap &coverage,
@@ -115,6 +124,15 @@ protected:
     bool drawsWithoutFont() const override { return true; }
 
 private:
+    struct KeptCells;
+    // The kept cells of those characters drawn into rect in face faceIndex of
+    // font (or without one), made afresh (none laid out yet) unless they are
+    // still current.
+    std::shared_ptr<KeptCells> keptCells(const QRectF &rect, const QList<char32_t> &characters,
+                                         const std::shared_ptr<GNFont> &font, int faceIndex) const;
+    // The size the characters are drawn at: the field's font size, smaller
+    // beside a label band too tall to leave room for their line.
+    int characterSize(const QRectF &rect, char32_t first, const std::shared_ptr<GNFont> &font, int faceIndex) const;
     void drawGrid(QPainter &painter, const QRectF &rect, const FaceCharacterMap &coverage,
                   const std::shared_ptr<GNFont> &font, int faceIndex) const;
 
@@ -128,4 +146,7 @@ private:
     int mRows = 16;
     int mColumns = 16;
     float mLineWeight = 0.5f;
+    // Replaced, never changed, when no longer current: a copy holding the
+    // same cells draws the same until one of the two changes.
+    mutable std::shared_ptr<KeptCells> mKeptCells;
 };

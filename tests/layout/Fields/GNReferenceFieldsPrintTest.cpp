@@ -4,8 +4,10 @@
 // with what outside readers (fc-query, fontTools) say of the same files.
 
 #include "FieldsOnPaperFixture.h"
+#include "core/Misc/GNSingleLineDrawer.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Sets/GNSetsManager.h"
+#include "layout/Fields/GNFieldTextDrawers.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
 #include "layout/Fields/GNPrintPagewrightFontInfo.h"
 #include "layout/Fields/GNPrintPagewrightFontSizes.h"
@@ -14,14 +16,18 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "platform/Fonts/FaceCharacterMap.h"
+#include "platform/Fonts/TextLayout.h"
 #include "platform/Printing/PrintInfo.h"
 #include "platform/Coding/PropertyList.h"
 
+#include <QDir>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -407,6 +413,162 @@ TEST_F(ReferenceFieldsOnPaper, CharGridLabelsTheCellsAFaceLacksAndAMissingFontHa
     const auto font = GNPrintPagewrightSingleFontField::fontForPage(mSet, {0}, 1);
     EXPECT_TRUE(GNPrintPagewrightCharGrid::coverage(font, 5, QString()).isEmpty());
     EXPECT_FALSE(GNPrintPagewrightCharGrid::coverage(font, 0, QString()).isEmpty());
+}
+
+// What draw paints on white into the rectangle at that zoom, as a page
+// paints it.
+QImage paintedAt(const QRectF &rect, qreal scale, const std::function<void(QPainter &)> &draw)
+{
+    QImage image((rect.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    painter.translate(-rect.topLeft());
+    draw(painter);
+    return image;
+}
+
+// What draw paints into the rectangle printed to a PDF page of its size, as
+// poppler shows the page at 144 dpi.
+QImage printedAndShown(const QString &folder, const QString &name, const QRectF &rect,
+                       const std::function<void(QPainter &)> &draw)
+{
+    const QString pdf = QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageLayout(QPageLayout(QPageSize(rect.size(), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        painter.scale(writer.resolution() / 72.0, writer.resolution() / 72.0);
+        painter.translate(-rect.topLeft());
+        draw(painter);
+    }
+    const QString prefix = QDir(folder).filePath(name);
+    TestSupport::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                                      QStringLiteral("-singlefile"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The grid's characters drawn at that zoom.
+void drawCharacters(QPainter &painter, const GNPrintPagewrightCharGrid &grid, const std::shared_ptr<GNFont> &font)
+{
+    grid.drawCharacters(painter, grid.bounds(), GNPrintPagewrightCharGrid::coverage(font, 0, QString()), font, 0);
+}
+
+QImage drawnCharacters(const GNPrintPagewrightCharGrid &grid, const std::shared_ptr<GNFont> &font, qreal scale)
+{
+    return paintedAt(grid.bounds(), scale, [&](QPainter &painter) { drawCharacters(painter, grid, font); });
+}
+
+// The same drawn the long way, each cell's character laid out afresh by a
+// drawer and clipped to its cell (a grid without labels, whose characters
+// are drawn at its font size).
+void drawCellByCell(QPainter &painter, const GNPrintPagewrightCharGrid &grid, const std::shared_ptr<GNFont> &font)
+{
+    for (const char32_t c : grid.charactersToDraw(GNPrintPagewrightCharGrid::coverage(font, 0, QString()))) {
+        auto drawer = GNFieldTextDrawers::singleLine(QString::fromUcs4(&c, 1), true, font, 0, QString(), false);
+        drawer->setFontSize(grid.fontSize());
+        drawer->setForegroundColor(grid.characterColor());
+        drawer->setTextJustification(2);
+        drawer->setVerticalJustification(1);
+        drawer->draw(&painter, grid.characterRect(grid.bounds(), int(c - grid.startCharacter() - 1)));
+    }
+}
+
+QImage drawnCellByCell(const GNPrintPagewrightCharGrid &grid, const std::shared_ptr<GNFont> &font, qreal scale)
+{
+    return paintedAt(grid.bounds(), scale, [&](QPainter &painter) { drawCellByCell(painter, grid, font); });
+}
+
+// A grid of the same settings that has drawn nothing yet.
+std::shared_ptr<GNPrintPagewrightCharGrid> freshCopy(const GNPrintPagewrightCharGrid &grid)
+{
+    auto fresh = GNPrinterLayoutField::make<GNPrintPagewrightCharGrid>();
+    fresh->loadPropertyListRepresentation(grid.propertyListRepresentation());
+    fresh->setBounds(grid.bounds());
+    return fresh;
+}
+
+TEST_F(ReferenceFieldsOnPaper, CharGridKeepsItsLaidOutCellsAcrossZoomsAndDrawsThemAsEachCellAfresh)
+{
+    if (!havePoppler())
+        GTEST_FAIL() << "poppler-utils is not installed (scripts/install-deps.sh installs it)";
+    selectFonts({fixture(QStringLiteral("fonts/GnfixSans.ttf"))}, {0});
+    const auto font = GNPrintPagewrightSingleFontField::fontForPage(mSet, {0}, 1);
+    ASSERT_TRUE(font);
+    // Small characters lie inside their cells; large ones cross them and
+    // must be cut at the cells' edges as before.
+    for (const int size : {12, 40, 90}) {
+        SCOPED_TRACE(size);
+        auto grid = GNPrinterLayoutField::make<GNPrintPagewrightCharGrid>();
+        grid->setBounds(QRectF(30.5, 20.25, 320, 160));
+        grid->setRows(4);
+        grid->setColumns(8);
+        grid->setStartCharacter(64);
+        grid->setFontSize(size);
+        const QImage first = drawnCharacters(*grid, font, 1.0);
+        EXPECT_EQ(first, drawnCellByCell(*grid, font, 1.0));
+        for (const qreal scale : {1.25, 2.0, 0.5, 1.0}) {
+            SCOPED_TRACE(scale);
+            const quint64 shapedBefore = TextLayout::unitsShaped();
+            const QImage kept = drawnCharacters(*grid, font, scale);
+            // Drawn from the cells laid out at the first drawing.
+            EXPECT_EQ(TextLayout::unitsShaped(), shapedBefore);
+            EXPECT_EQ(kept, drawnCellByCell(*grid, font, scale));
+            EXPECT_EQ(kept, drawnCharacters(*freshCopy(*grid), font, scale));
+        }
+        // On paper too, where the cells are kept as well.
+        const QString name = QStringLiteral("grid%1").arg(size);
+        const QImage printed = printedAndShown(mTemp.path(), name, grid->bounds(),
+                                               [&](QPainter &painter) { drawCharacters(painter, *grid, font); });
+        ASSERT_FALSE(printed.isNull());
+        EXPECT_EQ(printed, printedAndShown(mTemp.path(), name + QStringLiteral("-cells"), grid->bounds(),
+                                           [&](QPainter &painter) { drawCellByCell(painter, *grid, font); }));
+    }
+}
+
+TEST_F(ReferenceFieldsOnPaper, CharGridLaysItsCellsOutAgainWhenTheRangeTheFaceOrTheSizeChanges)
+{
+    selectFonts({fixture(QStringLiteral("fonts/GnfixSans.ttf")), fixture(QStringLiteral("fonts/GnfixSerif.otf"))},
+                {0, 1});
+    const auto sans = GNPrintPagewrightSingleFontField::fontForPage(mSet, {0, 1}, 1);
+    const auto serif = GNPrintPagewrightSingleFontField::fontForPage(mSet, {0, 1}, 2);
+    ASSERT_TRUE(sans && serif);
+    ASSERT_NE(sans, serif);
+    struct Change
+    {
+        const char *name;
+        std::function<void(GNPrintPagewrightCharGrid &)> apply;
+        bool otherFace;
+    };
+    const std::vector<Change> changes{
+        {"another range", [](GNPrintPagewrightCharGrid &grid) { grid.setStartCharacter(96); }, false},
+        {"another size", [](GNPrintPagewrightCharGrid &grid) { grid.setFontSize(30); }, false},
+        {"another face", [](GNPrintPagewrightCharGrid &) {}, true},
+        {"labels that shrink the characters", [](GNPrintPagewrightCharGrid &grid) { grid.setCharCodeDisplay(2); },
+         false},
+        {"another colour", [](GNPrintPagewrightCharGrid &grid) { grid.setCharacterColor(Qt::red); }, false},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        auto grid = GNPrinterLayoutField::make<GNPrintPagewrightCharGrid>();
+        grid->setBounds(QRectF(0, 0, 240, 60));
+        grid->setRows(2);
+        grid->setColumns(8);
+        grid->setStartCharacter(64);
+        grid->setFontSize(20);
+        const QImage before = drawnCharacters(*grid, sans, 1.0);
+        change.apply(*grid);
+        const auto font = change.otherFace ? serif : sans;
+        for (const qreal scale : {1.0, 1.5}) {
+            SCOPED_TRACE(scale);
+            const QImage after = drawnCharacters(*grid, font, scale);
+            EXPECT_EQ(after, drawnCharacters(*freshCopy(*grid), font, scale));
+            if (scale == 1.0)
+                EXPECT_NE(after, before);
+        }
+    }
 }
 
 // ---- Font sizes ----

@@ -1,0 +1,180 @@
+#include "core/Misc/GNLaidOutLine.h"
+
+#include "platform/Foundation/TextLimits.h"
+
+#include <QPainter>
+#include <QTransform>
+#include <cmath>
+
+namespace {
+
+// What one line of the width can show, taken from the end the line break
+// mode keeps: the start, the end (truncated at the head), or both ends
+// (truncated in the middle).
+QString lineWorthFor(const QString &text, double width, double fontSize, int lineBreakMode)
+{
+    const qsizetype most = TextLimits::lineWorth(text, width, fontSize).size();
+    if (text.size() <= most)
+        return text;
+    auto tail = [&text](qsizetype length) {
+        qsizetype from = text.size() - length;
+        if (from > 0 && text.at(from).isLowSurrogate())
+            ++from;
+        return text.mid(from);
+    };
+    if (lineBreakMode == TextLayout::TruncateHead)
+        return tail(most);
+    if (lineBreakMode == TextLayout::TruncateMiddle)
+        return TextLimits::cut(text, most / 2) + tail(most / 2);
+    return TextLimits::cut(text, most);
+}
+
+// How far, in device pixels, a line's ink must stay inside its rectangle to
+// be drawn without the clip: more than antialiasing and hinting move a
+// glyph's pixels past its outline's extents.
+constexpr qreal kUnclippedMargin = 3;
+
+} // namespace
+
+GNSizedFont GNLaidOutLine::fontOf(const GNTextStorage &text)
+{
+    const auto &font = text.attributes().font;
+    return font && *font ? *font : GNTextDrawing::defaultFont();
+}
+
+GNLaidOutLine::GNLaidOutLine(const GNTextStorage &text, const QRectF &rect, qint32 verticalJustification,
+                             const GNLineClip &clip)
+    : mRect(rect), mClipToRect(clip.toRect)
+{
+    if (text.isEmpty())
+        return;
+    const GNSizedFont font = fontOf(text);
+    const GNParagraphStyle style = text.attributes().paragraphStyle.value_or(GNParagraphStyle{});
+    const FaceRenderer::Shaping shaping =
+        text.attributes().literalShaping ? FaceRenderer::Shaping::Literal : FaceRenderer::Shaping::Normal;
+    // Only the first line is drawn: no more than it can show is laid out,
+    // kept from the end that the line break mode shows.
+    int lineBreakMode = style.lineBreakMode;
+    QString shown = lineWorthFor(text.string(), rect.width(), font.size, lineBreakMode);
+    // A face without "…" has it drawn in the standard face.
+    GNSizedFont ellipsisFont;
+    qsizetype ellipsisAt = -1;
+    if (lineBreakMode == TextLayout::TruncateHead || lineBreakMode == TextLayout::TruncateTail
+        || lineBreakMode == TextLayout::TruncateMiddle) {
+        if (font.face) {
+            if (font.face->glyphForCodePoint(0x2026) == 0) {
+                ellipsisFont = GNTextDrawing::standardFont(1);
+                ellipsisFont.size = font.size;
+                if (ellipsisFont && ellipsisFont.face->glyphForCodePoint(0x2026) == 0)
+                    ellipsisFont = {};
+            }
+            shown = TextLayout::elided(shown, *font.face, font.size, rect.width(), lineBreakMode, shaping,
+                                       ellipsisFont.face.get(), &ellipsisAt);
+        }
+        lineBreakMode = TextLayout::Clip;
+    }
+    TextLayout layout(shown, font.face, font.size, shaping);
+    layout.layout(rect.width(), 0, lineBreakMode, style.alignment);
+
+    // The offset comes from the natural height of the whole text, every
+    // paragraph on one line, in single precision as the text system has it.
+    const float h = float(rect.height());
+    const float natural = float(layout.naturalHeight());
+    qreal dy = 0;
+    if (verticalJustification == 1)
+        dy = std::max(0.0f, (h - natural) * 0.5f);
+    else if (verticalJustification == 2)
+        dy = std::max(0.0f, h - natural);
+
+    if (layout.lines().isEmpty())
+        return;
+    // Ink that rises above the top it is held to (marks stacked above the
+    // face's ascent) moves the line down as far as it needs.
+    const std::optional<qreal> inkTop = clip.inkTop ? clip.inkTop
+                                                    : clip.toRect ? std::optional<qreal>(rect.top()) : std::nullopt;
+    const QRectF ink = inkTop ? layout.lineInk(0) : QRectF();
+    if (inkTop && !ink.isNull() && rect.y() + dy + ink.top() < *inkTop)
+        dy = *inkTop - rect.y() - ink.top();
+    const auto &attributes = text.attributes();
+    mForeground = attributes.foreground.value_or(Qt::black);
+    mBackground = attributes.background;
+    mOrigin = QPointF(rect.x(), rect.y() + dy);
+    if (!ellipsisFont || ellipsisAt < 0) {
+        if (!ink.isNull())
+            mInk = ink.translated(mOrigin);
+        mLayout = std::move(layout);
+        return;
+    }
+    // The cut line in three pieces: what is kept before the ellipsis and
+    // after it in the face, the ellipsis in the standard face between them.
+    const QString ellipsis(QChar(0x2026));
+    TextLayout head(shown.left(ellipsisAt), font.face, font.size, shaping);
+    TextLayout tail(shown.mid(ellipsisAt + 1), font.face, font.size, shaping);
+    head.layout(rect.width(), 0, TextLayout::Clip, TextLayout::AlignLeft);
+    tail.layout(rect.width(), 0, TextLayout::Clip, TextLayout::AlignLeft);
+    mHeadWidth = head.lines().isEmpty() ? 0 : head.lines().first().fullWidth;
+    const qreal tailWidth = tail.lines().isEmpty() ? 0 : tail.lines().first().fullWidth;
+    mEllipsisWidth = ellipsisFont.face->advance(ellipsis, ellipsisFont.size);
+    const qreal spare = std::max<qreal>(0, rect.width() - mHeadWidth - mEllipsisWidth - tailWidth);
+    const int alignment = style.alignment == TextLayout::AlignNatural ? TextLayout::AlignLeft : style.alignment;
+    mPiecesX = rect.x() + (alignment == TextLayout::AlignRight ? spare
+                           : alignment == TextLayout::AlignCenter ? spare / 2 : 0);
+    mEllipsisFont = ellipsisFont;
+    mHead = std::move(head);
+    mTail = std::move(tail);
+    mLayout = std::move(layout);
+}
+
+void GNLaidOutLine::draw(QPainter *painter) const
+{
+    if (isEmpty() || !painter)
+        return;
+    GNTextDrawing::GraphicsStateGuard state(painter);
+    if (mClipToRect)
+        painter->setClipRect(mRect, Qt::IntersectClip);
+    drawLine(painter);
+}
+
+void GNLaidOutLine::drawInside(QPainter *painter) const
+{
+    if (isEmpty() || !painter)
+        return;
+    if (mClipToRect && !inkInsideRect(*painter)) {
+        draw(painter);
+        return;
+    }
+    drawLine(painter);
+}
+
+bool GNLaidOutLine::inkInsideRect(const QPainter &painter) const
+{
+    // Only where the painter neither rotates nor shears do the rectangles
+    // map to the device's rectangles.
+    if (mInk.isNull())
+        return false;
+    const QTransform &toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale)
+        return false;
+    const QRectF ink = toDevice.mapRect(mInk).adjusted(-kUnclippedMargin, -kUnclippedMargin, kUnclippedMargin,
+                                                       kUnclippedMargin);
+    return toDevice.mapRect(mRect).contains(ink);
+}
+
+void GNLaidOutLine::drawLine(QPainter *painter) const
+{
+    if (!mHead) {
+        mLayout->drawLine(painter, 0, mOrigin, mForeground, mBackground);
+        return;
+    }
+    const qreal top = mOrigin.y();
+    qreal x = mPiecesX;
+    if (!mHead->lines().isEmpty())
+        mHead->drawLine(painter, 0, QPointF(x, top), mForeground, mBackground);
+    x += mHeadWidth;
+    painter->setPen(mForeground);
+    mEllipsisFont.face->drawText(painter, QPointF(x, top + mLayout->lines().first().baseline), QString(QChar(0x2026)),
+                                 mEllipsisFont.size);
+    x += mEllipsisWidth;
+    if (!mTail->lines().isEmpty())
+        mTail->drawLine(painter, 0, QPointF(x, top), mForeground, mBackground);
+}
