@@ -284,7 +284,9 @@ TEST_F(OpeningLayoutPictures, CloseAndQuitWhileReadingEndTheHelperAtOnce)
         GNLayoutPictureReader::clearShared();
         bool closed = false;
         const Opening opening = open(layout, [&](Opening &o, int) {
-            if (closed || !QFileInfo::exists(pids) || GNPdfPictureProcess::helpersRunning() == 0)
+            // The helper's id written whole (the file is made before the
+            // line is in it).
+            if (closed || !TestSupport::readFile(pids).endsWith('\n') || GNPdfPictureProcess::helpersRunning() == 0)
                 return;
             closed = true;
             if (c.quit)
