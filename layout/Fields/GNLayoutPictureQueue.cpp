@@ -73,11 +73,11 @@ void GNLayoutPictureQueue::runNext()
     mAsked.reset();
     const bool done = runQueueStep(this, step);
     if (!done && mAsked) {
-        const auto [pdf, imageLimit] = *std::exchange(mAsked, std::nullopt);
-        const QByteArray key = answerKey(pdf, imageLimit);
-        if (!mAnswers.contains(key)) {
+        const Asked asked = *std::exchange(mAsked, std::nullopt);
+        if (!mAnswers.contains(asked.key)) {
             mChecking = GNPdfPictureProcess::checkLater(
-                pdf, imageLimit, [weak = weak_from_this(), key](const GNPdfPictureProcess::Result &result) {
+                asked.pdf, asked.imageLimit,
+                [weak = weak_from_this(), key = asked.key](const GNPdfPictureProcess::Result &result) {
                     const auto queue = weak.lock();
                     if (!queue)
                         return;
@@ -144,7 +144,7 @@ std::optional<GNPdfPictureProcess::Result> GNLayoutPictureQueue::check(const QBy
         return *answer;
     if (queue->mWaiting)
         return GNPdfPictureProcess::check(pdf, imageLimit);
-    queue->mAsked = std::make_pair(pdf, imageLimit);
+    queue->mAsked = Asked{pdf, imageLimit, key};
     return std::nullopt;
 }
 

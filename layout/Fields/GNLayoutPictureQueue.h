@@ -82,8 +82,14 @@ private:
     // The checks answered for the step waiting, by the PDF's digest and the
     // image pixels it was checked up to.
     QHash<QByteArray, GNPdfPictureProcess::Result> mAnswers;
-    // The check the step running asked for.
-    std::optional<std::pair<QByteArray, qint64>> mAsked;
+    // The check the step running asked for, with the key of its answer.
+    struct Asked
+    {
+        QByteArray pdf;
+        qint64 imageLimit = 0;
+        QByteArray key;
+    };
+    std::optional<Asked> mAsked;
     // The check running in the background, 0 for none.
     quint64 mChecking = 0;
     bool mScheduled = false;
