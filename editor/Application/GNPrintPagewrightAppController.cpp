@@ -349,6 +349,8 @@ GNPrintPagewrightAppController::makeWindow(const std::shared_ptr<GNPrintPagewrig
         ++mUntitledCount;
         document->setUntitledName(mUntitledCount == 1 ? tr("Untitled") : tr("Untitled %1").arg(mUntitledCount));
     }
+    // Pictures pasted or dropped into a new layout come as read too.
+    document->setReadsPicturesLater(true);
     auto *window = new GNPrintPagewrightWindowController(document, this);
     // Once the panels stand, each new window opens in the room they leave,
     // clear of the other windows where it can be (the windows given at the

@@ -5,6 +5,7 @@
 
 #include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "layout/Layers/GNLayoutLimits.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -174,13 +176,8 @@ bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *error
         layers.append(layer);
     }
     collecting.reset();
-    if (pictures && pictures->stepsLeft() > 0) {
-        mPictureQueue = pictures;
-        pictures->start([document = QPointer<GNPrintPagewrightDocument>(this)] {
-            if (document)
-                Q_EMIT document->picturesRead();
-        });
-    }
+    if (pictures && pictures->stepsLeft() > 0)
+        startReadingPictures(pictures);
     if (found.skippedFields > 0)
         found.fieldProblem = GNLayoutLimits::firstFieldProblem(*dict);
 
@@ -233,6 +230,58 @@ void GNPrintPagewrightDocument::readPicturesNow() const
 {
     if (mPictureQueue)
         mPictureQueue->finishNow();
+}
+
+void GNPrintPagewrightDocument::startReadingPictures(const std::shared_ptr<GNLayoutPictureQueue> &pictures)
+{
+    mPictureQueue = pictures;
+    pictures->start([document = QPointer<GNPrintPagewrightDocument>(this)] {
+        if (document)
+            Q_EMIT document->picturesRead();
+    });
+}
+
+void GNPrintPagewrightDocument::readPicturesLaterWhile(const std::function<void()> &reading)
+{
+    if (!mReadsPicturesLater) {
+        reading();
+        return;
+    }
+    // After the pictures still to be read, in turn; or read from now on.
+    const bool going = mPictureQueue && mPictureQueue->stepsLeft() > 0;
+    const auto pictures = going ? mPictureQueue : std::make_shared<GNLayoutPictureQueue>();
+    {
+        const GNLayoutPictureQueue::Collect collecting(pictures);
+        reading();
+    }
+    if (!going && pictures->stepsLeft() > 0)
+        startReadingPictures(pictures);
+}
+
+void GNPrintPagewrightDocument::followPicturesBeingRead()
+{
+    if (!mReadsPicturesLater)
+        return;
+    QSet<const void *> inLayers;
+    QList<std::shared_ptr<GNPrintPagewrightImage>> unqueued;
+    for (const LayerPtr &layer : mLayoutLayers) {
+        for (const FieldPtr &field : layer->layoutFields()) {
+            const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+            if (!image || !image->isPictureBeingRead())
+                continue;
+            inLayers.insert(image.get());
+            if (!mPictureQueue || !mPictureQueue->holds(image.get()))
+                unqueued.append(image);
+        }
+    }
+    if (mPictureQueue)
+        mPictureQueue->remove([&inLayers](const void *owner) { return owner && !inLayers.contains(owner); });
+    if (!unqueued.isEmpty()) {
+        readPicturesLaterWhile([&unqueued] {
+            for (const auto &image : unqueued)
+                image->readPictureLater(*GNLayoutPictureQueue::collecting());
+        });
+    }
 }
 
 void GNPrintPagewrightDocument::stopReadingPictures()

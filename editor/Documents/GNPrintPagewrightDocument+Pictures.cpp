@@ -205,11 +205,15 @@ void GNPrintPagewrightDocument::showPicturesOutsideFolder(const QStringList &fil
     // The files named, recorded together, with one write.
     GNChosenPictureFiles::noteAllowed(allowed);
     // The pictures the layout named all along, now shown: no step to undo.
+    // A PDF picture among them is checked in the background, when pictures
+    // are read later.
     mUndoManager.disableUndoRegistration();
-    for (const FieldPtr &field : picturesOutsideFolder()) {
-        const auto image = std::static_pointer_cast<GNPrintPagewrightImage>(field);
-        if (named.contains(image->outsidePictureFile()))
-            image->showPictureFromOutside();
-    }
+    readPicturesLaterWhile([this, &named] {
+        for (const FieldPtr &field : picturesOutsideFolder()) {
+            const auto image = std::static_pointer_cast<GNPrintPagewrightImage>(field);
+            if (named.contains(image->outsidePictureFile()))
+                image->showPictureFromOutside();
+        }
+    });
     mUndoManager.enableUndoRegistration();
 }

@@ -210,7 +210,12 @@ void GNPrintPagewrightDocument::undoStacksChanged()
     // Undo and redo announce themselves twice: while running, then once
     // done. A step made outside them throws away the redo steps, and with
     // them the saved state when it lay among those.
-    if (mUndoManager.isUndoing() || mUndoManager.isRedoing()) {
+    const bool running = mUndoManager.isUndoing() || mUndoManager.isRedoing();
+    // A field whose picture is still to be read may have left the layout or
+    // come back: by an undo or redo, or by an edit while pictures are read
+    // (deleted, cut, a copy of one brought in).
+    const bool follow = !running && (mSeenUndoOrRedo || picturesLeftToRead() > 0);
+    if (running) {
         mSeenUndoOrRedo = true;
     } else if (mSeenUndoOrRedo) {
         mSeenUndoOrRedo = false;
@@ -218,6 +223,8 @@ void GNPrintPagewrightDocument::undoStacksChanged()
         mCleanUndoCount = -1;
     }
     mLastRedoCount = mUndoManager.redoCount();
+    if (follow)
+        followPicturesBeingRead();
     announceUndoState();
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -162,6 +163,13 @@ public:
     // picturesRead() is signalled. Off unless set (the editor's open sets
     // it).
     void setReadsPicturesLater(bool later) { mReadsPicturesLater = later; }
+    // Runs reading (fields pasted or dropped, pictures allowed from outside
+    // the folder) with the pictures it reads left to be read so too, after
+    // those still to be read, when pictures are read later; at once
+    // otherwise. A field taken out of the layout meanwhile (its paste
+    // undone) is not read, a helper checking its picture ended at once; one
+    // put back (redone) is read again.
+    void readPicturesLaterWhile(const std::function<void()> &reading);
     // How many image fields still wait for their pictures to be read.
     int picturesLeftToRead() const;
     // Reads the pictures left now, each PDF's check waited for (a print, an
@@ -219,6 +227,8 @@ public:
     // the user was shown): they are recorded, all with one write, and the
     // pictures of those files read. A picture outside of another file stays
     // unread. No edit of the layout (nothing to undo, nothing to save).
+    // A PDF picture's check is left to the pictures read later, when they
+    // are (readPicturesLaterWhile).
     void showPicturesOutsideFolder(const QStringList &files);
 
 Q_SIGNALS:
@@ -236,6 +246,9 @@ private:
     void postLayersChanged();
     void undoStacksChanged();
     void announceUndoState();
+    void startReadingPictures(const std::shared_ptr<GNLayoutPictureQueue> &pictures);
+    // The pictures left to read are those of the fields in the layers.
+    void followPicturesBeingRead();
 
     LayerList mLayoutLayers;
     int mCurrentLayer = 0;

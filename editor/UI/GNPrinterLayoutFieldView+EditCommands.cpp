@@ -5,6 +5,7 @@
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <cmath>
 
@@ -305,7 +307,10 @@ bool GNPrinterLayoutFieldView::pasteLayoutFields(const QMimeData *data)
         UserInteraction::inform(window(), UserInteraction::AlertStyle::Warning, tr("Nothing was pasted."), error);
         return false;
     }
-    const auto fields = own->layoutFieldsFromDrawDocumentDictionary(*dict);
+    // A PDF picture among them is checked in the background, as a layout's
+    // are when it opens.
+    GNPrintPagewrightDocument::FieldList fields;
+    own->readPicturesLaterWhile([&] { fields = own->layoutFieldsFromDrawDocumentDictionary(*dict); });
     if (bytes != mPasteboardContents) {
         // Contents from elsewhere land first where they were.
         mPasteboardContents = bytes;
@@ -625,33 +630,81 @@ bool GNPrinterLayoutFieldView::makeNewImageFromContentsOfFile(const QString &pat
 {
     if (!isPictureFileName(path))
         return false;
-    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readFile(path);
-    if (picture.isNull()) {
-        UserInteraction::inform(window(), UserInteraction::AlertStyle::Warning, tr("The picture cannot be placed."),
-                                picture.error);
-        return false;
-    }
-    return insertNewImage(picture, topLeft, actionKey);
+    GNLayoutPictureReader::Picture picture;
+    readPicturesLaterWhile([&] {
+        picture = GNLayoutPictureReader::readFile(path);
+        if (picture.checkPending)
+            placePictureWhenRead(picture.data, topLeft, actionKey, true, {});
+    });
+    return picture.checkPending || placeReadPicture(picture, topLeft, actionKey, true, {});
 }
 
 bool GNPrinterLayoutFieldView::makeNewImageFromMimeData(const QMimeData *data, QPointF topLeft, const char *actionKey)
 {
     if (!data)
         return false;
+    // A picture handed over already decoded, taken when the data holds no
+    // other picture read.
+    const auto decoded = [data] { return data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage(); };
     for (const QString &type : pictureMimeTypes()) {
         if (!data->hasFormat(type))
             continue;
         // Other programs' bytes are read like a file's, within the same
         // bounds.
-        const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(data->data(type));
+        GNLayoutPictureReader::Picture picture;
+        const QByteArray bytes = data->data(type);
+        readPicturesLaterWhile([&] {
+            picture = GNLayoutPictureReader::readData(bytes);
+            if (picture.checkPending)
+                placePictureWhenRead(bytes, topLeft, actionKey, false, decoded());
+        });
+        if (picture.checkPending)
+            return true;
         if (!picture.isNull())
             return insertNewImage(picture, topLeft, actionKey);
     }
-    if (!data->hasImage())
-        return false;
-    // A picture handed over already decoded: kept only within the reader's
-    // bounds, and embedded as PNG.
-    const QImage image = qvariant_cast<QImage>(data->imageData());
+    return insertDecodedImage(decoded(), topLeft, actionKey);
+}
+
+void GNPrinterLayoutFieldView::readPicturesLaterWhile(const std::function<void()> &reading)
+{
+    if (const auto own = drawDocument())
+        own->readPicturesLaterWhile(reading);
+    else
+        reading();
+}
+
+void GNPrinterLayoutFieldView::placePictureWhenRead(const QByteArray &data, QPointF topLeft, const char *actionKey,
+                                                    bool fromFile, const QImage &fallback)
+{
+    const auto queue = GNLayoutPictureQueue::collecting();
+    if (!queue)
+        return;
+    queue->add([view = QPointer<GNPrinterLayoutFieldView>(this), data, topLeft, actionKey, fromFile, fallback] {
+        const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(data);
+        if (picture.checkPending)
+            return false;
+        if (view)
+            view->placeReadPicture(picture, topLeft, actionKey, fromFile, fallback);
+        return true;
+    });
+}
+
+bool GNPrinterLayoutFieldView::placeReadPicture(const GNLayoutPictureReader::Picture &picture, QPointF topLeft,
+                                                const char *actionKey, bool fromFile, const QImage &fallback)
+{
+    if (!picture.isNull())
+        return insertNewImage(picture, topLeft, actionKey);
+    if (!fromFile)
+        return insertDecodedImage(fallback, topLeft, actionKey);
+    UserInteraction::inform(window(), UserInteraction::AlertStyle::Warning, tr("The picture cannot be placed."),
+                            picture.error);
+    return false;
+}
+
+bool GNPrinterLayoutFieldView::insertDecodedImage(const QImage &image, QPointF topLeft, const char *actionKey)
+{
+    // Kept only within the reader's bounds, and embedded as PNG.
     if (image.isNull() || image.width() > GNLayoutPictureReader::kMaxSide || image.height() > GNLayoutPictureReader::kMaxSide
         || qint64(image.width()) * image.height() > GNLayoutPictureReader::kMaxPixels)
         return false;

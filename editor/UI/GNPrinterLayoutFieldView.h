@@ -165,7 +165,10 @@ public:
     // name is not a picture's, or data that is no picture, makes nothing),
     // in front of the current layer of the view's document and selected.
     // The picture is embedded; one too large for the page is scaled down to
-    // fit it. Named undo step when actionKey is given.
+    // fit it. Named undo step when actionKey is given. A PDF picture is
+    // checked in the background when the document reads its pictures later
+    // (GNPrintPagewrightDocument::readPicturesLaterWhile), the window
+    // answering meanwhile, and placed once read (true then).
     bool makeNewImageFromContentsOfFile(const QString &path, QPointF topLeft, const char *actionKey = nullptr);
     bool makeNewImageFromMimeData(const QMimeData *data, QPointF topLeft, const char *actionKey = nullptr);
     // The one local file a drag or the clipboard names; empty when it
@@ -226,6 +229,19 @@ private:
     // Makes the copy's pictures again once all its PDF pictures came.
     void finishCopy(const std::shared_ptr<PendingCopy> &pending);
     bool insertNewImage(const GNLayoutPictureReader::Picture &picture, QPointF topLeft, const char *actionKey);
+    // Places a picture read from a file (a refusal told the user) or from
+    // other programs' data (one refused gives way to fallback, the picture
+    // the data also held decoded, if any).
+    bool placeReadPicture(const GNLayoutPictureReader::Picture &picture, QPointF topLeft, const char *actionKey,
+                          bool fromFile, const QImage &fallback);
+    bool insertDecodedImage(const QImage &image, QPointF topLeft, const char *actionKey);
+    // Runs reading with the pictures it reads left to the document's read
+    // later (GNPrintPagewrightDocument::readPicturesLaterWhile).
+    void readPicturesLaterWhile(const std::function<void()> &reading);
+    // The picture of data, whose PDF check the pictures read later asked
+    // for, placed as placeReadPicture() does once read.
+    void placePictureWhenRead(const QByteArray &data, QPointF topLeft, const char *actionKey, bool fromFile,
+                              const QImage &fallback);
 
     std::weak_ptr<GNPrintPagewrightDocument> mDocument;
     ToolProvider mToolProvider;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -26,10 +27,31 @@ GNLayoutPictureQueue::~GNLayoutPictureQueue()
     drop();
 }
 
-void GNLayoutPictureQueue::add(Step step)
+void GNLayoutPictureQueue::add(Step step, const void *owner)
 {
-    mSteps.push_back(std::move(step));
+    mSteps.push_back(Entry{std::move(step), owner, ++mLastSerial});
     if (mStarted)
+        scheduleNext();
+}
+
+bool GNLayoutPictureQueue::holds(const void *owner) const
+{
+    return owner && std::any_of(mSteps.cbegin(), mSteps.cend(), [owner](const Entry &entry) { return entry.owner == owner; });
+}
+
+void GNLayoutPictureQueue::remove(const std::function<bool(const void *owner)> &which)
+{
+    if (std::none_of(mSteps.cbegin(), mSteps.cend(), [&which](const Entry &entry) { return which(entry.owner); }))
+        return;
+    // The check out is the first step's.
+    if (which(mSteps.front().owner)) {
+        if (mChecking)
+            GNPdfPictureProcess::cancelCheck(std::exchange(mChecking, 0));
+        if (tQueueRunning != this)
+            mAnswers.clear();
+    }
+    std::erase_if(mSteps, [&which](const Entry &entry) { return which(entry.owner); });
+    if (mStarted && !mWaiting)
         scheduleNext();
 }
 
@@ -69,10 +91,13 @@ void GNLayoutPictureQueue::runNext()
         finished();
         return;
     }
-    const Step step = mSteps.front();
+    const Entry entry = mSteps.front();
     mAsked.reset();
-    const bool done = runQueueStep(this, step);
-    if (!done && mAsked) {
+    const bool done = runQueueStep(this, entry.step);
+    // The step may have been removed as it ran.
+    const auto at = std::find_if(mSteps.begin(), mSteps.end(),
+                                 [&entry](const Entry &left) { return left.serial == entry.serial; });
+    if (!done && at != mSteps.end() && mAsked) {
         const Asked asked = *std::exchange(mAsked, std::nullopt);
         if (!mAnswers.contains(asked.key)) {
             mChecking = GNPdfPictureProcess::checkLater(
@@ -90,8 +115,8 @@ void GNLayoutPictureQueue::runNext()
     }
     // Read (a step that asks again for what it was answered is done with
     // too, never run for ever).
-    if (!mSteps.empty())
-        mSteps.pop_front();
+    if (at != mSteps.end())
+        mSteps.erase(at);
     mAnswers.clear();
     if (mSteps.empty())
         finished();
@@ -105,7 +130,7 @@ void GNLayoutPictureQueue::finishNow()
         GNPdfPictureProcess::cancelCheck(std::exchange(mChecking, 0));
     mWaiting = true;
     while (!mSteps.empty()) {
-        const Step step = std::move(mSteps.front());
+        const Step step = std::move(mSteps.front().step);
         mSteps.pop_front();
         runQueueStep(this, step);
         mAnswers.clear();

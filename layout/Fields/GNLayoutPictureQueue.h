@@ -33,9 +33,17 @@ public:
     GNLayoutPictureQueue(const GNLayoutPictureQueue &) = delete;
     GNLayoutPictureQueue &operator=(const GNLayoutPictureQueue &) = delete;
 
-    void add(Step step);
+    // owner: what the step reads for (a field), by which remove() finds
+    // it; null for none.
+    void add(Step step, const void *owner = nullptr);
     // The steps not yet done.
     int stepsLeft() const { return int(mSteps.size()); }
+    // Whether a step left reads for owner.
+    bool holds(const void *owner) const;
+    // Forgets the steps left whose owner which takes (fields no longer in
+    // the layout): a helper checking for one is ended at once, and the
+    // steps after them go on.
+    void remove(const std::function<bool(const void *owner)> &which);
     // Runs the steps from the event loop, one a turn; whenDone is called
     // once after the last (and not when they are dropped).
     void start(std::function<void()> whenDone = {});
@@ -78,7 +86,14 @@ private:
     void finished();
     static QByteArray answerKey(const QByteArray &pdf, qint64 imageLimit);
 
-    std::deque<Step> mSteps;
+    struct Entry
+    {
+        Step step;
+        const void *owner = nullptr;
+        quint64 serial = 0;
+    };
+    std::deque<Entry> mSteps;
+    quint64 mLastSerial = 0;
     // The checks answered for the step waiting, by the PDF's digest and the
     // image pixels it was checked up to.
     QHash<QByteArray, GNPdfPictureProcess::Result> mAnswers;

@@ -778,6 +778,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
         = GNLayoutPictureQueue::check(data, std::min(kMaxPixels, workLeft));
     if (!answered) {
         Picture picture;
+        picture.data = data;
         picture.checkPending = true;
         return picture;
     }

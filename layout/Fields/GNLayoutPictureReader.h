@@ -135,7 +135,8 @@ public:
         bool outside = false;
         // Not read yet: a PDF picture whose check its layout's pictures
         // read later (GNLayoutPictureQueue) have asked for in the
-        // background; read again once it is answered.
+        // background; read again (from data, its bytes) once it is
+        // answered.
         bool checkPending = false;
         // No picture: refused, or (with no error) checked and not decoded
         // yet. A PDF picture checked has its page and no copy yet.

@@ -303,18 +303,44 @@ void GNPrintPagewrightImage::showPictureFromOutside()
 {
     if (mOutsideFile.isEmpty())
         return;
-    if (QFileInfo(mImagePath).canonicalFilePath() != mOutsideFile) {
-        // The link now leads elsewhere: not what the user allowed.
-        mImageError = QStringLiteral("The picture \"%1\" no longer leads to \"%2\", the file you allowed.")
-                          .arg(mImagePath, mOutsideFile);
-        mOutsideFile.clear();
-        return;
-    }
     // Checked now, decoded when drawn, as a layout's pictures are: read from
     // the file allowed, by its own path, whatever the layout's path leads
-    // to by now.
+    // to by now. Those waiting for pictures read later wait their turn.
     const QString allowed = mOutsideFile;
+    const auto queue = GNLayoutPictureQueue::collecting();
+    const bool read = queue && queue->stepsLeft() > 0 ? false : takeAllowedPicture(allowed);
+    if (!read && queue) {
+        mOutsideFile.clear();
+        mPending = PendingPicture{{}, std::nullopt, std::nullopt, pictureName(),
+                                  GNLayoutPictureReader::FolderScope::current(), allowed};
+        readPictureLater(*queue);
+    }
+}
+
+bool GNPrintPagewrightImage::takeAllowedPicture(const QString &allowed)
+{
+    if (QFileInfo(mImagePath).canonicalFilePath() != allowed) {
+        // The link now leads elsewhere: not what the user allowed.
+        mImageError = QStringLiteral("The picture \"%1\" no longer leads to \"%2\", the file you allowed.")
+                          .arg(mImagePath, allowed);
+        mOutsideFile.clear();
+        return true;
+    }
+    mCheckPending = false;
     takePictureFile(mImagePath, GNLayoutPictureReader::Reach::Recorded, true, allowed);
+    return !mCheckPending;
+}
+
+void GNPrintPagewrightImage::readPictureLater(GNLayoutPictureQueue &queue)
+{
+    if (!mPending || queue.holds(this))
+        return;
+    queue.add(
+        [weak = weak_from_this()] {
+            const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(weak.lock());
+            return !field || field->readPendingPicture();
+        },
+        this);
 }
 
 QString GNPrintPagewrightImage::pictureName() const
@@ -670,7 +696,7 @@ QVariantMap GNPrintPagewrightImage::propertyListRepresentation() const
 {
     QVariantMap plist = GNPrinterLayoutField::propertyListRepresentation();
     plist.insert(QStringLiteral("StoreFileReference"), flagText(mStoreFileReference));
-    if (mPending) {
+    if (mPending && mPending->allowedFile.isEmpty()) {
         // Still to be read: kept as the layout gave it.
         if (mPending->imagePath)
             plist.insert(QStringLiteral("ImagePath"), *mPending->imagePath);
@@ -778,7 +804,8 @@ bool GNPrintPagewrightImage::readPendingPicture()
     UndoManager *const undo = undoManager();
     if (undo)
         undo->disableUndoRegistration();
-    const bool read = loadPicture(pending.embedded, pending.imagePath);
+    const bool read = pending.allowedFile.isEmpty() ? loadPicture(pending.embedded, pending.imagePath)
+                                                    : takeAllowedPicture(pending.allowedFile);
     if (undo)
         undo->enableUndoRegistration();
     if (!read) {
@@ -813,11 +840,8 @@ void GNPrintPagewrightImage::loadPropertyListRepresentation(const QVariantMap &p
                 name = QFileInfo(alias->path()).fileName();
         }
         mPending = PendingPicture{embedded, imagePath, std::nullopt, name,
-                                  GNLayoutPictureReader::FolderScope::current()};
-        queue->add([weak = weak_from_this()] {
-            const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(weak.lock());
-            return !field || field->readPendingPicture();
-        });
+                                  GNLayoutPictureReader::FolderScope::current(), {}};
+        readPictureLater(*queue);
     }
     if (const auto flag = readFlag(plist, "FlippedHorizontally"))
         setFlippedHorizontally(*flag);

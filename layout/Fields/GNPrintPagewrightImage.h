@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class GNLayoutPictureQueue;
+
 // A picture on the page, the same on every page. It comes from a file (kept
 // as an alias record, and its bytes embedded unless the layout only refers
 // to the file) or from pasted or dropped picture data (always embedded).
@@ -104,6 +106,9 @@ public:
     // The user allowed the picture outside the layout's folder (the caller
     // records it, GNChosenPictureFiles::noteAllowed): it is read, while the
     // path still leads to the file offered, from the file offered itself.
+    // While a GNLayoutPictureQueue collects, a PDF picture's check (and the
+    // reading of a picture after one waiting) is left to it, as a layout's
+    // are: the picture is being read till then.
     void showPictureFromOutside();
     // The file name of the picture, or "Embedded picture".
     QString pictureName() const;
@@ -117,6 +122,10 @@ public:
     // up (GNLayoutPictureQueue). Meanwhile the field shows its frame with
     // "Reading NAME…", and the document keeps the picture as it came.
     bool isPictureBeingRead() const { return mPending.has_value(); }
+    // Leaves the reading of the picture still to be read to queue, as a
+    // step of this field's own (GNLayoutPictureQueue::remove takes it back):
+    // for a field that comes back into a layout, or a copy.
+    void readPictureLater(GNLayoutPictureQueue &queue);
 
     // ---- Placement (undoable) ----
     bool flippedHorizontally() const { return mFlippedHorizontally; }
@@ -220,6 +229,10 @@ private:
     // Reads the picture left to the layout's pictures read later; false
     // while it still waits for a check.
     bool readPendingPicture();
+    // Takes the picture of allowed, the file outside the layout's folder
+    // the user allowed for the path, while the path still leads to it;
+    // false when a PDF's check is left to the pictures read later.
+    bool takeAllowedPicture(const QString &allowed);
     // Draws the picture (scaled and mirrored) into a canvas of the frame's
     // size whose origin is the painter's. A PDF picture's page may be
     // refused, or (given whenDrawnLater) be drawn later.
@@ -283,6 +296,10 @@ private:
         QString name;
         // The folder and what the layout's pictures cost, as it was read.
         std::shared_ptr<GNLayoutPictureReader::LayoutFolder> folder;
+        // The file outside the layout's folder the user allowed, read from
+        // it (showPictureFromOutside()); empty for the picture as the layout
+        // gave it.
+        QString allowedFile;
     };
     std::optional<PendingPicture> mPending;
     bool mCheckPending = false;

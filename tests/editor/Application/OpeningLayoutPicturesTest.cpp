@@ -3,7 +3,9 @@
 // picture is read from the event loop; Close and Quit end a helper still
 // checking at once; a print or an export waits for the pictures; and once
 // read, the pictures are what reading them at once gave, saved as they
-// came meanwhile.
+// came meanwhile. PDF pictures pasted, dropped or allowed from outside the
+// layout's folder come the same way, and a paste undone meanwhile leaves
+// no helper behind.
 
 #include "EditorAppTestSupport.h"
 #include "../Documents/EditorTestSupport.h"
@@ -14,23 +16,30 @@
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Preferences/GNChosenPictureFiles.h"
 #include "platform/Coding/PropertyList.h"
 #include "platform/Files/AliasRecord.h"
+#include "platform/Foundation/UserDefaults.h"
+#include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeData>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -58,12 +67,17 @@ QVariantMap imageEntry(int index, const QByteArray &bytes, const QString &file =
     return field->propertyListRepresentation();
 }
 
-void writeLayout(const QString &path, const QVariantList &fields)
+// A layout of one layer holding fields, as a file or the clipboard holds it.
+QByteArray layoutBytes(const QVariantList &fields)
 {
     const QVariantMap layer{{QStringLiteral("LayoutLayerName"), QStringLiteral("Layer 1")},
                             {QStringLiteral("LayoutFieldsList"), fields}};
-    TestSupport::writeFile(path, PropertyList::writeOpenStep(QVariantMap{
-                                     {QStringLiteral("LayoutLayersList"), QVariantList{layer}}}));
+    return PropertyList::writeOpenStep(QVariantMap{{QStringLiteral("LayoutLayersList"), QVariantList{layer}}});
+}
+
+void writeLayout(const QString &path, const QVariantList &fields)
+{
+    TestSupport::writeFile(path, layoutBytes(fields));
 }
 
 // The embedded pictures of a saved layout, in field order.
@@ -88,6 +102,21 @@ QList<ImagePtr> imageFields(const GNPrintPagewrightDocument &document)
         }
     }
     return images;
+}
+
+// The pictures read later are what reading them at once gave.
+void expectReadAsAtOnce(const QList<ImagePtr> &read, const QList<ImagePtr> &expected)
+{
+    ASSERT_EQ(read.size(), expected.size());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read[i]->hasPicture(), expected[i]->hasPicture());
+        EXPECT_EQ(bool(read[i]->pdfPage()), bool(expected[i]->pdfPage()));
+        EXPECT_EQ(read[i]->imageError().toStdString(), expected[i]->imageError().toStdString());
+        EXPECT_EQ(read[i]->pictureTooCostly(), expected[i]->pictureTooCostly());
+        EXPECT_EQ(read[i]->isPictureOutsideFolder(), expected[i]->isPictureOutsideFolder());
+        EXPECT_EQ(read[i]->originalImageSize(), expected[i]->originalImageSize());
+    }
 }
 
 int picturesBeingRead(const GNPrintPagewrightDocument &document)
@@ -353,16 +382,7 @@ TEST_F(OpeningLayoutPictures, ReadLaterThePicturesAreWhatReadingThemAtOnceGives)
     ASSERT_EQ(later.picturesLeftToRead(), 0);
     const QList<ImagePtr> expected = imageFields(*atOnce);
     const QList<ImagePtr> read = imageFields(later);
-    ASSERT_EQ(read.size(), expected.size());
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(read[i]->hasPicture(), expected[i]->hasPicture());
-        EXPECT_EQ(bool(read[i]->pdfPage()), bool(expected[i]->pdfPage()));
-        EXPECT_EQ(read[i]->imageError().toStdString(), expected[i]->imageError().toStdString());
-        EXPECT_EQ(read[i]->pictureTooCostly(), expected[i]->pictureTooCostly());
-        EXPECT_EQ(read[i]->isPictureOutsideFolder(), expected[i]->isPictureOutsideFolder());
-        EXPECT_EQ(read[i]->originalImageSize(), expected[i]->originalImageSize());
-    }
+    expectReadAsAtOnce(read, expected);
     // Some were refused and one lies outside: the comparison means something.
     EXPECT_FALSE(read[5]->hasPicture());
     EXPECT_TRUE(read[3]->isPictureOutsideFolder());
@@ -449,4 +469,348 @@ TEST_F(OpeningLayoutPictures, APictureTheUserGivesWhileReadingIsKept)
     EXPECT_TRUE(document.isModified());
     document.undoManager()->undo();
     EXPECT_FALSE(document.isModified());
+}
+
+namespace {
+
+// PDF pictures that come into an open layout: pasted or dropped with their
+// fields, pasted or dropped themselves, or allowed from outside the
+// layout's folder.
+class PdfPicturesGivenLater : public OpeningLayoutPictures
+{
+protected:
+    void SetUp() override
+    {
+        OpeningLayoutPictures::SetUp();
+        forgetAllowedPictures();
+    }
+    void TearDown() override
+    {
+        OpeningLayoutPictures::TearDown();
+        forgetAllowedPictures();
+    }
+    static void forgetAllowedPictures()
+    {
+        UserDefaults::standardUserDefaults().removeObjectForKey(GNChosenPictureFiles::kDefaultsKey);
+        UserDefaults::standardUserDefaults().removeObjectForKey(GNChosenPictureFiles::kAllowedKey);
+    }
+    // The program's own helper, each check begun after a pause.
+    void useSlowHelper()
+    {
+        ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("helper")));
+        const QString script = path(QStringLiteral("helper/") + QLatin1String(GNPdfPictureProcess::kHelperName));
+        TestSupport::writeFile(script, QStringLiteral("#!/bin/sh\n"
+                                                      "[ \"$1\" = check ] && sleep 0.2\n"
+                                                      "exec '%1' \"$@\"\n")
+                                           .arg(mHelper)
+                                           .toUtf8());
+        ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        GNPdfPictureProcess::useHelperFolder(path(QStringLiteral("helper")));
+    }
+    // A PDF picture whose page is larger than a picture's may be: refused
+    // once checked.
+    static QByteArray tooLargePdf()
+    {
+        return PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f", "<< >>", {}, QSizeF(20000, 40));
+    }
+    // Turns the event loop, telling step each turn (from the first), until
+    // step says it is done; gives the turns taken. How many of document's
+    // fields were being read is noted in readingSeen at each turn it
+    // changed.
+    int turnUntil(const std::function<bool(int turn)> &step, const GNPrintPagewrightDocument *document = nullptr,
+                  QList<int> *readingSeen = nullptr)
+    {
+        int turns = 0;
+        QEventLoop loop;
+        QTimer ticks;
+        ticks.setInterval(0);
+        QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
+            ++turns;
+            if (document && readingSeen) {
+                if (const int reading = picturesBeingRead(*document);
+                    readingSeen->isEmpty() || readingSeen->last() != reading)
+                    readingSeen->append(reading);
+            }
+            if (step(turns)) {
+                ticks.stop();
+                loop.quit();
+            }
+        });
+        // Only a bound against a fault that never ends the reading.
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+        ticks.start();
+        loop.exec();
+        return turns;
+    }
+    static QAction *action(GNPrintPagewrightWindowController *window, const char *name)
+    {
+        auto *found = window->findChild<QAction *>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    // Pastes data through Edit > Paste.
+    static void paste(GNPrintPagewrightWindowController *window, QMimeData *data)
+    {
+        QGuiApplication::clipboard()->setMimeData(data);
+        QAction *pasting = action(window, "actionPaste");
+        ASSERT_TRUE(pasting && pasting->isEnabled());
+        pasting->trigger();
+    }
+};
+
+} // namespace
+
+TEST_F(PdfPicturesGivenLater, PastedOrDroppedFieldsShowTheirPdfPicturesAsRead)
+{
+    useSlowHelper();
+    const QVariantList fields{imageEntry(0, pdf(0)), imageEntry(1, tooLargePdf()), imageEntry(2, pdf(1))};
+    const QByteArray copied = layoutBytes(fields);
+    // The fields as a document reads them at once.
+    QString error;
+    const auto dict = GNPrintPagewrightDocument::drawDocumentDictionaryFromData(copied, &error);
+    ASSERT_TRUE(dict) << error.toStdString();
+    QList<ImagePtr> expected;
+    for (const auto &field : GNPrintPagewrightDocument::make()->layoutFieldsFromDrawDocumentDictionary(*dict))
+        expected.append(std::dynamic_pointer_cast<GNPrintPagewrightImage>(field));
+    ASSERT_EQ(expected.size(), 3);
+    ASSERT_FALSE(expected[1]->imageError().isEmpty());
+
+    const struct
+    {
+        const char *what;
+        bool drop;
+    } cases[] = {{"Paste", false}, {"drop", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GNLayoutPictureReader::clearShared();
+        GNPrintPagewrightWindowController *window = mApp.openUntitledDocument();
+        ASSERT_TRUE(window);
+        GNPrintPagewrightDocument &document = *window->document();
+        QMimeData dropped;
+        dropped.setData(GNPrintPagewrightDocument::kPasteboardMimeType, copied);
+        int readingAtOnce = -1;
+        QList<int> readingSeen;
+        turnUntil(
+            [&](int turn) {
+                if (turn > 1)
+                    return document.picturesLeftToRead() == 0;
+                if (c.drop) {
+                    EXPECT_TRUE(window->layoutFieldView()->dropMimeDataAtPoint(&dropped, QPointF(300, 300)));
+                } else {
+                    auto *data = new QMimeData;
+                    data->setData(GNPrintPagewrightDocument::kPasteboardMimeType, copied);
+                    paste(window, data);
+                }
+                readingAtOnce = picturesBeingRead(document);
+                return false;
+            },
+            &document, &readingSeen);
+        // Placed at once, every picture still to read; then read one after
+        // another, the loop turning meanwhile.
+        EXPECT_EQ(readingAtOnce, 3);
+        EXPECT_EQ(readingSeen, (QList<int>{0, 3, 2, 1, 0}));
+        const QList<ImagePtr> images = imageFields(document);
+        ASSERT_EQ(images.size(), 3);
+        expectReadAsAtOnce(images, expected);
+        EXPECT_TRUE(images[0]->pdfPage());
+        // Saved as they came; one step to undo and redo.
+        EXPECT_EQ(embeddedPictures(document.drawDocumentData(false)), embeddedPictures(copied));
+        EXPECT_TRUE(document.isModified());
+        action(window, "actionUndo")->trigger();
+        EXPECT_FALSE(document.isModified());
+        EXPECT_TRUE(imageFields(document).isEmpty());
+        action(window, "actionRedo")->trigger();
+        EXPECT_EQ(imageFields(document), images);
+        EXPECT_EQ(document.picturesLeftToRead(), 0);
+        action(window, "actionUndo")->trigger();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(mApp.windows().isEmpty());
+    }
+}
+
+TEST_F(PdfPicturesGivenLater, APasteUndoneWhileItsPictureIsReadEndsTheHelperAndChangesNothing)
+{
+    // A check that would not answer for a minute, its helper's process id
+    // left where the test finds it.
+    const QString pids = path(QStringLiteral("pids"));
+    useCheckingHelper(QStringLiteral("echo $$ >> '%1'\n  exec sleep 60").arg(pids), true);
+    const QByteArray copied = layoutBytes({imageEntry(0, pdf(0)), imageEntry(1, pdf(1))});
+    GNPrintPagewrightWindowController *window = mApp.openUntitledDocument();
+    ASSERT_TRUE(window);
+    GNPrintPagewrightDocument &document = *window->document();
+    const QByteArray before = document.drawDocumentData(false);
+    // Helpers started: written whole.
+    const auto started = [&pids] { return TestSupport::readFile(pids).count('\n'); };
+
+    const struct
+    {
+        const char *what;
+        // Undone: the paste, then its redo.
+        const char *undone;
+    } steps[] = {{"paste", "actionUndo"}, {"redo", "actionUndo"}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        const int startedBefore = started();
+        turnUntil([&](int turn) {
+            if (turn == 1) {
+                if (QLatin1String(step.what) == QLatin1String("paste")) {
+                    auto *data = new QMimeData;
+                    data->setData(GNPrintPagewrightDocument::kPasteboardMimeType, copied);
+                    paste(window, data);
+                } else {
+                    action(window, "actionRedo")->trigger();
+                }
+                EXPECT_EQ(picturesBeingRead(document), 2);
+                EXPECT_EQ(document.picturesLeftToRead(), 2);
+                return false;
+            }
+            return started() > startedBefore && GNPdfPictureProcess::helpersRunning() > 0;
+        });
+        ASSERT_EQ(started(), startedBefore + 1);
+        action(window, step.undone)->trigger();
+        // Ended at once, nothing left to read, the layout as it was.
+        EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
+        EXPECT_EQ(document.picturesLeftToRead(), 0);
+        EXPECT_TRUE(imageFields(document).isEmpty());
+        EXPECT_FALSE(document.isModified());
+        EXPECT_EQ(document.drawDocumentData(false), before);
+        // No other check starts meanwhile.
+        turnUntil([](int turn) { return turn >= 50; });
+        EXPECT_EQ(started(), startedBefore + 1);
+        const pid_t pid = TestSupport::readFile(pids).trimmed().split('\n').last().toInt();
+        ASSERT_GT(pid, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0, 60000);
+    }
+    EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
+}
+
+TEST_F(PdfPicturesGivenLater, APdfPicturePastedOrDroppedItselfIsPlacedOnceRead)
+{
+    useSlowHelper();
+    TestSupport::writeFile(path(QStringLiteral("good.pdf")), pdf(0));
+    TestSupport::writeFile(path(QStringLiteral("large.pdf")), tooLargePdf());
+    // What a file too large is refused with when read at once.
+    GNLayoutPictureReader::clearShared();
+    const QString refusal = GNLayoutPictureReader::readFile(path(QStringLiteral("large.pdf"))).error;
+    ASSERT_FALSE(refusal.isEmpty());
+
+    const struct
+    {
+        const char *what;
+        QByteArray pdfData;
+        QString file;
+        bool drop;
+        // Placed, or refused with an alert.
+        bool placed;
+    } cases[] = {
+        {"PDF data pasted", pdf(0), {}, false, true},
+        {"PDF file dropped", {}, path(QStringLiteral("good.pdf")), true, true},
+        {"PDF file too large pasted", {}, path(QStringLiteral("large.pdf")), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GNLayoutPictureReader::clearShared();
+        ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+        if (!c.placed)
+            responder.answerAlert(QStringLiteral("OK"), refusal);
+        GNPrintPagewrightWindowController *window = mApp.openUntitledDocument();
+        ASSERT_TRUE(window);
+        GNPrintPagewrightDocument &document = *window->document();
+        const auto data = [&c] {
+            auto *made = new QMimeData;
+            if (c.file.isEmpty())
+                made->setData(QStringLiteral("application/pdf"), c.pdfData);
+            else
+                made->setUrls({QUrl::fromLocalFile(c.file)});
+            return made;
+        };
+        std::unique_ptr<QMimeData> dropped;
+        int turnsWhileRead = 0;
+        turnUntil([&](int turn) {
+            if (turn > 1) {
+                ++turnsWhileRead;
+                return document.picturesLeftToRead() == 0;
+            }
+            if (c.drop) {
+                dropped.reset(data());
+                EXPECT_TRUE(window->layoutFieldView()->dropMimeDataAtPoint(dropped.get(), QPointF(100, 100)));
+            } else {
+                paste(window, data());
+            }
+            // Nothing placed or asked till the picture is read.
+            EXPECT_EQ(document.picturesLeftToRead(), 1);
+            EXPECT_TRUE(imageFields(document).isEmpty());
+            EXPECT_TRUE(responder.asked().isEmpty());
+            return false;
+        });
+        EXPECT_GT(turnsWhileRead, 1);
+        const QList<ImagePtr> images = imageFields(document);
+        ASSERT_EQ(images.size(), c.placed ? 1 : 0);
+        EXPECT_EQ(document.isModified(), c.placed);
+        EXPECT_EQ(responder.asked().size(), c.placed ? 0 : 1);
+        if (c.placed) {
+            EXPECT_TRUE(images[0]->pdfPage()) << images[0]->imageError().toStdString();
+            EXPECT_EQ(images[0]->originalImageSize(), QSizeF(80, 40));
+            EXPECT_EQ(embeddedPictures(document.drawDocumentData(false)), QList<QByteArray>{pdf(0)});
+            action(window, "actionUndo")->trigger();
+            EXPECT_FALSE(document.isModified());
+        }
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(mApp.windows().isEmpty());
+    }
+}
+
+TEST_F(PdfPicturesGivenLater, ShowPicturesReadsTheAllowedPdfPicturesAsTheyAreChecked)
+{
+    useSlowHelper();
+    ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("layout")));
+    ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("elsewhere")));
+    TestSupport::writeFile(path(QStringLiteral("elsewhere/shown.pdf")), pdf(1));
+    TestSupport::writeFile(path(QStringLiteral("elsewhere/large.pdf")), tooLargePdf());
+    const QString layout = path(QStringLiteral("layout/allowed.gnly"));
+    writeLayout(layout, {imageEntry(0, {}, path(QStringLiteral("elsewhere/shown.pdf"))),
+                         imageEntry(1, {}, path(QStringLiteral("elsewhere/large.pdf")))});
+
+    GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+    ASSERT_TRUE(window);
+    GNPrintPagewrightDocument &document = *window->document();
+    auto *bar = window->findChild<QWidget *>(QStringLiteral("mPicturesOutsideBar"));
+    ASSERT_TRUE(bar);
+    auto *show = bar->findChild<QPushButton *>(QStringLiteral("mShowPicturesButton"));
+    ASSERT_TRUE(show);
+    int readingAtOnce = -1;
+    QList<int> readingSeen;
+    turnUntil(
+        [&](int turn) {
+            if (turn > 1)
+                return document.picturesLeftToRead() == 0;
+            show->click();
+            readingAtOnce = picturesBeingRead(document);
+            return false;
+        },
+        &document, &readingSeen);
+    EXPECT_EQ(readingAtOnce, 2);
+    EXPECT_EQ(readingSeen, (QList<int>{0, 2, 1, 0}));
+    EXPECT_FALSE(document.isModified());
+    EXPECT_FALSE(window->findChild<QWidget *>(QStringLiteral("mPicturesOutsideBar")));
+    const QByteArray saved = document.drawDocumentData(false);
+    const QList<ImagePtr> read = imageFields(document);
+    ASSERT_EQ(read.size(), 2);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The same allowed at once, from a layout read as Glyphnest reads it.
+    forgetAllowedPictures();
+    GNLayoutPictureReader::clearShared();
+    auto atOnce = GNPrintPagewrightDocument::make();
+    QString error;
+    ASSERT_TRUE(atOnce->readFromFile(layout, &error)) << error.toStdString();
+    ASSERT_EQ(atOnce->pictureFilesOutsideFolder().size(), 2);
+    atOnce->showPicturesOutsideFolder(atOnce->pictureFilesOutsideFolder());
+    expectReadAsAtOnce(read, imageFields(*atOnce));
+    EXPECT_TRUE(read[0]->pdfPage());
+    EXPECT_FALSE(read[1]->imageError().isEmpty());
+    EXPECT_EQ(saved, atOnce->drawDocumentData(false));
 }
