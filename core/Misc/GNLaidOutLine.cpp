@@ -225,16 +225,18 @@ bool GNLaidOutLine::drawClippedInImage(QPainter *painter) const
         return false;
     const qsizetype pixelBytes = image.depth() / 8;
     const qsizetype rowBytes = around.width() * pixelBytes;
+    const qsizetype stride = image.bytesPerLine();
+    // The image's own pixels (it is not shared), its rows found once.
+    uchar *const first = image.scanLine(around.top()) + around.left() * pixelBytes;
     std::vector<uchar> kept(size_t(rowBytes * around.height()));
     for (int y = 0; y < around.height(); ++y)
-        std::memcpy(kept.data() + y * rowBytes, image.constScanLine(around.top() + y) + around.left() * pixelBytes,
-                    size_t(rowBytes));
+        std::memcpy(kept.data() + y * rowBytes, first + y * stride, size_t(rowBytes));
     // Puts back what lies outside the rectangle's pixels: whole rows above
     // and below them, the ends of the rows beside them.
     const auto putBack = [&] {
         for (int y = 0; y < around.height(); ++y) {
             const int row = around.top() + y;
-            uchar *pixels = image.scanLine(row) + around.left() * pixelBytes;
+            uchar *pixels = first + y * stride;
             const uchar *before = kept.data() + y * rowBytes;
             if (shown.isEmpty() || row < shown.top() || row > shown.bottom()) {
                 std::memcpy(pixels, before, size_t(rowBytes));
