@@ -2,9 +2,14 @@
 
 #include "platform/Foundation/TextLimits.h"
 
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -33,6 +38,11 @@ QString lineWorthFor(const QString &text, double width, double fontSize, int lin
 // be drawn without the clip: more than antialiasing and hinting move a
 // glyph's pixels past its outline's extents.
 constexpr qreal kUnclippedMargin = 3;
+
+// How many pixels round a line, for each row of the image, are kept to cut
+// the line at its rectangle rather than setting a clip (which the raster
+// engine sets up over every row of the image): a glyph or a short line.
+constexpr qint64 kKeptPixelsPerImageRow = 16;
 
 } // namespace
 
@@ -129,6 +139,19 @@ void GNLaidOutLine::draw(QPainter *painter) const
 {
     if (isEmpty() || !painter)
         return;
+    if (mClipToRect) {
+        // Cut at its rectangle without a clip of its own where the painter
+        // paints an image in memory: only the pen changes, and it is set
+        // back.
+        struct PenGuard
+        {
+            QPainter *painter;
+            QPen pen;
+            ~PenGuard() { painter->setPen(pen); }
+        } pen{painter, painter->pen()};
+        if (drawClippedInImage(painter))
+            return;
+    }
     GNTextDrawing::GraphicsStateGuard state(painter);
     if (mClipToRect)
         painter->setClipRect(mRect, Qt::IntersectClip);
@@ -140,10 +163,101 @@ void GNLaidOutLine::drawInside(QPainter *painter) const
     if (isEmpty() || !painter)
         return;
     if (mClipToRect && !inkInsideRect(*painter)) {
-        draw(painter);
+        if (!drawClippedInImage(painter))
+            draw(painter);
         return;
     }
     drawLine(painter);
+}
+
+bool GNLaidOutLine::drawClippedInImage(QPainter *painter) const
+{
+    // A clip of its own would cost more than the line: the raster engine
+    // sets each one up over the image's whole height. Drawn unclipped
+    // instead, with the pixels round the line that lie outside the
+    // rectangle's device pixels kept before and put back after, the image
+    // ends as the clip leaves it: each pixel the line covers is blended
+    // alone, and those inside the rectangle as the clip lets them be.
+    if (mInk.isNull() || mHead)
+        return false;
+    QPaintEngine *engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    QPaintDevice *device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    QImage &image = *static_cast<QImage *>(device);
+    // Written in place only where the painter's pixels are the image's own.
+    if (!image.isDetached() || image.depth() < 8 || image.depth() % 8 != 0)
+        return false;
+    const QTransform &toDevice = painter->deviceTransform();
+    if (toDevice.type() > QTransform::TxScale)
+        return false;
+
+    // The device pixels the clip would let through, rounded as the raster
+    // engine rounds a rectangle set as a clip: from its corners, the far one
+    // found as the painter finds it from the rectangle's edges.
+    const qreal right = mRect.x() + mRect.width();
+    const qreal bottom = mRect.y() + mRect.height();
+    const QRectF clip(mRect.x(), mRect.y(), right - mRect.x(), bottom - mRect.y());
+    const QPoint from = toDevice.map(clip.topLeft()).toPoint();
+    const QPoint to = toDevice.map(clip.bottomRight()).toPoint();
+    QRect shown;
+    if (from.x() != to.x() && from.y() != to.y())
+        shown = QRect::span(from, to).adjusted(0, 0, -1, -1);
+
+    // Every pixel the line may change: its ink and its line's box (a
+    // background, the box of a missing glyph), with the room antialiasing
+    // and hinting take.
+    const TextLayout::Line &line = mLayout->lines().first();
+    const QRectF box(mOrigin.x() + line.x, mOrigin.y() + line.top, std::max(line.width, line.fullWidth), line.height);
+    const QRect around = (toDevice.mapRect(mInk.united(box))
+                              .adjusted(-kUnclippedMargin, -kUnclippedMargin, kUnclippedMargin, kUnclippedMargin)
+                          & QRectF(image.rect()))
+                             .toAlignedRect();
+    if (around.isEmpty() || shown.contains(around)) {
+        drawLine(painter);
+        return true;
+    }
+    // A line over much of the image is clipped: its pixels would cost more
+    // to keep than the clip does.
+    if (qint64(around.width()) * around.height() > kKeptPixelsPerImageRow * image.height())
+        return false;
+    const qsizetype pixelBytes = image.depth() / 8;
+    const qsizetype rowBytes = around.width() * pixelBytes;
+    const qsizetype stride = image.bytesPerLine();
+    // The image's own pixels (it is not shared), its rows found once.
+    uchar *const first = image.scanLine(around.top()) + around.left() * pixelBytes;
+    std::vector<uchar> kept(size_t(rowBytes * around.height()));
+    for (int y = 0; y < around.height(); ++y)
+        std::memcpy(kept.data() + y * rowBytes, first + y * stride, size_t(rowBytes));
+    // Puts back what lies outside the rectangle's pixels: whole rows above
+    // and below them, the ends of the rows beside them.
+    const auto putBack = [&] {
+        for (int y = 0; y < around.height(); ++y) {
+            const int row = around.top() + y;
+            uchar *pixels = first + y * stride;
+            const uchar *before = kept.data() + y * rowBytes;
+            if (shown.isEmpty() || row < shown.top() || row > shown.bottom()) {
+                std::memcpy(pixels, before, size_t(rowBytes));
+                continue;
+            }
+            const int leftEnd = std::clamp(shown.left(), around.left(), around.right() + 1) - around.left();
+            const int rightStart = std::clamp(shown.right() + 1, around.left(), around.right() + 1) - around.left();
+            std::memcpy(pixels, before, size_t(leftEnd * pixelBytes));
+            std::memcpy(pixels + rightStart * pixelBytes, before + rightStart * pixelBytes,
+                        size_t((around.width() - rightStart) * pixelBytes));
+        }
+    };
+    // Also when the line could not be drawn whole.
+    try {
+        drawLine(painter);
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    putBack();
+    return true;
 }
 
 bool GNLaidOutLine::inkInsideRect(const QPainter &painter) const

@@ -25,7 +25,9 @@ public:
                   const GNLineClip &clip = {});
 
     bool isEmpty() const { return !mLayout; }
-    // Draws the line; the painter's state is restored after.
+    // Draws the line; the painter's state is restored after. Into an image
+    // in memory, a line cut at its rectangle is drawn without a clip of its
+    // own: the pixels round it that the clip would keep are put back after.
     void draw(QPainter *painter) const;
     // Draws the line as draw() does, but where its ink lies inside its
     // rectangle with room to spare at the painter's transform, without
@@ -42,6 +44,7 @@ public:
 
 private:
     bool inkInsideRect(const QPainter &painter) const;
+    bool drawClippedInImage(QPainter *painter) const;
     void drawLine(QPainter *painter) const;
 
     QRectF mRect;

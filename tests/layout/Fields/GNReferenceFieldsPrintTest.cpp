@@ -461,6 +461,18 @@ QImage drawnCharacters(const GNPrintPagewrightCharGrid &grid, const std::shared_
     return paintedAt(grid.bounds(), scale, [&](QPainter &painter) { drawCharacters(painter, grid, font); });
 }
 
+// Draws the drawer's line into the rectangle, cut at the rectangle by a clip
+// of the painter's own: placed as a line cut there is, drawn as it was
+// before lines were cut without one.
+void drawThroughAClip(QPainter &painter, GNSingleLineDrawer &drawer, const QRectF &rect)
+{
+    drawer.setClip({false, rect.top()});
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    drawer.draw(&painter, rect);
+    painter.restore();
+}
+
 // The same drawn the long way, each cell's character laid out afresh by a
 // drawer and clipped to its cell (a grid without labels, whose characters
 // are drawn at its font size).
@@ -472,7 +484,7 @@ void drawCellByCell(QPainter &painter, const GNPrintPagewrightCharGrid &grid, co
         drawer->setForegroundColor(grid.characterColor());
         drawer->setTextJustification(2);
         drawer->setVerticalJustification(1);
-        drawer->draw(&painter, grid.characterRect(grid.bounds(), int(c - grid.startCharacter() - 1)));
+        drawThroughAClip(painter, *drawer, grid.characterRect(grid.bounds(), int(c - grid.startCharacter() - 1)));
     }
 }
 
@@ -525,6 +537,44 @@ TEST_F(ReferenceFieldsOnPaper, CharGridKeepsItsLaidOutCellsAcrossZoomsAndDrawsTh
         ASSERT_FALSE(printed.isNull());
         EXPECT_EQ(printed, printedAndShown(mTemp.path(), name + QStringLiteral("-cells"), grid->bounds(),
                                            [&](QPainter &painter) { drawCellByCell(painter, *grid, font); }));
+    }
+}
+
+TEST_F(ReferenceFieldsOnPaper, CharGridCellsFarSmallerThanTheirCharactersAreCutInAWindowAsByAClipEach)
+{
+    selectFonts({fixture(QStringLiteral("fonts/GnfixSans.ttf"))}, {0});
+    const auto font = GNPrintPagewrightSingleFontField::fontForPage(mSet, {0}, 1);
+    ASSERT_TRUE(font);
+    // A grid of a crowded page: every character many times its cell, each
+    // cut at its cell's edges, on a page placed in its window at a fraction
+    // of a pixel and clipped to the field as the page view clips it.
+    auto grid = GNPrinterLayoutField::make<GNPrintPagewrightCharGrid>();
+    grid->setBounds(QRectF(41.3, 17.7, 36.6, 13.44));
+    grid->setRows(16);
+    grid->setColumns(16);
+    grid->setStartCharacter(32);
+    grid->setFontSize(12);
+    const QRectF field = grid->bounds().adjusted(-2, -2, 2, 2);
+    // A line of a field cut at its rectangle too.
+    const QRectF label(44.1, 19.3, 7.5, 4.2);
+    const auto labelDrawer = [&] {
+        auto drawer = GNFieldTextDrawers::singleLine(QStringLiteral("Wg"), true, font, 0, QString(), false);
+        drawer->setFontSize(14);
+        return drawer;
+    };
+    for (const qreal scale : {1.0, 1.25, 2.0}) {
+        SCOPED_TRACE(scale);
+        const auto inWindow = [&](const std::function<void(QPainter &)> &draw) {
+            return paintedAt(QRectF(0, 0, 90, 40), scale, [&](QPainter &painter) {
+                painter.setWorldTransform(QTransform::fromTranslate(3.5, 7).scale(scale, scale));
+                painter.setClipRect(field);
+                draw(painter);
+            });
+        };
+        EXPECT_EQ(inWindow([&](QPainter &painter) { drawCharacters(painter, *grid, font); }),
+                  inWindow([&](QPainter &painter) { drawCellByCell(painter, *grid, font); }));
+        EXPECT_EQ(inWindow([&](QPainter &painter) { labelDrawer()->draw(&painter, label); }),
+                  inWindow([&](QPainter &painter) { drawThroughAClip(painter, *labelDrawer(), label); }));
     }
 }
 
