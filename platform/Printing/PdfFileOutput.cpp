@@ -137,10 +137,12 @@ private:
 // painter then leaves the writer counted as painted on, which only the
 // writer itself can undo.
 //
-// It also tells whether anything asked for its resolution while a painter
-// was on it (watching): a QFont is made for the device that way, so text may
-// have been drawn in a face other than the print's own registrations, one
-// the program's windows draw with too.
+// It also tells whether anything asked for its resolution down while a
+// painter was on it (watching): a QFont is made for the device that way
+// (QPainter::setFont), so text may have been drawn in a face other than the
+// print's own registrations, one the program's windows draw with too. The
+// faces' own drawing asks for the resolution across. Text drawn in the
+// painter's first font, never set, would not be seen: nothing here draws so.
 class DroppableWriter : public QPdfWriter
 {
 public:

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -77,5 +78,53 @@ TEST(PdfFileOutput, ADocumentIsFinishedOnAThreadOfItsOwnUnlessAFontWasMadeForIts
         }
         QFile::remove(path);
     }
+}
+
+// The PDF is the same wherever its end runs: the same drawing finished on a
+// thread of its own and where it was drawn (a QFont made for the writer,
+// drawing nothing) differ only in their dates and document ids.
+TEST(PdfFileOutput, ThePdfIsTheSameWhereverItsEndRuns)
+{
+    if (!QFile::exists(kFace))
+        GTEST_FAIL() << "fonts-noto-core missing (scripts/install-deps.sh installs it)";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto face = FaceRenderer::fromFile(kFace, 0);
+    ASSERT_TRUE(face);
+    auto printed = [&](bool fontMade) {
+        const QString path = folder.filePath(QStringLiteral("printed%1.pdf").arg(int(fontMade)));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        const FaceRenderer::PrintScope printing;
+        PdfFileOutput output(printer);
+        auto painter = std::make_unique<QPainter>();
+        EXPECT_TRUE(output.begin(*painter));
+        painter->setPen(Qt::black);
+        face->drawText(painter.get(), QPointF(100, 300), QStringLiteral("Hamburg"), 96);
+        if (fontMade)
+            painter->setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+        EXPECT_EQ(output.end(painter, [] { return true; }), PdfFileOutput::Ending::Finished);
+        QString error;
+        EXPECT_TRUE(output.finish(&error)) << error.toStdString();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        // The parts that differ from one writing to the next.
+        static const QRegularExpression dates(QStringLiteral("/(CreationDate|ModDate) \\([^)]*\\)"));
+        static const QRegularExpression ids(QStringLiteral("/ID \\[[^\\]]*\\]"));
+        static const QRegularExpression xmpDates(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT[0-9:.+Z-]+"));
+        static const QRegularExpression uuids(QStringLiteral("uuid:[0-9a-fA-F-]+"));
+        QString text = QString::fromLatin1(bytes);
+        text.replace(dates, QStringLiteral("/\\1 ()"))
+            .replace(ids, QStringLiteral("/ID []"))
+            .replace(xmpDates, QString())
+            .replace(uuids, QString());
+        return text.toLatin1();
+    };
+    const QByteArray onAThread = printed(false);
+    const QByteArray whereDrawn = printed(true);
+    EXPECT_GT(onAThread.size(), 1000);
+    EXPECT_EQ(onAThread, whereDrawn);
 }
 } // namespace
