@@ -63,7 +63,7 @@ public:
     void keepWhileFinished(std::shared_ptr<void> held) { mHeld = std::move(held); }
     enum class Ending { Finished, Stopped, Failed };
     // Ends the painter, finishing the document. goOn is asked before, then
-    // before each write of the document's end, and once more before its
+    // while the document's end runs (as below), and once more before its
     // text is completed (the event loop may turn there); once it answers
     // false not another byte is written, goOn is not asked again, and the
     // document is dropped (Stopped). Failed when the finishing could not
