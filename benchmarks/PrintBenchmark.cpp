@@ -227,6 +227,7 @@ void cancelledPrint(benchmark::State &state, bool whileFinishing)
     makeSet();
     double answeredMs = 0;
     double returnedMs = 0;
+    double writerEndedMs = 0;
     double longestGapAfterStopMs = 0;
     double longestTurnMs = 0;
     double lettingGoMs = 0;
@@ -252,6 +253,10 @@ void cancelledPrint(benchmark::State &state, bool whileFinishing)
         GNPrinterLayoutPrintOperation::drawPages(*view, printer, 1, 0, nullptr, &stopping);
         returnedMs = stopping.stopped.isValid() ? double(stopping.stopped.nsecsElapsed()) / 1e6 : -1;
         stopping.returned();
+        // A document stopped while it is finished has its writer go on over
+        // the faces left, on a thread of its own, until it ends.
+        PdfFileOutput::waitForFinishedDocuments();
+        writerEndedMs = stopping.stopped.isValid() ? double(stopping.stopped.nsecsElapsed()) / 1e6 : -1;
         answeredMs = stopping.answeredMs;
         longestGapAfterStopMs = stopping.longestGapAfterStopMs;
         after = PdfFileOutput::facesEmbedded() - stopping.facesAtStop;
@@ -264,6 +269,7 @@ void cancelledPrint(benchmark::State &state, bool whileFinishing)
     }
     state.counters["answered_ms"] = answeredMs;
     state.counters["returned_ms"] = returnedMs;
+    state.counters["writer_ended_ms"] = writerEndedMs;
     state.counters["longest_gap_after_stop_ms"] = longestGapAfterStopMs;
     state.counters["faces_after_cancel"] = double(after);
     state.counters["faces_whole"] = double(whole);

@@ -9,8 +9,8 @@
 # Then a print through the layout stopped on its last page, and one
 # stopped while its PDF is being finished (its faces embedded): how long
 # after Cancel each answers (its progress told it is over), how long until
-# it returns and the longest stretch without a turn of the event loop
-# meanwhile, how many faces were embedded after Cancel, and
+# it returns and until its PDF writer has ended, and the longest stretch
+# without a turn of the event loop until it returns, how many faces were embedded after Cancel, and
 # how the dropped document's faces are let go afterwards (the turns of the
 # event loop, the longest turn, the whole time); and a whole print watched
 # as the print panel watches it: the longest stretch in which the event
@@ -87,7 +87,8 @@ for label, cancel in cancels:
     if not cancel:
         continue
     print(f"Cancel {label}: answered after {cancel['answered_ms']:.0f} ms "
-          f"(the print returned after {cancel['returned_ms']:.0f} ms, the event loop turning at least every "
+          f"(the print returned after {cancel['returned_ms']:.0f} ms, its writer ended after "
+          f"{cancel.get('writer_ended_ms', cancel['returned_ms']):.0f} ms, the event loop turning at least every "
           f"{cancel['longest_gap_after_stop_ms']:.0f} ms from the stop on), "
           f"{cancel['faces_after_cancel']:.0f} faces embedded after Cancel (the whole PDF embeds {cancel['faces_whole']:.0f}); "
           f"{cancel['left_at_answer']:.0f} registrations let go afterwards in {cancel['turns']:.0f} turns, "

@@ -50,6 +50,9 @@ void GNPrintProgressPanel::finishingDocument()
 
 bool GNPrintProgressPanel::itemDone()
 {
+    // A stop already asked for is answered before the event loop turns.
+    if (cancelRequested())
+        return false;
     keepAlive();
     return !cancelRequested();
 }

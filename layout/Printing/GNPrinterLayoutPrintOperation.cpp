@@ -137,7 +137,9 @@ public:
         if (mInner)
             mInner->printingPage(page, pages);
     }
-    bool itemDone() override { return (!mInner || mInner->itemDone()) && !mStop; }
+    // A stop from outside is answered before the inner progress turns the
+    // event loop, and one that came while it turned, after.
+    bool itemDone() override { return !mStop && (!mInner || mInner->itemDone()) && !mStop; }
     void finishingDocument() override
     {
         if (mInner)
@@ -252,9 +254,13 @@ qint64 picturesReadMilliseconds(const std::vector<const void *> &pages)
 
 // Ends a print stopped by the user: the pages drawn go nowhere, and a PDF
 // is left unfinished.
-int cancelPrint(QPainter &painter, PdfFileOutput &output, GNPrintProgress *progress, QString *error)
+int cancelPrint(const std::unique_ptr<QPainter> &painter, PdfFileOutput &output, GNPrintProgress *progress,
+                QString *error)
 {
-    output.drop(painter);
+    // A document stopped while its end ran on a thread of its own has
+    // handed its painter over, its file gone already.
+    if (painter)
+        output.drop(*painter);
     if (progress) {
         if (error)
             progress->cancelled();
@@ -275,6 +281,22 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     if (first > last)
         return 0;
     printer.setFullPage(true);
+    // A document stopped while its faces were embedded may still have them
+    // read on a thread of its own: this one draws once that is over.
+    if (!PdfFileOutput::waitForFinishedDocuments([progress] { return !progress || !progress->cancelRequested(); })) {
+        // Stopped while it waited: nothing was drawn.
+        if (progress && progress->cancelRequested()) {
+            if (error) {
+                progress->cancelled();
+                *error = kCancelledText;
+            }
+            progress->finished();
+            return 0;
+        }
+        if (error)
+            *error = QStringLiteral("The previous print is still being finished; try again in a moment.");
+        return -1;
+    }
     // The faces drawn stay registered until the document is finished.
     const FaceRenderer::PrintScope printing;
     // The PDF pictures of one print together take at most what one print
@@ -288,8 +310,10 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     pictures.shareAmong(pages);
     // A PDF file counts as printed only once it is all on the disk.
     PdfFileOutput output(printer);
-    QPainter painter;
-    if (!output.begin(painter)) {
+    // On the heap: a document stopped while its end runs on a thread of
+    // its own hands its painter over.
+    auto painter = std::make_unique<QPainter>();
+    if (!output.begin(*painter)) {
         if (error)
             *error = !output.printsToFile()
                 ? QStringLiteral("The printer could not be started.")
@@ -312,12 +336,12 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
             device.newPage();
         const QRectF rect = view.rectForPage(page);
         const QPointF location = view.locationOfPrintRect(rect);
-        painter.save();
-        painter.scale(scale, scale);
-        painter.translate(location - rect.topLeft());
-        painter.setClipRect(rect);
-        view.drawRect(&painter, rect);
-        painter.restore();
+        painter->save();
+        painter->scale(scale, scale);
+        painter->translate(location - rect.topLeft());
+        painter->setClipRect(rect);
+        view.drawRect(painter.get(), rect);
+        painter->restore();
         view.pageDrawn();
         if (!view.fieldOverBudget().isEmpty()) {
             // A layout too costly to print stops here rather than run on
@@ -337,9 +361,12 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     // whatever waits on it is answered.
     if (progress)
         progress->finishingDocument();
-    // Stopped there, the print answers at once; the writer then still goes
-    // over the faces it has not written, writing nothing, and the windows
-    // repaint and scripts are answered at each of them.
+    // Stopped there, the print answers at once and returns; the writer
+    // goes on over the faces it has not written on a thread of its own,
+    // writing nothing, holding the faces registered until it is done. (A
+    // document finished on the main thread instead has the windows repaint
+    // and scripts answered at each of those faces, before it returns.)
+    output.keepWhileFinished(std::make_shared<FaceRenderer::PrintScope>());
     bool answered = false;
     const PdfFileOutput::Ending ending = output.end(
         painter, [] { return LongWork::itemDone(); },

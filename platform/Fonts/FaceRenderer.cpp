@@ -201,6 +201,11 @@ size_t contentHash(const QByteArray &bytes)
 int gPrintScopes = 0;
 quint64 gPrintDocument = 0; // counts the documents printed
 QHash<QByteArray, QRawFont> gPrintRegistrations;
+// Every font drawn on a PDF meanwhile, each size its own font engine: the
+// writer keeps the engine it first met for each face, and may embed the
+// faces on a thread of its own once the pages are drawn, where the last
+// reference to an engine must never go.
+QSet<QRawFont> gPrintedFonts;
 QList<int> gRemovedWhilePrinting;
 
 // The faces made last, kept alive a while.
@@ -649,6 +654,9 @@ FaceRenderer::PrintScope::~PrintScope()
     for (const QRawFont &font : std::as_const(gPrintRegistrations))
         left.fonts.append(font);
     gPrintRegistrations.clear();
+    for (const QRawFont &font : std::as_const(gPrintedFonts))
+        left.fonts.append(font);
+    gPrintedFonts.clear();
     left.registrations.append(std::exchange(gRemovedWhilePrinting, {}));
     if (!QCoreApplication::instance()) {
         // No event loop to turn: all at once, as nothing waits on it.
@@ -1240,8 +1248,11 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
             em *= std::sqrt(determinant);
         const QPaintEngine *engine = painter->paintEngine();
         const QPaintDevice *device = painter->device();
-        if (engine && engine->type() == QPaintEngine::Pdf && device && device->logicalDpiY() > 0)
-            em *= 72.0 / device->logicalDpiY();
+        // A PDF's resolution is the same across and down; asked across, as
+        // a device asked its resolution down has had a QFont made for it
+        // (PdfFileOutput tells the two apart that way).
+        if (engine && engine->type() == QPaintEngine::Pdf && device && device->logicalDpiX() > 0)
+            em *= 72.0 / device->logicalDpiX();
     }
     const qint64 unitsEach = WorkMeter::unitsPerGlyphDrawn(em);
     if (painter && count > 1) {
@@ -1303,8 +1314,11 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         painter->drawGlyphRun(QPointF(0, 0), run);
-        if (pdf)
+        if (pdf) {
+            if (gPrintScopes > 0)
+                gPrintedFonts.insert(run.rawFont());
             d->notePrintedRun(painter, shaped, glyphs, indexes);
+        }
     }
     if (!hiddenGlyphs.isEmpty()) {
         QGlyphRun run;
@@ -1314,6 +1328,8 @@ QPointF FaceRenderer::drawGlyphs(QPainter *painter, QPointF origin, const Shaped
         painter->save();
         painter->setPen(QColor(0, 0, 0, 0));
         painter->drawGlyphRun(QPointF(0, 0), run);
+        if (gPrintScopes > 0)
+            gPrintedFonts.insert(run.rawFont());
         d->notePrintedRun(painter, shaped, hiddenGlyphs, hiddenIndexes);
         painter->restore();
     }

@@ -5,16 +5,24 @@
 #include "platform/Printing/PrintScratchFolder.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QIODevice>
 #include <QLoggingCategory>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <atomic>
+#include <thread>
+#include <unordered_set>
 #include <utility>
 #include <cerrno>
 #include <cstring>
@@ -62,7 +70,12 @@ public:
     void setMeanwhile(std::function<void()> meanwhile) { mMeanwhile = std::move(meanwhile); }
     // Whether the pace has answered false (or stop() was called): nothing
     // more is written.
-    bool stopped() const { return mStopped; }
+    bool stopped() const { return mStopped || mDiscarding; }
+    // From another thread than the one writing: every write from now on is
+    // taken and goes nowhere. Nothing else is told.
+    void discard() { mDiscarding = true; }
+    // Called, on the thread writing, after each write that held a face.
+    void setWhenFaceWritten(std::function<void()> told) { mWhenFaceWritten = std::move(told); }
     void stop()
     {
         if (mStopped)
@@ -78,6 +91,8 @@ protected:
     {
         if (mFailure != 0)
             return -1;
+        if (mDiscarding)
+            return size;
         // Once stopped, the writes are taken and go nowhere: a refused one
         // would leave the writer to go on without writing again, so without
         // a moment to answer in.
@@ -102,6 +117,8 @@ protected:
             remaining -= n;
         }
         gFacesEmbedded += quint64(faces);
+        if (faces > 0 && mWhenFaceWritten)
+            mWhenFaceWritten();
         return size;
     }
 
@@ -111,17 +128,40 @@ private:
     std::function<bool()> mPace;
     std::function<void()> mWhenStopped;
     std::function<void()> mMeanwhile;
+    std::function<void()> mWhenFaceWritten;
     bool mStopped = false;
+    std::atomic<bool> mDiscarding = false;
 };
 
 // A writer whose painter may end without finishing its document: the
 // painter then leaves the writer counted as painted on, which only the
 // writer itself can undo.
+//
+// It also tells whether anything asked for its resolution down while a
+// painter was on it (watching): a QFont is made for the device that way
+// (QPainter::setFont), so text may have been drawn in a face other than the
+// print's own registrations, one the program's windows draw with too. The
+// faces' own drawing asks for the resolution across. Text drawn in the
+// painter's first font, never set, would not be seen: nothing here draws so.
 class DroppableWriter : public QPdfWriter
 {
 public:
     using QPdfWriter::QPdfWriter;
     void letGo() { painters = 0; }
+    void watchFonts(bool watching) { mWatching = watching; }
+    bool fontMadeForIt() const { return mFontMade; }
+
+protected:
+    int metric(PaintDeviceMetric id) const override
+    {
+        if (mWatching && id == PdmDpiY)
+            mFontMade = true;
+        return QPdfWriter::metric(id);
+    }
+
+private:
+    bool mWatching = false;
+    mutable bool mFontMade = false;
 };
 } // namespace
 
@@ -131,6 +171,57 @@ struct PdfFileOutput::Writer
     PdfBytes bytes;
     DroppableWriter pdf;
 };
+
+// A document whose end (the faces embedded) runs on a thread of its own.
+// Made and destroyed on the main thread; the thread only ends the painter.
+//
+// What the thread reads, and why the main thread leaves it alone meanwhile:
+// - the painter and the writer are this object's alone once handed over;
+// - the faces: only documents that drew text through the print's own
+//   registrations alone get here (the writer tells when a QFont was made
+//   for it), and those font engines and their FreeType faces are used by
+//   nothing else; `held` (the print's face registrations, every font drawn)
+//   keeps each engine referenced on the main thread until this object goes,
+//   so the thread never lets go of the last reference, and a print started
+//   meanwhile waits (waitForFinishedDocuments) rather than draw with them;
+// - the output: the thread's writes check an atomic flag (discard) and tell
+//   the main thread of each face by a queued call, emitting no signal.
+struct PdfFileOutput::Finishing
+{
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<Writer> writer;
+    std::shared_ptr<void> held;
+    std::thread thread;
+    std::atomic<bool> done = false;
+    std::atomic<bool> wakePending = false;
+    // Stopped: nobody waits for it; it goes when the thread has ended.
+    bool abandoned = false;
+    // The main thread's wait for it, quit at each face and at the end.
+    QPointer<QEventLoop> waiting;
+};
+
+namespace {
+// The documents being finished on threads of their own. Never destroyed:
+// one still finished when the program ends is left as it is.
+std::unordered_set<PdfFileOutput::Finishing *> &beingFinished()
+{
+    static auto *documents = new std::unordered_set<PdfFileOutput::Finishing *>;
+    return *documents;
+}
+
+// How long a wait for the main thread may last before the pace is asked
+// again, whatever the thread finishing the document tells.
+constexpr int kFinishingTickMilliseconds = 50;
+// How long a print waits for an earlier document still finished.
+constexpr int kMostWaitForFinishedMilliseconds = 60000;
+
+std::function<void(int)> gWhenFaceWrittenOnThread;
+
+// On the main thread, once the thread finishing a document has ended.
+void finishingThreadEnded(PdfFileOutput::Finishing *job);
+// A wait for the documents still finished, quit as each ends.
+QPointer<QEventLoop> gWaitingForFinished;
+} // namespace
 
 PdfFileOutput::PdfFileOutput(QPrinter &printer) : mPrinter(printer)
 {
@@ -151,6 +242,8 @@ PdfFileOutput::PdfFileOutput(QPrinter &printer) : mPrinter(printer)
 PdfFileOutput::~PdfFileOutput()
 {
     PdfGlyphCharacters::end(&mPrinter);
+    // A document still finished on its thread is destroyed, with its
+    // writer, once the thread ends.
     if (mWriter)
         PdfGlyphCharacters::end(&mWriter->pdf);
     // The writer goes before its folder.
@@ -185,7 +278,11 @@ bool PdfFileOutput::begin(QPainter &painter)
     QPagedPaintDevice &target = device();
     if (mWriter && mWriter->bytes.failure() != 0)
         return false;
-    return painter.begin(&target);
+    if (!painter.begin(&target))
+        return false;
+    if (mWriter)
+        mWriter->pdf.watchFonts(true);
+    return true;
 }
 
 void PdfFileOutput::endWithoutFinishing(QPainter &painter)
@@ -212,12 +309,13 @@ void PdfFileOutput::drop(QPainter &painter)
         QFile::remove(mPrinter.outputFileName());
 }
 
-PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<bool()> &goOn,
+PdfFileOutput::Ending PdfFileOutput::end(std::unique_ptr<QPainter> &painterHolder, const std::function<bool()> &goOn,
                                          const std::function<void()> &whenStopped,
                                          const std::function<void()> &meanwhile)
 {
-    if (!painter.isActive())
+    if (!painterHolder || !painterHolder->isActive())
         return Ending::Failed;
+    QPainter &painter = *painterHolder;
     if (goOn && !goOn()) {
         drop(painter);
         return Ending::Stopped;
@@ -226,6 +324,8 @@ PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<
         // Paper: the printer's job ends in place.
         return painter.end() ? Ending::Finished : Ending::Failed;
     }
+    if (finishesOnAThread())
+        return endOnAThread(painterHolder, goOn, whenStopped);
     // The document is finished here. Each write of the writer asks goOn
     // first (the event loop turns there); once it answers false the writer
     // writes nothing more and the document is dropped. The writer does not
@@ -246,9 +346,112 @@ PdfFileOutput::Ending PdfFileOutput::end(QPainter &painter, const std::function<
     return written ? Ending::Finished : Ending::Failed;
 }
 
+bool PdfFileOutput::finishesOnAThread() const
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread() && !mWriter->pdf.fontMadeForIt();
+}
+
+namespace {
+void finishingThreadEnded(PdfFileOutput::Finishing *job)
+{
+    // The thread's last step was to ask for this call.
+    job->thread.join();
+    job->done = true;
+    if (!job->abandoned) {
+        if (job->waiting)
+            job->waiting->quit();
+        return;
+    }
+    // Stopped: the painter, the writer and what they read go here, on the
+    // main thread.
+    beingFinished().erase(job);
+    PdfGlyphCharacters::end(&job->writer->pdf);
+    delete job;
+    if (gWaitingForFinished)
+        gWaitingForFinished->quit();
+}
+} // namespace
+
+PdfFileOutput::Ending PdfFileOutput::endOnAThread(std::unique_ptr<QPainter> &painterHolder,
+                                                  const std::function<bool()> &goOn,
+                                                  const std::function<void()> &whenStopped)
+{
+    QObject *application = QCoreApplication::instance();
+    auto *job = new Finishing;
+    job->painter = std::move(painterHolder);
+    job->writer = std::move(mWriter);
+    job->held = std::exchange(mHeld, {});
+    job->writer->pdf.watchFonts(false);
+    beingFinished().insert(job);
+    // Each face written wakes the main thread's wait, once until it has
+    // woken. Calls posted to one object arrive in order, so none comes
+    // after the thread's last.
+    job->writer->bytes.setWhenFaceWritten([job, application, faces = 0]() mutable {
+        if (const std::function<void(int)> &told = gWhenFaceWrittenOnThread)
+            told(++faces);
+        if (!job->wakePending.exchange(true))
+            QMetaObject::invokeMethod(
+                application,
+                [job] {
+                    job->wakePending = false;
+                    if (job->waiting)
+                        job->waiting->quit();
+                },
+                Qt::QueuedConnection);
+    });
+    job->thread = std::thread([job, application] {
+        job->painter->end();
+        QMetaObject::invokeMethod(application, [job] { finishingThreadEnded(job); }, Qt::QueuedConnection);
+    });
+    while (!job->done) {
+        if (goOn && !goOn()) {
+            // Whatever the thread still writes goes nowhere; the document is
+            // let go when it ends (or now, if it ended while goOn was asked).
+            job->writer->bytes.discard();
+            if (job->done) {
+                mWriter = std::move(job->writer);
+                painterHolder = std::move(job->painter);
+                beingFinished().erase(job);
+                delete job;
+            } else {
+                job->abandoned = true;
+            }
+            QFile::remove(mPrinter.outputFileName());
+            if (whenStopped)
+                whenStopped();
+            return Ending::Stopped;
+        }
+        if (job->done)
+            break;
+        QEventLoop waiting;
+        job->waiting = &waiting;
+        QTimer::singleShot(kFinishingTickMilliseconds, &waiting, &QEventLoop::quit);
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    mWriter = std::move(job->writer);
+    painterHolder = std::move(job->painter);
+    beingFinished().erase(job);
+    delete job;
+    mWriter->bytes.setWhenFaceWritten({});
+    mWriter->bytes.setWhenStopped(whenStopped);
+    const bool written = completeDocument(goOn);
+    mWriter->bytes.setWhenStopped({});
+    if (mWriter->bytes.stopped()) {
+        QFile::remove(mPrinter.outputFileName());
+        return Ending::Stopped;
+    }
+    return written ? Ending::Finished : Ending::Failed;
+}
+
 bool PdfFileOutput::finishDocument(QPainter &painter, const std::function<bool()> &goOn)
 {
     painter.end();
+    return completeDocument(goOn);
+}
+
+bool PdfFileOutput::completeDocument(const std::function<bool()> &goOn)
+{
     if (mWriter->bytes.failure() != 0 || mWriter->bytes.stopped())
         return false;
     // Stopped now, the text is not completed either.
@@ -263,6 +466,26 @@ bool PdfFileOutput::finishDocument(QPainter &painter, const std::function<bool()
     if (!PdfGlyphCharacters::complete(&mWriter->pdf, mPrinter.outputFileName(), &why))
         qCInfo(lcPdfFileOutput).noquote() << "The printed PDF's text was left as written:" << why;
     return true;
+}
+
+int PdfFileOutput::documentsBeingFinished() { return int(beingFinished().size()); }
+
+bool PdfFileOutput::waitForFinishedDocuments(const std::function<bool()> &goOn)
+{
+    QDeadlineTimer deadline(kMostWaitForFinishedMilliseconds);
+    while (!beingFinished().empty() && !deadline.hasExpired() && (!goOn || goOn())) {
+        QEventLoop waiting;
+        const QPointer<QEventLoop> outer = std::exchange(gWaitingForFinished, &waiting);
+        QTimer::singleShot(kFinishingTickMilliseconds, &waiting, &QEventLoop::quit);
+        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        gWaitingForFinished = outer;
+    }
+    return beingFinished().empty();
+}
+
+void PdfFileOutput::setWhenFaceWrittenOnThread(std::function<void(int)> told)
+{
+    gWhenFaceWrittenOnThread = std::move(told);
 }
 
 bool PdfFileOutput::finish(QString *error)

@@ -3,6 +3,7 @@
 // with the layout chooser's tab.
 
 #include "AppTestSupport.h"
+#include "FaceGate.h"
 
 #include "core/Misc/Base64.h"
 #include "core/Sets/GNSetEntrySetFont.h"
@@ -393,10 +394,10 @@ TEST_F(PrintCommands, CancelStopsALongPrintBetweenItemsAndLeavesNoPdf)
 // A scripted print is stopped while its document is finished (its faces
 // embedded) as while its pages are drawn: by Cancel in its progress panel,
 // or by a quit (a logout's SIGTERM reaches the controller as terminate()).
-// The stop is honoured at the finishing's next write: nothing more is
-// written, no face embedded, the pace not asked again, and the script hears
-// at once that the print was cancelled. The older PDF is left as it was,
-// and the quit then ends the program.
+// The stop is honoured at once: nothing more is written, no face embedded
+// though the writer still goes over the faces left, the pace not asked
+// again, and the script hears at once that the print was cancelled. The
+// older PDF is left as it was, and the quit then ends the program.
 TEST_F(PrintCommands, AScriptedPrintStoppedWhileItsDocumentIsFinishedAnswersAtOnce)
 {
     GNAppController &controller = start();
@@ -412,18 +413,20 @@ TEST_F(PrintCommands, AScriptedPrintStoppedWhileItsDocumentIsFinishedAnswersAtOn
         // A plain reference: the watch below takes it into a lambda.
         const std::function<void(QProgressDialog &)> &stop = entry.second;
         SCOPED_TRACE(entry.first);
-        // Stops the finishing at the third time it asks to go on, and counts
-        // the times it asks after that.
-        int finishing = 0;
+        // Stops the finishing once the writer has written its first face
+        // (held there), and counts the times it asks after that.
+        FaceGate gate(1);
+        bool stopped = false;
         int askedAfterStop = 0;
         quint64 facesAtStop = 0;
         const LongWork::Scope watching([&] {
             QProgressDialog *panel = progressPanel();
             if (!panel || panel->labelText() != GNPrintProgressPanel::kFinishingText)
                 return true;
-            if (finishing == 3) {
+            if (stopped) {
                 ++askedAfterStop;
-            } else if (++finishing == 3) {
+            } else if (gate.reached()) {
+                stopped = true;
                 facesAtStop = PdfFileOutput::facesEmbedded();
                 stop(*panel);
             }
@@ -432,7 +435,10 @@ TEST_F(PrintCommands, AScriptedPrintStoppedWhileItsDocumentIsFinishedAnswersAtOn
         const ScriptReply reply = controller.scriptingService()->engine()->command(
             {}, QStringLiteral("printWithLayout"),
             {{QStringLiteral("layoutFiles"), QStringList{layout}}, {QStringLiteral("toFile"), pdf}});
-        EXPECT_EQ(finishing, 3);
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(PdfFileOutput::documentsBeingFinished(), 1) << "answered before the writer went over the faces left";
+        gate.release();
+        EXPECT_TRUE(PdfFileOutput::waitForFinishedDocuments());
         EXPECT_EQ(askedAfterStop, 0);
         EXPECT_EQ(PdfFileOutput::facesEmbedded(), facesAtStop) << "no face is written after the stop";
         EXPECT_FALSE(reply.ok());
@@ -451,10 +457,11 @@ TEST_F(PrintCommands, AScriptedPrintStoppedWhileItsDocumentIsFinishedAnswersAtOn
 // Over D-Bus, a scripted print stopped while its document is finished is
 // answered at once, before the event loop turns again and with its
 // progress panel gone, though the PDF writer still goes over the faces it
-// has not written (writing nothing): the program answers meanwhile. A print
-// the script asks for on hearing of the stop waits for that and prints
-// whole. A quit is answered the same way, the print it stopped keeping the
-// older PDF; then the program ends, the waiting print answered as stopped.
+// has not written (writing nothing) on a thread of its own: the program
+// answers meanwhile. A print the script asks for on hearing of the stop
+// waits for that and prints whole. A quit is answered the same way, the
+// print it stopped keeping the older PDF; then the program ends, the
+// waiting print answered as stopped.
 TEST_F(PrintCommands, AStopWhileADocumentIsFinishedIsAnsweredOverDBusBeforeTheWriterEnds)
 {
     GNAppController &controller = start();
@@ -490,15 +497,18 @@ TEST_F(PrintCommands, AStopWhileADocumentIsFinishedIsAnsweredOverDBusBeforeTheWr
         std::optional<ScriptReply> following;
         int turnsAtReply = -1;
         bool panelShownAtReply = true;
-        bool answeredMeanwhile = false;
-        // Stops the finishing at the third time it asks to go on.
-        int finishing = 0;
+        std::optional<bool> answeredMeanwhile;
+        // Stops the finishing once the writer has written its first face,
+        // holding it there until the event loop has turned after the reply.
+        FaceGate gate(1);
+        bool stopping = false;
         const std::function<void(QProgressDialog &)> &stop = entry.stop;
         const LongWork::Scope watching([&] {
             QProgressDialog *panel = progressPanel();
-            if (stopped || !panel || panel->labelText() != GNPrintProgressPanel::kFinishingText)
+            if (stopping || !panel || panel->labelText() != GNPrintProgressPanel::kFinishingText)
                 return true;
-            if (++finishing == 3) {
+            if (gate.reached()) {
+                stopping = true;
                 turns = 0;
                 ticking.start();
                 stop(*panel);
@@ -509,28 +519,28 @@ TEST_F(PrintCommands, AStopWhileADocumentIsFinishedIsAnsweredOverDBusBeforeTheWr
             stopped = reply;
             turnsAtReply = turns;
             panelShownAtReply = progressPanel() && progressPanel()->isVisible();
-            // Whether a turn of the event loop comes while the stopped print
-            // still runs.
-            GNPrinterLayoutPrintOperation *running = controller.runningPrintOperation();
-            QTimer::singleShot(0, &controller, [&controller, &answeredMeanwhile, running] {
-                answeredMeanwhile = running && controller.runningPrintOperation() == running;
+            // Whether a turn of the event loop comes while the stopped
+            // print's writer still runs; it then goes on.
+            QTimer::singleShot(0, &controller, [&answeredMeanwhile, &gate] {
+                answeredMeanwhile = PdfFileOutput::documentsBeingFinished() == 1;
+                gate.release();
             });
             const ScriptReply queued = print(next, [&following](const ScriptReply &reply) { following = reply; });
             EXPECT_TRUE(queued.suspended) << queued.errorText().toStdString();
         });
         EXPECT_TRUE(suspended.suspended) << suspended.errorText().toStdString();
-        for (int turn = 0; turn < 100000 && !following; ++turn)
+        for (int turn = 0; turn < 100000 && (!following || !answeredMeanwhile); ++turn)
             QCoreApplication::processEvents();
         ticking.stop();
 
         ASSERT_TRUE(stopped);
-        EXPECT_EQ(finishing, 3);
+        EXPECT_TRUE(stopping);
         EXPECT_FALSE(stopped->ok());
         EXPECT_TRUE(stopped->errorMessage.contains(GNPrinterLayoutPrintOperation::kCancelledText))
             << stopped->errorMessage.toStdString();
         EXPECT_EQ(turnsAtReply, 0) << "answered before the event loop turned again";
         EXPECT_FALSE(panelShownAtReply);
-        EXPECT_TRUE(answeredMeanwhile) << "the event loop turns while the stopped print's writer ends";
+        EXPECT_EQ(answeredMeanwhile, true) << "the event loop turns while the stopped print's writer ends";
         EXPECT_EQ(readFile(pdf), QByteArray("%PDF an earlier print"));
 
         ASSERT_TRUE(following);

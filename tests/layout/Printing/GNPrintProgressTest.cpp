@@ -1,6 +1,7 @@
 // A print's progress: told page by page, stopped by Cancel after the page
 // being drawn, with no PDF left behind.
 
+#include "FaceGate.h"
 #include "FieldsOnPaperFixture.h"
 #include "LayoutPrintSupport.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -112,24 +114,24 @@ TEST_F(PrintProgress, EachPageIsToldAndCancelLeavesNoPdf)
 }
 
 // Once every page is drawn the document is finished, every face printed
-// embedded: a long phase of its own, which Cancel stops too. Its writes ask
-// the pace, so Cancel is honoured at the next write: stopped as it starts
-// no face is embedded, stopped half way only the faces written before, and
-// after the stop the pace is not asked again. Either way no file stays.
-TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedStopsAtTheNextWrite)
+// embedded: a long phase of its own, run on a thread of its own while the
+// pace is asked, which Cancel stops too. Stopped as it starts no face is
+// embedded; stopped once some faces are written, the print returns at once
+// with those only, the thread going over the faces left writing nothing.
+// After the stop the pace is not asked again, and no file stays.
+TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedWritesNothingMore)
 {
     constexpr int kFaces = 40;
     const auto view = distinctFaces(kFaces);
     QString error;
 
     // Asks to stop at the first of the pace's calls, counted from the
-    // finishing's start, at which stopAt answers true (given the call and
-    // the faces embedded since the print began), and notes the faces
-    // embedded then.
+    // finishing's start, at which stopAt answers true (given the call), and
+    // notes the faces embedded since the print began then.
     class StopWhileFinishing : public GNPrintProgress
     {
     public:
-        explicit StopWhileFinishing(std::function<bool(int, quint64)> stopAt)
+        explicit StopWhileFinishing(std::function<bool(int)> stopAt)
             : mStopAt(std::move(stopAt)), mBefore(PdfFileOutput::facesEmbedded())
         {
         }
@@ -141,13 +143,14 @@ TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedStopsAtTheNextWrite)
                 ++askedAfterStop;
             else if (finishing) {
                 ++calls;
-                facesAtStop = PdfFileOutput::facesEmbedded();
-                stopped = mStopAt(calls, facesAtStop - mBefore);
+                facesAtStop = PdfFileOutput::facesEmbedded() - mBefore;
+                stopped = mStopAt(calls);
             }
             return !stopped;
         }
         bool cancelRequested() override { return stopped; }
         void finished() override { ++finishedCount; }
+        quint64 facesSince() const { return PdfFileOutput::facesEmbedded() - mBefore; }
         bool finishing = false;
         bool stopped = false;
         int calls = 0;
@@ -156,52 +159,57 @@ TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedStopsAtTheNextWrite)
         quint64 facesAtStop = 0;
 
     private:
-        std::function<bool(int, quint64)> mStopAt;
+        std::function<bool(int)> mStopAt;
         quint64 mBefore;
     };
     // Whole, counting the pace's calls while the document is finished.
-    StopWhileFinishing watching([](int, quint64) { return false; });
-    const quint64 wholeBefore = PdfFileOutput::facesEmbedded();
+    StopWhileFinishing watching([](int) { return false; });
     ASSERT_GE(print(*view, mTemp.filePath(QStringLiteral("whole.pdf")), &watching, &error), 1) << error.toStdString();
-    const quint64 whole = PdfFileOutput::facesEmbedded() - wholeBefore;
+    const quint64 whole = watching.facesSince();
     ASSERT_GE(whole, quint64(kFaces / 2));
-    ASSERT_GT(watching.calls, 2 * int(whole)) << "the finishing asks the pace as it writes each face";
+    EXPECT_GE(watching.calls, 2) << "the pace is asked as the finishing starts and until it is over";
 
     const struct
     {
         const char *when;
-        std::function<bool(int, quint64)> stopAt;
-        quint64 leastFaces;
-        quint64 mostFaces;
+        int gateAt; // the faces the thread writes before it is held; 0: not held
+        quint64 faces;
     } stops[] = {
-        {"as it starts", [](int call, quint64) { return call == 1; }, 0, 0},
-        {"at its first write", [](int call, quint64) { return call == 2; }, 0, 0},
-        {"half way through the faces", [whole](int, quint64 faces) { return faces >= whole / 2; }, whole / 2,
-         whole - 1},
+        {"as it starts", 0, 0},
+        {"half way through the faces", int(whole / 2), whole / 2},
     };
     for (const auto &stop : stops) {
         SCOPED_TRACE(stop.when);
         const QString pdf = mTemp.filePath(QStringLiteral("stopped.pdf"));
-        StopWhileFinishing stopping(stop.stopAt);
-        const quint64 before = PdfFileOutput::facesEmbedded();
+        std::optional<FaceGate> gate;
+        if (stop.gateAt > 0)
+            gate.emplace(stop.gateAt);
+        StopWhileFinishing stopping([&gate](int call) { return gate ? gate->reached() : call == 1; });
         EXPECT_EQ(print(*view, pdf, &stopping, &error), 0);
         EXPECT_TRUE(stopping.stopped);
         EXPECT_EQ(error, GNPrinterLayoutPrintOperation::kCancelledText);
         EXPECT_EQ(stopping.finishedCount, 1);
+        EXPECT_EQ(stopping.facesAtStop, stop.faces);
+        EXPECT_EQ(stopping.facesSince(), stop.faces);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        if (gate) {
+            EXPECT_EQ(PdfFileOutput::documentsBeingFinished(), 1) << "returned before the writer went over the faces left";
+            gate->release();
+            EXPECT_TRUE(PdfFileOutput::waitForFinishedDocuments());
+        }
+        EXPECT_EQ(PdfFileOutput::documentsBeingFinished(), 0);
+        EXPECT_EQ(stopping.facesSince(), stop.faces) << "no face is written after the stop";
         EXPECT_EQ(stopping.askedAfterStop, 0) << "not asked again once stopped";
-        EXPECT_EQ(PdfFileOutput::facesEmbedded(), stopping.facesAtStop) << "no face is written after the stop";
-        const quint64 embedded = PdfFileOutput::facesEmbedded() - before;
-        EXPECT_GE(embedded, stop.leastFaces);
-        EXPECT_LE(embedded, stop.mostFaces);
         EXPECT_FALSE(QFileInfo::exists(pdf));
     }
 }
 
-// Stopped while the document is finished, the print answers at once: the
-// progress hears that it was cancelled, then that it is over, before the
-// event loop turns again, though the writer still goes over the faces it
-// has not written (writing nothing); the event loop turns while it does,
-// before the print returns, and the pace is not asked again.
+// Stopped while the document is finished, the print answers and returns at
+// once: the progress hears that it was cancelled, then that it is over,
+// before the event loop turns again, while the thread finishing the
+// document has not gone over the faces it has left. The event loop turns
+// while it does; a print started meanwhile waits for it, then prints whole,
+// its own faces embedded.
 TEST_F(PrintProgress, AStopWhileTheDocumentIsFinishedIsAnsweredBeforeTheWriterEnds)
 {
     constexpr int kFaces = 40;
@@ -215,14 +223,14 @@ TEST_F(PrintProgress, AStopWhileTheDocumentIsFinishedIsAnsweredBeforeTheWriterEn
     class Stopping : public GNPrintProgress
     {
     public:
-        Stopping(int stopAt, int &turns, QTimer &ticking) : mStopAt(stopAt), mTurns(turns), mTicking(ticking) {}
+        Stopping(FaceGate &gate, int &turns, QTimer &ticking) : mGate(gate), mTurns(turns), mTicking(ticking) {}
         void printingPage(int, int) override {}
         void finishingDocument() override { finishing = true; }
         bool itemDone() override
         {
             if (stopped)
                 ++askedAfterStop;
-            else if (finishing && ++calls == mStopAt) {
+            else if (finishing && mGate.reached()) {
                 stopped = true;
                 mTurns = 0;
                 mTicking.start();
@@ -234,31 +242,48 @@ TEST_F(PrintProgress, AStopWhileTheDocumentIsFinishedIsAnsweredBeforeTheWriterEn
         void finished() override { told.append(QStringLiteral("finished after %1 turns").arg(mTurns)); }
         bool finishing = false;
         bool stopped = false;
-        int calls = 0;
         int askedAfterStop = 0;
         QStringList told;
 
     private:
-        int mStopAt;
+        FaceGate &mGate;
         int &mTurns;
         QTimer &mTicking;
     };
-    // At the finishing's first write, and once it has written some faces.
-    for (const int stopAt : {2, kFaces}) {
-        SCOPED_TRACE(stopAt);
+    // The faces a whole print embeds.
+    QString error;
+    const quint64 wholeBefore = PdfFileOutput::facesEmbedded();
+    ASSERT_GE(print(*view, mTemp.filePath(QStringLiteral("whole.pdf")), nullptr, &error), 1) << error.toStdString();
+    const quint64 whole = PdfFileOutput::facesEmbedded() - wholeBefore;
+    ASSERT_GE(whole, quint64(kFaces / 2));
+    // At the finishing's first face, and once it has written some.
+    for (const int gateAt : {1, kFaces / 2}) {
+        SCOPED_TRACE(gateAt);
         const QString pdf = mTemp.filePath(QStringLiteral("stopped.pdf"));
-        Stopping stopping(stopAt, turns, ticking);
-        QString error;
+        const QString next = mTemp.filePath(QStringLiteral("next.pdf"));
+        FaceGate gate(gateAt);
+        Stopping stopping(gate, turns, ticking);
         EXPECT_EQ(print(*view, pdf, &stopping, &error), 0);
-        ticking.stop();
         EXPECT_TRUE(stopping.stopped);
         EXPECT_EQ(error, GNPrinterLayoutPrintOperation::kCancelledText);
         // Told at once, and once.
         EXPECT_EQ(stopping.told, (QStringList{QStringLiteral("cancelled after 0 turns"),
                                               QStringLiteral("finished after 0 turns")}));
-        EXPECT_GT(turns, 0) << "the event loop turns while the writer goes over the faces left";
+        EXPECT_EQ(PdfFileOutput::documentsBeingFinished(), 1) << "returned while the writer still goes over the faces";
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+
+        // The next print waits for the stopped one's writer, the event loop
+        // turning meanwhile, then embeds every face it prints.
+        QTimer::singleShot(0, [&gate] { gate.release(); });
+        const quint64 before = PdfFileOutput::facesEmbedded();
+        ASSERT_GE(print(*view, next, nullptr, &error), 1) << error.toStdString();
+        ticking.stop();
+        EXPECT_GT(turns, 0) << "the event loop turns while the stopped writer goes over the faces left";
+        EXPECT_EQ(PdfFileOutput::documentsBeingFinished(), 0);
+        EXPECT_EQ(PdfFileOutput::facesEmbedded() - before, whole);
         EXPECT_EQ(stopping.askedAfterStop, 0);
         EXPECT_FALSE(QFileInfo::exists(pdf));
+        QFile::remove(next);
     }
 }
 

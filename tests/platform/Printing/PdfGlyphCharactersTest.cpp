@@ -141,14 +141,14 @@ TEST_F(PdfGlyphCharactersTest, APrintedFileCopiesAsItReadsEitherWayItIsPrinted)
         {
             const FaceRenderer::PrintScope printing;
             PdfFileOutput output(printer);
-            QPainter painter;
-            ASSERT_TRUE(onItsOwnWriter ? output.begin(painter) : painter.begin(&printer));
-            painter.setPen(Qt::black);
-            face->drawText(&painter, QPointF(300, 600), text, 300);
+            auto painter = std::make_unique<QPainter>();
+            ASSERT_TRUE(onItsOwnWriter ? output.begin(*painter) : painter->begin(&printer));
+            painter->setPen(Qt::black);
+            face->drawText(painter.get(), QPointF(300, 600), text, 300);
             if (onItsOwnWriter)
                 ASSERT_EQ(output.end(painter, [] { return true; }), PdfFileOutput::Ending::Finished);
             else
-                painter.end();
+                painter->end();
             QString error;
             ASSERT_TRUE(output.finish(&error)) << error.toStdString();
         }
