@@ -36,6 +36,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <malloc.h>
+#include <limits>
 #include <new>
 #include <ctime>
 #include <sys/resource.h>
@@ -141,6 +144,29 @@ bool startCounting(qint64 milliseconds)
     return ::timer_settime(timer, TIMER_ABSTIME, &when, nullptr) == 0;
 }
 
+// A drawing's pixels are a few large blocks made once (the page, its
+// alpha) among many small ones made and freed as it is drawn. Each page of
+// fresh memory costs a fault when first touched, dear on a busy machine:
+// every block is taken from the one heap, which grows in whole huge pages,
+// rather than mapped apart (a mapping's ends, not aligned to huge pages,
+// are faulted in small ones), and what is freed stays for the blocks made
+// after it (the helper ends once it has drawn) instead of being returned
+// and faulted in again.
+void keepMemory()
+{
+    ::mallopt(M_MMAP_MAX, 0);
+    ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
+
+// The pixels leave through a pipe widened to a megabyte (the most the
+// system lets any program ask for unless told otherwise; a narrower one is
+// kept), so they are handed over in a few large writes, not in many that
+// each wait for the reader.
+void widenOutput()
+{
+    (void)::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+}
+
 int problem(const QByteArray &what)
 {
     writeLine("problem " + what);
@@ -155,6 +181,7 @@ int main(int argc, char **argv)
     std::signal(SIGXCPU, stopForTime);
     std::signal(SIGPIPE, SIG_IGN);
     std::set_new_handler(stopForMemory);
+    keepMemory();
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const bool draw = mode == "draw" && (argc == 4 || argc == 5);
     if (!draw && !(mode == "check" && (argc == 3 || argc == 4))) {
@@ -217,9 +244,16 @@ int main(int argc, char **argv)
         image = image.copy(0, 0, int(first), int(second));
     if (!writeLine("image " + QByteArray::number(image.width()) + ' ' + QByteArray::number(image.height())))
         return 1;
-    for (int y = 0; y < image.height(); ++y) {
-        if (!writeAll(reinterpret_cast<const char *>(image.constScanLine(y)), size_t(image.width()) * 4))
+    widenOutput();
+    const size_t rowBytes = size_t(image.width()) * 4;
+    if (size_t(image.bytesPerLine()) == rowBytes) {
+        if (!writeAll(reinterpret_cast<const char *>(image.constBits()), rowBytes * size_t(image.height())))
             return 1;
+    } else {
+        for (int y = 0; y < image.height(); ++y) {
+            if (!writeAll(reinterpret_cast<const char *>(image.constScanLine(y)), rowBytes))
+                return 1;
+        }
     }
     writeCpu();
     return 0;
