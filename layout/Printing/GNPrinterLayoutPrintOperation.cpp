@@ -148,8 +148,12 @@ public:
     bool cancelRequested() override { return mStop || (mInner && mInner->cancelRequested()); }
     void cancelled() override
     {
-        if (mInner)
+        // The panel goes before the stop is answered: whoever asked sees
+        // the print over.
+        if (mInner) {
             mInner->cancelled();
+            mInner->finished();
+        }
         if (const std::function<void()> told = std::exchange(mWhenCancelled, {}))
             told();
     }

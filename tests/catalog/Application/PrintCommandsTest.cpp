@@ -511,6 +511,9 @@ TEST_F(PrintCommands, AStopWhileADocumentIsFinishedIsAnsweredOverDBusBeforeTheWr
                 stopping = true;
                 turns = 0;
                 ticking.start();
+                // Shown, as it is once the print has taken a moment: the
+                // stop takes it down before it is answered.
+                panel->show();
                 stop(*panel);
             }
             return true;
