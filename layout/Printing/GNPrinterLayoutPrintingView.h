@@ -138,6 +138,9 @@ private:
     QString mLeftOutProblem;
     QString mFieldOverBudget;
     std::function<void(uint32_t)> mPageCountObserver;
+    // The bytes of files read (FileBytes::bytesRead()) when the view was
+    // made or its pages last gave memory back (pageDrawn()).
+    quint64 mBytesReadAtTrim = 0;
     bool mHasLayout = false;
     bool mPagesCounted = true;
 };
