@@ -18,12 +18,14 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <atomic>
 #include <cmath>
 
 namespace {
 #ifdef __GLIBC__
 constexpr quint64 kFontBytesBetweenTrims = 32 * 1024 * 1024;
 #endif
+std::atomic<quint64> gMemoryGivenBack{0};
 GNPrinterLayoutPrintingView::LoadError unreadableDocumentError(const QString &path, const QString &detail)
 {
     GNPrinterLayoutPrintingView::LoadError error;
@@ -243,9 +245,12 @@ void GNPrinterLayoutPrintingView::pageDrawn()
         malloc_trim(0);
         FaceRenderer::releasePrintFacePages();
         mBytesReadAtTrim = read;
+        ++gMemoryGivenBack;
     }
 #endif
 }
+
+quint64 GNPrinterLayoutPrintingView::memoryGivenBack() { return gMemoryGivenBack; }
 
 QPointF GNPrinterLayoutPrintingView::locationOfPrintRect(const QRectF &rect) const
 {

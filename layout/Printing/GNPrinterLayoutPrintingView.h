@@ -121,6 +121,8 @@ public:
     // Told once a page is drawn: lets go of the font bytes its faces read,
     // so printing many fonts takes the memory of a page's fonts, not of all.
     void pageDrawn();
+    // How many times the pages of any print have given memory back.
+    static quint64 memoryGivenBack();
 
 private:
     static FieldList firstLayerFields(const LayerList &layers);
