@@ -18,12 +18,14 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <atomic>
 #include <cmath>
 
 namespace {
 #ifdef __GLIBC__
 constexpr quint64 kFontBytesBetweenTrims = 32 * 1024 * 1024;
 #endif
+std::atomic<quint64> gMemoryGivenBack{0};
 GNPrinterLayoutPrintingView::LoadError unreadableDocumentError(const QString &path, const QString &detail)
 {
     GNPrinterLayoutPrintingView::LoadError error;
@@ -37,10 +39,13 @@ GNPrinterLayoutPrintingView::LoadError unreadableDocumentError(const QString &pa
 }
 } // namespace
 
-GNPrinterLayoutPrintingView::GNPrinterLayoutPrintingView(const QRectF &frame) : mFrame(frame) {}
+GNPrinterLayoutPrintingView::GNPrinterLayoutPrintingView(const QRectF &frame)
+    : mFrame(frame), mBytesReadAtTrim(FileBytes::bytesRead())
+{
+}
 
 GNPrinterLayoutPrintingView::GNPrinterLayoutPrintingView(const QRectF &frame, const FieldList &fields)
-    : mLayoutFields(fields), mFrame(frame)
+    : mLayoutFields(fields), mFrame(frame), mBytesReadAtTrim(FileBytes::bytesRead())
 {
     mHasLayout = true;
     setPrintInfo(PrintInfo::sharedPrintInfo());
@@ -232,15 +237,20 @@ void GNPrinterLayoutPrintingView::pageDrawn()
     // since the last one have read a fair amount of font files. The pages
     // of the printed faces' files read meanwhile go at the same time: the
     // PDF writer reads them again only as it embeds each face at the end.
-    static quint64 readAtLastTrim = 0;
+    // Only what the print read counts: the files the window read before it
+    // (a font of many faces shown as it was selected) leave no more for a
+    // print of one face to give back.
     const quint64 read = FileBytes::bytesRead();
-    if (read < readAtLastTrim || read - readAtLastTrim >= kFontBytesBetweenTrims) {
+    if (read < mBytesReadAtTrim || read - mBytesReadAtTrim >= kFontBytesBetweenTrims) {
         malloc_trim(0);
         FaceRenderer::releasePrintFacePages();
-        readAtLastTrim = read;
+        mBytesReadAtTrim = read;
+        ++gMemoryGivenBack;
     }
 #endif
 }
+
+quint64 GNPrinterLayoutPrintingView::memoryGivenBack() { return gMemoryGivenBack; }
 
 QPointF GNPrinterLayoutPrintingView::locationOfPrintRect(const QRectF &rect) const
 {

@@ -121,6 +121,8 @@ public:
     // Told once a page is drawn: lets go of the font bytes its faces read,
     // so printing many fonts takes the memory of a page's fonts, not of all.
     void pageDrawn();
+    // How many times the pages of any print have given memory back.
+    static quint64 memoryGivenBack();
 
 private:
     static FieldList firstLayerFields(const LayerList &layers);
@@ -138,6 +140,9 @@ private:
     QString mLeftOutProblem;
     QString mFieldOverBudget;
     std::function<void(uint32_t)> mPageCountObserver;
+    // The bytes of files read (FileBytes::bytesRead()) when the view was
+    // made or its pages last gave memory back (pageDrawn()).
+    quint64 mBytesReadAtTrim = 0;
     bool mHasLayout = false;
     bool mPagesCounted = true;
 };

@@ -8,9 +8,11 @@
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
+#include "platform/Files/FileBytes.h"
 #include "platform/Printing/PrintInfo.h"
 #include "platform/Coding/PropertyList.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -247,3 +249,36 @@ TEST_F(PrintingView, PrintSettingsAreTheApplicationsAndChangeTheFrame)
 }
 
 } // namespace
+
+// A print gives memory back once its own pages have read a fair amount of
+// files (32 MB), not for what was read before it began: a print of one face
+// after the window read a font of many faces does not walk the heap.
+TEST_F(PrintingView, PagesGiveMemoryBackForWhatTheirPrintRead)
+{
+#ifndef __GLIBC__
+    GTEST_SKIP() << "memory is given back only with the GNU C library's allocator";
+#endif
+    const QString path = mTemp.filePath(QStringLiteral("large.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(20) * 1024 * 1024));
+    }
+    const auto readLarge = [&] { ASSERT_TRUE(FileBytes::read(path).has_value()); };
+    // Read before the print: 40 MB.
+    readLarge();
+    readLarge();
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), {CountingField::single()});
+    const quint64 before = GNPrinterLayoutPrintingView::memoryGivenBack();
+    view.pageDrawn();
+    EXPECT_EQ(GNPrinterLayoutPrintingView::memoryGivenBack(), before);
+    // Read by the print's pages: 20 MB, then 40.
+    readLarge();
+    view.pageDrawn();
+    EXPECT_EQ(GNPrinterLayoutPrintingView::memoryGivenBack(), before);
+    readLarge();
+    view.pageDrawn();
+    EXPECT_EQ(GNPrinterLayoutPrintingView::memoryGivenBack(), before + 1);
+    view.pageDrawn();
+    EXPECT_EQ(GNPrinterLayoutPrintingView::memoryGivenBack(), before + 1);
+}
