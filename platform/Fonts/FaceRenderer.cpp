@@ -8,6 +8,7 @@
 #include "platform/Fonts/FontFaceReader.h"
 #include "platform/Fonts/SfntTables.h"
 #include "platform/Fonts/TextRuns.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/WorkMeter.h"
 #include "platform/Printing/PdfGlyphCharacters.h"
 #include "platform/Printing/PrintScratchFolder.h"
@@ -237,15 +238,48 @@ QHash<int, QString> &printFaceFiles()
     return *files;
 }
 
+// A face larger than this is written a piece at a time, the print's pace
+// asked between pieces: on a machine busy writing, copying a large face (a
+// CJK collection of tens of megabytes) in one go holds the event loop for
+// seconds.
+constexpr qint64 PrintFaceChunk = 1 << 20;
+
+// Writes the face to the open file; false when it could not, or when the
+// print was stopped between two of its pieces (then *stopped is set).
+bool writePrintFace(QFile &file, const QByteArray &bytes, bool *stopped)
+{
+    if (bytes.size() <= PrintFaceChunk)
+        return file.write(bytes) == bytes.size();
+    for (qint64 at = 0; at < bytes.size(); at += PrintFaceChunk) {
+        if (at > 0 && !LongWork::itemDone()) {
+            *stopped = true;
+            return false;
+        }
+        const qint64 length = std::min<qint64>(PrintFaceChunk, bytes.size() - at);
+        if (file.write(bytes.constData() + at, length) != length || !file.flush())
+            return false;
+    }
+    return true;
+}
+
+// A registration's id (as QFontDatabase gives it), -1 when the face could
+// not be registered.
 int addPrintFace(const QByteArray &bytes)
 {
     static int written = 0;
     if (const QString folder = FaceRenderer::printFaceFolder(); !folder.isEmpty()) {
         const QString path = QStringLiteral("%1/%2.font").arg(folder).arg(++written);
         QFile file(path);
-        const bool saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(bytes) == bytes.size()
-            && file.flush();
+        bool stopped = false;
+        const bool saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+            && writePrintFace(file, bytes, &stopped) && file.flush();
         file.close();
+        if (stopped) {
+            // Stopped while it was written: the print ends at its next
+            // item, and this face is drawn as one not registered is.
+            QFile::remove(path);
+            return -1;
+        }
         if (saved) {
             const int id = QFontDatabase::addApplicationFont(path);
             if (id >= 0) {

@@ -4,11 +4,14 @@
 
 #include "TextTestSupport.h"
 #include "platform/Files/FileBytes.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -196,6 +199,78 @@ TEST(FaceRenderer, AFacePrintedIsWrittenToAFileOfItsOwnThatGoesWithItsRegistrati
     EXPECT_EQ(files(), before);
     EXPECT_EQ(pdfFontNames(pdf), QStringList{QStringLiteral("GnfixSans-Regular")});
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Mapped words")));
+}
+
+// A large face (a CJK collection runs to tens of megabytes) is copied for
+// printing a piece at a time, the print's pace asked between pieces, so
+// that the copy never holds the event loop long and a stop is seen while it
+// is made; a print stopped meanwhile keeps no part of the copy.
+TEST(FaceRenderer, ALargeFacePrintedIsCopiedAPieceAtATimeAndAStopGivesItsCopyUp)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdffonts")))
+        GTEST_FAIL() << "poppler-utils missing (scripts/install-deps.sh installs it)";
+    // The fixture padded past several megabytes with a table no one reads,
+    // which the printed copy keeps; each pad its own size, so each is a face
+    // of its own.
+    const auto padded = [](qsizetype size) {
+        auto tables = SfntTables::read(fixture(QStringLiteral("GnfixSans.ttf")));
+        EXPECT_TRUE(tables);
+        tables->append({SfntTables::tag('z', 'P', 'a', 'd'), QByteArray(size, 'p')});
+        return FaceRenderer::fromData(SfntTables::write(*tables), 0);
+    };
+    FaceRenderer::releaseRecent();
+    const QDir folder(FaceRenderer::printFaceFolder());
+    ASSERT_TRUE(!folder.path().isEmpty() && folder.exists());
+    const auto files = [&] { return folder.entryList(QDir::Files).size(); };
+    const auto printFamilies = [] {
+        return QFontDatabase::families().filter(QStringLiteral("GnfixSans-Regular GNPrint")).size();
+    };
+    const qsizetype filesBefore = files();
+    const qsizetype familiesBefore = printFamilies();
+    QTemporaryDir dir;
+
+    const QString whole = dir.filePath(QStringLiteral("whole.pdf"));
+    int asked = 0;
+    {
+        const auto face = padded(5 << 20);
+        ASSERT_TRUE(face);
+        const LongWork::Scope pacing([&] { ++asked; return true; });
+        const FaceRenderer::PrintScope printing;
+        writePdf(whole, [&](QPainter &p) { face->drawText(&p, QPointF(72, 100), QStringLiteral("Copied in pieces"), 24); });
+        EXPECT_EQ(files(), filesBefore + 1);
+        EXPECT_EQ(printFamilies(), familiesBefore + 1);
+    }
+    EXPECT_GE(asked, 2);
+    FaceRenderer::releaseRecent();
+    for (int turn = 0; turn < 100 && FaceRenderer::printFacesLeft() > 0; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(files(), filesBefore);
+    EXPECT_EQ(pdfFontNames(whole), QStringList{QStringLiteral("GnfixSans-Regular")});
+    EXPECT_TRUE(pdfText(whole).contains(QStringLiteral("Copied in pieces")));
+
+    const QString stopped = dir.filePath(QStringLiteral("stopped.pdf"));
+    asked = 0;
+    {
+        const auto face = padded(6 << 20);
+        ASSERT_TRUE(face);
+        const LongWork::Scope pacing([&] { ++asked; return false; });
+        const FaceRenderer::PrintScope printing;
+        writePdf(stopped, [&](QPainter &p) {
+            face->drawText(&p, QPointF(72, 100), QStringLiteral("Stopped"), 24);
+            EXPECT_TRUE(LongWork::stopped());
+            EXPECT_EQ(files(), filesBefore);
+            EXPECT_EQ(printFamilies(), familiesBefore);
+            // Drawn again, it is drawn as a face not registered is.
+            face->drawText(&p, QPointF(72, 200), QStringLiteral("Stopped"), 24);
+        });
+        EXPECT_EQ(asked, 1);
+    }
+    EXPECT_GT(QFileInfo(stopped).size(), 0);
+    FaceRenderer::releaseRecent();
+    for (int turn = 0; turn < 100 && FaceRenderer::printFacesLeft() > 0; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(files(), filesBefore);
+    EXPECT_EQ(printFamilies(), familiesBefore);
 }
 
 // The pages of the printed faces' files that the font database and the PDF
