@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 
 #include "core/Sets/GNSetsManager.h"
+#include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"

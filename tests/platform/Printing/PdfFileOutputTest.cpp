@@ -8,6 +8,7 @@
 #include "platform/Fonts/FaceRenderer.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QPainter>
