@@ -200,8 +200,16 @@ bool GNLaidOutLine::drawClippedInImage(QPainter *painter) const
     const qreal right = mRect.x() + mRect.width();
     const qreal bottom = mRect.y() + mRect.height();
     const QRectF clip(mRect.x(), mRect.y(), right - mRect.x(), bottom - mRect.y());
-    const QPoint from = toDevice.map(clip.topLeft()).toPoint();
-    const QPoint to = toDevice.map(clip.bottomRight()).toPoint();
+    const QPointF fromAt = toDevice.map(clip.topLeft());
+    const QPointF toAt = toDevice.map(clip.bottomRight());
+    // A rectangle far past any image (a layout's huge field) keeps the clip.
+    constexpr qreal kFarthest = 1 << 30;
+    for (const qreal at : {fromAt.x(), fromAt.y(), toAt.x(), toAt.y()}) {
+        if (!(std::abs(at) < kFarthest))
+            return false;
+    }
+    const QPoint from = fromAt.toPoint();
+    const QPoint to = toAt.toPoint();
     QRect shown;
     if (from.x() != to.x() && from.y() != to.y())
         shown = QRect::span(from, to).adjusted(0, 0, -1, -1);
