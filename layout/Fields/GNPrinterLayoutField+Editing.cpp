@@ -7,12 +7,13 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNLayoutGeometry.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/Foundation/PaintSteps.h"
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Fonts/FontPanel.h"
 #include "platform/Fonts/FontResolver.h"
+#include "platform/Foundation/PaintSteps.h"
 #include "platform/Foundation/TextLimits.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -21,14 +22,19 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 // The installed face a QFont draws with, found by its family and style;
-// null when it is none fontconfig lists (a font given from memory).
+// null when it is none fontconfig lists (a font given from memory), and
+// off the main thread, to which the faces found and kept here belong.
 std::shared_ptr<FaceRenderer> installedFaceOf(const QFont &font)
 {
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return nullptr;
     const QFontInfo info(font);
     static QHash<QString, QString> postScriptNames;
     const QString key = info.family() + QLatin1Char('\n') + info.styleName();
