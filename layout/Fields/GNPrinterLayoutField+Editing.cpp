@@ -7,16 +7,80 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNLayoutGeometry.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Fonts/FontPanel.h"
+#include "platform/Fonts/FontResolver.h"
 #include "platform/Foundation/PaintSteps.h"
 #include "platform/Foundation/TextLimits.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+
+namespace {
+// The installed face a QFont draws with, found by its family and style;
+// null when it is none fontconfig lists (a font given from memory), and
+// off the main thread, to which the faces found and kept here belong.
+std::shared_ptr<FaceRenderer> installedFaceOf(const QFont &font)
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return nullptr;
+    const QFontInfo info(font);
+    static QHash<QString, QString> postScriptNames;
+    const QString key = info.family() + QLatin1Char('\n') + info.styleName();
+    auto found = postScriptNames.constFind(key);
+    if (found == postScriptNames.cend()) {
+        QFont resolved(info.family());
+        resolved.setStyleName(info.styleName());
+        resolved.setWeight(QFont::Weight(info.weight()));
+        resolved.setStyle(info.style());
+        found = postScriptNames.insert(key, FontPanel::postScriptNameForFont(resolved));
+    }
+    return found->isEmpty() ? nullptr : FontResolver::sharedInstance().faceForName(*found);
+}
+
+// Draws a line of text in the font centred in the rectangle, cut short in
+// its middle to fit, as QPainter::drawText does (clipped to the rectangle
+// when it overflows it), through the face's own registration for printing:
+// a QFont set on a PDF painter would have the document read, when it is
+// finished, a face the windows draw with. The font's points are the
+// painter's units, as on every page printed. False, drawing nothing, when
+// the font's face is not an installed font.
+bool drawCentredOnPaper(QPainter &painter, const QRectF &rect, const QFont &font, const QString &text)
+{
+    const std::shared_ptr<FaceRenderer> face = installedFaceOf(font);
+    if (!face)
+        return false;
+    // The painter's font is made at the device's resolution: its metrics
+    // are in the device's pixels, scaled here to points.
+    const QFontMetricsF metrics(font);
+    const qreal pixelsPerPoint = metrics.fontDpi() / 72.0;
+    if (!(font.pointSizeF() > 0) || !(pixelsPerPoint > 0))
+        return false;
+    const qreal size = font.pointSizeF();
+    const QString line = metrics.elidedText(text, Qt::ElideMiddle, rect.width() * pixelsPerPoint);
+    const qreal ascent = metrics.ascent() / pixelsPerPoint;
+    const qreal height = ascent + metrics.descent() / pixelsPerPoint;
+    const qreal width = face->advance(line, size);
+    const QPointF origin(rect.left() + (rect.width() - width) / 2, rect.top() + (rect.height() - height) / 2 + ascent);
+    painter.save();
+    if (width > rect.width() || height > rect.height())
+        painter.setClipRect(rect, Qt::IntersectClip);
+    face->drawText(&painter, origin, line, size);
+    painter.restore();
+    return true;
+}
+} // namespace
 
 QRectF GNPrinterLayoutField::drawingBounds() const
 {
@@ -58,11 +122,15 @@ void GNPrinterLayoutField::drawFramedName(QPainter &painter, const QRectF &frame
     painter.drawRect(frame);
     QFont font = painter.font();
     font.setPointSizeF(std::clamp(frame.height() / 4, 4.0, 12.0));
-    painter.setFont(font);
     const QRectF inside = frame.adjusted(3, 3, -3, -3);
     const QString line = TextLimits::lineWorth(name, inside.width(), font.pointSizeF());
-    painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine,
-                     QFontMetricsF(font).elidedText(line, Qt::ElideMiddle, inside.width()));
+    // On paper in the font's own face, registered for the print.
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Pdf || !drawCentredOnPaper(painter, inside, font, line)) {
+        painter.setFont(font);
+        painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine,
+                         QFontMetricsF(font).elidedText(line, Qt::ElideMiddle, inside.width()));
+    }
     painter.restore();
 }
 

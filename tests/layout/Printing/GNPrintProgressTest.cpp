@@ -5,6 +5,7 @@
 #include "FieldsOnPaperFixture.h"
 #include "LayoutPrintSupport.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Printing/GNPrintProgressPanel.h"
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Printing/PdfFileOutput.h"
@@ -13,8 +14,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -57,8 +61,10 @@ protected:
     }
 
     // A list of a font name a line, each in its face, over count distinct
-    // Latin faces of the Noto family, loaded in a view.
-    std::unique_ptr<GNPrinterLayoutPrintingView> distinctFaces(int count)
+    // Latin faces of the Noto family, loaded in a view; with the frame of a
+    // picture that cannot be found under it, its file name in the frame,
+    // where one is named.
+    std::unique_ptr<GNPrinterLayoutPrintingView> distinctFaces(int count, const QString &missingPicture = {})
     {
         QStringList fonts;
         const QDir noto(QStringLiteral("/usr/share/fonts/truetype/noto"));
@@ -71,8 +77,15 @@ protected:
         auto list = GNPrinterLayoutField::make<GNPrintPagewrightFontList>();
         list->setBounds(QRectF(36, 36, 540, 720));
         list->setFontNameInActualFace(true);
-        return std::make_unique<GNPrinterLayoutPrintingView>(QRectF(0, 0, 612, 792),
-                                                             GNPrinterLayoutPrintingView::FieldList{list});
+        GNPrinterLayoutPrintingView::FieldList fields{list};
+        if (!missingPicture.isEmpty()) {
+            auto picture = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+            picture->setBounds(QRectF(36, 700, 300, 60));
+            picture->setImagePath(mTemp.filePath(missingPicture));
+            EXPECT_TRUE(picture->isPictureMissing());
+            fields.append(picture);
+        }
+        return std::make_unique<GNPrinterLayoutPrintingView>(QRectF(0, 0, 612, 792), fields);
     }
 
     int print(GNPrinterLayoutPrintingView &view, const QString &pdf, GNPrintProgress *progress, QString *error)
@@ -209,11 +222,16 @@ TEST_F(PrintProgress, CancelWhileTheDocumentIsFinishedWritesNothingMore)
 // before the event loop turns again, while the thread finishing the
 // document has not gone over the faces it has left. The event loop turns
 // while it does; a print started meanwhile waits for it, then prints whole,
-// its own faces embedded.
+// its own faces embedded. So too when the page holds the frame of a missing
+// picture, whose file name is written in the program's own font: printed
+// whole, the name is text in that font, embedded.
 TEST_F(PrintProgress, AStopWhileTheDocumentIsFinishedIsAnsweredBeforeTheWriterEnds)
 {
     constexpr int kFaces = 40;
-    const auto view = distinctFaces(kFaces);
+    const QFont programFont = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+    const auto restoreFont = qScopeGuard([&programFont] { QGuiApplication::setFont(programFont); });
+    const auto view = distinctFaces(kFaces, QStringLiteral("Harbour at dusk.png"));
     // Counts the turns of the event loop from the stop on.
     int turns = 0;
     QTimer ticking;
@@ -253,9 +271,19 @@ TEST_F(PrintProgress, AStopWhileTheDocumentIsFinishedIsAnsweredBeforeTheWriterEn
     // The faces a whole print embeds.
     QString error;
     const quint64 wholeBefore = PdfFileOutput::facesEmbedded();
-    ASSERT_GE(print(*view, mTemp.filePath(QStringLiteral("whole.pdf")), nullptr, &error), 1) << error.toStdString();
+    const QString wholePdf = mTemp.filePath(QStringLiteral("whole.pdf"));
+    ASSERT_GE(print(*view, wholePdf, nullptr, &error), 1) << error.toStdString();
     const quint64 whole = PdfFileOutput::facesEmbedded() - wholeBefore;
     ASSERT_GE(whole, quint64(kFaces / 2));
+    if (TestSupport::haveTool(QStringLiteral("pdftotext")) && TestSupport::haveTool(QStringLiteral("pdffonts"))) {
+        const QString text = TestSupport::runTool(QStringLiteral("pdftotext"), {wholePdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(QStringLiteral("Harbour at dusk.png"))) << text.toStdString();
+        const QString fonts = TestSupport::runTool(QStringLiteral("pdffonts"), {wholePdf});
+        // Embedded (emb), with a map to its characters (uni).
+        static const QRegularExpression embedded(QStringLiteral("^DejaVuSans .* yes +(yes|no) +yes "),
+                                                 QRegularExpression::MultilineOption);
+        EXPECT_TRUE(fonts.contains(embedded)) << fonts.toStdString();
+    }
     // At the finishing's first face, and once it has written some.
     for (const int gateAt : {1, kFaces / 2}) {
         SCOPED_TRACE(gateAt);
