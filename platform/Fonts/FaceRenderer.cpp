@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -263,8 +264,11 @@ bool writePrintFace(QFile &file, const QByteArray &bytes, bool *stopped)
 }
 
 // A registration's id (as QFontDatabase gives it), -1 when the face could
-// not be registered.
-int addPrintFace(const QByteArray &bytes)
+// not be registered. writeFace writes the face to the open file, as
+// writePrintFace does; inMemory makes it whole, for a face that could not be
+// written to a file.
+int addPrintFace(const std::function<bool(QFile &, bool *)> &writeFace,
+                 const std::function<std::optional<QByteArray>()> &inMemory)
 {
     static int written = 0;
     if (const QString folder = FaceRenderer::printFaceFolder(); !folder.isEmpty()) {
@@ -272,7 +276,7 @@ int addPrintFace(const QByteArray &bytes)
         QFile file(path);
         bool stopped = false;
         const bool saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-            && writePrintFace(file, bytes, &stopped) && file.flush();
+            && writeFace(file, &stopped) && file.flush();
         file.close();
         if (stopped) {
             // Stopped while it was written: the print ends at its next
@@ -290,7 +294,35 @@ int addPrintFace(const QByteArray &bytes)
         QFile::remove(path);
     }
     // No scratch folder (or no room in it): the face is registered from memory.
-    return QFontDatabase::addApplicationFontFromData(bytes);
+    const std::optional<QByteArray> bytes = inMemory();
+    return bytes ? QFontDatabase::addApplicationFontFromData(*bytes) : -1;
+}
+
+int addPrintFace(const QByteArray &bytes)
+{
+    return addPrintFace([&bytes](QFile &file, bool *stopped) { return writePrintFace(file, bytes, stopped); },
+                        [&bytes] { return std::optional<QByteArray>(bytes); });
+}
+
+// Registers the copy of a large sfnt face with another family name that
+// withFamilyName makes, written to its file a piece at a time as it is made
+// (the print's pace asked between pieces), never made whole in memory.
+int addRenamedPrintFace(const QByteArray &face, const QString &family)
+{
+    const auto writeFace = [&](QFile &file, bool *stopped) {
+        bool first = true;
+        const auto written = SfntTables::writeWithFamilyName(
+            face, family, SfntTables::shapingTables(), PrintFaceChunk, [&](QByteArrayView piece) {
+                if (!first && !LongWork::itemDone()) {
+                    *stopped = true;
+                    return false;
+                }
+                first = false;
+                return file.write(piece.data(), piece.size()) == piece.size() && file.flush();
+            });
+        return written == SfntTables::Written::Whole;
+    };
+    return addPrintFace(writeFace, [&] { return SfntTables::withFamilyName(face, family, SfntTables::shapingTables()); });
 }
 
 // Removes the files of faces a document printed. Removing a file makes the
@@ -1245,12 +1277,15 @@ void FaceRenderer::registerForPrinting() const
     const QString family = QStringLiteral("%1 GNPrint%2").arg(d->postScriptName).arg(++registrations).trimmed();
     // Qt and the PDF writer keep every face printed until the document is
     // written, so the copy leaves out the tables a face drawn from shaped
-    // glyphs never reads.
-    const std::optional<QByteArray> renamed = d->isSfnt
-        ? SfntTables::withFamilyName(d->faceData, family, SfntTables::shapingTables())
-        : type1WithFamilyName(d->faceData, family);
-    if (renamed) {
+    // glyphs never reads. A large face is copied a piece at a time, as it is
+    // written to its file.
+    std::optional<QByteArray> renamed;
+    if (d->isSfnt && d->faceData.size() > PrintFaceChunk)
+        d->applicationFontId = addRenamedPrintFace(d->faceData, family);
+    else if ((renamed = d->isSfnt ? SfntTables::withFamilyName(d->faceData, family, SfntTables::shapingTables())
+                                  : type1WithFamilyName(d->faceData, family)))
         d->applicationFontId = addPrintFace(*renamed);
+    if (d->applicationFontId >= 0) {
         if (QFontDatabase::applicationFontFamilies(d->applicationFontId).contains(family)) {
             QFont font(family);
             font.setStyleStrategy(QFont::NoFontMerging);

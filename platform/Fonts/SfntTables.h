@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A font in the sfnt format (TrueType, OpenType) as its list of tables, and
@@ -42,12 +44,32 @@ public:
     static std::optional<QByteArray> withFamilyName(const QByteArray &bytes, const QString &family,
                                                     const QList<quint32> &leftOut = {});
 
+    // What became of a copy written a piece at a time.
+    enum class Written
+    {
+        Whole,      // every piece was put
+        Stopped,    // put answered false: no piece followed it
+        Unreadable, // the bytes are no font withFamilyName copies: nothing was put
+    };
+
+    // The same bytes withFamilyName gives, handed to put a piece at a time
+    // (each of pieceSize bytes, the last one shorter) rather than made whole:
+    // each table is copied from bytes only as its pieces are put, so a large
+    // face is never copied in one go.
+    static Written writeWithFamilyName(const QByteArray &bytes, const QString &family, const QList<quint32> &leftOut,
+                                       qsizetype pieceSize, const std::function<bool(QByteArrayView)> &put);
+
     // The tables that say how text is shaped into glyphs (OpenType layout,
     // Apple's and Graphite's): a face drawn from glyph indexes already
     // shaped, as a printed face is, never reads them.
     static const QList<quint32> &shapingTables();
 
 private:
+    // The tables of a copy with another family name, the 'name' table made
+    // anew and every other one a view of bytes.
+    static std::optional<QList<Table>> renamedShared(const QByteArray &bytes, const QString &family,
+                                                     const QList<quint32> &leftOut);
+
     // As read, with each table's data a view of bytes instead of a copy:
     // valid only while bytes is.
     static std::optional<QList<Table>> readShared(const QByteArray &bytes);

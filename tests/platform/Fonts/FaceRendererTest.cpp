@@ -226,6 +226,7 @@ TEST(FaceRenderer, ALargeFacePrintedIsCopiedAPieceAtATimeAndAStopGivesItsCopyUp)
         return QFontDatabase::families().filter(QStringLiteral("GnfixSans-Regular GNPrint")).size();
     };
     const qsizetype filesBefore = files();
+    const QStringList namesBefore = folder.entryList(QDir::Files);
     const qsizetype familiesBefore = printFamilies();
     QTemporaryDir dir;
 
@@ -234,7 +235,19 @@ TEST(FaceRenderer, ALargeFacePrintedIsCopiedAPieceAtATimeAndAStopGivesItsCopyUp)
     {
         const auto face = padded(5 << 20);
         ASSERT_TRUE(face);
-        const LongWork::Scope pacing([&] { ++asked; return true; });
+        // Asked between pieces, the copy so far is in its file a whole
+        // number of pieces long, and the face is not registered yet.
+        const LongWork::Scope pacing([&] {
+            ++asked;
+            QStringList written = folder.entryList(QDir::Files);
+            written.removeIf([&](const QString &name) { return namesBefore.contains(name); });
+            EXPECT_EQ(written.size(), 1);
+            if (written.size() == 1) {
+                EXPECT_EQ(QFileInfo(folder.filePath(written.first())).size(), qint64(asked) << 20);
+            }
+            EXPECT_EQ(printFamilies(), familiesBefore);
+            return true;
+        });
         const FaceRenderer::PrintScope printing;
         writePdf(whole, [&](QPainter &p) { face->drawText(&p, QPointF(72, 100), QStringLiteral("Copied in pieces"), 24); });
         EXPECT_EQ(files(), filesBefore + 1);
@@ -398,6 +411,66 @@ TEST(SfntTables, CopyWithoutShapingTablesKeepsEveryOtherTable)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->familyName(), QStringLiteral("Printed Copy"));
     EXPECT_EQ(face->postScriptName(), QStringLiteral("DejaVuSans"));
+}
+
+// The copy written a piece at a time is, piece after piece, the copy made
+// whole: for a face of its own file, a face of a collection (as the face
+// renderer takes it out), a large CJK face, and pieces of every size.
+TEST(SfntTables, CopyWrittenInPiecesIsTheCopyMadeWhole)
+{
+    const auto collectionFace = [](const QString &path, int index) {
+        QString error;
+        const auto face = FaceRenderer::fromFile(path, index, &error);
+        EXPECT_NE(face, nullptr) << path.toStdString() << ": " << error.toStdString();
+        return face ? face->faceData() : QByteArray();
+    };
+    const QString cjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    if (!QFileInfo::exists(cjk))
+        GTEST_FAIL() << "fonts-noto-cjk missing (scripts/install-deps.sh installs it)";
+    const std::pair<const char *, QByteArray> faces[] = {
+        {"single face", fixture(QStringLiteral("GnfixSans.ttf"))},
+        {"face of a collection", collectionFace(TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixSans.ttc")), 1)},
+        {"large CJK face of a collection", collectionFace(cjk, 2)},
+    };
+    const qsizetype pieceSizes[] = {1, 3, 4, 1000, 1 << 20, qsizetype(1) << 30};
+    for (const auto &[what, bytes] : faces) {
+        ASSERT_FALSE(bytes.isEmpty()) << what;
+        for (const QList<quint32> &leftOut : {QList<quint32>{}, SfntTables::shapingTables()}) {
+            const auto whole = SfntTables::withFamilyName(bytes, QStringLiteral("Pieced GNPrint7"), leftOut);
+            ASSERT_TRUE(whole) << what;
+            for (const qsizetype pieceSize : pieceSizes) {
+                // A piece of one byte at a time only for the small faces.
+                if (pieceSize < 1000 && bytes.size() > (1 << 20))
+                    continue;
+                QByteArray joined;
+                qsizetype shortPieces = 0;
+                const auto written = SfntTables::writeWithFamilyName(
+                    bytes, QStringLiteral("Pieced GNPrint7"), leftOut, pieceSize, [&](QByteArrayView piece) {
+                        EXPECT_LE(piece.size(), pieceSize);
+                        shortPieces += piece.size() < pieceSize;
+                        joined.append(piece);
+                        return true;
+                    });
+                EXPECT_EQ(written, SfntTables::Written::Whole) << what << " " << pieceSize;
+                EXPECT_LE(shortPieces, 1) << what << " " << pieceSize;
+                EXPECT_TRUE(joined == *whole) << what << " pieces of " << pieceSize << ": " << joined.size()
+                                              << " bytes against " << whole->size();
+            }
+        }
+    }
+
+    // Stopped: no piece after the one put refused; bytes that are no font:
+    // no piece at all.
+    int pieces = 0;
+    EXPECT_EQ(SfntTables::writeWithFamilyName(faces[0].second, QStringLiteral("X"), {}, 100,
+                                              [&](QByteArrayView) { return ++pieces < 3; }),
+              SfntTables::Written::Stopped);
+    EXPECT_EQ(pieces, 3);
+    pieces = 0;
+    EXPECT_EQ(SfntTables::writeWithFamilyName(fixture(QStringLiteral("broken/notafont.ttf")), QStringLiteral("X"), {},
+                                              100, [&](QByteArrayView) { return ++pieces, true; }),
+              SfntTables::Written::Unreadable);
+    EXPECT_EQ(pieces, 0);
 }
 
 TEST(FaceRenderer, TextsShapedAgainFromWhatTheFaceKeptAreShapedAsAFreshShapingShapesThem)
