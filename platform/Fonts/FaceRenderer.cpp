@@ -25,6 +25,7 @@
 #include <QPen>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -791,6 +792,52 @@ std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data,
     return renderer;
 }
 
+namespace {
+// Whether this is the main thread while a document is printed: where the
+// print's pace may be asked.
+bool printingOnThisThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() && gPrintScopes > 0;
+}
+
+// The face of a collection or suitcase taken out a piece at a time, the
+// print's pace asked between pieces, when it is larger than a piece (a CJK
+// collection's face of tens of megabytes); nothing for a smaller one, taken
+// out at once. Its tables are those that can be loaded whole, as when taken
+// out at once: a table whose last byte cannot be loaded is left out.
+// *stopped is set when the print was stopped meanwhile.
+std::optional<QByteArray> largeFaceTakenOut(FT_Face face, bool *stopped)
+{
+    QList<SfntTables::TableSize> sizes;
+    qint64 total = 0;
+    FT_ULong count = 0;
+    FT_Sfnt_Table_Info(face, 0, nullptr, &count);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_ULong tag = 0;
+        FT_ULong length = 0;
+        FT_Byte last = 0;
+        FT_ULong one = 1;
+        if (FT_Sfnt_Table_Info(face, i, &tag, &length) == 0
+            && (length == 0 || FT_Load_Sfnt_Table(face, tag, FT_Long(length - 1), &last, &one) == 0)) {
+            sizes.append({quint32(tag), qsizetype(length)});
+            total += qint64(length);
+        }
+    }
+    if (total <= PrintFaceChunk)
+        return std::nullopt;
+    const auto made = SfntTables::writeLoaded(
+        sizes, PrintFaceChunk,
+        [face](quint32 tag, qsizetype offset, char *into, qsizetype length) {
+            FT_ULong loaded = FT_ULong(length);
+            return FT_Load_Sfnt_Table(face, tag, FT_Long(offset), reinterpret_cast<FT_Byte *>(into), &loaded) == 0
+                && loaded == FT_ULong(length);
+        },
+        [stopped] { return !(*stopped = !LongWork::itemDone()); });
+    return made.value_or(QByteArray());
+}
+} // namespace
+
 std::shared_ptr<FaceRenderer> FaceRenderer::build(const QByteArray &data, int faceIndex, QString *error)
 {
     const auto fail = [error](const QString &reason) -> std::shared_ptr<FaceRenderer> {
@@ -828,7 +875,20 @@ std::shared_ptr<FaceRenderer> FaceRenderer::build(const QByteArray &data, int fa
     // Qt draws a face from bytes only as the first face of a file, so a face
     // of a collection or suitcase becomes a file of its own.
     p->isSfnt = FT_IS_SFNT(original);
-    if (p->isSfnt && !(faceIndex == 0 && SfntTables::isSingleFont(p->originalData))) {
+    const bool ownFile = p->isSfnt && !(faceIndex == 0 && SfntTables::isSingleFont(p->originalData));
+    bool stopped = false;
+    std::optional<QByteArray> takenOut;
+    if (ownFile && printingOnThisThread())
+        takenOut = largeFaceTakenOut(original, &stopped);
+    if (stopped) {
+        // The print ends at its next item; the face is made again when next
+        // asked for.
+        FT_Done_Face(original);
+        return fail(QStringLiteral("face %1 was not taken out: the print was stopped").arg(faceIndex));
+    }
+    if (takenOut) {
+        p->faceData = *takenOut;
+    } else if (ownFile) {
         QList<SfntTables::Table> tables;
         FT_ULong count = 0;
         FT_Sfnt_Table_Info(original, 0, nullptr, &count);

@@ -198,6 +198,47 @@ QByteArray SfntTables::write(const QList<Table> &unsorted)
     return out;
 }
 
+std::optional<QByteArray> SfntTables::writeLoaded(
+    const QList<TableSize> &unsorted, qsizetype pieceSize,
+    const std::function<bool(quint32 tag, qsizetype offset, char *into, qsizetype length)> &load,
+    const std::function<bool()> &goOn)
+{
+    QList<TableSize> sizes = unsorted;
+    std::sort(sizes.begin(), sizes.end(), [](const TableSize &a, const TableSize &b) { return a.tag < b.tag; });
+    qsizetype total = 12 + 16 * qsizetype(sizes.size());
+    for (const TableSize &t : sizes)
+        total += (t.length + 3) & ~qsizetype(3);
+    // Each page of the font is first touched as its piece is loaded.
+    QByteArray out(total, Qt::Uninitialized);
+    pieceSize = std::max<qsizetype>(pieceSize, 1);
+    qsizetype at = 12 + 16 * qsizetype(sizes.size());
+    qsizetype sinceAsked = 0;
+    QList<Table> tables;
+    tables.reserve(sizes.size());
+    for (const TableSize &t : sizes) {
+        for (qsizetype offset = 0; offset < t.length; offset += pieceSize) {
+            const qsizetype length = std::min(pieceSize, t.length - offset);
+            if (sinceAsked > 0 && sinceAsked + length > pieceSize) {
+                if (!goOn())
+                    return std::nullopt;
+                sinceAsked = 0;
+            }
+            if (!load(t.tag, offset, out.data() + at + offset, length))
+                return std::nullopt;
+            sinceAsked += length;
+        }
+        tables.append(Table{t.tag, QByteArray::fromRawData(out.constData() + at, t.length)});
+        const qsizetype padded = (t.length + 3) & ~qsizetype(3);
+        std::memset(out.data() + at + t.length, 0, size_t(padded - t.length));
+        at += padded;
+    }
+    // The directory, with the checksums of the tables as loaded.
+    QByteArray directory;
+    appendDirectory(directory, tables);
+    std::memcpy(out.data(), directory.constData(), size_t(directory.size()));
+    return out;
+}
+
 const QList<quint32> &SfntTables::shapingTables()
 {
     static const QList<quint32> tags{tag('G', 'S', 'U', 'B'), tag('G', 'P', 'O', 'S'), tag('G', 'D', 'E', 'F'),

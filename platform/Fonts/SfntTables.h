@@ -59,6 +59,24 @@ public:
     static Written writeWithFamilyName(const QByteArray &bytes, const QString &family, const QList<quint32> &leftOut,
                                        qsizetype pieceSize, const std::function<bool(QByteArrayView)> &put);
 
+    // A table to be loaded: its tag and how many bytes it has.
+    struct TableSize
+    {
+        quint32 tag = 0;
+        qsizetype length = 0;
+    };
+
+    // The same font write gives for tables of these sizes, their data loaded
+    // straight into it a piece at a time rather than each table copied whole
+    // first: load(tag, offset, into, length) fills into with length bytes of
+    // the table from offset and answers whether it could; goOn is asked
+    // between pieces (each of at most pieceSize bytes) whether to go on.
+    // Nothing once a load failed or goOn answered false.
+    static std::optional<QByteArray> writeLoaded(
+        const QList<TableSize> &sizes, qsizetype pieceSize,
+        const std::function<bool(quint32 tag, qsizetype offset, char *into, qsizetype length)> &load,
+        const std::function<bool()> &goOn);
+
     // The tables that say how text is shaped into glyphs (OpenType layout,
     // Apple's and Graphite's): a face drawn from glyph indexes already
     // shaped, as a printed face is, never reads them.

@@ -286,6 +286,57 @@ TEST(FaceRenderer, ALargeFacePrintedIsCopiedAPieceAtATimeAndAStopGivesItsCopyUp)
     EXPECT_EQ(printFamilies(), familiesBefore);
 }
 
+// A large face of a collection first made while a document is printed (a
+// CJK collection's, of tens of megabytes) is taken out of it a piece at a
+// time, the print's pace asked between pieces, into the same bytes as when
+// taken out at once; a stop meanwhile gives it up, and it is made again when
+// next asked for. A small face is taken out at once, asking no pace.
+TEST(FaceRenderer, ALargeFaceOfACollectionMadeWhilePrintingIsTakenOutAPieceAtATime)
+{
+    const QString cjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    const QByteArray large = FileBytes::read(cjk).value_or(QByteArray());
+    if (large.isEmpty())
+        GTEST_FAIL() << "fonts-noto-cjk missing (scripts/install-deps.sh installs it)";
+    const QByteArray small = FileBytes::read(TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixSans.ttc")))
+                                 .value_or(QByteArray());
+    ASSERT_FALSE(small.isEmpty());
+    int asked = 0;
+    bool goOn = true;
+    const LongWork::Scope pacing([&] { ++asked; return goOn; });
+
+    // Outside a print, at once.
+    const auto atOnce = FaceRenderer::fromDataUnshared(large, 2);
+    const auto smallAtOnce = FaceRenderer::fromDataUnshared(small, 1);
+    ASSERT_TRUE(atOnce && smallAtOnce);
+    EXPECT_EQ(asked, 0);
+    {
+        const FaceRenderer::PrintScope printing;
+        const auto face = FaceRenderer::fromDataUnshared(large, 2);
+        ASSERT_TRUE(face);
+        EXPECT_GE(asked, atOnce->faceData().size() / (1 << 20) - 1);
+        EXPECT_TRUE(face->faceData() == atOnce->faceData());
+        EXPECT_EQ(face->postScriptName(), atOnce->postScriptName());
+
+        asked = 0;
+        const auto smallFace = FaceRenderer::fromDataUnshared(small, 1);
+        ASSERT_TRUE(smallFace);
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(smallFace->faceData() == smallAtOnce->faceData());
+    }
+    {
+        const LongWork::Scope stopping([&] { return false; });
+        const FaceRenderer::PrintScope printing;
+        asked = 0;
+        QString error;
+        EXPECT_EQ(FaceRenderer::fromData(large, 2, &error), nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(LongWork::stopped());
+    }
+    const auto again = FaceRenderer::fromData(large, 2);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->faceData() == atOnce->faceData());
+}
+
 // The pages of the printed faces' files that the font database and the PDF
 // writer have read can be let go while the document is printed: the writer
 // reads them again from the files when it embeds the faces at the end.
