@@ -69,9 +69,10 @@ public:
     // The same font write gives for tables of these sizes, their data loaded
     // straight into it a piece at a time rather than each table copied whole
     // first: load(tag, offset, into, length) fills into with length bytes of
-    // the table from offset and answers whether it could; goOn is asked
-    // between pieces (each of at most pieceSize bytes) whether to go on.
-    // Nothing once a load failed or goOn answered false.
+    // the table from offset (at most pieceSize) and answers whether it
+    // could; goOn is asked whether to go on before a load would take what
+    // was loaded since it was last asked past pieceSize. Nothing once a load
+    // failed or goOn answered false.
     static std::optional<QByteArray> writeLoaded(
         const QList<TableSize> &sizes, qsizetype pieceSize,
         const std::function<bool(quint32 tag, qsizetype offset, char *into, qsizetype length)> &load,

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 using namespace TextTestSupport;
 
@@ -522,6 +523,48 @@ TEST(SfntTables, CopyWrittenInPiecesIsTheCopyMadeWhole)
                                               100, [&](QByteArrayView) { return ++pieces, true; }),
               SfntTables::Written::Unreadable);
     EXPECT_EQ(pieces, 0);
+}
+
+// A font whose tables are loaded into it a piece at a time is the font
+// written from the tables whole, whatever the pieces; a load that fails or
+// a stop gives it up.
+TEST(SfntTables, FontLoadedInPiecesIsTheFontWrittenWhole)
+{
+    const auto tables = SfntTables::read(fixture(QStringLiteral("GnfixSans.ttf")));
+    ASSERT_TRUE(tables);
+    QList<SfntTables::TableSize> sizes;
+    qsizetype total = 0;
+    for (const SfntTables::Table &t : *tables) {
+        sizes.append({t.tag, t.data.size()});
+        total += t.data.size();
+    }
+    const auto load = [&](quint32 tag, qsizetype offset, char *into, qsizetype length) {
+        const auto found = std::find_if(tables->cbegin(), tables->cend(), [tag](const auto &t) { return t.tag == tag; });
+        std::memcpy(into, found->data.constData() + offset, size_t(length));
+        return true;
+    };
+    const QByteArray whole = SfntTables::write(*tables);
+    for (const qsizetype pieceSize : {qsizetype(1), qsizetype(3), qsizetype(1000), qsizetype(1) << 20}) {
+        qsizetype asked = 0;
+        const auto loaded = SfntTables::writeLoaded(sizes, pieceSize, load, [&] { return ++asked, true; });
+        ASSERT_TRUE(loaded) << pieceSize;
+        EXPECT_TRUE(*loaded == whole) << pieceSize;
+        // Asked about once a piece, never for the first.
+        EXPECT_GE(asked, (total + pieceSize - 1) / pieceSize - 1 - sizes.size()) << pieceSize;
+        EXPECT_LE(asked, total / pieceSize + sizes.size()) << pieceSize;
+    }
+    int loads = 0;
+    EXPECT_FALSE(SfntTables::writeLoaded(
+        sizes, 100, [&](quint32, qsizetype, char *, qsizetype) { return ++loads < 3; }, [] { return true; }));
+    EXPECT_EQ(loads, 3);
+    loads = 0;
+    EXPECT_FALSE(SfntTables::writeLoaded(
+        sizes, 100, [&](quint32 tag, qsizetype offset, char *into, qsizetype length) {
+            ++loads;
+            return load(tag, offset, into, length);
+        },
+        [] { return false; }));
+    EXPECT_EQ(loads, 1);
 }
 
 TEST(FaceRenderer, TextsShapedAgainFromWhatTheFaceKeptAreShapedAsAFreshShapingShapesThem)
