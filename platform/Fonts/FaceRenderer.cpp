@@ -25,6 +25,7 @@
 #include <QPen>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -263,8 +265,11 @@ bool writePrintFace(QFile &file, const QByteArray &bytes, bool *stopped)
 }
 
 // A registration's id (as QFontDatabase gives it), -1 when the face could
-// not be registered.
-int addPrintFace(const QByteArray &bytes)
+// not be registered. writeFace writes the face to the open file, as
+// writePrintFace does; inMemory makes it whole, for a face that could not be
+// written to a file.
+int addPrintFace(const std::function<bool(QFile &, bool *)> &writeFace,
+                 const std::function<std::optional<QByteArray>()> &inMemory)
 {
     static int written = 0;
     if (const QString folder = FaceRenderer::printFaceFolder(); !folder.isEmpty()) {
@@ -272,7 +277,7 @@ int addPrintFace(const QByteArray &bytes)
         QFile file(path);
         bool stopped = false;
         const bool saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-            && writePrintFace(file, bytes, &stopped) && file.flush();
+            && writeFace(file, &stopped) && file.flush();
         file.close();
         if (stopped) {
             // Stopped while it was written: the print ends at its next
@@ -290,7 +295,35 @@ int addPrintFace(const QByteArray &bytes)
         QFile::remove(path);
     }
     // No scratch folder (or no room in it): the face is registered from memory.
-    return QFontDatabase::addApplicationFontFromData(bytes);
+    const std::optional<QByteArray> bytes = inMemory();
+    return bytes ? QFontDatabase::addApplicationFontFromData(*bytes) : -1;
+}
+
+int addPrintFace(const QByteArray &bytes)
+{
+    return addPrintFace([&bytes](QFile &file, bool *stopped) { return writePrintFace(file, bytes, stopped); },
+                        [&bytes] { return std::optional<QByteArray>(bytes); });
+}
+
+// Registers the copy of a large sfnt face with another family name that
+// withFamilyName makes, written to its file a piece at a time as it is made
+// (the print's pace asked between pieces), never made whole in memory.
+int addRenamedPrintFace(const QByteArray &face, const QString &family)
+{
+    const auto writeFace = [&](QFile &file, bool *stopped) {
+        bool first = true;
+        const auto written = SfntTables::writeWithFamilyName(
+            face, family, SfntTables::shapingTables(), PrintFaceChunk, [&](QByteArrayView piece) {
+                if (!first && !LongWork::itemDone()) {
+                    *stopped = true;
+                    return false;
+                }
+                first = false;
+                return file.write(piece.data(), piece.size()) == piece.size() && file.flush();
+            });
+        return written == SfntTables::Written::Whole;
+    };
+    return addPrintFace(writeFace, [&] { return SfntTables::withFamilyName(face, family, SfntTables::shapingTables()); });
 }
 
 // Removes the files of faces a document printed. Removing a file makes the
@@ -759,6 +792,52 @@ std::shared_ptr<FaceRenderer> FaceRenderer::makeFromData(const QByteArray &data,
     return renderer;
 }
 
+namespace {
+// Whether this is the main thread while a document is printed: where the
+// print's pace may be asked.
+bool printingOnThisThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() && gPrintScopes > 0;
+}
+
+// The face of a collection or suitcase taken out a piece at a time, the
+// print's pace asked between pieces, when it is larger than a piece (a CJK
+// collection's face of tens of megabytes); nothing for a smaller one, taken
+// out at once. Its tables are those that can be loaded whole, as when taken
+// out at once: a table whose last byte cannot be loaded is left out.
+// *stopped is set when the print was stopped meanwhile.
+std::optional<QByteArray> largeFaceTakenOut(FT_Face face, bool *stopped)
+{
+    QList<SfntTables::TableSize> sizes;
+    qint64 total = 0;
+    FT_ULong count = 0;
+    FT_Sfnt_Table_Info(face, 0, nullptr, &count);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_ULong tag = 0;
+        FT_ULong length = 0;
+        FT_Byte last = 0;
+        FT_ULong one = 1;
+        if (FT_Sfnt_Table_Info(face, i, &tag, &length) == 0
+            && (length == 0 || FT_Load_Sfnt_Table(face, tag, FT_Long(length - 1), &last, &one) == 0)) {
+            sizes.append({quint32(tag), qsizetype(length)});
+            total += qint64(length);
+        }
+    }
+    if (total <= PrintFaceChunk)
+        return std::nullopt;
+    const auto made = SfntTables::writeLoaded(
+        sizes, PrintFaceChunk,
+        [face](quint32 tag, qsizetype offset, char *into, qsizetype length) {
+            FT_ULong loaded = FT_ULong(length);
+            return FT_Load_Sfnt_Table(face, tag, FT_Long(offset), reinterpret_cast<FT_Byte *>(into), &loaded) == 0
+                && loaded == FT_ULong(length);
+        },
+        [stopped] { return !(*stopped = !LongWork::itemDone()); });
+    return made.value_or(QByteArray());
+}
+} // namespace
+
 std::shared_ptr<FaceRenderer> FaceRenderer::build(const QByteArray &data, int faceIndex, QString *error)
 {
     const auto fail = [error](const QString &reason) -> std::shared_ptr<FaceRenderer> {
@@ -796,7 +875,20 @@ std::shared_ptr<FaceRenderer> FaceRenderer::build(const QByteArray &data, int fa
     // Qt draws a face from bytes only as the first face of a file, so a face
     // of a collection or suitcase becomes a file of its own.
     p->isSfnt = FT_IS_SFNT(original);
-    if (p->isSfnt && !(faceIndex == 0 && SfntTables::isSingleFont(p->originalData))) {
+    const bool ownFile = p->isSfnt && !(faceIndex == 0 && SfntTables::isSingleFont(p->originalData));
+    bool stopped = false;
+    std::optional<QByteArray> takenOut;
+    if (ownFile && printingOnThisThread())
+        takenOut = largeFaceTakenOut(original, &stopped);
+    if (stopped) {
+        // The print ends at its next item; the face is made again when next
+        // asked for.
+        FT_Done_Face(original);
+        return fail(QStringLiteral("face %1 was not taken out: the print was stopped").arg(faceIndex));
+    }
+    if (takenOut) {
+        p->faceData = *takenOut;
+    } else if (ownFile) {
         QList<SfntTables::Table> tables;
         FT_ULong count = 0;
         FT_Sfnt_Table_Info(original, 0, nullptr, &count);
@@ -1245,12 +1337,15 @@ void FaceRenderer::registerForPrinting() const
     const QString family = QStringLiteral("%1 GNPrint%2").arg(d->postScriptName).arg(++registrations).trimmed();
     // Qt and the PDF writer keep every face printed until the document is
     // written, so the copy leaves out the tables a face drawn from shaped
-    // glyphs never reads.
-    const std::optional<QByteArray> renamed = d->isSfnt
-        ? SfntTables::withFamilyName(d->faceData, family, SfntTables::shapingTables())
-        : type1WithFamilyName(d->faceData, family);
-    if (renamed) {
+    // glyphs never reads. A large face is copied a piece at a time, as it is
+    // written to its file.
+    std::optional<QByteArray> renamed;
+    if (d->isSfnt && d->faceData.size() > PrintFaceChunk)
+        d->applicationFontId = addRenamedPrintFace(d->faceData, family);
+    else if ((renamed = d->isSfnt ? SfntTables::withFamilyName(d->faceData, family, SfntTables::shapingTables())
+                                  : type1WithFamilyName(d->faceData, family)))
         d->applicationFontId = addPrintFace(*renamed);
+    if (d->applicationFontId >= 0) {
         if (QFontDatabase::applicationFontFamilies(d->applicationFontId).contains(family)) {
             QFont font(family);
             font.setStyleStrategy(QFont::NoFontMerging);

@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr quint32 TrueTypeVersion = 0x00010000;
@@ -105,6 +106,41 @@ QByteArray writeNames(QList<NameRecord> records)
     }
     return head + strings;
 }
+
+QList<SfntTables::Table> sortedByTag(QList<SfntTables::Table> tables)
+{
+    std::sort(tables.begin(), tables.end(),
+              [](const SfntTables::Table &a, const SfntTables::Table &b) { return a.tag < b.tag; });
+    return tables;
+}
+
+// The offset table and the table directory of a font of these tables, in
+// this order, each table's data padded to four bytes after it.
+void appendDirectory(QByteArray &out, const QList<SfntTables::Table> &tables)
+{
+    const bool cff = std::any_of(tables.cbegin(), tables.cend(), [](const SfntTables::Table &t) {
+        return t.tag == SfntTables::tag('C', 'F', 'F', ' ') || t.tag == SfntTables::tag('C', 'F', 'F', '2');
+    });
+    const quint16 count = quint16(tables.size());
+    quint16 entrySelector = 0;
+    while ((2u << entrySelector) <= count)
+        ++entrySelector;
+    const quint16 searchRange = quint16(16u << entrySelector);
+
+    appendU32(out, cff ? OpenTypeCffVersion : TrueTypeVersion);
+    appendU16(out, count);
+    appendU16(out, searchRange);
+    appendU16(out, entrySelector);
+    appendU16(out, quint16(count * 16 - searchRange));
+    quint32 offset = quint32(12 + 16 * count);
+    for (const SfntTables::Table &t : tables) {
+        appendU32(out, t.tag);
+        appendU32(out, checksum(t.data));
+        appendU32(out, offset);
+        appendU32(out, quint32(t.data.size()));
+        offset += quint32((t.data.size() + 3) & ~qsizetype(3));
+    }
+}
 } // namespace
 
 bool SfntTables::isSingleFont(const QByteArray &bytes)
@@ -148,39 +184,58 @@ std::optional<QList<SfntTables::Table>> SfntTables::readShared(const QByteArray 
 
 QByteArray SfntTables::write(const QList<Table> &unsorted)
 {
-    QList<Table> tables = unsorted;
-    std::sort(tables.begin(), tables.end(), [](const Table &a, const Table &b) { return a.tag < b.tag; });
-    const bool cff = std::any_of(tables.cbegin(), tables.cend(), [](const Table &t) {
-        return t.tag == tag('C', 'F', 'F', ' ') || t.tag == tag('C', 'F', 'F', '2');
-    });
-    const quint16 count = quint16(tables.size());
-    quint16 entrySelector = 0;
-    while ((2u << entrySelector) <= count)
-        ++entrySelector;
-    const quint16 searchRange = quint16(16u << entrySelector);
-
-    qsizetype total = 12 + 16 * qsizetype(count);
+    const QList<Table> tables = sortedByTag(unsorted);
+    qsizetype total = 12 + 16 * qsizetype(tables.size());
     for (const Table &t : tables)
         total += (t.data.size() + 3) & ~qsizetype(3);
     QByteArray out;
     out.reserve(total);
-    appendU32(out, cff ? OpenTypeCffVersion : TrueTypeVersion);
-    appendU16(out, count);
-    appendU16(out, searchRange);
-    appendU16(out, entrySelector);
-    appendU16(out, quint16(count * 16 - searchRange));
-    quint32 offset = quint32(12 + 16 * count);
-    for (const Table &t : tables) {
-        appendU32(out, t.tag);
-        appendU32(out, checksum(t.data));
-        appendU32(out, offset);
-        appendU32(out, quint32(t.data.size()));
-        offset += quint32((t.data.size() + 3) & ~qsizetype(3));
-    }
+    appendDirectory(out, tables);
     for (const Table &t : tables) {
         out.append(t.data);
         out.append((4 - t.data.size() % 4) % 4, '\0');
     }
+    return out;
+}
+
+std::optional<QByteArray> SfntTables::writeLoaded(
+    const QList<TableSize> &unsorted, qsizetype pieceSize,
+    const std::function<bool(quint32 tag, qsizetype offset, char *into, qsizetype length)> &load,
+    const std::function<bool()> &goOn)
+{
+    QList<TableSize> sizes = unsorted;
+    std::sort(sizes.begin(), sizes.end(), [](const TableSize &a, const TableSize &b) { return a.tag < b.tag; });
+    qsizetype total = 12 + 16 * qsizetype(sizes.size());
+    for (const TableSize &t : sizes)
+        total += (t.length + 3) & ~qsizetype(3);
+    // Each page of the font is first touched as its piece is loaded.
+    QByteArray out(total, Qt::Uninitialized);
+    pieceSize = std::max<qsizetype>(pieceSize, 1);
+    qsizetype at = 12 + 16 * qsizetype(sizes.size());
+    qsizetype sinceAsked = 0;
+    QList<Table> tables;
+    tables.reserve(sizes.size());
+    for (const TableSize &t : sizes) {
+        for (qsizetype offset = 0; offset < t.length; offset += pieceSize) {
+            const qsizetype length = std::min(pieceSize, t.length - offset);
+            if (sinceAsked > 0 && sinceAsked + length > pieceSize) {
+                if (!goOn())
+                    return std::nullopt;
+                sinceAsked = 0;
+            }
+            if (!load(t.tag, offset, out.data() + at + offset, length))
+                return std::nullopt;
+            sinceAsked += length;
+        }
+        tables.append(Table{t.tag, QByteArray::fromRawData(out.constData() + at, t.length)});
+        const qsizetype padded = (t.length + 3) & ~qsizetype(3);
+        std::memset(out.data() + at + t.length, 0, size_t(padded - t.length));
+        at += padded;
+    }
+    // The directory, with the checksums of the tables as loaded.
+    QByteArray directory;
+    appendDirectory(directory, tables);
+    std::memcpy(out.data(), directory.constData(), size_t(directory.size()));
     return out;
 }
 
@@ -194,8 +249,8 @@ const QList<quint32> &SfntTables::shapingTables()
     return tags;
 }
 
-std::optional<QByteArray> SfntTables::withFamilyName(const QByteArray &bytes, const QString &family,
-                                                     const QList<quint32> &leftOut)
+std::optional<QList<SfntTables::Table>> SfntTables::renamedShared(const QByteArray &bytes, const QString &family,
+                                                                  const QList<quint32> &leftOut)
 {
     // The tables stay views of bytes until the new font is written.
     std::optional<QList<Table>> tables = readShared(bytes);
@@ -222,5 +277,56 @@ std::optional<QByteArray> SfntTables::withFamilyName(const QByteArray &bytes, co
     names.append(NameRecord{3, 1, 0x409, NameIdFamily, utf16});
     names.append(NameRecord{1, 0, 0, NameIdFamily, family.toLatin1()});
     nameTable->data = writeNames(names);
+    return tables;
+}
+
+std::optional<QByteArray> SfntTables::withFamilyName(const QByteArray &bytes, const QString &family,
+                                                     const QList<quint32> &leftOut)
+{
+    const std::optional<QList<Table>> tables = renamedShared(bytes, family, leftOut);
+    if (!tables)
+        return std::nullopt;
     return write(*tables);
+}
+
+SfntTables::Written SfntTables::writeWithFamilyName(const QByteArray &bytes, const QString &family,
+                                                    const QList<quint32> &leftOut, qsizetype pieceSize,
+                                                    const std::function<bool(QByteArrayView)> &put)
+{
+    const std::optional<QList<Table>> renamed = renamedShared(bytes, family, leftOut);
+    if (!renamed)
+        return Written::Unreadable;
+    const QList<Table> tables = sortedByTag(*renamed);
+    QByteArray directory;
+    appendDirectory(directory, tables);
+
+    // One buffer of a piece's size, filled and put again and again.
+    pieceSize = std::max<qsizetype>(pieceSize, 1);
+    QByteArray piece(pieceSize, Qt::Uninitialized);
+    qsizetype filled = 0;
+    const auto append = [&](const char *data, qsizetype size) {
+        while (size > 0) {
+            const qsizetype taken = std::min(size, pieceSize - filled);
+            std::memcpy(piece.data() + filled, data, size_t(taken));
+            filled += taken;
+            data += taken;
+            size -= taken;
+            if (filled == pieceSize) {
+                filled = 0;
+                if (!put(QByteArrayView(piece.constData(), pieceSize)))
+                    return false;
+            }
+        }
+        return true;
+    };
+    static constexpr char Padding[4] = {};
+    if (!append(directory.constData(), directory.size()))
+        return Written::Stopped;
+    for (const Table &t : tables) {
+        if (!append(t.data.constData(), t.data.size()) || !append(Padding, (4 - t.data.size() % 4) % 4))
+            return Written::Stopped;
+    }
+    if (filled > 0 && !put(QByteArrayView(piece.constData(), filled)))
+        return Written::Stopped;
+    return Written::Whole;
 }

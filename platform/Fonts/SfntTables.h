@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // A font in the sfnt format (TrueType, OpenType) as its list of tables, and
@@ -42,12 +44,51 @@ public:
     static std::optional<QByteArray> withFamilyName(const QByteArray &bytes, const QString &family,
                                                     const QList<quint32> &leftOut = {});
 
+    // What became of a copy written a piece at a time.
+    enum class Written
+    {
+        Whole,      // every piece was put
+        Stopped,    // put answered false: no piece followed it
+        Unreadable, // the bytes are no font withFamilyName copies: nothing was put
+    };
+
+    // The same bytes withFamilyName gives, handed to put a piece at a time
+    // (each of pieceSize bytes, the last one shorter) rather than made whole:
+    // each table is copied from bytes only as its pieces are put, so a large
+    // face is never copied in one go.
+    static Written writeWithFamilyName(const QByteArray &bytes, const QString &family, const QList<quint32> &leftOut,
+                                       qsizetype pieceSize, const std::function<bool(QByteArrayView)> &put);
+
+    // A table to be loaded: its tag and how many bytes it has.
+    struct TableSize
+    {
+        quint32 tag = 0;
+        qsizetype length = 0;
+    };
+
+    // The same font write gives for tables of these sizes, their data loaded
+    // straight into it a piece at a time rather than each table copied whole
+    // first: load(tag, offset, into, length) fills into with length bytes of
+    // the table from offset (at most pieceSize) and answers whether it
+    // could; goOn is asked whether to go on before a load would take what
+    // was loaded since it was last asked past pieceSize. Nothing once a load
+    // failed or goOn answered false.
+    static std::optional<QByteArray> writeLoaded(
+        const QList<TableSize> &sizes, qsizetype pieceSize,
+        const std::function<bool(quint32 tag, qsizetype offset, char *into, qsizetype length)> &load,
+        const std::function<bool()> &goOn);
+
     // The tables that say how text is shaped into glyphs (OpenType layout,
     // Apple's and Graphite's): a face drawn from glyph indexes already
     // shaped, as a printed face is, never reads them.
     static const QList<quint32> &shapingTables();
 
 private:
+    // The tables of a copy with another family name, the 'name' table made
+    // anew and every other one a view of bytes.
+    static std::optional<QList<Table>> renamedShared(const QByteArray &bytes, const QString &family,
+                                                     const QList<quint32> &leftOut);
+
     // As read, with each table's data a view of bytes instead of a copy:
     // valid only while bytes is.
     static std::optional<QList<Table>> readShared(const QByteArray &bytes);

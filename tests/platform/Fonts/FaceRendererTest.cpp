@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 using namespace TextTestSupport;
 
@@ -226,6 +227,7 @@ TEST(FaceRenderer, ALargeFacePrintedIsCopiedAPieceAtATimeAndAStopGivesItsCopyUp)
         return QFontDatabase::families().filter(QStringLiteral("GnfixSans-Regular GNPrint")).size();
     };
     const qsizetype filesBefore = files();
+    const QStringList namesBefore = folder.entryList(QDir::Files);
     const qsizetype familiesBefore = printFamilies();
     QTemporaryDir dir;
 
@@ -234,7 +236,19 @@ TEST(FaceRenderer, ALargeFacePrintedIsCopiedAPieceAtATimeAndAStopGivesItsCopyUp)
     {
         const auto face = padded(5 << 20);
         ASSERT_TRUE(face);
-        const LongWork::Scope pacing([&] { ++asked; return true; });
+        // Asked between pieces, the copy so far is in its file a whole
+        // number of pieces long, and the face is not registered yet.
+        const LongWork::Scope pacing([&] {
+            ++asked;
+            QStringList written = folder.entryList(QDir::Files);
+            written.removeIf([&](const QString &name) { return namesBefore.contains(name); });
+            EXPECT_EQ(written.size(), 1);
+            if (written.size() == 1) {
+                EXPECT_EQ(QFileInfo(folder.filePath(written.first())).size(), qint64(asked) << 20);
+            }
+            EXPECT_EQ(printFamilies(), familiesBefore);
+            return true;
+        });
         const FaceRenderer::PrintScope printing;
         writePdf(whole, [&](QPainter &p) { face->drawText(&p, QPointF(72, 100), QStringLiteral("Copied in pieces"), 24); });
         EXPECT_EQ(files(), filesBefore + 1);
@@ -271,6 +285,57 @@ TEST(FaceRenderer, ALargeFacePrintedIsCopiedAPieceAtATimeAndAStopGivesItsCopyUp)
         QCoreApplication::processEvents();
     EXPECT_EQ(files(), filesBefore);
     EXPECT_EQ(printFamilies(), familiesBefore);
+}
+
+// A large face of a collection first made while a document is printed (a
+// CJK collection's, of tens of megabytes) is taken out of it a piece at a
+// time, the print's pace asked between pieces, into the same bytes as when
+// taken out at once; a stop meanwhile gives it up, and it is made again when
+// next asked for. A small face is taken out at once, asking no pace.
+TEST(FaceRenderer, ALargeFaceOfACollectionMadeWhilePrintingIsTakenOutAPieceAtATime)
+{
+    const QString cjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    const QByteArray large = FileBytes::read(cjk).value_or(QByteArray());
+    if (large.isEmpty())
+        GTEST_FAIL() << "fonts-noto-cjk missing (scripts/install-deps.sh installs it)";
+    const QByteArray small = FileBytes::read(TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixSans.ttc")))
+                                 .value_or(QByteArray());
+    ASSERT_FALSE(small.isEmpty());
+    int asked = 0;
+    bool goOn = true;
+    const LongWork::Scope pacing([&] { ++asked; return goOn; });
+
+    // Outside a print, at once.
+    const auto atOnce = FaceRenderer::fromDataUnshared(large, 2);
+    const auto smallAtOnce = FaceRenderer::fromDataUnshared(small, 1);
+    ASSERT_TRUE(atOnce && smallAtOnce);
+    EXPECT_EQ(asked, 0);
+    {
+        const FaceRenderer::PrintScope printing;
+        const auto face = FaceRenderer::fromDataUnshared(large, 2);
+        ASSERT_TRUE(face);
+        EXPECT_GE(asked, atOnce->faceData().size() / (1 << 20) - 1);
+        EXPECT_TRUE(face->faceData() == atOnce->faceData());
+        EXPECT_EQ(face->postScriptName(), atOnce->postScriptName());
+
+        asked = 0;
+        const auto smallFace = FaceRenderer::fromDataUnshared(small, 1);
+        ASSERT_TRUE(smallFace);
+        EXPECT_EQ(asked, 0);
+        EXPECT_TRUE(smallFace->faceData() == smallAtOnce->faceData());
+    }
+    {
+        const LongWork::Scope stopping([&] { return false; });
+        const FaceRenderer::PrintScope printing;
+        asked = 0;
+        QString error;
+        EXPECT_EQ(FaceRenderer::fromData(large, 2, &error), nullptr);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(LongWork::stopped());
+    }
+    const auto again = FaceRenderer::fromData(large, 2);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->faceData() == atOnce->faceData());
 }
 
 // The pages of the printed faces' files that the font database and the PDF
@@ -398,6 +463,108 @@ TEST(SfntTables, CopyWithoutShapingTablesKeepsEveryOtherTable)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->familyName(), QStringLiteral("Printed Copy"));
     EXPECT_EQ(face->postScriptName(), QStringLiteral("DejaVuSans"));
+}
+
+// The copy written a piece at a time is, piece after piece, the copy made
+// whole: for a face of its own file, a face of a collection (as the face
+// renderer takes it out), a large CJK face, and pieces of every size.
+TEST(SfntTables, CopyWrittenInPiecesIsTheCopyMadeWhole)
+{
+    const auto collectionFace = [](const QString &path, int index) {
+        QString error;
+        const auto face = FaceRenderer::fromFile(path, index, &error);
+        EXPECT_NE(face, nullptr) << path.toStdString() << ": " << error.toStdString();
+        return face ? face->faceData() : QByteArray();
+    };
+    const QString cjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    if (!QFileInfo::exists(cjk))
+        GTEST_FAIL() << "fonts-noto-cjk missing (scripts/install-deps.sh installs it)";
+    const std::pair<const char *, QByteArray> faces[] = {
+        {"single face", fixture(QStringLiteral("GnfixSans.ttf"))},
+        {"face of a collection", collectionFace(TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixSans.ttc")), 1)},
+        {"large CJK face of a collection", collectionFace(cjk, 2)},
+    };
+    const qsizetype pieceSizes[] = {1, 3, 4, 1000, 1 << 20, qsizetype(1) << 30};
+    for (const auto &[what, bytes] : faces) {
+        ASSERT_FALSE(bytes.isEmpty()) << what;
+        for (const QList<quint32> &leftOut : {QList<quint32>{}, SfntTables::shapingTables()}) {
+            const auto whole = SfntTables::withFamilyName(bytes, QStringLiteral("Pieced GNPrint7"), leftOut);
+            ASSERT_TRUE(whole) << what;
+            for (const qsizetype pieceSize : pieceSizes) {
+                // A piece of one byte at a time only for the small faces.
+                if (pieceSize < 1000 && bytes.size() > (1 << 20))
+                    continue;
+                QByteArray joined;
+                qsizetype shortPieces = 0;
+                const auto written = SfntTables::writeWithFamilyName(
+                    bytes, QStringLiteral("Pieced GNPrint7"), leftOut, pieceSize, [&](QByteArrayView piece) {
+                        EXPECT_LE(piece.size(), pieceSize);
+                        shortPieces += piece.size() < pieceSize;
+                        joined.append(piece);
+                        return true;
+                    });
+                EXPECT_EQ(written, SfntTables::Written::Whole) << what << " " << pieceSize;
+                EXPECT_LE(shortPieces, 1) << what << " " << pieceSize;
+                EXPECT_TRUE(joined == *whole) << what << " pieces of " << pieceSize << ": " << joined.size()
+                                              << " bytes against " << whole->size();
+            }
+        }
+    }
+
+    // Stopped: no piece after the one put refused; bytes that are no font:
+    // no piece at all.
+    int pieces = 0;
+    EXPECT_EQ(SfntTables::writeWithFamilyName(faces[0].second, QStringLiteral("X"), {}, 100,
+                                              [&](QByteArrayView) { return ++pieces < 3; }),
+              SfntTables::Written::Stopped);
+    EXPECT_EQ(pieces, 3);
+    pieces = 0;
+    EXPECT_EQ(SfntTables::writeWithFamilyName(fixture(QStringLiteral("broken/notafont.ttf")), QStringLiteral("X"), {},
+                                              100, [&](QByteArrayView) { return ++pieces, true; }),
+              SfntTables::Written::Unreadable);
+    EXPECT_EQ(pieces, 0);
+}
+
+// A font whose tables are loaded into it a piece at a time is the font
+// written from the tables whole, whatever the pieces; a load that fails or
+// a stop gives it up.
+TEST(SfntTables, FontLoadedInPiecesIsTheFontWrittenWhole)
+{
+    const auto tables = SfntTables::read(fixture(QStringLiteral("GnfixSans.ttf")));
+    ASSERT_TRUE(tables);
+    QList<SfntTables::TableSize> sizes;
+    qsizetype total = 0;
+    for (const SfntTables::Table &t : *tables) {
+        sizes.append({t.tag, t.data.size()});
+        total += t.data.size();
+    }
+    const auto load = [&](quint32 tag, qsizetype offset, char *into, qsizetype length) {
+        const auto found = std::find_if(tables->cbegin(), tables->cend(), [tag](const auto &t) { return t.tag == tag; });
+        std::memcpy(into, found->data.constData() + offset, size_t(length));
+        return true;
+    };
+    const QByteArray whole = SfntTables::write(*tables);
+    for (const qsizetype pieceSize : {qsizetype(1), qsizetype(3), qsizetype(1000), qsizetype(1) << 20}) {
+        qsizetype asked = 0;
+        const auto loaded = SfntTables::writeLoaded(sizes, pieceSize, load, [&] { return ++asked, true; });
+        ASSERT_TRUE(loaded) << pieceSize;
+        EXPECT_TRUE(*loaded == whole) << pieceSize;
+        // Asked about once a piece, never for the first.
+        EXPECT_GE(asked, (total + pieceSize - 1) / pieceSize - 1 - sizes.size()) << pieceSize;
+        EXPECT_LE(asked, total / pieceSize + sizes.size()) << pieceSize;
+    }
+    int loads = 0;
+    EXPECT_FALSE(SfntTables::writeLoaded(
+        sizes, 100, [&](quint32, qsizetype, char *, qsizetype) { return ++loads < 3; }, [] { return true; }));
+    EXPECT_EQ(loads, 3);
+    loads = 0;
+    EXPECT_FALSE(SfntTables::writeLoaded(
+        sizes, 100, [&](quint32 tag, qsizetype offset, char *into, qsizetype length) {
+            ++loads;
+            return load(tag, offset, into, length);
+        },
+        [] { return false; }));
+    EXPECT_EQ(loads, 1);
 }
 
 TEST(FaceRenderer, TextsShapedAgainFromWhatTheFaceKeptAreShapedAsAFreshShapingShapesThem)
