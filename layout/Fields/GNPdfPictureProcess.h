@@ -31,11 +31,14 @@
 //     hostile pictures cost no more than one print may give them; an open
 //     document's pictures drawn for the screen share a ScreenTotal alike.
 //     kPictureTotalCpuSeconds is what a print may give the pictures' own
-//     work: more than honest layouts of many small pictures take together
-//     (a hundred half-inch logos, five pages drawn whole at the paper's
-//     resolution), and little enough that a layout of twenty hostile
-//     pictures ends within half a minute of processor time, their
-//     helpers' starts included. Each picture of a print keeps a share of
+//     work, reading and drawing: more than honest layouts take together
+//     (a hundred one-inch logos, twenty pages drawn whole, twelve
+//     pictures of 200,000 strokes read and drawn at the paper's
+//     resolution, which need about 21 seconds on an idle machine), and
+//     little enough that a layout of twenty hostile pictures ends within
+//     about half a minute of processor time, their helpers' starts
+//     included. The screen needs far less (kScreenPictureTotalCpuSeconds):
+//     it draws at the screen's resolution. Each picture of a print keeps a share of
 //     the total until it is drawn (PictureTotal::shareAmong), so the order
 //     of the fields does not decide which cheap picture is left out.
 //     A helper's large blocks of memory are huge pages: the faults of fresh
@@ -63,7 +66,8 @@ class GNPdfPictureProcess
 public:
     static constexpr int kHelperCpuSeconds = 8;
     static constexpr int kHelperWallFactor = 4;
-    static constexpr int kPictureTotalCpuSeconds = 20;
+    static constexpr int kPictureTotalCpuSeconds = 26;
+    static constexpr int kScreenPictureTotalCpuSeconds = 20;
     static constexpr qint64 kHelperMemoryBytes = qint64(1) << 30;
     static constexpr int kPaceMilliseconds = 40;
     static constexpr const char *kHelperName = "glyphnest-pdf-picture";
@@ -185,7 +189,7 @@ public:
     class ScreenTotal
     {
     public:
-        explicit ScreenTotal(int cpuSeconds = kPictureTotalCpuSeconds);
+        explicit ScreenTotal(int cpuSeconds = kScreenPictureTotalCpuSeconds);
         ScreenTotal(const ScreenTotal &) = delete;
         ScreenTotal &operator=(const ScreenTotal &) = delete;
         int seconds() const { return mSeconds; }
