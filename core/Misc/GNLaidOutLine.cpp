@@ -223,7 +223,12 @@ bool GNLaidOutLine::drawClippedInImage(QPainter *painter) const
                               .adjusted(-kUnclippedMargin, -kUnclippedMargin, kUnclippedMargin, kUnclippedMargin)
                           & QRectF(image.rect()))
                              .toAlignedRect();
-    if (around.isEmpty() || shown.contains(around)) {
+    // Where the clip lets through none of the pixels the line may change (a
+    // glyph far larger than a grid's cell of no whole pixel, or one whose
+    // cell lies outside the image), the clip would leave the image as it is.
+    if (!shown.intersects(around))
+        return true;
+    if (shown.contains(around)) {
         drawLine(painter);
         return true;
     }
