@@ -284,6 +284,12 @@ void GNPrintPagewrightDocument::followPicturesBeingRead()
     }
 }
 
+void GNPrintPagewrightDocument::stopReadingPictureOf(const void *owner)
+{
+    if (mPictureQueue && owner)
+        mPictureQueue->remove([owner](const void *left) { return left == owner; });
+}
+
 void GNPrintPagewrightDocument::stopReadingPictures()
 {
     if (const auto pictures = std::exchange(mPictureQueue, nullptr))

@@ -170,6 +170,10 @@ public:
     // undone) is not read, a helper checking its picture ended at once; one
     // put back (redone) is read again.
     void readPicturesLaterWhile(const std::function<void()> &reading);
+    // Forgets the reading of owner's picture left to the pictures read
+    // later (a field's picture chosen anew, or its choice undone): a helper
+    // checking it is ended at once, the pictures after it read on.
+    void stopReadingPictureOf(const void *owner);
     // How many image fields still wait for their pictures to be read.
     int picturesLeftToRead() const;
     // Reads the pictures left now, each PDF's check waited for (a print, an

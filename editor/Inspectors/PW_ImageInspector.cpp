@@ -1,12 +1,16 @@
 #include "editor/Inspectors/PW_ImageInspector.h"
 
+#include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Inspectors/PW_InspectorControls.h"
+#include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
+#include "platform/Foundation/UndoManager.h"
 #include "platform/Interface/UserInteraction.h"
 #include "ui_PW_ImageInspector.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -89,6 +93,31 @@ PW_ImageInspector::PW_ImageInspector() : mUi(std::make_unique<Ui::PW_ImageInspec
 
 PW_ImageInspector::~PW_ImageInspector() = default;
 
+namespace {
+// Takes the picture of the file chosen, the frame fitted as the scaling
+// method says, as one undo step; false, nothing changed, while its PDF's
+// check is left to the pictures read later (asked for meanwhile).
+bool takeChosenPicture(GNPrintPagewrightImage &field, const QString &path, const QString &recorded)
+{
+    const UndoGroup group(field.undoManager());
+    if (!field.setImagePath(path, recorded))
+        return false;
+    field.noteChangeWithoutUndo();
+    if (field.imageScalingMethod() == 1)
+        field.makeNaturalSize();
+    else if (field.imageScalingMethod() == 2)
+        field.fitImageToBounds();
+    return true;
+}
+
+// The undo step of each field's choice still being read, by the field.
+QHash<const void *, std::weak_ptr<void>> &choicesBeingRead()
+{
+    static QHash<const void *, std::weak_ptr<void>> choices;
+    return choices;
+}
+} // namespace
+
 void PW_ImageInspector::chooseImageAction()
 {
     UserInteraction::FilesRequest request;
@@ -102,17 +131,93 @@ void PW_ImageInspector::chooseImageAction()
     // The user's own choice: shown from wherever it lies, after every
     // reopen; read now from the file recorded, as it will be then.
     const QString recorded = GNChosenPictureFiles::noteChosen(path);
-    {
-        const UndoGroup group(field->undoManager());
-        field->setImagePath(path, recorded);
-        field->noteChangeWithoutUndo();
-        if (field->imageScalingMethod() == 1)
-            field->makeNaturalSize();
-        else if (field->imageScalingMethod() == 2)
-            field->fitImageToBounds();
-    }
+    givePicture(field, path, recorded);
     mUi->mImageNameLabel->setText(QFileInfo(path).fileName());
     showProblem(*field);
+}
+
+void PW_ImageInspector::givePicture(const std::shared_ptr<GNPrintPagewrightImage> &field, const QString &path,
+                                    const QString &recorded)
+{
+    const auto document = std::dynamic_pointer_cast<GNPrintPagewrightDocument>(field->document());
+    UndoManager *const undo = field->undoManager();
+    // A choice still being read gives way: its helper ended, its step gone.
+    if (const auto earlier = choicesBeingRead().take(field.get()).lock()) {
+        if (document)
+            document->stopReadingPictureOf(field.get());
+        if (undo)
+            undo->removeAllActionsWithTarget(earlier.get());
+    }
+    field->setChosenPictureBeingRead({});
+    if (!document) {
+        takeChosenPicture(*field, path, recorded);
+        return;
+    }
+    // Names the choice's undo step, taken off once the picture is read.
+    const auto choice = std::make_shared<char>();
+    const std::weak_ptr<GNPrintPagewrightImage> weak = field;
+    bool taken = true;
+    document->readPicturesLaterWhile([&] {
+        taken = takeChosenPicture(*field, path, recorded);
+        const auto queue = GNLayoutPictureQueue::collecting();
+        if (taken || !queue) {
+            taken = true;
+            return;
+        }
+        // The step's end, read or not (removed, dropped), ends the field's
+        // reading.
+        const std::shared_ptr<void> reading(nullptr, [weak](void *) {
+            if (const auto left = weak.lock())
+                left->setChosenPictureBeingRead({});
+        });
+        field->setChosenPictureBeingRead(QFileInfo(path).fileName());
+        queue->add(
+            [weak, path, recorded, choice, reading] {
+                const auto read = weak.lock();
+                if (!read)
+                    return true;
+                if (!takeChosenPicture(*read, path, recorded))
+                    return false;
+                read->setChosenPictureBeingRead({});
+                choicesBeingRead().remove(read.get());
+                if (UndoManager *const manager = read->undoManager())
+                    manager->removeAllActionsWithTarget(choice.get());
+                showGiven(read);
+                return true;
+            },
+            field.get());
+    });
+    if (taken)
+        return;
+    choicesBeingRead().insert(field.get(), choice);
+    if (!undo)
+        return;
+    // Undone meanwhile: the reading ends, the field as it was; redone: the
+    // picture is chosen again.
+    const UndoGroup group(undo);
+    undo->registerCall(choice.get(), [weak, path, recorded, choice] {
+        const auto field = weak.lock();
+        if (!field)
+            return;
+        choicesBeingRead().remove(field.get());
+        if (const auto document = std::dynamic_pointer_cast<GNPrintPagewrightDocument>(field->document()))
+            document->stopReadingPictureOf(field.get());
+        field->setChosenPictureBeingRead({});
+        if (UndoManager *const manager = field->undoManager())
+            manager->registerCall(nullptr, [weak, path, recorded] {
+                if (const auto field = weak.lock()) {
+                    givePicture(field, path, recorded);
+                    showGiven(field);
+                }
+            });
+    });
+}
+
+void PW_ImageInspector::showGiven(const std::shared_ptr<GNPrintPagewrightImage> &field)
+{
+    PW_ImageInspector &pane = sharedInstance();
+    if (pane.fieldBeingInspected() == field)
+        pane.updateInspectorUI();
 }
 
 void PW_ImageInspector::showProblem(const GNPrintPagewrightImage &image)

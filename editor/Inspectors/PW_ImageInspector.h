@@ -24,11 +24,23 @@ public:
 
     void updateInspectorUI() override;
 
-    // Asks for a picture file and gives it to the inspected picture.
+    // Asks for a picture file and gives it to the inspected picture. A PDF
+    // picture whose check takes a helper is read once checked, the window
+    // answering meanwhile (GNPrintPagewrightDocument::readPicturesLaterWhile):
+    // the field shows "Reading NAME…" till then, and the picture comes with
+    // the frame fitted as one undo step, as it would have at once. Undoing
+    // the choice meanwhile ends the helper and leaves the field as it was;
+    // another choice for the field takes its place.
     void chooseImageAction();
 
 private:
     PW_ImageInspector();
+    // Gives field the picture of path (recorded: the file
+    // GNChosenPictureFiles recorded for it), now or once its PDF is checked.
+    static void givePicture(const std::shared_ptr<GNPrintPagewrightImage> &field, const QString &path,
+                            const QString &recorded);
+    // The picture given, once read: shown again if the pane shows field.
+    static void showGiven(const std::shared_ptr<GNPrintPagewrightImage> &field);
     // Why the picture is not shown (not found, not a picture, outside the
     // layout's folder); empty when it is.
     void showProblem(const GNPrintPagewrightImage &image);

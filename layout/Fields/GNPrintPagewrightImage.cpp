@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 using namespace LayoutPropertyListValues;
 
@@ -238,13 +239,31 @@ void GNPrintPagewrightImage::setImage(const QImage &image)
     setImageAndData(image, QByteArray());
 }
 
-void GNPrintPagewrightImage::setImagePath(const QString &path, const QString &recorded)
+bool GNPrintPagewrightImage::setImagePath(const QString &path, const QString &recorded)
 {
     // The user's choice is drawn at once: decoded now, so a damaged file
     // leaves the picture as it was.
-    mPending.reset();
+    const std::optional<PendingPicture> pending = std::exchange(mPending, std::nullopt);
+    const QString oldPath = mImagePath;
+    const QString oldOutside = mOutsideFile;
+    const bool checkPending = std::exchange(mCheckPending, false);
     takePictureFile(path, recorded.isEmpty() ? GNLayoutPictureReader::Reach::Picked : GNLayoutPictureReader::Reach::Recorded,
                     false, recorded);
+    if (!std::exchange(mCheckPending, checkPending))
+        return true;
+    // Its PDF's check is still to come: nothing taken yet.
+    mPending = pending;
+    mImagePath = oldPath;
+    mOutsideFile = oldOutside;
+    return false;
+}
+
+void GNPrintPagewrightImage::setChosenPictureBeingRead(const QString &name)
+{
+    if (name == mChosenBeingRead)
+        return;
+    mChosenBeingRead = name;
+    didChange();
 }
 
 bool GNPrintPagewrightImage::takePictureFile(const QString &path, GNLayoutPictureReader::Reach reach, bool check,
@@ -589,8 +608,9 @@ void GNPrintPagewrightImage::drawMissingPicture(QPainter &painter) const
 
 void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
 {
-    if (mPending) {
-        drawFramedName(painter, imageableBounds().normalized(), QStringLiteral("Reading %1…").arg(mPending->name));
+    if (mPending || !mChosenBeingRead.isEmpty()) {
+        drawFramedName(painter, imageableBounds().normalized(),
+                       QStringLiteral("Reading %1…").arg(mChosenBeingRead.isEmpty() ? mPending->name : mChosenBeingRead));
         return;
     }
     if (!hasPicture()) {

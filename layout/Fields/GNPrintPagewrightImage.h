@@ -70,8 +70,11 @@ public:
     // was, with the reason in imageError(). The path is not undoable.
     // recorded: the file as GNChosenPictureFiles recorded it for the path,
     // then read by that path through no link; empty to read the path as it
-    // stands.
-    void setImagePath(const QString &path, const QString &recorded = {});
+    // stands. While a GNLayoutPictureQueue collects (or runs a step), a PDF
+    // picture whose check is left to it (asked for meanwhile) leaves the
+    // field as it was: false then, true once the picture was taken or
+    // refused.
+    bool setImagePath(const QString &path, const QString &recorded = {});
     QString imagePath() const { return mImagePath; }
     // Why the last picture given could not be read; empty when it could.
     QString imageError() const { return mImageError; }
@@ -121,7 +124,12 @@ public:
     // reading was left to the layout's pictures read after the window is
     // up (GNLayoutPictureQueue). Meanwhile the field shows its frame with
     // "Reading NAME…", and the document keeps the picture as it came.
-    bool isPictureBeingRead() const { return mPending.has_value(); }
+    bool isPictureBeingRead() const { return mPending.has_value() || !mChosenBeingRead.isEmpty(); }
+    // The name of a picture the user chose that is read later (its PDF's
+    // check left to the pictures read after the window is up): meanwhile
+    // the field shows its frame with "Reading NAME…" and keeps, and saves,
+    // what it has. Empty for none.
+    void setChosenPictureBeingRead(const QString &name);
     // Leaves the reading of the picture still to be read to queue, as a
     // step of this field's own (GNLayoutPictureQueue::remove takes it back):
     // for a field that comes back into a layout, or a copy.
@@ -303,4 +311,7 @@ private:
     };
     std::optional<PendingPicture> mPending;
     bool mCheckPending = false;
+    // The name of the picture the user chose still being read; a copy
+    // leaves it.
+    QString mChosenBeingRead;
 };

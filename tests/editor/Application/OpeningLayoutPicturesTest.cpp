@@ -5,7 +5,8 @@
 // read, the pictures are what reading them at once gave, saved as they
 // came meanwhile. PDF pictures pasted, dropped or allowed from outside the
 // layout's folder come the same way, and a paste undone meanwhile leaves
-// no helper behind.
+// no helper behind; so does one chosen in the image pane, its choice
+// undone meanwhile.
 
 #include "EditorAppTestSupport.h"
 #include "../Documents/EditorTestSupport.h"
@@ -13,6 +14,7 @@
 #include "TestSupport.h"
 
 #include "core/Sets/GNSetsManager.h"
+#include "editor/Inspectors/PW_ImageInspector.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
@@ -31,7 +33,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -814,4 +820,239 @@ TEST_F(PdfPicturesGivenLater, ShowPicturesReadsTheAllowedPdfPicturesAsTheyAreChe
     EXPECT_TRUE(read[0]->pdfPage());
     EXPECT_FALSE(read[1]->imageError().isEmpty());
     EXPECT_EQ(saved, atOnce->drawDocumentData(false));
+}
+
+// A PDF picture chosen in the image pane's Choose…: read while the window
+// answers, the field showing "Reading NAME…", then the picture and the
+// frame's fit land as one undo step, as choosing it at once gives.
+class ChosenPdfPictures : public PdfPicturesGivenLater
+{
+protected:
+    // An image field 200 by 60 points whose frame takes its picture's
+    // size, in document's layout (nothing to undo), selected and in the
+    // image pane.
+    static ImagePtr inspectedImage(GNPrintPagewrightDocument &document)
+    {
+        auto field = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+        field->setBounds(QRectF(36, 36, 200, 60));
+        field->setImageScalingMethod(1);
+        document.currentLayoutLayer()->insertLayoutField(field, 0);
+        document.currentLayoutLayer()->selectLayoutField(field);
+        document.undoManager()->removeAllActions();
+        document.markSaved();
+        PW_ImageInspector::sharedInstance().setFieldBeingInspected(field);
+        return field;
+    }
+    // Presses the image pane's Choose…, the open panel answered with file.
+    static void choose(const QString &file)
+    {
+        ScriptedUserInteraction answers([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+        answers.answerChooseFiles({file});
+        auto *previous = UserInteraction::setCurrent(&answers);
+        paneOutlet<QPushButton>("mChooseImageButton")->click();
+        UserInteraction::setCurrent(previous);
+    }
+    template<class T>
+    static T *paneOutlet(const char *name)
+    {
+        auto *found = PW_ImageInspector::sharedInstance().baseView()->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    // The words the field draws on the screen, read back from a PDF of it.
+    QString drawnWords(GNPrintPagewrightImage &field)
+    {
+        const QString file = path(QStringLiteral("drawn.pdf"));
+        {
+            QPdfWriter writer(file);
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            field.drawInViewSinglePage(painter);
+        }
+        return TestSupport::runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified();
+    }
+    // What the pane and the field show and store once the picture is chosen.
+    struct Chosen
+    {
+        QVariantMap stored;
+        QString nameShown;
+        QString problemShown;
+        // The frame once the choice is undone.
+        QSizeF undoneFrame;
+    };
+    static Chosen chosenNow(const GNPrintPagewrightImage &field)
+    {
+        return {field.propertyListRepresentation(), paneOutlet<QLabel>("mImageNameLabel")->text(),
+                paneOutlet<QLabel>("mImageProblemLabel")->text()};
+    }
+    // Choosing file for a field of a document that reads its pictures at
+    // once (the editor's before it read them later).
+    static Chosen chosenAtOnce(const QString &file)
+    {
+        auto document = GNPrintPagewrightDocument::make();
+        const ImagePtr field = inspectedImage(*document);
+        choose(file);
+        EXPECT_FALSE(field->isPictureBeingRead());
+        Chosen chosen = chosenNow(*field);
+        document->undoManager()->undo();
+        chosen.undoneFrame = field->bounds().size();
+        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
+        return chosen;
+    }
+};
+
+TEST_F(ChosenPdfPictures, ThePictureIsReadWhileTheWindowAnswersThenLandsAsOneUndoStep)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "pdftotext is not installed";
+    useSlowHelper();
+    TestSupport::writeFile(path(QStringLiteral("chosen.pdf")), pdf(0));
+    TestSupport::writeFile(path(QStringLiteral("large.pdf")), tooLargePdf());
+    const struct
+    {
+        const char *file;
+        // The picture taken, or refused with the reason shown.
+        bool taken;
+    } cases[] = {{"chosen.pdf", true}, {"large.pdf", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = path(QString::fromLatin1(c.file));
+        GNLayoutPictureReader::clearShared();
+        const Chosen atOnce = chosenAtOnce(file);
+        ASSERT_EQ(atOnce.problemShown.isEmpty(), c.taken) << atOnce.problemShown.toStdString();
+        GNLayoutPictureReader::clearShared();
+
+        GNPrintPagewrightWindowController *window = mApp.openUntitledDocument();
+        ASSERT_TRUE(window);
+        GNPrintPagewrightDocument &document = *window->document();
+        const ImagePtr field = inspectedImage(document);
+        const QByteArray before = document.drawDocumentData(false);
+        int turnsWhileRead = 0;
+        turnUntil([&](int turn) {
+            if (turn > 1) {
+                ++turnsWhileRead;
+                return document.picturesLeftToRead() == 0;
+            }
+            choose(file);
+            // Nothing taken yet: the field says it is being read.
+            EXPECT_TRUE(field->isPictureBeingRead());
+            EXPECT_EQ(document.picturesLeftToRead(), 1);
+            EXPECT_EQ(drawnWords(*field), QStringLiteral("Reading %1…").arg(QString::fromLatin1(c.file)));
+            EXPECT_FALSE(field->pdfPage());
+            EXPECT_EQ(field->bounds().size(), QSizeF(200, 60));
+            EXPECT_EQ(document.drawDocumentData(false), before);
+            return false;
+        });
+        EXPECT_GT(turnsWhileRead, 1);
+        EXPECT_FALSE(field->isPictureBeingRead());
+        const Chosen read = chosenNow(*field);
+        EXPECT_EQ(read.stored, atOnce.stored);
+        EXPECT_EQ(read.nameShown.toStdString(), atOnce.nameShown.toStdString());
+        EXPECT_EQ(read.problemShown.toStdString(), atOnce.problemShown.toStdString());
+        EXPECT_EQ(bool(field->pdfPage()), c.taken);
+        EXPECT_EQ(field->bounds().size(), c.taken ? QSizeF(80, 40) : QSizeF(200, 60));
+        if (c.taken) {
+            // One step: undone, the picture and the frame go back together,
+            // as when chosen at once.
+            EXPECT_EQ(document.undoManager()->undoCount(), 1);
+            action(window, "actionUndo")->trigger();
+            EXPECT_FALSE(field->pdfPage());
+            EXPECT_EQ(field->bounds().size(), atOnce.undoneFrame);
+            EXPECT_FALSE(document.undoManager()->canUndo());
+        }
+        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
+        document.markSaved();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(mApp.windows().isEmpty());
+    }
+}
+
+TEST_F(ChosenPdfPictures, UndoChoosingAgainOrClosingWhileReadEndsTheHelper)
+{
+    // A check that would not answer for a minute, its helper's process id
+    // left where the test finds it.
+    const QString pids = path(QStringLiteral("pids"));
+    useCheckingHelper(QStringLiteral("echo $$ >> '%1'\n  exec sleep 60").arg(pids), true);
+    TestSupport::writeFile(path(QStringLiteral("first.pdf")), pdf(0));
+    TestSupport::writeFile(path(QStringLiteral("second.pdf")), pdf(1));
+    // Helpers started: written whole.
+    const auto started = [&pids] { return int(TestSupport::readFile(pids).count('\n')); };
+    const auto lastHelper = [&pids] { return pid_t(TestSupport::readFile(pids).trimmed().split('\n').last().toInt()); };
+
+    const struct
+    {
+        const char *what;
+        // After first.pdf is chosen and its helper started.
+        std::function<void(GNPrintPagewrightWindowController *)> meanwhile;
+    } cases[] = {
+        {"undo", [](GNPrintPagewrightWindowController *window) { action(window, "actionUndo")->trigger(); }},
+        {"redo, then undo",
+         [](GNPrintPagewrightWindowController *window) {
+             action(window, "actionUndo")->trigger();
+             action(window, "actionRedo")->trigger();
+         }},
+        {"chosen again", [this](GNPrintPagewrightWindowController *) { choose(path(QStringLiteral("second.pdf"))); }},
+        {"closed",
+         [](GNPrintPagewrightWindowController *window) {
+             // Saved meanwhile: closed without a question.
+             window->document()->markSaved();
+             action(window, "actionClose")->trigger();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GNLayoutPictureReader::clearShared();
+        QPointer<GNPrintPagewrightWindowController> window = mApp.openUntitledDocument();
+        ASSERT_TRUE(window);
+        const std::shared_ptr<GNPrintPagewrightDocument> document = window->document();
+        const ImagePtr field = inspectedImage(*document);
+        const QByteArray before = document->drawDocumentData(false);
+        // Turns the loop till another helper has started.
+        const auto helperStarts = [&] {
+            const int startedBefore = started();
+            turnUntil([&](int) { return started() > startedBefore && GNPdfPictureProcess::helpersRunning() > 0; });
+            EXPECT_EQ(started(), startedBefore + 1);
+            return lastHelper();
+        };
+        choose(path(QStringLiteral("first.pdf")));
+        ASSERT_TRUE(field->isPictureBeingRead());
+        const pid_t first = helperStarts();
+        c.meanwhile(window);
+        const QString what = QString::fromLatin1(c.what);
+        if (what == QLatin1String("closed")) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(mApp.windows().isEmpty());
+            EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
+        } else {
+            if (what != QLatin1String("undo")) {
+                // The reading again, in a helper of its own, the first
+                // ended.
+                EXPECT_TRUE(field->isPictureBeingRead());
+                EXPECT_EQ(document->picturesLeftToRead(), 1);
+                helperStarts();
+                EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 1);
+                action(window, "actionUndo")->trigger();
+            }
+            // Ended at once, nothing left to read or undo, the field as
+            // it was.
+            EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
+            EXPECT_EQ(document->picturesLeftToRead(), 0);
+            EXPECT_FALSE(field->isPictureBeingRead());
+            EXPECT_FALSE(document->undoManager()->canUndo());
+            EXPECT_FALSE(document->isModified());
+            EXPECT_EQ(document->drawDocumentData(false), before);
+            // No other check starts meanwhile.
+            const int startedNow = started();
+            turnUntil([](int turn) { return turn >= 50; });
+            EXPECT_EQ(started(), startedNow);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(first, 0) != 0, 60000);
+        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
+        if (window)
+            window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(mApp.windows().isEmpty());
+        EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
+    }
 }
