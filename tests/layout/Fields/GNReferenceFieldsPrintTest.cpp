@@ -545,16 +545,29 @@ TEST_F(ReferenceFieldsOnPaper, CharGridCellsFarSmallerThanTheirCharactersAreCutI
     selectFonts({fixture(QStringLiteral("fonts/GnfixSans.ttf"))}, {0});
     const auto font = GNPrintPagewrightSingleFontField::fontForPage(mSet, {0}, 1);
     ASSERT_TRUE(font);
-    // A grid of a crowded page: every character many times its cell, each
+    // Grids of a crowded page: every character many times its cell, each
     // cut at its cell's edges, on a page placed in its window at a fraction
-    // of a pixel and clipped to the field as the page view clips it.
-    auto grid = GNPrinterLayoutField::make<GNPrintPagewrightCharGrid>();
-    grid->setBounds(QRectF(41.3, 17.7, 36.6, 13.44));
-    grid->setRows(16);
-    grid->setColumns(16);
-    grid->setStartCharacter(32);
-    grid->setFontSize(12);
-    const QRectF field = grid->bounds().adjusted(-2, -2, 2, 2);
+    // of a pixel, clipped to the field as the page view clips it or not.
+    struct Case
+    {
+        const char *name;
+        QRectF bounds;
+        int rows;
+        int columns;
+        int fontSize;
+        QPointF windowAt; // in the window's pixels
+        bool clipToField;
+        qreal opacity;
+    };
+    const std::vector<Case> cases{
+        {"cells of a few pixels", QRectF(41.3, 17.7, 36.6, 13.44), 16, 16, 12, QPointF(3.5, 7), true, 1},
+        {"in a window without a clip", QRectF(41.3, 17.7, 36.6, 13.44), 16, 16, 12, QPointF(0.3, 0.7), false, 1},
+        // Glyphs of over 64 pixels, filled as outlines.
+        {"characters filled as outlines", QRectF(12.6, 9.35, 60.2, 21.7), 16, 16, 40, QPointF(-1.25, 2.6), true, 1},
+        // Cells cut at the window's right and bottom edges.
+        {"cells past the window's edges", QRectF(70.4, 25.1, 40, 30), 12, 8, 30, QPointF(0.45, 0.2), false, 1},
+        {"drawn half transparent", QRectF(41.3, 17.7, 36.6, 13.44), 16, 16, 12, QPointF(1.7, 0.35), true, 0.55},
+    };
     // A line of a field cut at its rectangle too.
     const QRectF label(44.1, 19.3, 7.5, 4.2);
     const auto labelDrawer = [&] {
@@ -562,19 +575,31 @@ TEST_F(ReferenceFieldsOnPaper, CharGridCellsFarSmallerThanTheirCharactersAreCutI
         drawer->setFontSize(14);
         return drawer;
     };
-    for (const qreal scale : {1.0, 1.25, 2.0}) {
-        SCOPED_TRACE(scale);
-        const auto inWindow = [&](const std::function<void(QPainter &)> &draw) {
-            return paintedAt(QRectF(0, 0, 90, 40), scale, [&](QPainter &painter) {
-                painter.setWorldTransform(QTransform::fromTranslate(3.5, 7).scale(scale, scale));
-                painter.setClipRect(field);
-                draw(painter);
-            });
-        };
-        EXPECT_EQ(inWindow([&](QPainter &painter) { drawCharacters(painter, *grid, font); }),
-                  inWindow([&](QPainter &painter) { drawCellByCell(painter, *grid, font); }));
-        EXPECT_EQ(inWindow([&](QPainter &painter) { labelDrawer()->draw(&painter, label); }),
-                  inWindow([&](QPainter &painter) { drawThroughAClip(painter, *labelDrawer(), label); }));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto grid = GNPrinterLayoutField::make<GNPrintPagewrightCharGrid>();
+        grid->setBounds(c.bounds);
+        grid->setRows(c.rows);
+        grid->setColumns(c.columns);
+        grid->setStartCharacter(32);
+        grid->setFontSize(c.fontSize);
+        const QRectF field = grid->bounds().adjusted(-2, -2, 2, 2);
+        for (const qreal scale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(scale);
+            const auto inWindow = [&](const std::function<void(QPainter &)> &draw) {
+                return paintedAt(QRectF(0, 0, 90, 40), scale, [&](QPainter &painter) {
+                    painter.setWorldTransform(QTransform::fromTranslate(c.windowAt.x(), c.windowAt.y()).scale(scale, scale));
+                    if (c.clipToField)
+                        painter.setClipRect(field);
+                    painter.setOpacity(c.opacity);
+                    draw(painter);
+                });
+            };
+            EXPECT_EQ(inWindow([&](QPainter &painter) { drawCharacters(painter, *grid, font); }),
+                      inWindow([&](QPainter &painter) { drawCellByCell(painter, *grid, font); }));
+            EXPECT_EQ(inWindow([&](QPainter &painter) { labelDrawer()->draw(&painter, label); }),
+                      inWindow([&](QPainter &painter) { drawThroughAClip(painter, *labelDrawer(), label); }));
+        }
     }
 }
 
