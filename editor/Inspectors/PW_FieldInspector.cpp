@@ -7,7 +7,7 @@
 #include "editor/Inspectors/PW_FolderInspector.h"
 #include "editor/Inspectors/PW_FontInfoInspector.h"
 #include "editor/Inspectors/PW_FontSizesInspector.h"
-#include "editor/Inspectors/PW_ImageInspector.h"
+#include "editor/Inspectors/PW_ImagePane.h"
 #include "editor/Inspectors/PW_RoundRectangleInspector.h"
 #include "editor/Inspectors/PW_SizeAndSampleInspector.h"
 #include "editor/Inspectors/PW_TextInspector.h"
@@ -53,7 +53,7 @@ const std::vector<PaneRow> &paneTable()
         row<GNPrintPagewrightFolder, PW_FolderInspector>(),
         row<GNPrintPagewrightFontInfo, PW_FontInfoInspector>(),
         row<GNPrintPagewrightFontSizes, PW_FontSizesInspector>(),
-        row<GNPrintPagewrightImage, PW_ImageInspector>(),
+        row<GNPrintPagewrightImage, PW_ImagePane>(),
         row<GNPrintPagewrightRoundRectangle, PW_RoundRectangleInspector>(),
         row<GNPrintPagewrightSizeAndSample, PW_SizeAndSampleInspector>(),
         row<GNPrintPagewrightTextBlock, PW_TextInspector>(),

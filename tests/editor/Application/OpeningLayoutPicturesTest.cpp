@@ -14,7 +14,7 @@
 #include "TestSupport.h"
 
 #include "core/Sets/GNSetsManager.h"
-#include "editor/Inspectors/PW_ImageInspector.h"
+#include "editor/Inspectors/PW_ImagePane.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
@@ -840,7 +840,7 @@ protected:
         document.currentLayoutLayer()->selectLayoutField(field);
         document.undoManager()->removeAllActions();
         document.markSaved();
-        PW_ImageInspector::sharedInstance().setFieldBeingInspected(field);
+        PW_ImagePane::sharedInstance().setFieldBeingInspected(field);
         return field;
     }
     // Presses the image pane's Choose…, the open panel answered with file.
@@ -855,7 +855,7 @@ protected:
     template<class T>
     static T *paneOutlet(const char *name)
     {
-        auto *found = PW_ImageInspector::sharedInstance().baseView()->findChild<T *>(QString::fromLatin1(name));
+        auto *found = PW_ImagePane::sharedInstance().baseView()->findChild<T *>(QString::fromLatin1(name));
         EXPECT_TRUE(found) << name;
         return found;
     }
@@ -896,7 +896,7 @@ protected:
         Chosen chosen = chosenNow(*field);
         document->undoManager()->undo();
         chosen.undoneFrame = field->bounds().size();
-        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
+        PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
         return chosen;
     }
 };
@@ -960,7 +960,7 @@ TEST_F(ChosenPdfPictures, ThePictureIsReadWhileTheWindowAnswersThenLandsAsOneUnd
             EXPECT_EQ(field->bounds().size(), atOnce.undoneFrame);
             EXPECT_FALSE(document.undoManager()->canUndo());
         }
-        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
+        PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
         document.markSaved();
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1048,7 +1048,7 @@ TEST_F(ChosenPdfPictures, UndoChoosingAgainOrClosingWhileReadEndsTheHelper)
             EXPECT_EQ(started(), startedNow);
         }
         QTRY_VERIFY_WITH_TIMEOUT(::kill(first, 0) != 0, 60000);
-        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
+        PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
         if (window)
             window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

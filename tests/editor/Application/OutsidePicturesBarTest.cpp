@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 
 #include "core/Sets/GNSetsManager.h"
-#include "editor/Inspectors/PW_ImageInspector.h"
+#include "editor/Inspectors/PW_ImagePane.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
@@ -237,7 +237,7 @@ TEST_F(OutsidePicturesBar, TheUsersOwnPictureOutlastsShowPicturesOnALayoutOf1100
         field->setBounds(QRectF(36, 36, 120, 80));
         document->currentLayoutLayer()->insertLayoutField(field, 0);
         document->currentLayoutLayer()->selectLayoutField(field);
-        PW_ImageInspector &pane = PW_ImageInspector::sharedInstance();
+        PW_ImagePane &pane = PW_ImagePane::sharedInstance();
         pane.setFieldBeingInspected(field);
         ScriptedUserInteraction answers;
         answers.answerChooseFiles({logo});

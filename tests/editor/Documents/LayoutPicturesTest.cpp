@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 
 #include "core/Misc/Base64.h"
-#include "editor/Inspectors/PW_ImageInspector.h"
+#include "editor/Inspectors/PW_ImagePane.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPictureStore.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
@@ -488,7 +488,7 @@ TEST_F(PicturesInLayouts, APictureChosenInThePaneFromAnotherFolderShowsAfterSave
     auto field = imageField(QRectF(36, 36, 120, 80));
     document->currentLayoutLayer()->insertLayoutField(field, 0);
     document->currentLayoutLayer()->selectLayoutField(field);
-    PW_ImageInspector &pane = PW_ImageInspector::sharedInstance();
+    PW_ImagePane &pane = PW_ImagePane::sharedInstance();
     pane.setFieldBeingInspected(field);
     ScriptedUserInteraction answers;
     answers.answerChooseFiles({chosen});

@@ -4,7 +4,7 @@
 #include "editor/Inspectors/PW_FieldInspector.h"
 #include "editor/Inspectors/PW_FontInfoInspector.h"
 #include "editor/Inspectors/PW_FontSizesInspector.h"
-#include "editor/Inspectors/PW_ImageInspector.h"
+#include "editor/Inspectors/PW_ImagePane.h"
 #include "editor/Inspectors/PW_RoundRectangleInspector.h"
 #include "editor/Inspectors/PW_SizeAndSampleInspector.h"
 #include "editor/Inspectors/PW_TextInspector.h"
@@ -46,7 +46,7 @@ TEST_F(KindPanesTest, TheHostShowsThePaneOfEachNewKind)
     const std::pair<std::shared_ptr<GNPrinterLayoutField>, QWidget *> cases[] = {
         {addField<GNPrintPagewrightWaterfall>(), PW_WaterfallInspector::sharedInstance().baseView()},
         {addField<GNPrintPagewrightSizeAndSample>(), PW_SizeAndSampleInspector::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightImage>(), PW_ImageInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightImage>(), PW_ImagePane::sharedInstance().baseView()},
         {addField<GNPrintPagewrightRoundRectangle>(), PW_RoundRectangleInspector::sharedInstance().baseView()},
         {addField<GNPrintPagewrightTextBlock>(), PW_TextInspector::sharedInstance().baseView()},
         {addField<GNPrintPagewrightCharGrid>(), PW_CharGridInspector::sharedInstance().baseView()},
@@ -102,7 +102,7 @@ TEST_F(KindPanesTest, PictureFileScalingAndRotation)
 
     auto image = addField<GNPrintPagewrightImage>(QRectF(0, 0, 200, 200));
     select(image);
-    view = PW_ImageInspector::sharedInstance().baseView();
+    view = PW_ImagePane::sharedInstance().baseView();
     ScriptedUserInteraction answers;
     answers.answerChooseFiles({path});
     auto *previous = UserInteraction::setCurrent(&answers);
@@ -124,8 +124,8 @@ TEST_F(KindPanesTest, PictureFileScalingAndRotation)
     EXPECT_TRUE(image->flippedHorizontally());
 
     deselectAll();
-    PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
-    PW_ImageInspector::sharedInstance().updateInspectorUI();
+    PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
+    PW_ImagePane::sharedInstance().updateInspectorUI();
     EXPECT_TRUE(dimmed(edit("mRotationTextField")));
     EXPECT_EQ(outlet<QLabel>(view, "mImageNameLabel")->text(), "swatch.png");
 }
@@ -139,7 +139,7 @@ TEST_F(KindPanesTest, ThePicturePaneSaysWhyAPictureIsNotShown)
 
     auto image = addField<GNPrintPagewrightImage>(QRectF(0, 0, 200, 200));
     select(image);
-    view = PW_ImageInspector::sharedInstance().baseView();
+    view = PW_ImagePane::sharedInstance().baseView();
     auto *problem = outlet<QLabel>(view, "mImageProblemLabel");
     const struct
     {
@@ -292,8 +292,8 @@ TEST_F(KindPanesTest, AValueHeldToABoundShowsAsHeld)
         const char *typed;
         const char *shown;
     } cases[] = {
-        {image, PW_ImageInspector::sharedInstance().baseView(), "mRotationTextField", "mRotationStepper", "0", "99999", "0"},
-        {image, PW_ImageInspector::sharedInstance().baseView(), "mRotationTextField", "mRotationStepper", "90", "99999", "0"},
+        {image, PW_ImagePane::sharedInstance().baseView(), "mRotationTextField", "mRotationStepper", "0", "99999", "0"},
+        {image, PW_ImagePane::sharedInstance().baseView(), "mRotationTextField", "mRotationStepper", "90", "99999", "0"},
         {grid, PW_CharGridInspector::sharedInstance().baseView(), "mStartCharTextField", "mStartCharStepper", "1", "0", "1"},
         {grid, PW_CharGridInspector::sharedInstance().baseView(), "mStartCharTextField", "mStartCharStepper", "65", "-5", "1"},
     };

@@ -1,4 +1,4 @@
-#include "editor/Inspectors/PW_ImageInspector.h"
+#include "editor/Inspectors/PW_ImagePane.h"
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Inspectors/PW_InspectorControls.h"
@@ -7,20 +7,20 @@
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "platform/Foundation/UndoManager.h"
 #include "platform/Interface/UserInteraction.h"
-#include "ui_PW_ImageInspector.h"
+#include "ui_PW_ImagePane.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
 
-PW_ImageInspector &PW_ImageInspector::sharedInstance()
+PW_ImagePane &PW_ImagePane::sharedInstance()
 {
-    static auto *instance = new PW_ImageInspector;
+    static auto *instance = new PW_ImagePane;
     return *instance;
 }
 
-PW_ImageInspector::PW_ImageInspector() : mUi(std::make_unique<Ui::PW_ImageInspector>())
+PW_ImagePane::PW_ImagePane() : mUi(std::make_unique<Ui::PW_ImagePane>())
 {
     auto *view = new QWidget;
     mUi->setupUi(view);
@@ -45,7 +45,7 @@ PW_ImageInspector::PW_ImageInspector() : mUi(std::make_unique<Ui::PW_ImageInspec
     nameLayout->addWidget(mProblemLabel);
     using C = PW_InspectorControls;
     const auto image = [this] { return std::dynamic_pointer_cast<GNPrintPagewrightImage>(fieldBeingInspected()); };
-    connect(mUi->mChooseImageButton, &QPushButton::clicked, this, &PW_ImageInspector::chooseImageAction);
+    connect(mUi->mChooseImageButton, &QPushButton::clicked, this, &PW_ImagePane::chooseImageAction);
     C::connectCheck(mUi->mStoreFileReferenceCheckbox, [image](bool on) {
         if (auto field = image()) {
             field->setStoreFileReference(on);
@@ -91,7 +91,7 @@ PW_ImageInspector::PW_ImageInspector() : mUi(std::make_unique<Ui::PW_ImageInspec
     setBaseView(view);
 }
 
-PW_ImageInspector::~PW_ImageInspector() = default;
+PW_ImagePane::~PW_ImagePane() = default;
 
 namespace {
 // Takes the picture of the file chosen, the frame fitted as the scaling
@@ -118,7 +118,7 @@ QHash<const void *, std::weak_ptr<void>> &choicesBeingRead()
 }
 } // namespace
 
-void PW_ImageInspector::chooseImageAction()
+void PW_ImagePane::chooseImageAction()
 {
     UserInteraction::FilesRequest request;
     request.message = tr("Please choose an image file.");
@@ -136,7 +136,7 @@ void PW_ImageInspector::chooseImageAction()
     showProblem(*field);
 }
 
-void PW_ImageInspector::givePicture(const std::shared_ptr<GNPrintPagewrightImage> &field, const QString &path,
+void PW_ImagePane::givePicture(const std::shared_ptr<GNPrintPagewrightImage> &field, const QString &path,
                                     const QString &recorded)
 {
     const auto document = std::dynamic_pointer_cast<GNPrintPagewrightDocument>(field->document());
@@ -213,14 +213,14 @@ void PW_ImageInspector::givePicture(const std::shared_ptr<GNPrintPagewrightImage
     });
 }
 
-void PW_ImageInspector::showGiven(const std::shared_ptr<GNPrintPagewrightImage> &field)
+void PW_ImagePane::showGiven(const std::shared_ptr<GNPrintPagewrightImage> &field)
 {
-    PW_ImageInspector &pane = sharedInstance();
+    PW_ImagePane &pane = sharedInstance();
     if (pane.fieldBeingInspected() == field)
         pane.updateInspectorUI();
 }
 
-void PW_ImageInspector::showProblem(const GNPrintPagewrightImage &image)
+void PW_ImagePane::showProblem(const GNPrintPagewrightImage &image)
 {
     // Said short, in the pane's width; the whole reason in the tooltip.
     const QString problem = image.imageError();
@@ -237,7 +237,7 @@ void PW_ImageInspector::showProblem(const GNPrintPagewrightImage &image)
     mProblemLabel->setToolTip(problem);
 }
 
-void PW_ImageInspector::updateInspectorUI()
+void PW_ImagePane::updateInspectorUI()
 {
     using C = PW_InspectorControls;
     const auto field = fieldBeingInspected();

@@ -7,20 +7,20 @@
 class GNPrintPagewrightImage;
 class QLabel;
 namespace Ui {
-class PW_ImageInspector;
+class PW_ImagePane;
 }
 
 // The picture's pane: the file (chosen in the open panel), whether only a
 // reference to it is stored, the scaling method and percentages, mirroring
 // and rotation. The file name shown is that of the field's file (or of the
 // file last chosen here), with why its picture is not shown, when it is not.
-class PW_ImageInspector : public PW_FieldPane
+class PW_ImagePane : public PW_FieldPane
 {
     Q_OBJECT
 public:
     // The pane of the run, made (and its interface loaded) at the first call.
-    static PW_ImageInspector &sharedInstance();
-    ~PW_ImageInspector() override;
+    static PW_ImagePane &sharedInstance();
+    ~PW_ImagePane() override;
 
     void updateInspectorUI() override;
 
@@ -34,7 +34,7 @@ public:
     void chooseImageAction();
 
 private:
-    PW_ImageInspector();
+    PW_ImagePane();
     // Gives field the picture of path (recorded: the file
     // GNChosenPictureFiles recorded for it), now or once its PDF is checked.
     static void givePicture(const std::shared_ptr<GNPrintPagewrightImage> &field, const QString &path,
@@ -45,6 +45,6 @@ private:
     // layout's folder); empty when it is.
     void showProblem(const GNPrintPagewrightImage &image);
 
-    std::unique_ptr<Ui::PW_ImageInspector> mUi;
+    std::unique_ptr<Ui::PW_ImagePane> mUi;
     QLabel *mProblemLabel = nullptr;
 };
