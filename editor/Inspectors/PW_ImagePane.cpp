@@ -137,7 +137,7 @@ void PW_ImagePane::chooseImageAction()
 }
 
 void PW_ImagePane::givePicture(const std::shared_ptr<GNPrintPagewrightImage> &field, const QString &path,
-                                    const QString &recorded)
+                               const QString &recorded)
 {
     const auto document = std::dynamic_pointer_cast<GNPrintPagewrightDocument>(field->document());
     UndoManager *const undo = field->undoManager();

@@ -246,19 +246,29 @@ QHash<int, QString> &printFaceFiles()
 // seconds.
 constexpr qint64 PrintFaceChunk = 1 << 20;
 
+// Writes a large face's pieces to the open file, the print's pace asked
+// before each but the first; false when a piece could not be written, or
+// when the print was stopped between two pieces (then *stopped is set).
+std::function<bool(QByteArrayView)> pacedFaceWriter(QFile &file, bool *stopped)
+{
+    return [&file, stopped, first = true](QByteArrayView piece) mutable {
+        if (!std::exchange(first, false) && !LongWork::itemDone()) {
+            *stopped = true;
+            return false;
+        }
+        return file.write(piece.data(), piece.size()) == piece.size() && file.flush();
+    };
+}
+
 // Writes the face to the open file; false when it could not, or when the
 // print was stopped between two of its pieces (then *stopped is set).
 bool writePrintFace(QFile &file, const QByteArray &bytes, bool *stopped)
 {
     if (bytes.size() <= PrintFaceChunk)
         return file.write(bytes) == bytes.size();
+    const auto write = pacedFaceWriter(file, stopped);
     for (qint64 at = 0; at < bytes.size(); at += PrintFaceChunk) {
-        if (at > 0 && !LongWork::itemDone()) {
-            *stopped = true;
-            return false;
-        }
-        const qint64 length = std::min<qint64>(PrintFaceChunk, bytes.size() - at);
-        if (file.write(bytes.constData() + at, length) != length || !file.flush())
+        if (!write(QByteArrayView(bytes).sliced(at, std::min<qint64>(PrintFaceChunk, bytes.size() - at))))
             return false;
     }
     return true;
@@ -311,17 +321,9 @@ int addPrintFace(const QByteArray &bytes)
 int addRenamedPrintFace(const QByteArray &face, const QString &family)
 {
     const auto writeFace = [&](QFile &file, bool *stopped) {
-        bool first = true;
-        const auto written = SfntTables::writeWithFamilyName(
-            face, family, SfntTables::shapingTables(), PrintFaceChunk, [&](QByteArrayView piece) {
-                if (!first && !LongWork::itemDone()) {
-                    *stopped = true;
-                    return false;
-                }
-                first = false;
-                return file.write(piece.data(), piece.size()) == piece.size() && file.flush();
-            });
-        return written == SfntTables::Written::Whole;
+        return SfntTables::writeWithFamilyName(face, family, SfntTables::shapingTables(), PrintFaceChunk,
+                                               pacedFaceWriter(file, stopped))
+            == SfntTables::Written::Whole;
     };
     return addPrintFace(writeFace, [&] { return SfntTables::withFamilyName(face, family, SfntTables::shapingTables()); });
 }
