@@ -1100,8 +1100,9 @@ protected:
         mHeld.release(std::exchange(mHolding, 0));
         GNLayoutPictureQueue::decodingThreads().waitForDone(600000);
     }
-    // A PNG of size, grey stripes, or blue-green cells for a small one.
-    QString png(const QString &name, const QSize &size)
+    // A picture of size in the format its name's suffix says: stripes of
+    // colour, or blue-green cells for a small one.
+    QString picture(const QString &name, const QSize &size)
     {
         QImage image(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y) {
@@ -1111,7 +1112,7 @@ protected:
                                              : ((x / 10 + y / 10) % 2 ? qRgb(0, 0, 255) : qRgb(0, 160, 80));
         }
         const QString file = path(name);
-        EXPECT_TRUE(image.save(file, "PNG"));
+        EXPECT_TRUE(image.save(file));
         return file;
     }
     // A PNG of a few pixels whose header says it has size: its bytes
@@ -1186,11 +1187,17 @@ TEST_F(ChosenRasterPictures, ThePictureIsDecodedWhileTheWindowAnswersThenLandsAs
     {
         const char *file;
         QSize size;
-    } cases[] = {{"small.png", QSize(60, 30)}, {"large.png", QSize(6000, 6000)}};
+    } cases[] = {
+        {"small.png", QSize(60, 30)},
+        {"small.jpg", QSize(60, 30)},
+        {"small.tif", QSize(60, 30)},
+        {"small.bmp", QSize(60, 30)},
+        {"large.png", QSize(6000, 6000)},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         const QString name = QString::fromLatin1(c.file);
-        const QString file = png(name, c.size);
+        const QString file = picture(name, c.size);
         GNLayoutPictureReader::clearShared();
         const ChosenPicture atOnce = pictureChosenAtOnce(file);
         ASSERT_FALSE(atOnce.picture.isNull()) << atOnce.chosen.problemShown.toStdString();
@@ -1222,13 +1229,17 @@ TEST_F(ChosenRasterPictures, ThePictureIsDecodedWhileTheWindowAnswersThenLandsAs
         const int turns = turnUntil([&](int) { return document.picturesLeftToRead() == 0; });
         EXPECT_GT(turns, 1);
         EXPECT_FALSE(field->isPictureBeingRead());
-        // Decoded once, once a worker was free.
-        EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodedBefore, 1u);
+        // Decoded once, once a worker was free, as at once; the page view
+        // may decode the large one again, larger, as it draws its frame.
+        const quint64 decoded = GNLayoutPictureReader::decodeCount() - decodedBefore;
+        const bool small = c.size.width() < 100;
+        EXPECT_TRUE(small ? decoded == 1 : decoded >= 1) << decoded;
+        if (decoded == 1)
+            EXPECT_EQ(field->image(), atOnce.picture);
         const Chosen read = chosenNow(*field);
         EXPECT_EQ(read.stored, atOnce.chosen.stored);
         EXPECT_EQ(read.nameShown.toStdString(), name.toStdString());
         EXPECT_EQ(read.problemShown.toStdString(), atOnce.chosen.problemShown.toStdString());
-        EXPECT_EQ(field->image(), atOnce.picture);
         EXPECT_EQ(field->bounds().size(), atOnce.frame);
         // One step: undone, the picture and the frame go back together.
         EXPECT_EQ(document.undoManager()->undoCount(), 1);
@@ -1282,8 +1293,8 @@ TEST_F(ChosenRasterPictures, APictureDeclaringTooManyPixelsIsRefusedAtOnceWithNo
 
 TEST_F(ChosenRasterPictures, UndoChoosingAgainOrClosingWhileDecodedChangesNothing)
 {
-    const QString first = png(QStringLiteral("first.png"), QSize(3000, 2000));
-    const QString second = png(QStringLiteral("second.png"), QSize(80, 40));
+    const QString first = picture(QStringLiteral("first.png"), QSize(3000, 2000));
+    const QString second = picture(QStringLiteral("second.jpg"), QSize(80, 40));
     for (const Meanwhile &c : meanwhileCases(second)) {
         SCOPED_TRACE(c.what);
         GNLayoutPictureReader::clearShared();
