@@ -1344,3 +1344,45 @@ TEST_F(ChosenRasterPictures, UndoChoosingAgainOrClosingWhileDecodedChangesNothin
         closeWindow(window);
     }
 }
+
+TEST_F(ChosenRasterPictures, AnExportWhileThePictureIsDecodedWaitsForItAndTakesItOnce)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdfimages")))
+        GTEST_SKIP() << "pdfimages is not installed";
+    const QString file = picture(QStringLiteral("photo.png"), QSize(60, 30));
+    GNLayoutPictureReader::clearShared();
+    const ChosenPicture atOnce = pictureChosenAtOnce(file);
+    GNLayoutPictureReader::clearShared();
+
+    GNPrintPagewrightWindowController *window = mApp.openUntitledDocument();
+    ASSERT_TRUE(window);
+    GNPrintPagewrightDocument &document = *window->document();
+    const ImagePtr field = inspectedImage(document);
+    holdWorkers();
+    choose(file);
+    turnUntil([](int turn) { return turn >= 5; });
+    ASSERT_EQ(GNLayoutPictureQueue::decodesRunning(), 1);
+    ASSERT_TRUE(field->isPictureBeingRead());
+    // Decoded now, its worker still held: the export shows the picture.
+    const QString exported = path(QStringLiteral("export.pdf"));
+    QString error;
+    ASSERT_TRUE(document.exportCurrentLayer(exported, QStringLiteral("pdf"), &error)) << error.toStdString();
+    EXPECT_FALSE(field->isPictureBeingRead());
+    EXPECT_EQ(document.picturesLeftToRead(), 0);
+    const QStringList images = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), exported})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(images.filter(QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s"))).size(), 1)
+        << images.join(QLatin1Char('\n')).toStdString();
+    // The worker's picture, once it comes, goes nowhere: taken once, as one
+    // step, as at once.
+    release();
+    turnUntil([](int turn) { return turn >= 50 && GNLayoutPictureQueue::decodesRunning() == 0; });
+    EXPECT_EQ(field->image(), atOnce.picture);
+    EXPECT_EQ(chosenNow(*field).stored, atOnce.chosen.stored);
+    EXPECT_EQ(field->bounds().size(), atOnce.frame);
+    EXPECT_EQ(document.undoManager()->undoCount(), 1);
+    action(window, "actionUndo")->trigger();
+    EXPECT_FALSE(field->hasPicture());
+    EXPECT_FALSE(document.undoManager()->canUndo());
+    closeWindow(window);
+}
