@@ -96,7 +96,8 @@ PW_ImagePane::~PW_ImagePane() = default;
 namespace {
 // Takes the picture of the file chosen, the frame fitted as the scaling
 // method says, as one undo step; false, nothing changed, while its PDF's
-// check is left to the pictures read later (asked for meanwhile).
+// check or its pixels' decoding is left to the pictures read later (asked
+// for meanwhile).
 bool takeChosenPicture(GNPrintPagewrightImage &field, const QString &path, const QString &recorded)
 {
     const UndoGroup group(field.undoManager());
@@ -141,7 +142,7 @@ void PW_ImagePane::givePicture(const std::shared_ptr<GNPrintPagewrightImage> &fi
 {
     const auto document = std::dynamic_pointer_cast<GNPrintPagewrightDocument>(field->document());
     UndoManager *const undo = field->undoManager();
-    // A choice still being read gives way: its helper ended, its step gone.
+    // A choice still being read gives way: its reading ended, its step gone.
     if (const auto earlier = choicesBeingRead().take(field.get()).lock()) {
         if (document)
             document->stopReadingPictureOf(field.get());

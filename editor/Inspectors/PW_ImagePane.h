@@ -25,18 +25,21 @@ public:
     void updateInspectorUI() override;
 
     // Asks for a picture file and gives it to the inspected picture. A PDF
-    // picture whose check takes a helper is read once checked, the window
-    // answering meanwhile (GNPrintPagewrightDocument::readPicturesLaterWhile):
-    // the field shows "Reading NAME…" till then, and the picture comes with
-    // the frame fitted as one undo step, as it would have at once. Undoing
-    // the choice meanwhile ends the helper and leaves the field as it was;
-    // another choice for the field takes its place.
+    // picture whose check takes a helper is read once checked, and a raster
+    // picture (refused at once when its header declares too many pixels)
+    // once decoded on a worker thread, the window answering meanwhile
+    // (GNPrintPagewrightDocument::readPicturesLaterWhile): the field shows
+    // "Reading NAME…" till then, and the picture comes with the frame
+    // fitted as one undo step, as it would have at once. Undoing the choice
+    // meanwhile ends the reading and leaves the field as it was; another
+    // choice for the field takes its place.
     void chooseImageAction();
 
 private:
     PW_ImagePane();
     // Gives field the picture of path (recorded: the file
-    // GNChosenPictureFiles recorded for it), now or once its PDF is checked.
+    // GNChosenPictureFiles recorded for it), now or once its PDF is checked
+    // or its pixels decoded.
     static void givePicture(const std::shared_ptr<GNPrintPagewrightImage> &field, const QString &path,
                             const QString &recorded);
     // The picture given, once read: shown again if the pane shows field.

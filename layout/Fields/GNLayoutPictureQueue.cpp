@@ -4,13 +4,17 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace {
 // The queue running a step on this thread.
 thread_local GNLayoutPictureQueue *tQueueRunning = nullptr;
 thread_local std::shared_ptr<GNLayoutPictureQueue> tQueueCollecting;
+std::atomic<int> gDecodesRunning{0};
 
 // A step run with its queue answering the checks asked for.
 bool runQueueStep(GNLayoutPictureQueue *queue, const GNLayoutPictureQueue::Step &step)
@@ -21,6 +25,13 @@ bool runQueueStep(GNLayoutPictureQueue *queue, const GNLayoutPictureQueue::Step 
     return done;
 }
 } // namespace
+
+// A decoding on a worker thread; let go of, its picture goes nowhere.
+struct GNLayoutPictureQueue::Decoding
+{
+    std::mutex mutex;
+    bool letGo = false;
+};
 
 GNLayoutPictureQueue::~GNLayoutPictureQueue()
 {
@@ -47,8 +58,11 @@ void GNLayoutPictureQueue::remove(const std::function<bool(const void *owner)> &
     if (which(mSteps.front().owner)) {
         if (mChecking)
             GNPdfPictureProcess::cancelCheck(std::exchange(mChecking, 0));
-        if (tQueueRunning != this)
+        letGoOfDecoding();
+        if (tQueueRunning != this) {
             mAnswers.clear();
+            mDecoded.clear();
+        }
     }
     std::erase_if(mSteps, [&which](const Entry &entry) { return which(entry.owner); });
     if (mStarted && !mWaiting)
@@ -85,7 +99,7 @@ void GNLayoutPictureQueue::runNext()
     mScheduled = false;
     // A check still out, the steps being run now, or this very step: the
     // step's turn comes again.
-    if (mChecking || mWaiting || tQueueRunning == this)
+    if (mChecking || mDecoding || mWaiting || tQueueRunning == this)
         return;
     if (mSteps.empty()) {
         finished();
@@ -99,7 +113,37 @@ void GNLayoutPictureQueue::runNext()
                                  [&entry](const Entry &left) { return left.serial == entry.serial; });
     if (!done && at != mSteps.end() && mAsked) {
         const Asked asked = *std::exchange(mAsked, std::nullopt);
-        if (!mAnswers.contains(asked.key)) {
+        if (asked.decodeAt && !mDecoded.contains(asked.key)) {
+            // Decoded on a worker thread; the step is run again once the
+            // picture has come.
+            const auto decoding = std::make_shared<Decoding>();
+            mDecoding = decoding;
+            ++gDecodesRunning;
+            decodingThreads().start([decoding, weak = weak_from_this(), asked] {
+                const GNLayoutPictureReader::Picture picture
+                    = GNLayoutPictureReader::readData(asked.pdf, *asked.decodeAt, asked.digest);
+                {
+                    const std::lock_guard lock(decoding->mutex);
+                    QCoreApplication *const application = QCoreApplication::instance();
+                    if (application && !decoding->letGo) {
+                        QMetaObject::invokeMethod(
+                            application,
+                            [weak, decoding, key = asked.key, picture] {
+                                const auto queue = weak.lock();
+                                if (!queue || queue->mDecoding != decoding)
+                                    return;
+                                queue->mDecoding.reset();
+                                queue->mDecoded.insert(key, picture);
+                                queue->scheduleNext();
+                            },
+                            Qt::QueuedConnection);
+                    }
+                }
+                --gDecodesRunning;
+            });
+            return;
+        }
+        if (!asked.decodeAt && !mAnswers.contains(asked.key)) {
             mChecking = GNPdfPictureProcess::checkLater(
                 asked.pdf, asked.imageLimit,
                 [weak = weak_from_this(), key = asked.key](const GNPdfPictureProcess::Result &result) {
@@ -118,6 +162,7 @@ void GNLayoutPictureQueue::runNext()
     if (at != mSteps.end())
         mSteps.erase(at);
     mAnswers.clear();
+    mDecoded.clear();
     if (mSteps.empty())
         finished();
     else
@@ -128,12 +173,15 @@ void GNLayoutPictureQueue::finishNow()
 {
     if (mChecking)
         GNPdfPictureProcess::cancelCheck(std::exchange(mChecking, 0));
+    // A picture still being decoded is decoded again now.
+    letGoOfDecoding();
     mWaiting = true;
     while (!mSteps.empty()) {
         const Step step = std::move(mSteps.front().step);
         mSteps.pop_front();
         runQueueStep(this, step);
         mAnswers.clear();
+        mDecoded.clear();
     }
     mWaiting = false;
     finished();
@@ -143,9 +191,19 @@ void GNLayoutPictureQueue::drop()
 {
     if (mChecking)
         GNPdfPictureProcess::cancelCheck(std::exchange(mChecking, 0));
+    letGoOfDecoding();
     mSteps.clear();
     mAnswers.clear();
+    mDecoded.clear();
     mWhenDone = {};
+}
+
+void GNLayoutPictureQueue::letGoOfDecoding()
+{
+    if (const auto decoding = std::exchange(mDecoding, nullptr)) {
+        const std::lock_guard lock(decoding->mutex);
+        decoding->letGo = true;
+    }
 }
 
 void GNLayoutPictureQueue::finished()
@@ -169,8 +227,44 @@ std::optional<GNPdfPictureProcess::Result> GNLayoutPictureQueue::check(const QBy
         return *answer;
     if (queue->mWaiting)
         return GNPdfPictureProcess::check(pdf, imageLimit);
-    queue->mAsked = Asked{pdf, imageLimit, key};
+    queue->mAsked = Asked{pdf, imageLimit, key, {}, std::nullopt};
     return std::nullopt;
+}
+
+std::optional<GNLayoutPictureReader::Picture> GNLayoutPictureQueue::decode(const QByteArray &data,
+                                                                        const QByteArray &digest,
+                                                                        const QSize &largestUseful)
+{
+    GNLayoutPictureQueue *const queue = tQueueRunning ? tQueueRunning : tQueueCollecting.get();
+    if (!queue || queue->mWaiting)
+        return GNLayoutPictureReader::readData(data, largestUseful, digest);
+    const QByteArray key = digest + ' ' + QByteArray::number(largestUseful.width()) + 'x'
+        + QByteArray::number(largestUseful.height());
+    if (const auto answer = queue->mDecoded.constFind(key); answer != queue->mDecoded.cend())
+        return *answer;
+    queue->mAsked = Asked{data, 0, key, digest, largestUseful};
+    return std::nullopt;
+}
+
+bool GNLayoutPictureQueue::active()
+{
+    return tQueueRunning || tQueueCollecting;
+}
+
+int GNLayoutPictureQueue::decodesRunning()
+{
+    return gDecodesRunning;
+}
+
+QThreadPool &GNLayoutPictureQueue::decodingThreads()
+{
+    // Two: a decoding let go of ends while the next one runs. Left at the
+    // program's end once the decodings running have ended.
+    static struct Threads : QThreadPool
+    {
+        Threads() { setMaxThreadCount(2); }
+    } threads;
+    return threads;
 }
 
 GNLayoutPictureQueue::Collect::Collect(std::shared_ptr<GNLayoutPictureQueue> queue)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QThreadPool;
+
 // The pictures of a layout the editor opens, read after the window is up:
 // each field whose picture needs a PDF checked (by a helper, which may
 // take seconds) leaves the reading of its picture here as a step, and so
@@ -17,8 +20,10 @@
 // results. The steps run on the event loop's thread, one an event loop
 // turn; a step that needs a PDF checked asks for it in the background
 // (GNPdfPictureProcess::checkLater), one at a time, and is run again once
-// the answer has come, the answer then given at once. Nothing waits for a
-// helper unless finishNow() is asked (a print, an export).
+// the answer has come, the answer then given at once. A raster picture the
+// user chose is decoded so too, on a worker thread (decode()). Nothing
+// waits for a helper or a decoding unless finishNow() is asked (a print,
+// an export).
 class GNLayoutPictureQueue : public std::enable_shared_from_this<GNLayoutPictureQueue>
 {
 public:
@@ -61,6 +66,24 @@ public:
     // nothing, the check then asked for; made now, waited for, otherwise
     // (and while finishNow() runs).
     static std::optional<GNPdfPictureProcess::Result> check(const QByteArray &pdf, qint64 imageLimit);
+    // The raster picture of data (checked already: its header weighed)
+    // decoded at largestUseful (GNLayoutPictureReader::readData), for a
+    // step: while a queue runs a step on this thread, or collects, the
+    // picture once decoded, or nothing, its decoding then asked for on a
+    // worker thread (the step run again once it is done); decoded now
+    // otherwise (and while finishNow() runs). A step removed or dropped
+    // meanwhile leaves the decoding to end alone, its picture let go.
+    static std::optional<GNLayoutPictureReader::Picture> decode(const QByteArray &data, const QByteArray &digest,
+                                                                const QSize &largestUseful);
+    // Whether a queue runs a step on this thread or collects there: the
+    // checks and decodings asked for are then left to it.
+    static bool active();
+    // How many decodings asked for with decode() still run on their worker
+    // threads, or wait for one, let go or not.
+    static int decodesRunning();
+    // The worker threads raster pictures are decoded on, apart from the
+    // pool the rest of the program (and Qt's own image scaling) shares.
+    static QThreadPool &decodingThreads();
 
     // While one lives on a thread, the image fields read there may leave
     // the reading of their pictures to queue (collecting()).
@@ -85,6 +108,9 @@ private:
     void scheduleNext();
     void finished();
     static QByteArray answerKey(const QByteArray &pdf, qint64 imageLimit);
+    // Lets go of the decoding running for the first step, if any: its
+    // picture is dropped when it comes.
+    void letGoOfDecoding();
 
     struct Entry
     {
@@ -97,16 +123,24 @@ private:
     // The checks answered for the step waiting, by the PDF's digest and the
     // image pixels it was checked up to.
     QHash<QByteArray, GNPdfPictureProcess::Result> mAnswers;
-    // The check the step running asked for, with the key of its answer.
+    // The pictures decoded for the step waiting, by their digest and size.
+    QHash<QByteArray, GNLayoutPictureReader::Picture> mDecoded;
+    // The check (or, with decodeAt, the decoding of pdf's raster bytes) the
+    // step running asked for, with the key of its answer.
     struct Asked
     {
         QByteArray pdf;
         qint64 imageLimit = 0;
         QByteArray key;
+        QByteArray digest;
+        std::optional<QSize> decodeAt;
     };
     std::optional<Asked> mAsked;
     // The check running in the background, 0 for none.
     quint64 mChecking = 0;
+    // The decoding running on a worker thread; null for none.
+    struct Decoding;
+    std::shared_ptr<Decoding> mDecoding;
     bool mScheduled = false;
     bool mStarted = false;
     // finishNow() runs: checks are made now.

@@ -241,7 +241,7 @@ void GNPrintPagewrightImage::setImage(const QImage &image)
 
 bool GNPrintPagewrightImage::setImagePath(const QString &path, const QString &recorded)
 {
-    // The user's choice is drawn at once: decoded now, so a damaged file
+    // The user's choice is decoded before it is taken, so a damaged file
     // leaves the picture as it was.
     const std::optional<PendingPicture> pending = std::exchange(mPending, std::nullopt);
     const QString oldPath = mImagePath;
@@ -283,9 +283,8 @@ bool GNPrintPagewrightImage::takePictureFile(const QString &path, GNLayoutPictur
         return true;
     }
     const QString read = file.isEmpty() ? path : file;
-    const GNLayoutPictureReader::Picture picture = check
-        ? GNLayoutPictureReader::checkFile(read, reach)
-        : GNLayoutPictureReader::readFile(read, drawnPixels(kReadPixelsPerPoint), reach);
+    const GNLayoutPictureReader::Picture picture
+        = check ? GNLayoutPictureReader::checkFile(read, reach) : readChosenFile(read, reach);
     if (picture.checkPending) {
         mCheckPending = true;
         return true;
@@ -309,6 +308,25 @@ bool GNPrintPagewrightImage::takePictureFile(const QString &path, GNLayoutPictur
     mPictureTooCostly = false;
     setPicture(picture);
     return true;
+}
+
+GNLayoutPictureReader::Picture GNPrintPagewrightImage::readChosenFile(const QString &file,
+                                                                     GNLayoutPictureReader::Reach reach) const
+{
+    const QSize needed = drawnPixels(kReadPixelsPerPoint);
+    if (!GNLayoutPictureQueue::active())
+        return GNLayoutPictureReader::readFile(file, needed, reach);
+    // Weighed from its header first: one declaring too many pixels is
+    // refused at once, none decoded. A raster picture is then decoded off
+    // this thread, left to the pictures read later.
+    GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::checkFile(file, reach);
+    if (!picture.error.isEmpty() || picture.checkPending || picture.pdfPage || !picture.image.isNull()
+        || picture.data.isEmpty())
+        return picture;
+    if (auto decoded = GNLayoutPictureQueue::decode(picture.data, picture.digest, needed))
+        return *decoded;
+    picture.checkPending = true;
+    return picture;
 }
 
 QString GNPrintPagewrightImage::missingPictureReason() const

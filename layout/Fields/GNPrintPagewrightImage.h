@@ -71,9 +71,10 @@ public:
     // recorded: the file as GNChosenPictureFiles recorded it for the path,
     // then read by that path through no link; empty to read the path as it
     // stands. While a GNLayoutPictureQueue collects (or runs a step), a PDF
-    // picture whose check is left to it (asked for meanwhile) leaves the
-    // field as it was: false then, true once the picture was taken or
-    // refused.
+    // picture whose check is left to it, or a raster picture (weighed from
+    // its header first, refused at once when it declares too many pixels)
+    // whose decoding is, leaves the field as it was: false then, true once
+    // the picture was taken or refused.
     bool setImagePath(const QString &path, const QString &recorded = {});
     QString imagePath() const { return mImagePath; }
     // Why the last picture given could not be read; empty when it could.
@@ -229,6 +230,11 @@ private:
     // A check left to the layout's pictures read later sets
     // mCheckPending, the picture given up on till then.
     bool takePictureFile(const QString &path, GNLayoutPictureReader::Reach reach, bool check, const QString &file = {});
+    // The picture of the file the user chose, decoded at the size the frame
+    // is read at; while a GNLayoutPictureQueue collects or runs a step, a
+    // raster picture checked from its header and left to it to decode
+    // (checkPending set meanwhile).
+    GNLayoutPictureReader::Picture readChosenFile(const QString &file, GNLayoutPictureReader::Reach reach) const;
     // The picture a layout gives: embedded (the "Image" entry) and named
     // by file (the "ImagePath" entry, an alias record's text). False when
     // a PDF picture's check is still to come: read again, it is read

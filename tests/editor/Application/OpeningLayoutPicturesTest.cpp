@@ -6,7 +6,8 @@
 // came meanwhile. PDF pictures pasted, dropped or allowed from outside the
 // layout's folder come the same way, and a paste undone meanwhile leaves
 // no helper behind; so does one chosen in the image pane, its choice
-// undone meanwhile.
+// undone meanwhile. A raster picture chosen there is weighed from its
+// header at once and decoded on a worker thread, the window answering.
 
 #include "EditorAppTestSupport.h"
 #include "../Documents/EditorTestSupport.h"
@@ -16,6 +17,7 @@
 #include "core/Sets/GNSetsManager.h"
 #include "editor/Inspectors/PW_ImagePane.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
@@ -27,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
@@ -42,12 +45,16 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <csignal>
+#include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
@@ -852,6 +859,32 @@ protected:
         paneOutlet<QPushButton>("mChooseImageButton")->click();
         UserInteraction::setCurrent(previous);
     }
+    // What is done while the picture first chosen is read: its choice
+    // undone, undone after a redo, another picture (chosenAgain) chosen, or
+    // the window closed.
+    struct Meanwhile
+    {
+        const char *what;
+        std::function<void(GNPrintPagewrightWindowController *)> meanwhile;
+    };
+    static std::vector<Meanwhile> meanwhileCases(const QString &chosenAgain)
+    {
+        return {
+            {"undo", [](GNPrintPagewrightWindowController *window) { action(window, "actionUndo")->trigger(); }},
+            {"redo, then undo",
+             [](GNPrintPagewrightWindowController *window) {
+                 action(window, "actionUndo")->trigger();
+                 action(window, "actionRedo")->trigger();
+             }},
+            {"chosen again", [chosenAgain](GNPrintPagewrightWindowController *) { choose(chosenAgain); }},
+            {"closed",
+             [](GNPrintPagewrightWindowController *window) {
+                 // Saved meanwhile: closed without a question.
+                 window->document()->markSaved();
+                 action(window, "actionClose")->trigger();
+             }},
+        };
+    }
     template<class T>
     static T *paneOutlet(const char *name)
     {
@@ -980,27 +1013,8 @@ TEST_F(ChosenPdfPictures, UndoChoosingAgainOrClosingWhileReadEndsTheHelper)
     const auto started = [&pids] { return int(TestSupport::readFile(pids).count('\n')); };
     const auto lastHelper = [&pids] { return pid_t(TestSupport::readFile(pids).trimmed().split('\n').last().toInt()); };
 
-    const struct
-    {
-        const char *what;
-        // After first.pdf is chosen and its helper started.
-        std::function<void(GNPrintPagewrightWindowController *)> meanwhile;
-    } cases[] = {
-        {"undo", [](GNPrintPagewrightWindowController *window) { action(window, "actionUndo")->trigger(); }},
-        {"redo, then undo",
-         [](GNPrintPagewrightWindowController *window) {
-             action(window, "actionUndo")->trigger();
-             action(window, "actionRedo")->trigger();
-         }},
-        {"chosen again", [this](GNPrintPagewrightWindowController *) { choose(path(QStringLiteral("second.pdf"))); }},
-        {"closed",
-         [](GNPrintPagewrightWindowController *window) {
-             // Saved meanwhile: closed without a question.
-             window->document()->markSaved();
-             action(window, "actionClose")->trigger();
-         }},
-    };
-    for (const auto &c : cases) {
+    // After first.pdf is chosen and its helper started.
+    for (const Meanwhile &c : meanwhileCases(path(QStringLiteral("second.pdf")))) {
         SCOPED_TRACE(c.what);
         GNLayoutPictureReader::clearShared();
         QPointer<GNPrintPagewrightWindowController> window = mApp.openUntitledDocument();
@@ -1055,4 +1069,320 @@ TEST_F(ChosenPdfPictures, UndoChoosingAgainOrClosingWhileReadEndsTheHelper)
         ASSERT_TRUE(mApp.windows().isEmpty());
         EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
     }
+}
+
+namespace {
+
+// A raster picture chosen in the image pane's Choose…: weighed from its
+// header at once (one declaring too many pixels refused, nothing decoded),
+// then decoded on a worker thread while the window answers, the field
+// showing "Reading NAME…"; once decoded, the picture and the frame's fit
+// land as one undo step, as choosing it at once gives.
+class ChosenRasterPictures : public ChosenPdfPictures
+{
+protected:
+    void TearDown() override
+    {
+        release();
+        ChosenPdfPictures::TearDown();
+    }
+    // Keeps every worker thread pictures are decoded on busy till
+    // release(): a decoding asked for meanwhile waits its turn.
+    void holdWorkers()
+    {
+        QThreadPool &pool = GNLayoutPictureQueue::decodingThreads();
+        while (pool.tryStart([this] { mHeld.acquire(); }))
+            ++mHolding;
+        ASSERT_GT(mHolding, 0);
+    }
+    void release()
+    {
+        mHeld.release(std::exchange(mHolding, 0));
+        GNLayoutPictureQueue::decodingThreads().waitForDone(600000);
+    }
+    // A picture of size in the format its name's suffix says: stripes of
+    // colour, or blue-green cells for a small one.
+    QString picture(const QString &name, const QSize &size)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = size.width() > 100 ? qRgb(x % 251, y % 241, (x + y) % 239)
+                                             : ((x / 10 + y / 10) % 2 ? qRgb(0, 0, 255) : qRgb(0, 160, 80));
+        }
+        const QString file = path(name);
+        EXPECT_TRUE(image.save(file));
+        return file;
+    }
+    // A PNG of a few pixels whose header says it has size: its bytes
+    // decode to nothing like that.
+    QString pngDeclaring(const QString &name, const QSize &size)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+        // The IHDR chunk: its length and type at 8, width and height at 16,
+        // its CRC (of type and data) at 29.
+        const auto put = [&bytes](int at, quint32 value) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + i] = char(value >> (24 - 8 * i));
+        };
+        put(16, quint32(size.width()));
+        put(20, quint32(size.height()));
+        quint32 crc = 0xFFFFFFFF;
+        for (int i = 12; i < 29; ++i) {
+            crc ^= quint8(bytes[i]);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        put(29, ~crc);
+        const QString file = path(name);
+        TestSupport::writeFile(file, bytes);
+        return file;
+    }
+    // What choosing file gives a field of a document that reads its
+    // pictures at once, with the picture the field keeps.
+    struct ChosenPicture
+    {
+        Chosen chosen;
+        QImage picture;
+        QSizeF frame;
+    };
+    static ChosenPicture pictureChosenAtOnce(const QString &file)
+    {
+        auto document = GNPrintPagewrightDocument::make();
+        const ImagePtr field = inspectedImage(*document);
+        choose(file);
+        EXPECT_FALSE(field->isPictureBeingRead());
+        ChosenPicture chosen{chosenNow(*field), field->image(), field->bounds().size()};
+        document->undoManager()->undo();
+        chosen.chosen.undoneFrame = field->bounds().size();
+        PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
+        return chosen;
+    }
+    void closeWindow(GNPrintPagewrightWindowController *window)
+    {
+        PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
+        if (window) {
+            window->document()->markSaved();
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(mApp.windows().isEmpty());
+    }
+
+    QSemaphore mHeld;
+    int mHolding = 0;
+};
+
+} // namespace
+
+TEST_F(ChosenRasterPictures, ThePictureIsDecodedWhileTheWindowAnswersThenLandsAsOneUndoStep)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "pdftotext is not installed";
+    const struct
+    {
+        const char *file;
+        QSize size;
+    } cases[] = {
+        {"small.png", QSize(60, 30)},
+        {"small.jpg", QSize(60, 30)},
+        {"small.tif", QSize(60, 30)},
+        {"small.bmp", QSize(60, 30)},
+        {"large.png", QSize(6000, 6000)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromLatin1(c.file);
+        const QString file = picture(name, c.size);
+        GNLayoutPictureReader::clearShared();
+        const ChosenPicture atOnce = pictureChosenAtOnce(file);
+        ASSERT_FALSE(atOnce.picture.isNull()) << atOnce.chosen.problemShown.toStdString();
+        GNLayoutPictureReader::clearShared();
+
+        GNPrintPagewrightWindowController *window = mApp.openUntitledDocument();
+        ASSERT_TRUE(window);
+        GNPrintPagewrightDocument &document = *window->document();
+        const ImagePtr field = inspectedImage(document);
+        const QByteArray before = document.drawDocumentData(false);
+        const quint64 decodedBefore = GNLayoutPictureReader::decodeCount();
+        // The decoding waits for a worker while the loop turns.
+        holdWorkers();
+        choose(file);
+        EXPECT_TRUE(field->isPictureBeingRead());
+        EXPECT_EQ(document.picturesLeftToRead(), 1);
+        turnUntil([](int turn) { return turn >= 50; });
+        EXPECT_TRUE(field->isPictureBeingRead());
+        EXPECT_EQ(GNLayoutPictureQueue::decodesRunning(), 1);
+        // Nothing decoded here meanwhile.
+        EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodedBefore);
+        EXPECT_EQ(drawnWords(*field), QStringLiteral("Reading %1…").arg(name));
+        EXPECT_TRUE(field->image().isNull());
+        EXPECT_EQ(field->bounds().size(), QSizeF(200, 60));
+        EXPECT_EQ(document.drawDocumentData(false), before);
+        // The choice itself may be undone meanwhile.
+        EXPECT_EQ(document.undoManager()->undoCount(), 1);
+        release();
+        const int turns = turnUntil([&](int) { return document.picturesLeftToRead() == 0; });
+        EXPECT_GT(turns, 1);
+        EXPECT_FALSE(field->isPictureBeingRead());
+        // Decoded once, once a worker was free, as at once; the page view
+        // may decode the large one again, larger, as it draws its frame.
+        const quint64 decoded = GNLayoutPictureReader::decodeCount() - decodedBefore;
+        const bool small = c.size.width() < 100;
+        EXPECT_TRUE(small ? decoded == 1 : decoded >= 1) << decoded;
+        if (decoded == 1)
+            EXPECT_EQ(field->image(), atOnce.picture);
+        const Chosen read = chosenNow(*field);
+        EXPECT_EQ(read.stored, atOnce.chosen.stored);
+        EXPECT_EQ(read.nameShown.toStdString(), name.toStdString());
+        EXPECT_EQ(read.problemShown.toStdString(), atOnce.chosen.problemShown.toStdString());
+        EXPECT_EQ(field->bounds().size(), atOnce.frame);
+        // One step: undone, the picture and the frame go back together.
+        EXPECT_EQ(document.undoManager()->undoCount(), 1);
+        action(window, "actionUndo")->trigger();
+        EXPECT_FALSE(field->hasPicture());
+        EXPECT_EQ(field->bounds().size(), atOnce.chosen.undoneFrame);
+        EXPECT_FALSE(document.undoManager()->canUndo());
+        closeWindow(window);
+    }
+}
+
+TEST_F(ChosenRasterPictures, APictureDeclaringTooManyPixelsIsRefusedAtOnceWithNothingDecoded)
+{
+    const struct
+    {
+        const char *file;
+        QSize declared;
+    } cases[] = {
+        {"many-pixels.png", QSize(8000, 8000)},
+        {"wide.png", QSize(GNLayoutPictureReader::kMaxSide + 1, 10)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = pngDeclaring(QString::fromLatin1(c.file), c.declared);
+        const quint64 decodedBefore = GNLayoutPictureReader::decodeCount();
+        GNLayoutPictureReader::clearShared();
+        const ChosenPicture atOnce = pictureChosenAtOnce(file);
+        EXPECT_TRUE(atOnce.chosen.problemShown.contains(
+            QStringLiteral("%1 x %2 pixels").arg(c.declared.width()).arg(c.declared.height())))
+            << atOnce.chosen.problemShown.toStdString();
+        GNLayoutPictureReader::clearShared();
+
+        GNPrintPagewrightWindowController *window = mApp.openUntitledDocument();
+        ASSERT_TRUE(window);
+        GNPrintPagewrightDocument &document = *window->document();
+        const ImagePtr field = inspectedImage(document);
+        choose(file);
+        // Refused before the loop turns again, nothing left to read.
+        EXPECT_FALSE(field->isPictureBeingRead());
+        EXPECT_EQ(document.picturesLeftToRead(), 0);
+        EXPECT_EQ(GNLayoutPictureQueue::decodesRunning(), 0);
+        const Chosen refused = chosenNow(*field);
+        EXPECT_EQ(refused.problemShown.toStdString(), atOnce.chosen.problemShown.toStdString());
+        EXPECT_EQ(refused.stored, atOnce.chosen.stored);
+        EXPECT_EQ(field->imageError(), field->missingPictureReason());
+        EXPECT_EQ(field->bounds().size(), QSizeF(200, 60));
+        EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodedBefore);
+        closeWindow(window);
+    }
+}
+
+TEST_F(ChosenRasterPictures, UndoChoosingAgainOrClosingWhileDecodedChangesNothing)
+{
+    const QString first = picture(QStringLiteral("first.png"), QSize(3000, 2000));
+    const QString second = picture(QStringLiteral("second.jpg"), QSize(80, 40));
+    for (const Meanwhile &c : meanwhileCases(second)) {
+        SCOPED_TRACE(c.what);
+        GNLayoutPictureReader::clearShared();
+        QPointer<GNPrintPagewrightWindowController> window = mApp.openUntitledDocument();
+        ASSERT_TRUE(window);
+        const std::shared_ptr<GNPrintPagewrightDocument> document = window->document();
+        const ImagePtr field = inspectedImage(*document);
+        const QByteArray before = document->drawDocumentData(false);
+        holdWorkers();
+        choose(first);
+        ASSERT_TRUE(field->isPictureBeingRead());
+        // The decoding asked for, waiting for a worker.
+        turnUntil([](int turn) { return turn >= 5; });
+        ASSERT_EQ(GNLayoutPictureQueue::decodesRunning(), 1);
+        c.meanwhile(window);
+        const QString what = QString::fromLatin1(c.what);
+        if (what == QLatin1String("closed")) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(mApp.windows().isEmpty());
+        } else {
+            if (what != QLatin1String("undo")) {
+                // Read again, the first reading let go.
+                EXPECT_TRUE(field->isPictureBeingRead());
+                EXPECT_EQ(document->picturesLeftToRead(), 1);
+                turnUntil([](int turn) { return turn >= 5; });
+                action(window, "actionUndo")->trigger();
+            }
+            // Nothing left to read or undo, the field as it was.
+            EXPECT_EQ(document->picturesLeftToRead(), 0);
+            EXPECT_FALSE(field->isPictureBeingRead());
+            EXPECT_FALSE(document->undoManager()->canUndo());
+            EXPECT_FALSE(document->isModified());
+            EXPECT_EQ(document->drawDocumentData(false), before);
+        }
+        // The decodings let go of end on their own; what they decoded
+        // goes nowhere.
+        release();
+        turnUntil([](int turn) { return turn >= 50 && GNLayoutPictureQueue::decodesRunning() == 0; });
+        EXPECT_FALSE(field->hasPicture());
+        EXPECT_FALSE(field->isPictureBeingRead());
+        EXPECT_EQ(field->bounds().size(), QSizeF(200, 60));
+        EXPECT_EQ(document->drawDocumentData(false), before);
+        if (window) {
+            EXPECT_FALSE(document->undoManager()->canUndo());
+            EXPECT_FALSE(document->isModified());
+        }
+        closeWindow(window);
+    }
+}
+
+TEST_F(ChosenRasterPictures, AnExportWhileThePictureIsDecodedWaitsForItAndTakesItOnce)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdfimages")))
+        GTEST_SKIP() << "pdfimages is not installed";
+    const QString file = picture(QStringLiteral("photo.png"), QSize(60, 30));
+    GNLayoutPictureReader::clearShared();
+    const ChosenPicture atOnce = pictureChosenAtOnce(file);
+    GNLayoutPictureReader::clearShared();
+
+    GNPrintPagewrightWindowController *window = mApp.openUntitledDocument();
+    ASSERT_TRUE(window);
+    GNPrintPagewrightDocument &document = *window->document();
+    const ImagePtr field = inspectedImage(document);
+    holdWorkers();
+    choose(file);
+    turnUntil([](int turn) { return turn >= 5; });
+    ASSERT_EQ(GNLayoutPictureQueue::decodesRunning(), 1);
+    ASSERT_TRUE(field->isPictureBeingRead());
+    // Decoded now, its worker still held: the export shows the picture.
+    const QString exported = path(QStringLiteral("export.pdf"));
+    QString error;
+    ASSERT_TRUE(document.exportCurrentLayer(exported, QStringLiteral("pdf"), &error)) << error.toStdString();
+    EXPECT_FALSE(field->isPictureBeingRead());
+    EXPECT_EQ(document.picturesLeftToRead(), 0);
+    const QStringList images = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), exported})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(images.filter(QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s"))).size(), 1)
+        << images.join(QLatin1Char('\n')).toStdString();
+    // The worker's picture, once it comes, goes nowhere: taken once, as one
+    // step, as at once.
+    release();
+    turnUntil([](int turn) { return turn >= 50 && GNLayoutPictureQueue::decodesRunning() == 0; });
+    EXPECT_EQ(field->image(), atOnce.picture);
+    EXPECT_EQ(chosenNow(*field).stored, atOnce.chosen.stored);
+    EXPECT_EQ(field->bounds().size(), atOnce.frame);
+    EXPECT_EQ(document.undoManager()->undoCount(), 1);
+    action(window, "actionUndo")->trigger();
+    EXPECT_FALSE(field->hasPicture());
+    EXPECT_FALSE(document.undoManager()->canUndo());
+    closeWindow(window);
 }
