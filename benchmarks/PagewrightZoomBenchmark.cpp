@@ -20,6 +20,8 @@
 //   GN_BENCH_ZOOM_ROUNDS  rounds after the warm-up (default 9)
 //   GN_BENCH_ZOOM_KIND    one kind for every field instead of the mixes
 //                         ("GNPrintPagewrightWaterfall")
+//   GN_BENCH_ZOOM_PAGE    "common" or "usual": only that page of the two
+//                         (to profile one, e.g. under callgrind)
 //   GN_BENCH_COSTLY       when set, times instead how long the window is held
 //                         by one turn of its event loop (one paint) while
 //                         costly pages finish: 100 font sizes fields of 1 to
@@ -581,7 +583,10 @@ int main(int argc, char **argv)
         benchmarkZoomPage(controller, qPrintable(onlyKind), {}, onlyKind, count, rounds);
         return 0;
     }
-    benchmarkZoomPage(controller, "the common kinds", kCommonKinds, {}, count, rounds);
-    benchmarkZoomPage(controller, "the usual kinds (every kind of the palette)", kUsualKinds, {}, count, rounds);
+    const QString onlyPage = qEnvironmentVariable("GN_BENCH_ZOOM_PAGE");
+    if (onlyPage != QLatin1String("usual"))
+        benchmarkZoomPage(controller, "the common kinds", kCommonKinds, {}, count, rounds);
+    if (onlyPage != QLatin1String("common"))
+        benchmarkZoomPage(controller, "the usual kinds (every kind of the palette)", kUsualKinds, {}, count, rounds);
     return 0;
 }

@@ -170,29 +170,23 @@ void GNLaidOutLine::drawInside(QPainter *painter) const
     drawLine(painter);
 }
 
-bool GNLaidOutLine::drawClippedInImage(QPainter *painter) const
+QImage *GNLaidOutLine::cutInImage(const QPainter &painter, QRect &shown, QRect &around) const
 {
-    // A clip of its own would cost more than the line: the raster engine
-    // sets each one up over the image's whole height. Drawn unclipped
-    // instead, with the pixels round the line that lie outside the
-    // rectangle's device pixels kept before and put back after, the image
-    // ends as the clip leaves it: each pixel the line covers is blended
-    // alone, and those inside the rectangle as the clip lets them be.
     if (mInk.isNull() || mHead)
-        return false;
-    QPaintEngine *engine = painter->paintEngine();
+        return nullptr;
+    QPaintEngine *engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster)
-        return false;
+        return nullptr;
     QPaintDevice *device = engine->paintDevice();
     if (!device || device->devType() != QInternal::Image)
-        return false;
+        return nullptr;
     QImage &image = *static_cast<QImage *>(device);
     // Written in place only where the painter's pixels are the image's own.
     if (!image.isDetached() || image.depth() < 8 || image.depth() % 8 != 0)
-        return false;
-    const QTransform &toDevice = painter->deviceTransform();
+        return nullptr;
+    const QTransform &toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxScale)
-        return false;
+        return nullptr;
 
     // The device pixels the clip would let through, rounded as the raster
     // engine rounds a rectangle set as a clip: from its corners, the far one
@@ -206,11 +200,11 @@ bool GNLaidOutLine::drawClippedInImage(QPainter *painter) const
     constexpr qreal kFarthest = 1 << 30;
     for (const qreal at : {fromAt.x(), fromAt.y(), toAt.x(), toAt.y()}) {
         if (!(std::abs(at) < kFarthest))
-            return false;
+            return nullptr;
     }
     const QPoint from = fromAt.toPoint();
     const QPoint to = toAt.toPoint();
-    QRect shown;
+    shown = QRect();
     if (from.x() != to.x() && from.y() != to.y())
         shown = QRect::span(from, to).adjusted(0, 0, -1, -1);
 
@@ -219,10 +213,138 @@ bool GNLaidOutLine::drawClippedInImage(QPainter *painter) const
     // and hinting take.
     const TextLayout::Line &line = mLayout->lines().first();
     const QRectF box(mOrigin.x() + line.x, mOrigin.y() + line.top, std::max(line.width, line.fullWidth), line.height);
-    const QRect around = (toDevice.mapRect(mInk.united(box))
-                              .adjusted(-kUnclippedMargin, -kUnclippedMargin, kUnclippedMargin, kUnclippedMargin)
-                          & QRectF(image.rect()))
-                             .toAlignedRect();
+    around = (toDevice.mapRect(mInk.united(box))
+                  .adjusted(-kUnclippedMargin, -kUnclippedMargin, kUnclippedMargin, kUnclippedMargin)
+              & QRectF(image.rect()))
+                 .toAlignedRect();
+    return &image;
+}
+
+void GNLaidOutLine::drawInside(QPainter *painter, KeptPixels &kept) const
+{
+    if (isEmpty() || !painter)
+        return;
+    QRect shown;
+    QRect around;
+    QImage *const image = mClipToRect ? cutInImage(*painter, shown, around) : nullptr;
+    // Drawn alone where its pixels cannot be kept with the others'.
+    if (!image || (kept.mImage && kept.mImage != image)) {
+        kept.finish();
+        drawInside(painter);
+        return;
+    }
+    // Each pixel set right before the line is drawn over it, and read back
+    // after: the kept pixels hold what drawing the lines one by one leaves.
+    const auto drawOver = [&](const QRect &set) {
+        kept.copy(set, true);
+        try {
+            drawLine(painter);
+        } catch (...) {
+            kept.copy(set, false);
+            throw;
+        }
+        kept.copy(set, false);
+    };
+    if (inkInsideRect(*painter) || shown.contains(around)) {
+        // Drawn unclipped: every pixel it changes stays.
+        drawOver(around);
+        return;
+    }
+    // Where the clip lets through none of the pixels the line may change,
+    // the clip would leave the image as it is.
+    if (!shown.intersects(around))
+        return;
+    // Cut at its rectangle: drawn unclipped, only the pixels of its
+    // rectangle stay; the others are put back with the rest.
+    if (qint64(around.width()) * around.height() <= kKeptPixelsPerImageRow * image->height()
+        && kept.cover(*image, around, painter->deviceTransform())) {
+        drawOver(shown & around);
+        return;
+    }
+    kept.finish();
+    drawInside(painter);
+}
+
+void GNLaidOutLine::KeptPixels::finish()
+{
+    if (!mImage)
+        return;
+    copy(mArea, true);
+    mImage = nullptr;
+    mArea = QRect();
+    mPixels.reset();
+}
+
+bool GNLaidOutLine::KeptPixels::cover(QImage &image, const QRect &area, const QTransform &toDevice)
+{
+    if (mImage && mArea.contains(area))
+        return true;
+    // Grown by the area's own size on each side, so that the lines beside
+    // it find their pixels kept already (the first time round all the lines
+    // lie in); the bound is the one a single line keeps to, a few times
+    // over.
+    constexpr qint64 kKeptPixelsPerImageRowAtMost = 4 * kKeptPixelsPerImageRow;
+    const QRect wanted = mImage ? mArea.united(area) : area.united(toDevice.mapRect(mWithin).toAlignedRect());
+    QRect grown = wanted.adjusted(-area.width(), -area.height(), area.width(), area.height()) & image.rect();
+    if (qint64(grown.width()) * grown.height() > kKeptPixelsPerImageRowAtMost * image.height())
+        grown = wanted & image.rect();
+    if (qint64(grown.width()) * grown.height() > kKeptPixelsPerImageRowAtMost * image.height())
+        return false;
+    // The pixels taken in were drawn over by none of the lines (each drew
+    // only inside what was kept), so the image holds them as they are; those
+    // kept already come from the kept ones.
+    const qsizetype pixelBytes = image.depth() / 8;
+    const qsizetype rowBytes = grown.width() * pixelBytes;
+    const qsizetype stride = image.bytesPerLine();
+    auto pixels = std::make_unique_for_overwrite<uchar[]>(size_t(rowBytes * grown.height()));
+    const uchar *const first = image.scanLine(grown.top()) + grown.left() * pixelBytes;
+    for (int y = 0; y < grown.height(); ++y)
+        std::memcpy(pixels.get() + y * rowBytes, first + y * stride, size_t(rowBytes));
+    if (mImage) {
+        const qsizetype keptRowBytes = mArea.width() * pixelBytes;
+        uchar *const at = pixels.get() + (mArea.top() - grown.top()) * rowBytes + (mArea.left() - grown.left()) * pixelBytes;
+        for (int y = 0; y < mArea.height(); ++y)
+            std::memcpy(at + y * rowBytes, mPixels.get() + y * keptRowBytes, size_t(keptRowBytes));
+    }
+    mImage = &image;
+    mArea = grown;
+    mPixels = std::move(pixels);
+    return true;
+}
+
+void GNLaidOutLine::KeptPixels::copy(const QRect &area, bool toImage)
+{
+    const QRect part = area & mArea;
+    if (!mImage || part.isEmpty())
+        return;
+    const qsizetype pixelBytes = mImage->depth() / 8;
+    const qsizetype keptRowBytes = mArea.width() * pixelBytes;
+    const qsizetype rowBytes = part.width() * pixelBytes;
+    const qsizetype stride = mImage->bytesPerLine();
+    uchar *const first = mImage->scanLine(part.top()) + part.left() * pixelBytes;
+    uchar *const kept = mPixels.get() + (part.top() - mArea.top()) * keptRowBytes + (part.left() - mArea.left()) * pixelBytes;
+    for (int y = 0; y < part.height(); ++y) {
+        if (toImage)
+            std::memcpy(first + y * stride, kept + y * keptRowBytes, size_t(rowBytes));
+        else
+            std::memcpy(kept + y * keptRowBytes, first + y * stride, size_t(rowBytes));
+    }
+}
+
+bool GNLaidOutLine::drawClippedInImage(QPainter *painter) const
+{
+    // A clip of its own would cost more than the line: the raster engine
+    // sets each one up over the image's whole height. Drawn unclipped
+    // instead, with the pixels round the line that lie outside the
+    // rectangle's device pixels kept before and put back after, the image
+    // ends as the clip leaves it: each pixel the line covers is blended
+    // alone, and those inside the rectangle as the clip lets them be.
+    QRect shown;
+    QRect around;
+    QImage *const cut = cutInImage(*painter, shown, around);
+    if (!cut)
+        return false;
+    QImage &image = *cut;
     // Where the clip lets through none of the pixels the line may change (a
     // glyph far larger than a grid's cell of no whole pixel, or one whose
     // cell lies outside the image), the clip would leave the image as it is.

@@ -497,8 +497,10 @@ void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &
     const std::shared_ptr<KeptCells> held = keptCells(rect, characters, font, faceIndex);
     KeptCells &cells = *held;
     // One state saved for all the cells: only those whose ink crosses their
-    // cell are clipped, each under a state of its own.
+    // cell are clipped, each under a state of its own; in a window's image
+    // the pixels round them are kept once for all the cells.
     painter.save();
+    GNLaidOutLine::KeptPixels kept(rect);
     for (qsizetype i = 0; i < characters.size(); ++i) {
         const PaintSteps::Step step;
         if (step.stop())
@@ -533,11 +535,12 @@ void GNPrintPagewrightCharGrid::drawCharacters(QPainter &painter, const QRectF &
             }
         }
         try {
-            line->drawInside(&painter);
+            line->drawInside(&painter, kept);
         } catch (const PlatformException &) {
             // This cell stays empty.
         }
     }
+    kept.finish();
     painter.restore();
 }
 

@@ -547,7 +547,9 @@ TEST_F(ReferenceFieldsOnPaper, CharGridCellsFarSmallerThanTheirCharactersAreCutI
     ASSERT_TRUE(font);
     // Grids of a crowded page: every character many times its cell, each
     // cut at its cell's edges, on a page placed in its window at a fraction
-    // of a pixel, clipped to the field as the page view clips it or not.
+    // of a pixel, clipped to the field as the page view clips it or not,
+    // over a ground of fine lines (each pixel round a cell put back where
+    // it was).
     struct Case
     {
         const char *name;
@@ -567,6 +569,8 @@ TEST_F(ReferenceFieldsOnPaper, CharGridCellsFarSmallerThanTheirCharactersAreCutI
         // Cells cut at the window's right and bottom edges.
         {"cells past the window's edges", QRectF(70.4, 25.1, 40, 30), 12, 8, 30, QPointF(0.45, 0.2), false, 1},
         {"drawn half transparent", QRectF(41.3, 17.7, 36.6, 13.44), 16, 16, 12, QPointF(1.7, 0.35), true, 0.55},
+        // Cells that hold their characters beside cells the tall ones cross.
+        {"characters crossing some cells", QRectF(20.2, 4.6, 44, 31), 4, 5, 13, QPointF(0.6, 0.85), true, 1},
     };
     // A line of a field cut at its rectangle too.
     const QRectF label(44.1, 19.3, 7.5, 4.2);
@@ -588,6 +592,9 @@ TEST_F(ReferenceFieldsOnPaper, CharGridCellsFarSmallerThanTheirCharactersAreCutI
             SCOPED_TRACE(scale);
             const auto inWindow = [&](const std::function<void(QPainter &)> &draw) {
                 return paintedAt(QRectF(0, 0, 90, 40), scale, [&](QPainter &painter) {
+                    painter.resetTransform();
+                    painter.fillRect(QRect(0, 0, painter.device()->width(), painter.device()->height()),
+                                     QBrush(QColor(40, 90, 200), Qt::DiagCrossPattern));
                     painter.setWorldTransform(QTransform::fromTranslate(c.windowAt.x(), c.windowAt.y()).scale(scale, scale));
                     if (c.clipToField)
                         painter.setClipRect(field);
