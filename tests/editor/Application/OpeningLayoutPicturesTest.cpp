@@ -1536,7 +1536,9 @@ TEST_F(RasterPicturesDrawn, ClosingTheWindowOrDeletingTheFieldsWhileDecodedIsSaf
         holdWorkers();
         QPointer<GNPrintPagewrightWindowController> window = mApp.openDocument(layout);
         ASSERT_TRUE(window);
-        std::weak_ptr<GNPrintPagewrightDocument> document = window->document();
+        std::vector<std::weak_ptr<GNPrintPagewrightImage>> shown;
+        for (const ImagePtr &field : imageFields(*window->document()))
+            shown.push_back(field);
         turnUntil([&](int turn) {
             pageShown(window);
             return turn >= 5;
@@ -1546,6 +1548,9 @@ TEST_F(RasterPicturesDrawn, ClosingTheWindowOrDeletingTheFieldsWhileDecodedIsSaf
             action(window, "actionClose")->trigger();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(mApp.windows().isEmpty());
+            // The decodings still running hold none of the fields.
+            for (const auto &field : shown)
+                EXPECT_TRUE(field.expired());
         } else {
             action(window, "actionSelectAll")->trigger();
             action(window, "actionDelete")->trigger();
@@ -1568,6 +1573,5 @@ TEST_F(RasterPicturesDrawn, ClosingTheWindowOrDeletingTheFieldsWhileDecodedIsSaf
                 EXPECT_FALSE(field->image().isNull());
             closeWindow(window);
         }
-        EXPECT_TRUE(document.expired() || !window);
     }
 }
