@@ -26,12 +26,20 @@ bool runQueueStep(GNLayoutPictureQueue *queue, const GNLayoutPictureQueue::Step 
 }
 } // namespace
 
-// A decoding on a worker thread; let go of, its picture goes nowhere.
+// A decoding asked for; let go of, its picture goes nowhere.
 struct GNLayoutPictureQueue::Decoding
 {
     std::mutex mutex;
     bool letGo = false;
+    std::function<void(const GNLayoutPictureReader::Picture &)> whenDecoded;
 };
+
+namespace {
+// Those asked for of each picture and size being decoded, by its digest
+// and size.
+std::mutex gDecodingsMutex;
+QHash<QByteArray, std::shared_ptr<QList<std::shared_ptr<GNLayoutPictureQueue::Decoding>>>> gDecodings;
+} // namespace
 
 GNLayoutPictureQueue::~GNLayoutPictureQueue()
 {
@@ -116,31 +124,15 @@ void GNLayoutPictureQueue::runNext()
         if (asked.decodeAt && !mDecoded.contains(asked.key)) {
             // Decoded on a worker thread; the step is run again once the
             // picture has come.
-            const auto decoding = std::make_shared<Decoding>();
-            mDecoding = decoding;
-            ++gDecodesRunning;
-            decodingThreads().start([decoding, weak = weak_from_this(), asked] {
-                const GNLayoutPictureReader::Picture picture
-                    = GNLayoutPictureReader::readData(asked.pdf, *asked.decodeAt, asked.digest);
-                {
-                    const std::lock_guard lock(decoding->mutex);
-                    QCoreApplication *const application = QCoreApplication::instance();
-                    if (application && !decoding->letGo) {
-                        QMetaObject::invokeMethod(
-                            application,
-                            [weak, decoding, key = asked.key, picture] {
-                                const auto queue = weak.lock();
-                                if (!queue || queue->mDecoding != decoding)
-                                    return;
-                                queue->mDecoding.reset();
-                                queue->mDecoded.insert(key, picture);
-                                queue->scheduleNext();
-                            },
-                            Qt::QueuedConnection);
-                    }
-                }
-                --gDecodesRunning;
-            });
+            mDecoding = decodeLater(asked.pdf, asked.digest, *asked.decodeAt,
+                                    [weak = weak_from_this(), key = asked.key](const GNLayoutPictureReader::Picture &picture) {
+                                        const auto queue = weak.lock();
+                                        if (!queue)
+                                            return;
+                                        queue->mDecoding.reset();
+                                        queue->mDecoded.insert(key, picture);
+                                        queue->scheduleNext();
+                                    });
             return;
         }
         if (!asked.decodeAt && !mAnswers.contains(asked.key)) {
@@ -200,10 +192,7 @@ void GNLayoutPictureQueue::drop()
 
 void GNLayoutPictureQueue::letGoOfDecoding()
 {
-    if (const auto decoding = std::exchange(mDecoding, nullptr)) {
-        const std::lock_guard lock(decoding->mutex);
-        decoding->letGo = true;
-    }
+    letGo(std::exchange(mDecoding, nullptr));
 }
 
 void GNLayoutPictureQueue::finished()
@@ -265,6 +254,65 @@ QThreadPool &GNLayoutPictureQueue::decodingThreads()
         Threads() { setMaxThreadCount(2); }
     } threads;
     return threads;
+}
+
+std::shared_ptr<GNLayoutPictureQueue::Decoding> GNLayoutPictureQueue::decodeLater(
+    const QByteArray &data, const QByteArray &digest, const QSize &largestUseful,
+    std::function<void(const GNLayoutPictureReader::Picture &)> whenDecoded)
+{
+    auto decoding = std::make_shared<Decoding>();
+    decoding->whenDecoded = std::move(whenDecoded);
+    const QByteArray key = (digest.isEmpty() ? GNLayoutPictureReader::digestOf(data) : digest) + ' '
+        + QByteArray::number(largestUseful.width()) + 'x' + QByteArray::number(largestUseful.height());
+    {
+        // The same picture asked for at the same size while it is decoded
+        // waits for that decoding.
+        const std::lock_guard lock(gDecodingsMutex);
+        if (const auto running = gDecodings.constFind(key); running != gDecodings.cend()) {
+            running.value()->append(decoding);
+            return decoding;
+        }
+        gDecodings.insert(key, std::make_shared<QList<std::shared_ptr<Decoding>>>(QList{decoding}));
+    }
+    ++gDecodesRunning;
+    decodingThreads().start([data, digest, largestUseful, key] {
+        const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(data, largestUseful, digest);
+        std::shared_ptr<QList<std::shared_ptr<Decoding>>> waiting;
+        {
+            const std::lock_guard lock(gDecodingsMutex);
+            waiting = gDecodings.take(key);
+        }
+        // Given on the event loop's thread to those not let go of by then.
+        if (QCoreApplication *const application = QCoreApplication::instance(); application && waiting) {
+            QMetaObject::invokeMethod(
+                application,
+                [waiting, picture] {
+                    for (const std::shared_ptr<Decoding> &decoding : std::as_const(*waiting)) {
+                        std::function<void(const GNLayoutPictureReader::Picture &)> whenDecoded;
+                        {
+                            const std::lock_guard lock(decoding->mutex);
+                            if (!decoding->letGo)
+                                whenDecoded = std::exchange(decoding->whenDecoded, {});
+                        }
+                        if (whenDecoded)
+                            whenDecoded(picture);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        --gDecodesRunning;
+    });
+    return decoding;
+}
+
+void GNLayoutPictureQueue::letGo(const std::shared_ptr<Decoding> &decoding)
+{
+    if (!decoding)
+        return;
+    std::function<void(const GNLayoutPictureReader::Picture &)> dropped;
+    const std::lock_guard lock(decoding->mutex);
+    decoding->letGo = true;
+    dropped = std::exchange(decoding->whenDecoded, {});
 }
 
 GNLayoutPictureQueue::Collect::Collect(std::shared_ptr<GNLayoutPictureQueue> queue)

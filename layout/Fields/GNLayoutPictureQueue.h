@@ -78,12 +78,27 @@ public:
     // Whether a queue runs a step on this thread or collects there: the
     // checks and decodings asked for are then left to it.
     static bool active();
-    // How many decodings asked for with decode() still run on their worker
-    // threads, or wait for one, let go or not.
+    // How many decodings asked for with decode() or decodeLater() still run
+    // on their worker threads, or wait for one, let go or not.
     static int decodesRunning();
     // The worker threads raster pictures are decoded on, apart from the
     // pool the rest of the program (and Qt's own image scaling) shares.
     static QThreadPool &decodingThreads();
+    // A decoding running on a worker thread (decodeLater()).
+    struct Decoding;
+    // Decodes the raster picture of data (checked already: its header
+    // weighed) at largestUseful (GNLayoutPictureReader::readData) on one of
+    // decodingThreads(), and gives it to whenDecoded on the event loop's
+    // thread once decoded, unless it was let go of meanwhile (letGo()). The
+    // same bytes asked for at the same size while they are decoded wait for
+    // that decoding, given its picture too. Counted in decodesRunning() till
+    // its worker is done.
+    static std::shared_ptr<Decoding> decodeLater(
+        const QByteArray &data, const QByteArray &digest, const QSize &largestUseful,
+        std::function<void(const GNLayoutPictureReader::Picture &)> whenDecoded);
+    // Lets go of decoding (null for none), on the event loop's thread: its
+    // worker ends alone, and what it decodes goes nowhere.
+    static void letGo(const std::shared_ptr<Decoding> &decoding);
 
     // While one lives on a thread, the image fields read there may leave
     // the reading of their pictures to queue (collecting()).
@@ -139,7 +154,6 @@ private:
     // The check running in the background, 0 for none.
     quint64 mChecking = 0;
     // The decoding running on a worker thread; null for none.
-    struct Decoding;
     std::shared_ptr<Decoding> mDecoding;
     bool mScheduled = false;
     bool mStarted = false;

@@ -51,6 +51,7 @@ qreal factor(int percent)
 
 GNPrintPagewrightImage::~GNPrintPagewrightImage()
 {
+    GNLayoutPictureQueue::letGo(mDecoding);
     clearCachedImage();
 }
 
@@ -107,7 +108,11 @@ QImage GNPrintPagewrightImage::decodeCheckedPicture(const QSize &needed, bool ke
     }
     if (mImageDigest.isEmpty())
         mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
-    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(mImageData, needed, mImageDigest);
+    return takeDecodedPicture(GNLayoutPictureReader::readData(mImageData, needed, mImageDigest), keepWhole);
+}
+
+QImage GNPrintPagewrightImage::takeDecodedPicture(const GNLayoutPictureReader::Picture &picture, bool keepWhole)
+{
     if (picture.isNull()) {
         giveUpPicture(picture.error, picture.tooCostly);
         return {};
@@ -119,6 +124,30 @@ QImage GNPrintPagewrightImage::decodeCheckedPicture(const QSize &needed, bool ke
     else
         mImage = GNLayoutPictureReader::smallerCopy(picture, kept).image;
     return picture.image;
+}
+
+bool GNPrintPagewrightImage::decodesLater(const QSize &needed, std::function<void()> redraw)
+{
+    // Asked once, however often the field is drawn meanwhile.
+    if (mDecoding)
+        return true;
+    if (mPdfPage || !mImage.isNull() || mImageData.isEmpty())
+        return false;
+    if (mImageDigest.isEmpty())
+        mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
+    // Let go of when the picture changes or the field goes.
+    mDecoding = GNLayoutPictureQueue::decodeLater(
+        mImageData, mImageDigest, needed,
+        [weak = weak_from_this(), redraw = std::move(redraw)](const GNLayoutPictureReader::Picture &picture) {
+            if (const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(weak.lock())) {
+                field->mDecoding.reset();
+                // Unless decoded at once meanwhile (on paper).
+                if (field->mImage.isNull())
+                    field->takeDecodedPicture(picture, true);
+            }
+            redraw();
+        });
+    return true;
 }
 
 void GNPrintPagewrightImage::giveUpPicture(const QString &reason, bool tooCostly)
@@ -135,6 +164,7 @@ void GNPrintPagewrightImage::giveUpPicture(const QString &reason, bool tooCostly
 
 void GNPrintPagewrightImage::forgetPicture()
 {
+    GNLayoutPictureQueue::letGo(std::exchange(mDecoding, nullptr));
     mImage = QImage();
     mImageData.clear();
     mImageDigest.clear();
@@ -208,6 +238,7 @@ void GNPrintPagewrightImage::setImageAndData(const QImage &image, const QByteArr
             });
         }
     }
+    GNLayoutPictureQueue::letGo(std::exchange(mDecoding, nullptr));
     mImage = image;
     mImageData = data;
     mImageDigest.clear();
@@ -578,6 +609,12 @@ QImage GNPrintPagewrightImage::transformedImage(std::function<void()> whenDrawnL
         gAllCachedBytes -= bytes;
         return {};
     }
+    // A picture not decoded yet, drawn for the screen, comes later.
+    if (whenDrawnLater && decodesLater(drawnPixels(kCacheScale), whenDrawnLater)) {
+        gAllCachedBytes -= bytes;
+        drawnState->state = GNLayoutPictureReader::PdfDrawing::Later;
+        return {};
+    }
     mCachedBytes = bytes;
     QImage canvas(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
@@ -657,15 +694,15 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
     const bool asOnScreen = mPdfPage && GNLayoutPictureReader::drawsPdfPicturesAsOnScreen();
     if (asOnScreen)
         useCache = true;
-    // On the screen a PDF page still being drawn is shown when its pixels
-    // come; on paper it is waited for.
+    // On the screen a PDF page still being drawn, or a picture still being
+    // decoded, is shown when its pixels come; on paper it is waited for.
     const std::function<void()> later
-        = useCache && mPdfPage && (asOnScreen || !GNLayoutPictureReader::waitsForPdfPictures())
+        = useCache && (mPdfPage || mImage.isNull()) && (asOnScreen || !GNLayoutPictureReader::waitsForPdfPictures())
         ? redrawWhenDrawn()
         : std::function<void()>();
     // A document's pictures drawn for the screen share its total.
     std::optional<GNPdfPictureProcess::ScreenTotal::Scope> screenTotal;
-    if (later) {
+    if (later && mPdfPage) {
         if (const auto owner = document())
             screenTotal.emplace(owner->screenPictureTotal());
     }
@@ -681,9 +718,14 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
         if (GNLayoutPictureReader::onPaper(painter))
             deviceScale = std::max(deviceScale, asOnScreen ? GNLayoutPictureReader::kAsOnScreenPixelsPerPoint
                                                            : GNLayoutPictureReader::kPaperPixelsPerPoint);
-        drawn = paintCanvas(painter, imageWithPixels(drawnPixels(std::max<qreal>(deviceScale, 1)), useCache), later);
-        if (drawn.state == GNLayoutPictureReader::PdfDrawing::Refused)
-            giveUpPicture(drawn.error, drawn.tooCostly);
+        const QSize needed = drawnPixels(std::max<qreal>(deviceScale, 1));
+        if (later && decodesLater(needed, later)) {
+            drawn.state = GNLayoutPictureReader::PdfDrawing::Later;
+        } else {
+            drawn = paintCanvas(painter, imageWithPixels(needed, useCache), later);
+            if (drawn.state == GNLayoutPictureReader::PdfDrawing::Refused)
+                giveUpPicture(drawn.error, drawn.tooCostly);
+        }
     }
     painter.restore();
     if (drawn.state == GNLayoutPictureReader::PdfDrawing::Later)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "platform/Files/AliasRecord.h"
@@ -8,8 +9,6 @@
 #include <QSizeF>
 #include <functional>
 #include <optional>
-
-class GNLayoutPictureQueue;
 
 // A picture on the page, the same on every page. It comes from a file (kept
 // as an alias record, and its bytes embedded unless the layout only refers
@@ -35,10 +34,13 @@ class GNLayoutPictureQueue;
 // A picture a document brings is only checked as the document is read
 // (GNLayoutPictureReader::checkData), and decoded when the field is first
 // drawn, at the size drawn then; one that cannot be decoded then leaves the
-// field showing its frame and name, the reason in imageError(). A document
-// the editor opens may leave a check that needs a PDF's helper till its
-// window is up (GNLayoutPictureQueue): the picture is read later, as it
-// would have been then (isPictureBeingRead()).
+// field showing its frame and name, the reason in imageError(). Drawn for
+// the screen, it is decoded on a worker thread, the frame showing "Drawing
+// NAME…" till it comes, as a PDF page's pixels do (isPictureBeingDecoded());
+// on paper, and while GNLayoutPictureReader::WaitForPdfPictures lives, it
+// is decoded at once. A document the editor opens may leave a check that
+// needs a PDF's helper till its window is up (GNLayoutPictureQueue): the
+// picture is read later, as it would have been then (isPictureBeingRead()).
 class GNPrintPagewrightImage : public GNPrinterLayoutField
 {
     GN_LAYOUT_FIELD_KIND(GNPrintPagewrightImage)
@@ -135,6 +137,10 @@ public:
     // step of this field's own (GNLayoutPictureQueue::remove takes it back):
     // for a field that comes back into a layout, or a copy.
     void readPictureLater(GNLayoutPictureQueue &queue);
+    // Whether the picture, drawn for the screen before it was decoded, is
+    // being decoded on a worker thread: the field shows its frame with
+    // "Drawing NAME…" till it comes, and is then drawn again.
+    bool isPictureBeingDecoded() const { return bool(mDecoding); }
 
     // ---- Placement (undoable) ----
     bool flippedHorizontally() const { return mFlippedHorizontally; }
@@ -217,6 +223,15 @@ private:
     // drawn at the printer's resolution). A picture that cannot be decoded
     // is given up, the reason kept. Gives the picture as decoded.
     QImage decodeCheckedPicture(const QSize &needed, bool keepWhole);
+    // Keeps the picture decoded from the picture checked when read, as
+    // decodeCheckedPicture() says, or gives it up.
+    QImage takeDecodedPicture(const GNLayoutPictureReader::Picture &picture, bool keepWhole);
+    // The picture checked when read and not decoded yet, drawn for the
+    // screen: decoded at needed pixels on a worker thread unless it is
+    // already (GNLayoutPictureQueue::decodeLater), kept as a drawing would
+    // have kept it once it comes, and redraw called then. False, nothing
+    // asked, for a picture decoded already and for a PDF page.
+    bool decodesLater(const QSize &needed, std::function<void()> redraw);
     // The picture given reads as nothing: the field shows its frame and
     // name, the reason given, and keeps its bytes for the document.
     void giveUpPicture(const QString &reason, bool tooCostly);
@@ -317,6 +332,9 @@ private:
     };
     std::optional<PendingPicture> mPending;
     bool mCheckPending = false;
+    // The decoding of the picture for the screen (decodesLater()); null
+    // for none.
+    std::shared_ptr<GNLayoutPictureQueue::Decoding> mDecoding;
     // The name of the picture the user chose still being read; a copy
     // leaves it.
     QString mChosenBeingRead;

@@ -7,7 +7,9 @@
 // layout's folder come the same way, and a paste undone meanwhile leaves
 // no helper behind; so does one chosen in the image pane, its choice
 // undone meanwhile. A raster picture chosen there is weighed from its
-// header at once and decoded on a worker thread, the window answering.
+// header at once and decoded on a worker thread, the window answering; so
+// is a layout's raster picture the page view first draws, its frame saying
+// so till it comes.
 
 #include "EditorAppTestSupport.h"
 #include "../Documents/EditorTestSupport.h"
@@ -40,6 +42,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -1385,4 +1388,190 @@ TEST_F(ChosenRasterPictures, AnExportWhileThePictureIsDecodedWaitsForItAndTakesI
     EXPECT_FALSE(field->hasPicture());
     EXPECT_FALSE(document.undoManager()->canUndo());
     closeWindow(window);
+}
+
+namespace {
+
+// The raster pictures of a layout, checked as it is read, decoded when the
+// page view first draws them: on a worker thread, the frame showing
+// "Drawing NAME…" meanwhile, then drawn as decoding them at once draws them.
+class RasterPicturesDrawn : public ChosenRasterPictures
+{
+protected:
+    struct Shown
+    {
+        const char *file;
+        QSize size;
+    };
+    static constexpr Shown kPictures[] = {
+        {"photo.png", QSize(3000, 2000)},
+        {"second.jpg", QSize(2400, 1600)},
+        {"small.png", QSize(60, 30)},
+    };
+    // A layout naming kPictures by file, in its own folder, in frames large
+    // enough to show them.
+    QString layoutOfRasterPictures()
+    {
+        QVariantList fields;
+        for (const Shown &shown : kPictures) {
+            const QString file = picture(QString::fromLatin1(shown.file), shown.size);
+            auto field = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+            field->setBounds(QRectF(36 + 250 * (fields.size() % 2), 100 + 130 * (fields.size() / 2), 240, 120));
+            field->setImageFileAlias(AliasRecord::fromPath(file));
+            fields.append(field->propertyListRepresentation());
+        }
+        const QString layout = path(QStringLiteral("raster.gnly"));
+        writeLayout(layout, fields);
+        return layout;
+    }
+    // The words the field draws on the screen: its drawing for the screen
+    // recorded, then played on a PDF page and read back.
+    QString wordsOnScreen(GNPrintPagewrightImage &field)
+    {
+        QPicture recorded;
+        {
+            QPainter painter(&recorded);
+            field.drawInViewSinglePage(painter);
+        }
+        const QString file = path(QStringLiteral("screen.pdf"));
+        {
+            QPdfWriter writer(file);
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            painter.drawPicture(0, 0, recorded);
+        }
+        return TestSupport::runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified();
+    }
+    static QImage pageShown(GNPrintPagewrightWindowController *window)
+    {
+        return window->layoutFieldView()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    static int picturesBeingDecoded(const GNPrintPagewrightDocument &document)
+    {
+        int decoding = 0;
+        for (const ImagePtr &image : imageFields(document))
+            decoding += image->isPictureBeingDecoded() ? 1 : 0;
+        return decoding;
+    }
+};
+
+} // namespace
+
+TEST_F(RasterPicturesDrawn, ThePageViewDecodesThemOnWorkersThenShowsThemAsDecodedAtOnce)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString layout = layoutOfRasterPictures();
+    constexpr int kCount = int(std::size(kPictures));
+
+    // The page drawn with its pictures decoded at once, as a picture for
+    // the clipboard or a file draws them.
+    GNLayoutPictureReader::clearShared();
+    QImage atOnce;
+    QByteArray savedAtOnce;
+    {
+        GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+        ASSERT_TRUE(window);
+        {
+            const GNLayoutPictureReader::WaitForPdfPictures waiting;
+            atOnce = pageShown(window);
+        }
+        ASSERT_EQ(imageFields(*window->document()).size(), kCount);
+        for (const ImagePtr &field : imageFields(*window->document())) {
+            EXPECT_FALSE(field->isPictureBeingDecoded());
+            EXPECT_FALSE(field->image().isNull()) << field->imageError().toStdString();
+        }
+        savedAtOnce = window->document()->drawDocumentData(false);
+        closeWindow(window);
+    }
+    GNLayoutPictureReader::clearShared();
+
+    // Opened again, every worker busy: the page view's paints ask for the
+    // decodings and go on showing the frames, nothing decoded here.
+    holdWorkers();
+    const quint64 decodedBefore = GNLayoutPictureReader::decodeCount();
+    GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+    ASSERT_TRUE(window);
+    GNPrintPagewrightDocument &document = *window->document();
+    const QList<ImagePtr> fields = imageFields(document);
+    ASSERT_EQ(fields.size(), kCount);
+    QImage meanwhile;
+    turnUntil([&](int turn) {
+        meanwhile = pageShown(window);
+        return turn >= 30;
+    });
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodedBefore);
+    EXPECT_EQ(GNLayoutPictureQueue::decodesRunning(), kCount);
+    EXPECT_EQ(picturesBeingDecoded(document), kCount);
+    EXPECT_NE(meanwhile, atOnce);
+    for (qsizetype i = 0; i < kCount; ++i) {
+        SCOPED_TRACE(kPictures[i].file);
+        EXPECT_FALSE(fields[i]->isPictureBeingRead());
+        EXPECT_TRUE(fields[i]->hasPicture());
+        EXPECT_EQ(wordsOnScreen(*fields[i]), QStringLiteral("Drawing %1…").arg(QString::fromLatin1(kPictures[i].file)));
+    }
+    // Drawn again meanwhile, none asked for twice.
+    EXPECT_EQ(GNLayoutPictureQueue::decodesRunning(), kCount);
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(document.drawDocumentData(false), savedAtOnce);
+
+    // Once decoded, each field is drawn again by itself: the page is what
+    // decoding at once showed, each picture decoded once.
+    release();
+    turnUntil([&](int turn) { return turn >= 2 && picturesBeingDecoded(document) == 0; });
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodedBefore, quint64(kCount));
+    EXPECT_EQ(pageShown(window), atOnce);
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodedBefore, quint64(kCount));
+    EXPECT_FALSE(document.isModified());
+    EXPECT_EQ(document.drawDocumentData(false), savedAtOnce);
+    closeWindow(window);
+}
+
+TEST_F(RasterPicturesDrawn, ClosingTheWindowOrDeletingTheFieldsWhileDecodedIsSafe)
+{
+    const QString layout = layoutOfRasterPictures();
+    for (const char *what : {"closed", "deleted"}) {
+        SCOPED_TRACE(what);
+        GNLayoutPictureReader::clearShared();
+        holdWorkers();
+        QPointer<GNPrintPagewrightWindowController> window = mApp.openDocument(layout);
+        ASSERT_TRUE(window);
+        std::vector<std::weak_ptr<GNPrintPagewrightImage>> shown;
+        for (const ImagePtr &field : imageFields(*window->document()))
+            shown.push_back(field);
+        turnUntil([&](int turn) {
+            pageShown(window);
+            return turn >= 5;
+        });
+        ASSERT_EQ(GNLayoutPictureQueue::decodesRunning(), int(std::size(kPictures)));
+        if (QByteArray(what) == "closed") {
+            action(window, "actionClose")->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(mApp.windows().isEmpty());
+            // The decodings still running hold none of the fields.
+            for (const auto &field : shown)
+                EXPECT_TRUE(field.expired());
+        } else {
+            action(window, "actionSelectAll")->trigger();
+            action(window, "actionDelete")->trigger();
+            EXPECT_TRUE(imageFields(*window->document()).isEmpty());
+        }
+        // The decodings end alone; what they decoded reaches nothing gone.
+        release();
+        turnUntil([](int turn) { return turn >= 50 && GNLayoutPictureQueue::decodesRunning() == 0; });
+        if (window) {
+            EXPECT_TRUE(imageFields(*window->document()).isEmpty());
+            pageShown(window);
+            // Undone, the fields come back and are drawn.
+            action(window, "actionUndo")->trigger();
+            turnUntil([&](int turn) {
+                pageShown(window);
+                return turn >= 2 && GNLayoutPictureQueue::decodesRunning() == 0
+                    && picturesBeingDecoded(*window->document()) == 0;
+            });
+            for (const ImagePtr &field : imageFields(*window->document()))
+                EXPECT_FALSE(field->image().isNull());
+            closeWindow(window);
+        }
+    }
 }

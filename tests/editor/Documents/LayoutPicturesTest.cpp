@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -67,6 +68,21 @@ std::shared_ptr<GNPrintPagewrightImage> firstImage(const GNPrintPagewrightDocume
 {
     const auto fields = document.currentLayerFields();
     return fields.isEmpty() ? nullptr : std::dynamic_pointer_cast<GNPrintPagewrightImage>(fields.first());
+}
+
+// Turns the event loop till the pictures the fields' drawing for the
+// screen left to decode on worker threads have come (the bound only guards
+// against a hang).
+void waitForDecodedPictures(const QList<std::shared_ptr<GNPrinterLayoutField>> &fields)
+{
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&fields] {
+            return std::none_of(fields.cbegin(), fields.cend(), [](const auto &field) {
+                const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+                return image && image->isPictureBeingDecoded();
+            });
+        },
+        600000));
 }
 
 QString pdfTool(const char *tool, const QString &pdf, const QStringList &before = {})
@@ -357,6 +373,7 @@ TEST_F(PicturesInLayouts, PicturesAreDecodedOnlyWhenFirstDrawnAtTheDrawnSizeAndO
     QPainter painter(&page);
     document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
     painter.end();
+    waitForDecodedPictures(read);
     EXPECT_EQ(GNLayoutPictureReader::decodeCount() - before, 1u);
     EXPECT_EQ(first->image().size(), QSize(120, 80));
     EXPECT_EQ(first->originalImageSize(), QSizeF(3000, 2000));
@@ -420,12 +437,16 @@ TEST_F(PicturesInLayouts, APictureDamagedPastItsHeaderIsReadAndShownMissingWithW
         };
         if (paperFirst)
             print();
-        // Drawn, each shows its frame and name, and says why.
+        // Drawn, each shows its frame and name, and says why (on the screen
+        // once drawn again as it was decoded).
         QImage page(612, 792, QImage::Format_ARGB32_Premultiplied);
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
-        painter.end();
+        for (int drawing = 0; drawing < 2; ++drawing) {
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
+            painter.end();
+            waitForDecodedPictures(fields);
+        }
         for (const auto &f : fields) {
             const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(f);
             EXPECT_FALSE(field->hasPicture());
@@ -709,6 +730,7 @@ TEST_F(PicturesInLayouts, AHundredFieldsNamingOneLargePictureOpenWithItReadOnceA
     painter.scale(2, 2);
     document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
     painter.end();
+    waitForDecodedPictures(read);
     EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodes, 1u);
     const QImage expected = noisePicture(1600, 1200, 7).scaled(QSize(100, 75), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     EXPECT_EQ(first->image().size(), expected.size());
