@@ -1607,18 +1607,18 @@ protected:
         return mApp.openDocument(layout);
     }
     // Pastes the picture's bytes through Edit > Paste, or drops its file on
-    // the page view.
-    void place(GNPrintPagewrightWindowController *window, const QString &file, bool drop)
+    // the page view; whether a drop was taken.
+    bool place(GNPrintPagewrightWindowController *window, const QString &file, bool drop)
     {
-        if (drop) {
-            QMimeData files;
-            files.setUrls({QUrl::fromLocalFile(file)});
-            EXPECT_TRUE(window->layoutFieldView()->dropMimeDataAtPoint(&files, kDropPoint));
-        } else {
+        if (!drop) {
             auto *data = new QMimeData;
             data->setData(QStringLiteral("image/png"), TestSupport::readFile(file));
             paste(window, data);
+            return true;
         }
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(file)});
+        return window->layoutFieldView()->dropMimeDataAtPoint(&files, kDropPoint);
     }
 };
 
@@ -1639,7 +1639,7 @@ TEST_F(RasterPicturesPlaced, ALargePictureIsPlacedAtOnceThenDrawnAsDecodedAtOnce
         {
             GNPrintPagewrightWindowController *window = emptyWindow();
             ASSERT_TRUE(window);
-            place(window, file, drop);
+            EXPECT_TRUE(place(window, file, drop));
             const QList<ImagePtr> placed = imageFields(*window->document());
             ASSERT_EQ(placed.size(), 1);
             {
@@ -1663,7 +1663,7 @@ TEST_F(RasterPicturesPlaced, ALargePictureIsPlacedAtOnceThenDrawnAsDecodedAtOnce
         GNPrintPagewrightWindowController *window = emptyWindow();
         ASSERT_TRUE(window);
         GNPrintPagewrightDocument &document = *window->document();
-        place(window, file, drop);
+        EXPECT_TRUE(place(window, file, drop));
         const QList<ImagePtr> placed = imageFields(document);
         ASSERT_EQ(placed.size(), 1);
         const ImagePtr field = placed[0];
@@ -1789,5 +1789,47 @@ TEST_F(RasterPicturesDrawn, AFrameEnlargedPastWhatWasDecodedIsDecodedAgainOnAWor
     EXPECT_EQ(pageShown(window), atOnce);
     EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodedBefore, 1u);
     EXPECT_GT(field->image().width(), decoded.width());
+    closeWindow(window);
+}
+
+TEST_F(RasterPicturesPlaced, APictureItsHeaderRefusesIsRefusedAtOnceAndOneDamagedPastItShowsAsMissing)
+{
+    GNPrintPagewrightWindowController *window = emptyWindow();
+    ASSERT_TRUE(window);
+    GNPrintPagewrightDocument &document = *window->document();
+    const quint64 decodedBefore = GNLayoutPictureReader::decodeCount();
+
+    // Declaring too many pixels: refused at once with the reason, dropped
+    // as a file or pasted as data, nothing decoded.
+    const QString huge = pngDeclaring(QStringLiteral("huge.png"), QSize(20001, 10));
+    {
+        ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+        responder.answerAlert(QStringLiteral("OK"), QStringLiteral("The picture is too large (20001 x 10 pixels)."));
+        EXPECT_FALSE(place(window, huge, true));
+        responder.verify();
+    }
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), TestSupport::readFile(huge));
+    QGuiApplication::clipboard()->setMimeData(data);
+    action(window, "actionPaste")->trigger();
+    EXPECT_TRUE(imageFields(document).isEmpty());
+    EXPECT_EQ(document.undoManager()->undoCount(), 0);
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodedBefore);
+
+    // A large one whose bytes do not decode as its header says: placed, then
+    // shown as the frame of a missing picture, its bytes kept for the file.
+    const QString damaged = pngDeclaring(QStringLiteral("damaged.png"), kLarge);
+    place(window, damaged, false);
+    ASSERT_EQ(imageFields(document).size(), 1);
+    const ImagePtr field = imageFields(document).first();
+    EXPECT_EQ(field->originalImageSize(), QSizeF(kLarge));
+    turnUntil([&](int turn) {
+        pageShown(window);
+        return turn >= 2 && GNLayoutPictureQueue::decodesRunning() == 0 && !field->isPictureBeingDecoded();
+    });
+    EXPECT_TRUE(field->isPictureMissing());
+    EXPECT_FALSE(field->missingPictureReason().isEmpty());
+    EXPECT_EQ(embeddedPictures(document.drawDocumentData(false)), QList<QByteArray>{TestSupport::readFile(damaged)});
+    EXPECT_EQ(document.undoManager()->undoCount(), 1);
     closeWindow(window);
 }
