@@ -598,6 +598,29 @@ const QStringList &pictureMimeTypes()
     return types;
 }
 
+// A raster picture pasted or dropped declaring more pixels than this is
+// placed as soon as its header is weighed, its field decoding it on a
+// worker thread as the page view draws it; a smaller one costs little to
+// decode now, and one damaged past its header is then refused at once.
+constexpr qint64 kDecodedWhenPlacedPixels = 1024 * 1024;
+
+// The picture checked (a raster picture weighed from its header, a PDF
+// read), decoded now unless it is a large raster picture.
+GNLayoutPictureReader::Picture decodedUnlessLarge(const GNLayoutPictureReader::Picture &checked)
+{
+    if (!checked.error.isEmpty() || checked.checkPending || !checked.isNull() || checked.data.isEmpty()
+        || checked.size.width() * checked.size.height() > qreal(kDecodedWhenPlacedPixels))
+        return checked;
+    return GNLayoutPictureReader::readData(checked.data, {}, checked.digest);
+}
+
+// Whether picture can be placed: decoded, a PDF page, or a raster picture
+// checked and to be decoded.
+bool placeable(const GNLayoutPictureReader::Picture &picture)
+{
+    return !picture.isNull() || (picture.error.isEmpty() && !picture.checkPending && !picture.data.isEmpty());
+}
+
 bool isPictureFileName(const QString &path)
 {
     static const QStringList suffixes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
@@ -632,7 +655,7 @@ bool GNPrinterLayoutFieldView::makeNewImageFromContentsOfFile(const QString &pat
         return false;
     GNLayoutPictureReader::Picture picture;
     readPicturesLaterWhile([&] {
-        picture = GNLayoutPictureReader::readFile(path);
+        picture = decodedUnlessLarge(GNLayoutPictureReader::checkFile(path));
         if (picture.checkPending)
             placePictureWhenRead(picture.data, topLeft, actionKey, true, {});
     });
@@ -654,13 +677,13 @@ bool GNPrinterLayoutFieldView::makeNewImageFromMimeData(const QMimeData *data, Q
         GNLayoutPictureReader::Picture picture;
         const QByteArray bytes = data->data(type);
         readPicturesLaterWhile([&] {
-            picture = GNLayoutPictureReader::readData(bytes);
+            picture = decodedUnlessLarge(GNLayoutPictureReader::checkData(bytes));
             if (picture.checkPending)
                 placePictureWhenRead(bytes, topLeft, actionKey, false, decoded());
         });
         if (picture.checkPending)
             return true;
-        if (!picture.isNull())
+        if (placeable(picture))
             return insertNewImage(picture, topLeft, actionKey);
     }
     return insertDecodedImage(decoded(), topLeft, actionKey);
@@ -693,7 +716,7 @@ void GNPrinterLayoutFieldView::placePictureWhenRead(const QByteArray &data, QPoi
 bool GNPrinterLayoutFieldView::placeReadPicture(const GNLayoutPictureReader::Picture &picture, QPointF topLeft,
                                                 const char *actionKey, bool fromFile, const QImage &fallback)
 {
-    if (!picture.isNull())
+    if (placeable(picture))
         return insertNewImage(picture, topLeft, actionKey);
     if (!fromFile)
         return insertDecodedImage(fallback, topLeft, actionKey);
@@ -720,7 +743,7 @@ bool GNPrinterLayoutFieldView::insertNewImage(const GNLayoutPictureReader::Pictu
 {
     const auto own = drawDocument();
     const auto layer = own ? own->currentLayoutLayer() : nullptr;
-    if (!layer || picture.isNull())
+    if (!layer || !placeable(picture))
         return false;
     auto field = std::dynamic_pointer_cast<GNPrintPagewrightImage>(
         GNPrinterLayoutFieldRegistry::shared().makeField(GNPrintPagewrightImage::staticClassName()));
@@ -735,7 +758,7 @@ bool GNPrinterLayoutFieldView::insertNewImage(const GNLayoutPictureReader::Pictu
     if (size.width() > room.width() || size.height() > room.height())
         size = size.scaled(room, Qt::KeepAspectRatio);
     field->setBoundsWithinLimits(QRectF(topLeft, size));
-    field->setPicture(picture);
+    field->setPastedPicture(picture);
     UndoGroup group(own->undoManager());
     layer->insertLayoutField(field, 0);
     layer->clearSelection();

@@ -71,19 +71,27 @@ QSize GNPrintPagewrightImage::drawnPixels(qreal pixelsPerPoint) const
     return QSize(side(mBounds.width()), side(mBounds.height()));
 }
 
-QImage GNPrintPagewrightImage::imageWithPixels(const QSize &needed, bool keep)
+QSize GNPrintPagewrightImage::decodedSize(const QSize &needed) const
+{
+    return mDecodeWhole ? mPicturePixels : needed;
+}
+
+QImage GNPrintPagewrightImage::imageWithPixels(const QSize &needed, bool keep, const std::function<void()> &redraw)
 {
     if (mPdfPage)
         return mImage;
     // A picture checked when read is decoded when first drawn, at the size
-    // drawn.
+    // drawn (a pasted one whole, and kept so).
     if (mImage.isNull() && hasPicture())
-        return decodeCheckedPicture(needed, keep);
+        return decodeCheckedPicture(decodedSize(needed), keep || mDecodeWhole);
     if (mImage.isNull() || mImageData.isEmpty())
         return mImage;
     const QSize own = mPicturePixels;
     const bool reduced = mImage.width() < own.width() || mImage.height() < own.height();
     if (!reduced || (mImage.width() * kRedecodeAbove >= needed.width() && mImage.height() * kRedecodeAbove >= needed.height()))
+        return mImage;
+    // On the screen the pixels at hand are drawn till the larger ones come.
+    if (redraw && redecodesLater(needed, redraw))
         return mImage;
     if (mImageDigest.isEmpty())
         mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
@@ -136,8 +144,9 @@ bool GNPrintPagewrightImage::decodesLater(const QSize &needed, std::function<voi
     if (mImageDigest.isEmpty())
         mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
     // Let go of when the picture changes or the field goes.
+    mDecodingAt = decodedSize(needed);
     mDecoding = GNLayoutPictureQueue::decodeLater(
-        mImageData, mImageDigest, needed,
+        mImageData, mImageDigest, mDecodingAt,
         [weak = weak_from_this(), redraw = std::move(redraw)](const GNLayoutPictureReader::Picture &picture) {
             if (const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(weak.lock())) {
                 field->mDecoding.reset();
@@ -145,6 +154,40 @@ bool GNPrintPagewrightImage::decodesLater(const QSize &needed, std::function<voi
                 if (field->mImage.isNull())
                     field->takeDecodedPicture(picture, true);
             }
+            redraw();
+        });
+    return true;
+}
+
+bool GNPrintPagewrightImage::redecodesLater(const QSize &needed, std::function<void()> redraw)
+{
+    if (mPdfPage || mImage.isNull() || mImageData.isEmpty())
+        return false;
+    // Asked once while a decoding as large runs, however often the field is
+    // drawn meanwhile.
+    if (mDecoding && mDecodingAt.width() >= needed.width() && mDecodingAt.height() >= needed.height())
+        return true;
+    GNLayoutPictureQueue::letGo(std::exchange(mDecoding, nullptr));
+    if (mImageDigest.isEmpty())
+        mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
+    mDecodingAt = needed;
+    mDecoding = GNLayoutPictureQueue::decodeLater(
+        mImageData, mImageDigest, needed,
+        [weak = weak_from_this(), redraw = std::move(redraw)](const GNLayoutPictureReader::Picture &picture) {
+            const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(weak.lock());
+            if (!field)
+                return;
+            field->mDecoding.reset();
+            // One that cannot be decoded leaves the pixels at hand, as
+            // decoding it at once would; so does a picture as large or
+            // larger decoded meanwhile (on paper).
+            const QImage &larger = picture.image;
+            if (picture.isNull() || field->mImage.isNull()
+                || (larger.width() <= field->mImage.width() && larger.height() <= field->mImage.height()))
+                return;
+            // The same picture at more pixels: no edit of the document.
+            field->mImage = larger;
+            field->clearCachedImage();
             redraw();
         });
     return true;
@@ -176,7 +219,7 @@ void GNPrintPagewrightImage::forgetPicture()
 QImage GNPrintPagewrightImage::image()
 {
     if (mImage.isNull() && hasPicture())
-        decodeCheckedPicture(drawnPixels(kReadPixelsPerPoint), true);
+        decodeCheckedPicture(decodedSize(drawnPixels(kReadPixelsPerPoint)), true);
     return mImage;
 }
 
@@ -203,6 +246,7 @@ std::shared_ptr<GNPrinterLayoutField> GNPrintPagewrightImage::copy() const
     if (auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field)) {
         image->setImageAndData(mImage, mImageData, mPdfPage, QSizeF(mPicturePixels));
         image->mImageDigest = mImageDigest;
+        image->mDecodeWhole = mDecodeWhole;
         image->mOriginalImageSize = mOriginalImageSize;
         image->mFlippedHorizontally = mFlippedHorizontally;
         image->mFlippedVertically = mFlippedVertically;
@@ -233,12 +277,16 @@ void GNPrintPagewrightImage::setImageAndData(const QImage &image, const QByteArr
             // Named by the command that gives the picture.
             UndoGroup group(manager);
             manager->registerUndo(self, [old = mImage, oldData = mImageData, oldPage = mPdfPage,
-                                         oldSize = QSizeF(mPicturePixels)](GNPrinterLayoutField &f) {
-                static_cast<GNPrintPagewrightImage &>(f).setImageAndData(old, oldData, oldPage, oldSize);
+                                         oldSize = QSizeF(mPicturePixels),
+                                         oldWhole = mDecodeWhole](GNPrinterLayoutField &f) {
+                auto &image = static_cast<GNPrintPagewrightImage &>(f);
+                image.setImageAndData(old, oldData, oldPage, oldSize);
+                image.mDecodeWhole = oldWhole;
             });
         }
     }
     GNLayoutPictureQueue::letGo(std::exchange(mDecoding, nullptr));
+    mDecodeWhole = false;
     mImage = image;
     mImageData = data;
     mImageDigest.clear();
@@ -260,6 +308,12 @@ void GNPrintPagewrightImage::setPicture(const GNLayoutPictureReader::Picture &pi
     mPending.reset();
     setImageAndData(picture.image, picture.data, picture.pdfPage, picture.size);
     mImageDigest = picture.digest;
+}
+
+void GNPrintPagewrightImage::setPastedPicture(const GNLayoutPictureReader::Picture &picture)
+{
+    setPicture(picture);
+    mDecodeWhole = picture.isNull() && !mImageData.isEmpty();
 }
 
 void GNPrintPagewrightImage::setImage(const QImage &image)
@@ -622,7 +676,8 @@ QImage GNPrintPagewrightImage::transformedImage(std::function<void()> whenDrawnL
     GNLayoutPictureReader::PdfDrawing &drawn = *drawnState;
     {
         QPainter painter(&canvas);
-        drawn = paintCanvas(painter, imageWithPixels(drawnPixels(kCacheScale), true), std::move(whenDrawnLater));
+        const QImage pixels = imageWithPixels(drawnPixels(kCacheScale), true, whenDrawnLater);
+        drawn = paintCanvas(painter, pixels, std::move(whenDrawnLater));
     }
     if (drawn.state == GNLayoutPictureReader::PdfDrawing::Refused)
         giveUpPicture(drawn.error, drawn.tooCostly);
@@ -695,9 +750,11 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
     if (asOnScreen)
         useCache = true;
     // On the screen a PDF page still being drawn, or a picture still being
-    // decoded, is shown when its pixels come; on paper it is waited for.
+    // decoded (or decoded again larger), is shown when its pixels come; on
+    // paper it is waited for.
     const std::function<void()> later
-        = useCache && (mPdfPage || mImage.isNull()) && (asOnScreen || !GNLayoutPictureReader::waitsForPdfPictures())
+        = useCache && (mPdfPage || mImage.isNull() || !mImageData.isEmpty())
+            && (asOnScreen || !GNLayoutPictureReader::waitsForPdfPictures())
         ? redrawWhenDrawn()
         : std::function<void()>();
     // A document's pictures drawn for the screen share its total.
@@ -722,7 +779,7 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
         if (later && decodesLater(needed, later)) {
             drawn.state = GNLayoutPictureReader::PdfDrawing::Later;
         } else {
-            drawn = paintCanvas(painter, imageWithPixels(needed, useCache), later);
+            drawn = paintCanvas(painter, imageWithPixels(needed, useCache, later), later);
             if (drawn.state == GNLayoutPictureReader::PdfDrawing::Refused)
                 giveUpPicture(drawn.error, drawn.tooCostly);
         }

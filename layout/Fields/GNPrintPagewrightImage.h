@@ -67,6 +67,11 @@ public:
     // (a dropped or pasted file): its bytes are embedded as they came, and
     // a PDF picture keeps its page. Undoable like setImage().
     void setPicture(const GNLayoutPictureReader::Picture &picture);
+    // A picture pasted or dropped, taken as setPicture() takes it; one only
+    // checked (weighed from its header) is decoded later at its own size,
+    // as a picture pasted decoded at once is kept: drawn for the screen on
+    // a worker thread (isPictureBeingDecoded()), on paper at once.
+    void setPastedPicture(const GNLayoutPictureReader::Picture &picture);
     // Reads the picture of a file and keeps the path and an alias of it;
     // a file that holds no picture (or is refused) leaves the picture as it
     // was, with the reason in imageError(). The path is not undoable.
@@ -139,7 +144,9 @@ public:
     void readPictureLater(GNLayoutPictureQueue &queue);
     // Whether the picture, drawn for the screen before it was decoded, is
     // being decoded on a worker thread: the field shows its frame with
-    // "Drawing NAME…" till it comes, and is then drawn again.
+    // "Drawing NAME…" till it comes, and is then drawn again. So is one
+    // drawn in a frame enlarged past what was decoded of it, the pixels at
+    // hand drawn meanwhile.
     bool isPictureBeingDecoded() const { return bool(mDecoding); }
 
     // ---- Placement (undoable) ----
@@ -217,7 +224,19 @@ private:
     // decoded anew from its bytes when it was decoded smaller; kept for
     // later drawing when keep is set. A PDF picture's page is drawn from
     // the page: its screen copy is not made here.
-    QImage imageWithPixels(const QSize &needed, bool keep);
+    // Drawn for the screen (redraw given), a picture decoded smaller is
+    // decoded anew on a worker thread (redecodesLater()), the pixels it has
+    // drawn meanwhile.
+    QImage imageWithPixels(const QSize &needed, bool keep, const std::function<void()> &redraw = {});
+    // The pixels the picture checked when read is decoded at when needed
+    // are drawn: its own size for a pasted one (mDecodeWhole).
+    QSize decodedSize(const QSize &needed) const;
+    // Asks for the picture decoded smaller than needed anew, at needed, on
+    // a worker thread unless a decoding at least that large is running;
+    // once it comes it takes the smaller one's place, the editor's copy is
+    // made again and redraw is called. False for a picture that decodes
+    // nothing later.
+    bool redecodesLater(const QSize &needed, std::function<void()> redraw);
     // Decodes the picture checked when read, at needed pixels, and keeps it
     // (keepWhole), or keeps a copy no larger than the editor uses (on paper,
     // drawn at the printer's resolution). A picture that cannot be decoded
@@ -335,6 +354,10 @@ private:
     // The decoding of the picture for the screen (decodesLater()); null
     // for none.
     std::shared_ptr<GNLayoutPictureQueue::Decoding> mDecoding;
+    // The size mDecoding decodes at.
+    QSize mDecodingAt;
+    // A pasted picture checked only: decoded at its own size.
+    bool mDecodeWhole = false;
     // The name of the picture the user chose still being read; a copy
     // leaves it.
     QString mChosenBeingRead;

@@ -9,7 +9,9 @@
 // undone meanwhile. A raster picture chosen there is weighed from its
 // header at once and decoded on a worker thread, the window answering; so
 // is a layout's raster picture the page view first draws, its frame saying
-// so till it comes.
+// so till it comes, a large raster picture pasted or dropped (placed at
+// once from its header), and one drawn in a frame enlarged past what was
+// decoded of it (its pixels at hand drawn meanwhile).
 
 #include "EditorAppTestSupport.h"
 #include "../Documents/EditorTestSupport.h"
@@ -1446,6 +1448,21 @@ protected:
     {
         return window->layoutFieldView()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     }
+    // Closes window through its Close command, its changes dropped, while
+    // its pictures are decoded.
+    void closeMeanwhile(GNPrintPagewrightWindowController *window)
+    {
+        window->document()->markSaved();
+        action(window, "actionClose")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(mApp.windows().isEmpty());
+    }
+    // Lets the decodings held end alone, and waits for them.
+    void releaseAndLetEnd()
+    {
+        release();
+        turnUntil([](int turn) { return turn >= 50 && GNLayoutPictureQueue::decodesRunning() == 0; });
+    }
     static int picturesBeingDecoded(const GNPrintPagewrightDocument &document)
     {
         int decoding = 0;
@@ -1545,9 +1562,7 @@ TEST_F(RasterPicturesDrawn, ClosingTheWindowOrDeletingTheFieldsWhileDecodedIsSaf
         });
         ASSERT_EQ(GNLayoutPictureQueue::decodesRunning(), int(std::size(kPictures)));
         if (QByteArray(what) == "closed") {
-            action(window, "actionClose")->trigger();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_TRUE(mApp.windows().isEmpty());
+            closeMeanwhile(window);
             // The decodings still running hold none of the fields.
             for (const auto &field : shown)
                 EXPECT_TRUE(field.expired());
@@ -1557,8 +1572,7 @@ TEST_F(RasterPicturesDrawn, ClosingTheWindowOrDeletingTheFieldsWhileDecodedIsSaf
             EXPECT_TRUE(imageFields(*window->document()).isEmpty());
         }
         // The decodings end alone; what they decoded reaches nothing gone.
-        release();
-        turnUntil([](int turn) { return turn >= 50 && GNLayoutPictureQueue::decodesRunning() == 0; });
+        releaseAndLetEnd();
         if (window) {
             EXPECT_TRUE(imageFields(*window->document()).isEmpty());
             pageShown(window);
@@ -1574,4 +1588,248 @@ TEST_F(RasterPicturesDrawn, ClosingTheWindowOrDeletingTheFieldsWhileDecodedIsSaf
             closeWindow(window);
         }
     }
+}
+
+namespace {
+
+// A large raster picture pasted or dropped on the page: placed at once from
+// its header, decoded on a worker thread as the page view draws it.
+class RasterPicturesPlaced : public RasterPicturesDrawn
+{
+protected:
+    static constexpr QSize kLarge{3000, 2000};
+    static constexpr QPointF kDropPoint{100, 120};
+    // A window of a layout with no fields.
+    GNPrintPagewrightWindowController *emptyWindow()
+    {
+        const QString layout = path(QStringLiteral("empty.gnly"));
+        writeLayout(layout, {});
+        return mApp.openDocument(layout);
+    }
+    // Pastes the picture's bytes through Edit > Paste, or drops its file on
+    // the page view; whether a drop was taken.
+    bool place(GNPrintPagewrightWindowController *window, const QString &file, bool drop)
+    {
+        if (!drop) {
+            auto *data = new QMimeData;
+            data->setData(QStringLiteral("image/png"), TestSupport::readFile(file));
+            paste(window, data);
+            return true;
+        }
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(file)});
+        return window->layoutFieldView()->dropMimeDataAtPoint(&files, kDropPoint);
+    }
+};
+
+} // namespace
+
+TEST_F(RasterPicturesPlaced, ALargePictureIsPlacedAtOnceThenDrawnAsDecodedAtOnce)
+{
+    if (!TestSupport::haveTool(QStringLiteral("pdftotext")))
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString file = picture(QStringLiteral("large.png"), kLarge);
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "dropped" : "pasted");
+        // Placed, and drawn with its picture decoded at once.
+        GNLayoutPictureReader::clearShared();
+        QImage atOnce;
+        QByteArray savedAtOnce;
+        QRectF frame;
+        {
+            GNPrintPagewrightWindowController *window = emptyWindow();
+            ASSERT_TRUE(window);
+            EXPECT_TRUE(place(window, file, drop));
+            const QList<ImagePtr> placed = imageFields(*window->document());
+            ASSERT_EQ(placed.size(), 1);
+            {
+                const GNLayoutPictureReader::WaitForPdfPictures waiting;
+                atOnce = pageShown(window);
+            }
+            EXPECT_EQ(placed[0]->image().size(), kLarge);
+            frame = placed[0]->bounds();
+            savedAtOnce = window->document()->drawDocumentData(false);
+            closeWindow(window);
+        }
+        EXPECT_EQ(frame.topLeft(), drop ? kDropPoint : QPointF(50, 50));
+        EXPECT_EQ(embeddedPictures(savedAtOnce), QList<QByteArray>{TestSupport::readFile(file)});
+        GNLayoutPictureReader::clearShared();
+
+        // Every worker busy: placed at once, as one undo step, its frame
+        // the picture's; the page view's paints ask for one decoding and
+        // show the frame meanwhile, nothing decoded here.
+        holdWorkers();
+        const quint64 decodedBefore = GNLayoutPictureReader::decodeCount();
+        GNPrintPagewrightWindowController *window = emptyWindow();
+        ASSERT_TRUE(window);
+        GNPrintPagewrightDocument &document = *window->document();
+        EXPECT_TRUE(place(window, file, drop));
+        const QList<ImagePtr> placed = imageFields(document);
+        ASSERT_EQ(placed.size(), 1);
+        const ImagePtr field = placed[0];
+        EXPECT_EQ(field->bounds(), frame);
+        EXPECT_EQ(field->originalImageSize(), QSizeF(kLarge));
+        EXPECT_EQ(document.undoManager()->undoCount(), 1);
+        QImage meanwhile;
+        turnUntil([&](int turn) {
+            meanwhile = pageShown(window);
+            return turn >= 30;
+        });
+        EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodedBefore);
+        EXPECT_EQ(GNLayoutPictureQueue::decodesRunning(), 1);
+        EXPECT_TRUE(field->isPictureBeingDecoded());
+        EXPECT_NE(meanwhile, atOnce);
+        EXPECT_EQ(wordsOnScreen(*field), QStringLiteral("Drawing Embedded picture…"));
+        EXPECT_EQ(document.drawDocumentData(false), savedAtOnce);
+
+        // Once decoded, the field is drawn again by itself as decoding it at
+        // once drew it, decoded once, still one undo step.
+        release();
+        turnUntil([&](int turn) { return turn >= 2 && !field->isPictureBeingDecoded(); });
+        EXPECT_EQ(pageShown(window), atOnce);
+        EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodedBefore, 1u);
+        EXPECT_EQ(field->image().size(), kLarge);
+        EXPECT_EQ(document.undoManager()->undoCount(), 1);
+        EXPECT_EQ(document.drawDocumentData(false), savedAtOnce);
+        closeWindow(window);
+    }
+}
+
+TEST_F(RasterPicturesPlaced, UndoingThePasteOrClosingTheWindowWhileDecodedIsSafe)
+{
+    const QString file = picture(QStringLiteral("large.png"), kLarge);
+    for (const char *what : {"undone", "closed"}) {
+        SCOPED_TRACE(what);
+        GNLayoutPictureReader::clearShared();
+        holdWorkers();
+        QPointer<GNPrintPagewrightWindowController> window = emptyWindow();
+        ASSERT_TRUE(window);
+        place(window, file, false);
+        ASSERT_EQ(imageFields(*window->document()).size(), 1);
+        const std::weak_ptr<GNPrintPagewrightImage> pasted = imageFields(*window->document()).first();
+        turnUntil([&](int turn) {
+            pageShown(window);
+            return turn >= 5;
+        });
+        ASSERT_EQ(GNLayoutPictureQueue::decodesRunning(), 1);
+        if (QByteArray(what) == "closed") {
+            closeMeanwhile(window);
+            EXPECT_TRUE(pasted.expired());
+        } else {
+            action(window, "actionUndo")->trigger();
+            EXPECT_TRUE(imageFields(*window->document()).isEmpty());
+        }
+        // The decoding ends alone; what it decoded reaches nothing gone.
+        releaseAndLetEnd();
+        if (window) {
+            EXPECT_TRUE(imageFields(*window->document()).isEmpty());
+            pageShown(window);
+            // Redone, the picture comes back and is drawn whole.
+            action(window, "actionRedo")->trigger();
+            ASSERT_EQ(imageFields(*window->document()).size(), 1);
+            const ImagePtr field = imageFields(*window->document()).first();
+            turnUntil([&](int turn) {
+                pageShown(window);
+                return turn >= 2 && GNLayoutPictureQueue::decodesRunning() == 0 && !field->isPictureBeingDecoded();
+            });
+            EXPECT_EQ(field->image().size(), kLarge);
+            EXPECT_EQ(window->document()->undoManager()->undoCount(), 1);
+            closeWindow(window);
+        }
+    }
+}
+
+TEST_F(RasterPicturesDrawn, AFrameEnlargedPastWhatWasDecodedIsDecodedAgainOnAWorker)
+{
+    const QString layout = layoutOfRasterPictures();
+    const QRectF enlarged(36, 100, 540, 270);
+    // Enlarged and drawn with the picture decoded again at once.
+    GNLayoutPictureReader::clearShared();
+    QImage atOnce;
+    {
+        GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+        ASSERT_TRUE(window);
+        const GNLayoutPictureReader::WaitForPdfPictures waiting;
+        pageShown(window);
+        imageFields(*window->document()).first()->setBounds(enlarged);
+        atOnce = pageShown(window);
+        closeWindow(window);
+    }
+    GNLayoutPictureReader::clearShared();
+
+    GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+    ASSERT_TRUE(window);
+    const ImagePtr field = imageFields(*window->document()).first();
+    turnUntil([&](int turn) {
+        pageShown(window);
+        return turn >= 2 && picturesBeingDecoded(*window->document()) == 0;
+    });
+    const QSize decoded = field->image().size();
+    ASSERT_LT(decoded.width() * 1.25, enlarged.width() * 2);
+
+    // Every worker busy: the frame enlarged asks for the picture decoded
+    // larger, once, and shows the pixels it has meanwhile.
+    holdWorkers();
+    const quint64 decodedBefore = GNLayoutPictureReader::decodeCount();
+    field->setBounds(enlarged);
+    QImage meanwhile;
+    turnUntil([&](int turn) {
+        meanwhile = pageShown(window);
+        return turn >= 30;
+    });
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodedBefore);
+    EXPECT_EQ(GNLayoutPictureQueue::decodesRunning(), 1);
+    EXPECT_TRUE(field->isPictureBeingDecoded());
+    EXPECT_EQ(field->image().size(), decoded);
+    EXPECT_NE(meanwhile, atOnce);
+
+    // Once decoded, the field is drawn again as decoding it at once drew it.
+    release();
+    turnUntil([&](int turn) { return turn >= 2 && !field->isPictureBeingDecoded(); });
+    EXPECT_EQ(pageShown(window), atOnce);
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodedBefore, 1u);
+    EXPECT_GT(field->image().width(), decoded.width());
+    closeWindow(window);
+}
+
+TEST_F(RasterPicturesPlaced, APictureItsHeaderRefusesIsRefusedAtOnceAndOneDamagedPastItShowsAsMissing)
+{
+    GNPrintPagewrightWindowController *window = emptyWindow();
+    ASSERT_TRUE(window);
+    GNPrintPagewrightDocument &document = *window->document();
+    const quint64 decodedBefore = GNLayoutPictureReader::decodeCount();
+
+    // Declaring too many pixels: refused at once with the reason, dropped
+    // as a file or pasted as data, nothing decoded.
+    const QString huge = pngDeclaring(QStringLiteral("huge.png"), QSize(20001, 10));
+    {
+        ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+        responder.answerAlert(QStringLiteral("OK"), QStringLiteral("The picture is too large (20001 x 10 pixels)."));
+        EXPECT_FALSE(place(window, huge, true));
+        responder.verify();
+    }
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), TestSupport::readFile(huge));
+    QGuiApplication::clipboard()->setMimeData(data);
+    action(window, "actionPaste")->trigger();
+    EXPECT_TRUE(imageFields(document).isEmpty());
+    EXPECT_EQ(document.undoManager()->undoCount(), 0);
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodedBefore);
+
+    // A large one whose bytes do not decode as its header says: placed, then
+    // shown as the frame of a missing picture, its bytes kept for the file.
+    const QString damaged = pngDeclaring(QStringLiteral("damaged.png"), kLarge);
+    place(window, damaged, false);
+    ASSERT_EQ(imageFields(document).size(), 1);
+    const ImagePtr field = imageFields(document).first();
+    EXPECT_EQ(field->originalImageSize(), QSizeF(kLarge));
+    turnUntil([&](int turn) {
+        pageShown(window);
+        return turn >= 2 && GNLayoutPictureQueue::decodesRunning() == 0 && !field->isPictureBeingDecoded();
+    });
+    EXPECT_TRUE(field->isPictureMissing());
+    EXPECT_FALSE(field->missingPictureReason().isEmpty());
+    EXPECT_EQ(embeddedPictures(document.drawDocumentData(false)), QList<QByteArray>{TestSupport::readFile(damaged)});
+    EXPECT_EQ(document.undoManager()->undoCount(), 1);
+    closeWindow(window);
 }
