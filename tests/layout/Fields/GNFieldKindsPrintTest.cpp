@@ -549,7 +549,11 @@ TEST_F(FieldKindsOnPaper, TheEditorPreviewShowsPlaceholdersWithoutAFont)
         QPainter painter(&image);
         field->drawInView(painter, nullptr, false, nullptr);
         painter.end();
-        if (className == GNPrinterLayoutField::staticClassName())
+        // The base kind draws nothing of its own, nor does the kind the
+        // property-list tests add to the shared registry for themselves
+        // (there when this test runs after them in one process).
+        if (className == GNPrinterLayoutField::staticClassName()
+            || className == QLatin1String("GNPrintPagewrightEverySection"))
             continue;
         // A new image field has no picture and a new text block no text;
         // a rectangle's ink lies on its edges.
