@@ -56,7 +56,7 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
-#include "editor/Inspectors/PW_Alphabet_TextInspector.h"
+#include "editor/Panes/PW_Alphabet_TextInspector.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNZoomingScrollView.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"

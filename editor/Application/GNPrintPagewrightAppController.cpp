@@ -6,7 +6,7 @@
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
-#include "editor/Inspectors/PW_Inspectors.h"
+#include "editor/Panes/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"

@@ -1,6 +1,6 @@
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 
-#include "editor/Inspectors/PW_Inspectors.h"
+#include "editor/Panes/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightGeneralPreferences.h"
 #include "editor/Preferences/GNPrintPagewrightGuidesAndGridsPreferences.h"
 #include "editor/Preferences/GNPrintPagewrightUpdatesPreferences.h"

@@ -4,7 +4,7 @@
 #include "MenuAndIconSupport.h"
 
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
-#include "editor/Inspectors/PW_Inspectors.h"
+#include "editor/Panes/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"

@@ -11,7 +11,7 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
-#include "editor/Inspectors/PW_Inspectors.h"
+#include "editor/Panes/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "platform/Interface/InspectorPanelController.h"

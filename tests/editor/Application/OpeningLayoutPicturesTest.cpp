@@ -19,7 +19,7 @@
 #include "TestSupport.h"
 
 #include "core/Sets/GNSetsManager.h"
-#include "editor/Inspectors/PW_ImagePane.h"
+#include "editor/Panes/PW_ImagePane.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNLayoutPictureReader.h"

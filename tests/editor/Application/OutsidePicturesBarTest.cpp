@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 
 #include "core/Sets/GNSetsManager.h"
-#include "editor/Inspectors/PW_ImagePane.h"
+#include "editor/Panes/PW_ImagePane.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"

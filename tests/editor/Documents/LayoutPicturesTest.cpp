@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 
 #include "core/Misc/Base64.h"
-#include "editor/Inspectors/PW_ImagePane.h"
+#include "editor/Panes/PW_ImagePane.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPictureStore.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
