@@ -26,10 +26,10 @@ bool runQueueStep(GNLayoutPictureQueue *queue, const GNLayoutPictureQueue::Step 
 }
 } // namespace
 
-// A decoding asked for; let go of, its picture goes nowhere.
+// A decoding asked for; let go of, its picture goes nowhere. Touched only
+// on the event loop's thread.
 struct GNLayoutPictureQueue::Decoding
 {
-    std::mutex mutex;
     bool letGo = false;
     std::function<void(const GNLayoutPictureReader::Picture &)> whenDecoded;
 };
@@ -39,6 +39,14 @@ namespace {
 // and size.
 std::mutex gDecodingsMutex;
 QHash<QByteArray, std::shared_ptr<QList<std::shared_ptr<GNLayoutPictureQueue::Decoding>>>> gDecodings;
+
+// What a decoding is known by: the picture's digest (worked out from its
+// bytes when not given) and the size it is decoded at.
+QByteArray decodingKey(const QByteArray &data, const QByteArray &digest, const QSize &size)
+{
+    return (digest.isEmpty() ? GNLayoutPictureReader::digestOf(data) : digest) + ' ' + QByteArray::number(size.width())
+        + 'x' + QByteArray::number(size.height());
+}
 } // namespace
 
 GNLayoutPictureQueue::~GNLayoutPictureQueue()
@@ -227,8 +235,7 @@ std::optional<GNLayoutPictureReader::Picture> GNLayoutPictureQueue::decode(const
     GNLayoutPictureQueue *const queue = tQueueRunning ? tQueueRunning : tQueueCollecting.get();
     if (!queue || queue->mWaiting)
         return GNLayoutPictureReader::readData(data, largestUseful, digest);
-    const QByteArray key = digest + ' ' + QByteArray::number(largestUseful.width()) + 'x'
-        + QByteArray::number(largestUseful.height());
+    const QByteArray key = decodingKey(data, digest, largestUseful);
     if (const auto answer = queue->mDecoded.constFind(key); answer != queue->mDecoded.cend())
         return *answer;
     queue->mAsked = Asked{data, 0, key, digest, largestUseful};
@@ -262,8 +269,7 @@ std::shared_ptr<GNLayoutPictureQueue::Decoding> GNLayoutPictureQueue::decodeLate
 {
     auto decoding = std::make_shared<Decoding>();
     decoding->whenDecoded = std::move(whenDecoded);
-    const QByteArray key = (digest.isEmpty() ? GNLayoutPictureReader::digestOf(data) : digest) + ' '
-        + QByteArray::number(largestUseful.width()) + 'x' + QByteArray::number(largestUseful.height());
+    const QByteArray key = decodingKey(data, digest, largestUseful);
     {
         // The same picture asked for at the same size while it is decoded
         // waits for that decoding.
@@ -289,11 +295,8 @@ std::shared_ptr<GNLayoutPictureQueue::Decoding> GNLayoutPictureQueue::decodeLate
                 [waiting, picture] {
                     for (const std::shared_ptr<Decoding> &decoding : std::as_const(*waiting)) {
                         std::function<void(const GNLayoutPictureReader::Picture &)> whenDecoded;
-                        {
-                            const std::lock_guard lock(decoding->mutex);
-                            if (!decoding->letGo)
-                                whenDecoded = std::exchange(decoding->whenDecoded, {});
-                        }
+                        if (!decoding->letGo)
+                            whenDecoded = std::exchange(decoding->whenDecoded, {});
                         if (whenDecoded)
                             whenDecoded(picture);
                     }
@@ -309,10 +312,9 @@ void GNLayoutPictureQueue::letGo(const std::shared_ptr<Decoding> &decoding)
 {
     if (!decoding)
         return;
-    std::function<void(const GNLayoutPictureReader::Picture &)> dropped;
-    const std::lock_guard lock(decoding->mutex);
     decoding->letGo = true;
-    dropped = std::exchange(decoding->whenDecoded, {});
+    // Its captures go once the decoding is marked.
+    const auto dropped = std::exchange(decoding->whenDecoded, {});
 }
 
 GNLayoutPictureQueue::Collect::Collect(std::shared_ptr<GNLayoutPictureQueue> queue)
