@@ -621,6 +621,18 @@ bool placeable(const GNLayoutPictureReader::Picture &picture)
     return !picture.isNull() || (picture.error.isEmpty() && !picture.checkPending && !picture.data.isEmpty());
 }
 
+// Whether data hands a picture over already decoded: put there so by this
+// program, with no picture's bytes beside it. Another program's picture
+// comes as its bytes, and Qt would decode them here, unweighed, were the
+// decoded picture asked for.
+bool handsOverDecodedPicture(const QMimeData *data)
+{
+    const QStringList formats = data->formats();
+    return data->hasImage()
+        && std::none_of(formats.cbegin(), formats.cend(),
+                        [](const QString &format) { return format.startsWith(QLatin1String("image/")); });
+}
+
 bool isPictureFileName(const QString &path)
 {
     static const QStringList suffixes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
@@ -646,7 +658,8 @@ bool GNPrinterLayoutFieldView::hasPictureData(const QMimeData *data)
     if (!data)
         return false;
     const auto &types = pictureMimeTypes();
-    return data->hasImage() || std::any_of(types.begin(), types.end(), [data](const QString &type) { return data->hasFormat(type); });
+    return handsOverDecodedPicture(data)
+        || std::any_of(types.begin(), types.end(), [data](const QString &type) { return data->hasFormat(type); });
 }
 
 bool GNPrinterLayoutFieldView::makeNewImageFromContentsOfFile(const QString &path, QPointF topLeft, const char *actionKey)
@@ -668,7 +681,9 @@ bool GNPrinterLayoutFieldView::makeNewImageFromMimeData(const QMimeData *data, Q
         return false;
     // A picture handed over already decoded, taken when the data holds no
     // other picture read.
-    const auto decoded = [data] { return data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage(); };
+    const auto decoded = [data] {
+        return handsOverDecodedPicture(data) ? qvariant_cast<QImage>(data->imageData()) : QImage();
+    };
     for (const QString &type : pictureMimeTypes()) {
         if (!data->hasFormat(type))
             continue;

@@ -50,6 +50,39 @@ std::unique_ptr<QMimeData> urlsData(const QStringList &paths)
     return data;
 }
 
+// Picture data as another program's clipboard or drag hands it over: the
+// picture's bytes under their types, and the decoded picture asked for
+// decoded from those bytes there and then, as Qt's own system clipboard
+// does. Counts how often it was asked for.
+class OtherProgramsPictureData : public QMimeData
+{
+public:
+    OtherProgramsPictureData(QString type, QByteArray bytes)
+        : mType(std::move(type))
+        , mBytes(std::move(bytes))
+    {
+    }
+    QStringList formats() const override { return {mType, QStringLiteral("application/x-qt-image")}; }
+    bool hasFormat(const QString &type) const override { return formats().contains(type); }
+    int decodesAskedFor() const { return mDecodes; }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType) const override
+    {
+        if (type == mType)
+            return mBytes;
+        if (type != QLatin1String("application/x-qt-image"))
+            return {};
+        ++mDecodes;
+        return QImage::fromData(mBytes);
+    }
+
+private:
+    QString mType;
+    QByteArray mBytes;
+    mutable int mDecodes = 0;
+};
+
 } // namespace
 
 class PagePictures : public PageViewFixture
@@ -167,6 +200,53 @@ TEST_F(PagePictures, WhatIsNoSinglePictureMakesNothing)
     EXPECT_FALSE(mView->pasteFromMimeData(urlsData({truncated}).get()));
     EXPECT_TRUE(layer()->layoutFields().isEmpty());
     EXPECT_EQ(mDocument->undoManager()->undoCount(), 0);
+}
+
+// Another program's picture is read from its bytes only, within the
+// reader's bounds: one refused, damaged or of a kind not read is never
+// decoded by other means, and Paste is not offered for it.
+TEST_F(PagePictures, AnotherProgramsPictureIsReadFromItsBytesAlone)
+{
+    const QByteArray small = pngBytes(sample(30, 20));
+    {
+        OtherProgramsPictureData data(QStringLiteral("image/png"), small);
+        ASSERT_TRUE(GNPrinterLayoutFieldView::hasPictureData(&data));
+        ASSERT_TRUE(mView->pasteFromMimeData(&data));
+        EXPECT_EQ(frontImage()->originalImageSize(), QSizeF(30, 20));
+        EXPECT_EQ(data.decodesAskedFor(), 0);
+        mDocument->undoManager()->undo();
+    }
+    QByteArray webp;
+    {
+        QBuffer buffer(&webp);
+        buffer.open(QIODevice::WriteOnly);
+        sample(30, 20).save(&buffer, "WEBP");
+    }
+    const struct
+    {
+        const char *what;
+        QString type;
+        QByteArray bytes;
+    } refused[] = {
+        {"declares too many pixels", QStringLiteral("image/png"),
+         TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("pictures/huge-declared.png")))},
+        {"damaged", QStringLiteral("image/png"),
+         TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("pictures/truncated.png")))},
+        {"a kind not read", QStringLiteral("image/webp"), webp},
+    };
+    const int steps = mDocument->undoManager()->undoCount();
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        OtherProgramsPictureData data(c.type, c.bytes);
+        EXPECT_FALSE(mView->pasteFromMimeData(&data));
+        EXPECT_FALSE(mView->dropMimeDataAtPoint(&data, QPointF(10, 10)));
+        EXPECT_EQ(data.decodesAskedFor(), 0);
+        if (c.type != QLatin1String("image/png")) {
+            EXPECT_FALSE(GNPrinterLayoutFieldView::hasPictureData(&data));
+        }
+    }
+    EXPECT_TRUE(layer()->layoutFields().isEmpty());
+    EXPECT_EQ(mDocument->undoManager()->undoCount(), steps);
 }
 
 TEST_F(PagePictures, APictureLargerThanThePageIsScaledDownToFitIt)
