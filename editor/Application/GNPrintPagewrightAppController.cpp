@@ -6,14 +6,14 @@
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
-#include "editor/Panes/PW_Inspectors.h"
+#include "editor/Panes/PW_Panes.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Interface/HelpWindow.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
-#include "platform/Interface/InspectorPanelController.h"
+#include "platform/Interface/PanePanelController.h"
 #include "platform/Interface/PanelFrames.h"
 #include "platform/Interface/PanelKeyForwarder.h"
 #include "platform/Foundation/UserDefaults.h"
@@ -83,12 +83,12 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
     for (const QString &removed : PrintScratchFolder::removeLeftovers())
         qInfo().noquote() << "Removed what an interrupted print left:" << removed;
     auto *palette = GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
-    auto &inspectors = PW_Inspectors::sharedController();
+    auto &propertyPanes = PW_Panes::sharedController();
     // Keys pressed in a panel reach the document window, as its menus would.
     mPanelKeys = new PanelKeyForwarder([this](QKeyEvent *event) { return handlePanelKey(event); }, this);
     mPanelKeys->watch(palette);
-    for (const QString &group : inspectors.groups())
-        mPanelKeys->watch(inspectors.panel(group));
+    for (const QString &group : propertyPanes.groups())
+        mPanelKeys->watch(propertyPanes.panel(group));
     // The palette takes its place among the panels unless it kept one.
     QList<QWidget *> tiledFirst;
     if (!PanelFrames::restoreFrame(palette, kToolPaletteFrameKey))
@@ -98,12 +98,12 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
     // left of them.
     GNPrintPagewrightWindowController *first = mainWindow();
     const QRect available = PanelFrames::availableAreaFor(first ? first->frameGeometry() : QRect(0, 0, 1, 1));
-    inspectors.showPanels(available, tiledFirst);
+    propertyPanes.showPanels(available, tiledFirst);
     palette->show();
     toolPaletteAction()->setChecked(true);
     QList<QWidget *> panels{palette};
-    for (const QString &group : inspectors.groups())
-        panels.append(inspectors.panel(group));
+    for (const QString &group : propertyPanes.groups())
+        panels.append(propertyPanes.panel(group));
     // A panel that came out a little larger once shown stays on the screen.
     for (QWidget *panel : panels)
         if (const QRect frame = panel->frameGeometry(); !available.contains(frame))
@@ -241,7 +241,7 @@ void GNPrintPagewrightAppController::applicationWillTerminate()
     if (mSaved)
         return;
     mSaved = true;
-    PW_Inspectors::sharedController().savePanelGroups();
+    PW_Panes::sharedController().savePanelGroups();
     PanelFrames::saveFrame(GNPrintPagewrightToolPaletteController::sharedToolPaletteController(), kToolPaletteFrameKey);
     UserDefaults::standardUserDefaults().synchronize();
     GNPrintPagewrightPreferences::saveDefaults();
@@ -265,9 +265,9 @@ QAction *GNPrintPagewrightAppController::toolPaletteAction()
 QList<QAction *> GNPrintPagewrightAppController::panelActions()
 {
     QList<QAction *> actions{toolPaletteAction()};
-    auto &inspectors = PW_Inspectors::sharedController();
-    for (const QString &group : inspectors.groups())
-        actions.append(inspectors.toggleAction(group));
+    auto &propertyPanes = PW_Panes::sharedController();
+    for (const QString &group : propertyPanes.groups())
+        actions.append(propertyPanes.toggleAction(group));
     return actions;
 }
 
@@ -360,7 +360,7 @@ GNPrintPagewrightAppController::makeWindow(const std::shared_ptr<GNPrintPagewrig
     mWindows.append(window);
     window->show();
     // The new window is the one in front, whenever the desktop gets round
-    // to activating it: the inspectors show its selection (none) at once.
+    // to activating it: the panes show its selection (none) at once.
     window->raise();
     window->activateWindow();
     window->becomeMain();
@@ -495,9 +495,9 @@ void GNPrintPagewrightAppController::terminate()
 
 void GNPrintPagewrightAppController::closePanels()
 {
-    auto &inspectors = PW_Inspectors::sharedController();
-    for (const QString &group : inspectors.groups())
-        if (QWidget *panel = inspectors.panel(group))
+    auto &propertyPanes = PW_Panes::sharedController();
+    for (const QString &group : propertyPanes.groups())
+        if (QWidget *panel = propertyPanes.panel(group))
             panel->hide();
     GNPrintPagewrightToolPaletteController::sharedToolPaletteController()->hide();
     GNPrintPagewrightAboutPanelController::sharedInstance()->hidePanel();
@@ -508,7 +508,7 @@ void GNPrintPagewrightAppController::windowWillClose(GNPrintPagewrightWindowCont
     mWindows.removeAll(window);
     if (mMainWindow == window)
         mMainWindow = windows().isEmpty() ? nullptr : windows().constLast();
-    // The inspectors showed the closing window's selection: they show the
+    // The panes showed the closing window's selection: they show the
     // window now in front (or nothing), before the desktop says which.
     auto &manager = GNSelectedLayoutFieldManager::defaultManager();
     if (window && manager.layoutFieldsDocument() == window->document()) {

@@ -20,7 +20,7 @@ class QMenu;
 // recent documents), the windows of the open documents, the tool palette,
 // the about panel and quitting (each window asks about unsaved changes).
 //
-// The floating panels (the tool palette and the inspector panels) are listed
+// The floating panels (the tool palette and the pane panels) are listed
 // in every document window's Window menu; a key pressed in a panel that the
 // panel does not use runs in the last active document window. Quit, and
 // closing the last document window once launching has finished, end the
@@ -44,11 +44,11 @@ public:
     // Puts the scripting service on the session bus, once (the program runs
     // without scripting when the bus would not take it).
     void startScripting();
-    // Shows the tool palette and the inspector panels (launching has
+    // Shows the tool palette and the pane panels (launching has
     // finished); panels with no saved place go beside the first document
     // window.
     void applicationDidFinishLaunching();
-    // Saves the inspector arrangement, the tool palette's frame and the
+    // Saves the pane arrangement, the tool palette's frame and the
     // layout preferences; runs once.
     void applicationWillTerminate();
 
@@ -87,7 +87,7 @@ public:
     GNPrintPagewrightWindowController *mainWindow() const;
 
     // The Window menu's entries, shared by every document window: the tool
-    // palette, then each inspector panel; checked while shown.
+    // palette, then each pane panel; checked while shown.
     QList<QAction *> panelActions();
     QAction *toolPaletteAction();
     // Runs a key that a panel left alone in the last active document window.

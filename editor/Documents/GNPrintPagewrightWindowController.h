@@ -46,7 +46,7 @@ public:
     void printDocument();
     // Asks whether to save unsaved changes; false when the user cancels.
     bool maybeSave();
-    // The window's document becomes the one the inspectors and commands
+    // The window's document becomes the one the panes and commands
     // act on (as when the window is activated).
     void becomeMain();
 

@@ -1,6 +1,6 @@
 #include "editor/Panes/PW_FieldPane.h"
 
-#include "editor/Panes/PW_InspectorBase.h"
+#include "editor/Panes/PW_PaneBase.h"
 
 #include <QWidget>
 
@@ -15,7 +15,7 @@ void PW_FieldPane::setBaseView(QWidget *view, bool observesChanges)
 {
     mBaseView = view;
     if (view && observesChanges)
-        observe(PW_InspectorBase::kInfoDidChangeNotification, [this](const Notification &) { updateInspectorUI(); });
+        observe(PW_PaneBase::kInfoDidChangeNotification, [this](const Notification &) { updatePaneUI(); });
 }
 
 void PW_FieldPane::observe(const QString &name, std::function<void(const Notification &)> handler)

@@ -11,7 +11,7 @@
 class GNPrinterLayoutField;
 
 // A settings pane of one or more field kinds, shown by the field-pane host
-// (PW_FieldPaneHost) under the common inspectors. Each pane class has one
+// (PW_FieldPaneHost) under the common panes. Each pane class has one
 // instance for the run (its sharedInstance()), which loads its interface
 // file when it is made and refreshes on every field change. The host hands
 // it the field to show; the pane holds it weakly and keeps it while hidden,
@@ -31,7 +31,7 @@ public:
 
     // With no field, dims as the pane says; with a field of the pane's
     // kinds, shows its values; with another kind, changes nothing.
-    virtual void updateInspectorUI() = 0;
+    virtual void updatePaneUI() = 0;
 
 protected:
     explicit PW_FieldPane(QObject *parent = nullptr);
@@ -47,7 +47,7 @@ protected:
         return [this, set = std::move(set)](Value value) {
             set(value);
             if (fieldBeingInspected())
-                updateInspectorUI();
+                updatePaneUI();
         };
     }
 

@@ -1,18 +1,18 @@
 #include "editor/Panes/PW_FieldPaneHost.h"
 
-#include "editor/Panes/PW_BorderedFontNameInspector.h"
-#include "editor/Panes/PW_CharGridInspector.h"
-#include "editor/Panes/PW_DecorativeFontNameInspector.h"
-#include "editor/Panes/PW_FieldInspectorNAView.h"
-#include "editor/Panes/PW_FolderInspector.h"
-#include "editor/Panes/PW_FontInfoInspector.h"
-#include "editor/Panes/PW_FontSizesInspector.h"
+#include "editor/Panes/PW_BorderedFontNamePane.h"
+#include "editor/Panes/PW_CharGridPane.h"
+#include "editor/Panes/PW_DecorativeFontNamePane.h"
+#include "editor/Panes/PW_FieldPaneNAView.h"
+#include "editor/Panes/PW_FolderPane.h"
+#include "editor/Panes/PW_FontInfoPane.h"
+#include "editor/Panes/PW_FontSizesPane.h"
 #include "editor/Panes/PW_ImagePane.h"
-#include "editor/Panes/PW_RoundRectangleInspector.h"
-#include "editor/Panes/PW_SizeAndSampleInspector.h"
-#include "editor/Panes/PW_TextInspector.h"
-#include "editor/Panes/PW_WaterfallInspector.h"
-#include "editor/Panes/PW_SingleLineInspector.h"
+#include "editor/Panes/PW_RoundRectanglePane.h"
+#include "editor/Panes/PW_SizeAndSamplePane.h"
+#include "editor/Panes/PW_TextPane.h"
+#include "editor/Panes/PW_WaterfallPane.h"
+#include "editor/Panes/PW_SingleLinePane.h"
 #include "layout/Fields/GNPrintPagewrightBorderedFontList.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
 #include "layout/Fields/GNPrintPagewrightFolder.h"
@@ -49,18 +49,18 @@ PaneRow row()
 const std::vector<PaneRow> &paneTable()
 {
     static const std::vector<PaneRow> table{
-        row<GNPrintPagewrightCharGrid, PW_CharGridInspector>(),
-        row<GNPrintPagewrightFolder, PW_FolderInspector>(),
-        row<GNPrintPagewrightFontInfo, PW_FontInfoInspector>(),
-        row<GNPrintPagewrightFontSizes, PW_FontSizesInspector>(),
+        row<GNPrintPagewrightCharGrid, PW_CharGridPane>(),
+        row<GNPrintPagewrightFolder, PW_FolderPane>(),
+        row<GNPrintPagewrightFontInfo, PW_FontInfoPane>(),
+        row<GNPrintPagewrightFontSizes, PW_FontSizesPane>(),
         row<GNPrintPagewrightImage, PW_ImagePane>(),
-        row<GNPrintPagewrightRoundRectangle, PW_RoundRectangleInspector>(),
-        row<GNPrintPagewrightSizeAndSample, PW_SizeAndSampleInspector>(),
-        row<GNPrintPagewrightTextBlock, PW_TextInspector>(),
-        row<GNPrintPagewrightWaterfall, PW_WaterfallInspector>(),
-        row<GNPrintPagewrightBorderedFontList, PW_BorderedFontNameInspector>(),
-        row<GNPrintPagewrightSingleLineFontList, PW_SingleLineInspector>(),
-        row<GNPrintPagewrightFontListWithAlphabetDecorative, PW_DecorativeFontNameInspector>(),
+        row<GNPrintPagewrightRoundRectangle, PW_RoundRectanglePane>(),
+        row<GNPrintPagewrightSizeAndSample, PW_SizeAndSamplePane>(),
+        row<GNPrintPagewrightTextBlock, PW_TextPane>(),
+        row<GNPrintPagewrightWaterfall, PW_WaterfallPane>(),
+        row<GNPrintPagewrightBorderedFontList, PW_BorderedFontNamePane>(),
+        row<GNPrintPagewrightSingleLineFontList, PW_SingleLinePane>(),
+        row<GNPrintPagewrightFontListWithAlphabetDecorative, PW_DecorativeFontNamePane>(),
     };
     return table;
 }
@@ -92,7 +92,7 @@ QWidget *PW_FieldPaneHost::loadInterface()
     mUi->setupUi(view);
     view->setSizePolicy(view->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     mContentView = view;
-    loadPane(PW_FieldInspectorNAView::sharedInstance());
+    loadPane(PW_FieldPaneNAView::sharedInstance());
     return view;
 }
 
@@ -104,7 +104,7 @@ void PW_FieldPaneHost::registerObservers()
     observe(kWindowDidBecomeMainNotification, [this](const Notification &) {
         mFieldBeingInspected = GNSelectedLayoutFieldManager::defaultManager().selectedField();
         loadFieldView();
-        updateInspectorUI();
+        updatePaneUI();
     });
 }
 
@@ -112,7 +112,7 @@ void PW_FieldPaneHost::hostSelectionChanged(const Notification &notification)
 {
     mFieldBeingInspected = fieldOfNotification(notification);
     loadFieldView();
-    updateInspectorUI();
+    updatePaneUI();
 }
 
 void PW_FieldPaneHost::loadFieldView()
@@ -120,22 +120,22 @@ void PW_FieldPaneHost::loadFieldView()
     const auto field = fieldBeingInspected();
     PW_FieldPane *pane = paneForField(field.get());
     if (!pane)
-        PW_FieldInspectorNAView::sharedInstance().showNoteFor(field.get());
-    loadPane(pane ? *pane : PW_FieldInspectorNAView::sharedInstance());
+        PW_FieldPaneNAView::sharedInstance().showNoteFor(field.get());
+    loadPane(pane ? *pane : PW_FieldPaneNAView::sharedInstance());
 }
 
-void PW_FieldPaneHost::updateInspectorUI()
+void PW_FieldPaneHost::updatePaneUI()
 {
     const auto field = fieldBeingInspected();
     if (PW_FieldPane *pane = paneForField(field.get())) {
         pane->setFieldBeingInspected(field);
-        pane->updateInspectorUI();
+        pane->updatePaneUI();
     }
 }
 
 QSize PW_FieldPaneHost::largestViewSize()
 {
-    QWidget *view = inspectorView();
+    QWidget *view = propertyPaneView();
     if (!view)
         return {};
     // The host's own room around the pane, then the widest and the tallest
@@ -143,7 +143,7 @@ QSize PW_FieldPaneHost::largestViewSize()
     const QSize embedded = mBaseView ? mBaseView->sizeHint().expandedTo(mBaseView->minimumSizeHint()) : QSize(0, 0);
     const QSize frame = view->sizeHint() - embedded;
     QSize largest(0, 0);
-    std::vector<PW_FieldPane *> panes{&PW_FieldInspectorNAView::sharedInstance()};
+    std::vector<PW_FieldPane *> panes{&PW_FieldPaneNAView::sharedInstance()};
     for (const PaneRow &row : paneTable())
         panes.push_back(&row.pane());
     for (PW_FieldPane *pane : panes) {
@@ -174,10 +174,10 @@ void PW_FieldPaneHost::loadPane(PW_FieldPane &pane)
     mBaseView = pane.baseView();
     mContentView->layout()->addWidget(mBaseView);
     mBaseView->show();
-    sizeFieldWindowToFitInspectorView(mBaseView);
+    sizeFieldWindowToFitPaneView(mBaseView);
 }
 
-void PW_FieldPaneHost::sizeFieldWindowToFitInspectorView(QWidget *view)
+void PW_FieldPaneHost::sizeFieldWindowToFitPaneView(QWidget *view)
 {
     if (!view || !mContentView)
         return;

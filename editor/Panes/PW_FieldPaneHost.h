@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Panes/PW_InspectorBase.h"
+#include "editor/Panes/PW_PaneBase.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,14 +17,14 @@ class PW_FieldPaneHost;
 // (the not-applicable pane for a kind without one, or for no field) and
 // hands that pane the field. Only a selection change swaps panes; the
 // framework's requests refresh the pane shown.
-class PW_FieldPaneHost : public PW_InspectorBase
+class PW_FieldPaneHost : public PW_PaneBase
 {
     Q_OBJECT
 public:
     PW_FieldPaneHost();
     ~PW_FieldPaneHost() override;
 
-    void updateInspectorUI() override;
+    void updatePaneUI() override;
     // The view with the largest of the panes embedded: the panel grows to it
     // when such a field is selected.
     QSize largestViewSize() override;
@@ -42,7 +42,7 @@ private:
     void loadFieldView();
     void removeBaseView();
     void loadPane(PW_FieldPane &pane);
-    void sizeFieldWindowToFitInspectorView(QWidget *view);
+    void sizeFieldWindowToFitPaneView(QWidget *view);
 
     std::unique_ptr<Ui::PW_FieldPaneHost> mUi;
     QPointer<QWidget> mBaseView;

@@ -1,7 +1,7 @@
 #include "editor/Panes/PW_ImagePane.h"
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
-#include "editor/Panes/PW_InspectorControls.h"
+#include "editor/Panes/PW_PaneControls.h"
 #include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
@@ -43,7 +43,7 @@ PW_ImagePane::PW_ImagePane() : mUi(std::make_unique<Ui::PW_ImagePane>())
     delete mUi->grid->replaceWidget(mUi->mImageNameLabel, nameBox);
     nameLayout->addWidget(mUi->mImageNameLabel);
     nameLayout->addWidget(mProblemLabel);
-    using C = PW_InspectorControls;
+    using C = PW_PaneControls;
     const auto image = [this] { return std::dynamic_pointer_cast<GNPrintPagewrightImage>(fieldBeingInspected()); };
     connect(mUi->mChooseImageButton, &QPushButton::clicked, this, &PW_ImagePane::chooseImageAction);
     C::connectCheck(mUi->mStoreFileReferenceCheckbox, [image](bool on) {
@@ -218,7 +218,7 @@ void PW_ImagePane::showGiven(const std::shared_ptr<GNPrintPagewrightImage> &fiel
 {
     PW_ImagePane &pane = sharedInstance();
     if (pane.fieldBeingInspected() == field)
-        pane.updateInspectorUI();
+        pane.updatePaneUI();
 }
 
 void PW_ImagePane::showProblem(const GNPrintPagewrightImage &image)
@@ -238,9 +238,9 @@ void PW_ImagePane::showProblem(const GNPrintPagewrightImage &image)
     mProblemLabel->setToolTip(problem);
 }
 
-void PW_ImagePane::updateInspectorUI()
+void PW_ImagePane::updatePaneUI()
 {
-    using C = PW_InspectorControls;
+    using C = PW_PaneControls;
     const auto field = fieldBeingInspected();
     if (!field) {
         mProblemLabel->clear();

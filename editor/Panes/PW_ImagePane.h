@@ -22,7 +22,7 @@ public:
     static PW_ImagePane &sharedInstance();
     ~PW_ImagePane() override;
 
-    void updateInspectorUI() override;
+    void updatePaneUI() override;
 
     // Asks for a picture file and gives it to the inspected picture. A PDF
     // picture whose check takes a helper is read once checked, and a raster

@@ -7,7 +7,7 @@
 class GNPrintPagewrightDocument;
 class GNPrinterLayoutLayoutLayer;
 
-// The layers of the document the layers inspector follows, one row each, in
+// The layers of the document the layers pane follows, one row each, in
 // four columns: visibility, lock, name (with its colour) and the current
 // layer's marker. Rows can be dragged to another place; the drop is handed
 // to the mover, which reorders the document itself.

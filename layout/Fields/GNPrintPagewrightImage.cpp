@@ -648,7 +648,7 @@ QImage GNPrintPagewrightImage::transformedImage(std::function<void()> whenDrawnL
                                                 GNLayoutPictureReader::PdfDrawing *drawnState)
 {
     // Any change of the bounds, also one that did not pass setBounds (the
-    // bounds inspector's part setters), makes the copy out of date.
+    // bounds pane's part setters), makes the copy out of date.
     if (!mCachedImage.isNull() && mCachedFor == cacheKey())
         return mCachedImage;
     clearCachedImage();

@@ -125,7 +125,7 @@ public:
     QString pictureName() const;
     // The picture as a list of pictures left out names it: the file name,
     // or for a picture with no file its kind and the frame's place as the
-    // bounds inspector gives it ("Embedded picture at 72, 400 pt"), so
+    // bounds pane gives it ("Embedded picture at 72, 400 pt"), so
     // that two embedded pictures are told apart.
     QString leftOutPictureName() const;
     // Whether the picture the layout gives is still to be read: its

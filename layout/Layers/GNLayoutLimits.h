@@ -28,7 +28,7 @@
 //
 // Columns and sizes are kept as they were read, so a save loses nothing,
 // and bounded where they are drawn, whatever a field was given (by a file,
-// the inspector or a script): at most kMaxColumns columns, none narrower and
+// the pane or a script): at most kMaxColumns columns, none narrower and
 // no row of items lower than kSmallestDrawableSize, and no more than
 // kMaxItemsPerPage items on one page, so every loop over columns, rows and
 // items ends after what fits the field. (The font sizes of the kinds have
@@ -128,7 +128,7 @@ public:
     static int storedFieldCount(const QVariant &layer);
 
     // Values held to what a reader takes back, wherever they come in (an
-    // inspector, a gesture, a script, a paste): the origin within
+    // pane, a gesture, a script, a paste): the origin within
     // kMaxFieldPosition and the sides within kMaxFieldSide either way (what
     // is not a number counts as 0), a text cut at kMaxTextLength.
     static QRectF boundedFieldBounds(const QRectF &bounds);

@@ -198,8 +198,8 @@ void GNPrinterLayoutLayoutLayer::mouseUp(const GNLayoutMouseEvent &)
     if (mDragGuideRef.expired())
         return;
     mDragGuideRef.reset();
-    // The guide's drag is over: the inspectors show the selected field again
-    // (the bounds inspector stops showing the guide).
+    // The guide's drag is over: the panes show the selected field again
+    // (the bounds pane stops showing the guide).
     announceSelection();
 }
 

@@ -50,7 +50,7 @@ std::unique_ptr<GNLayoutGesture> GNPrinterLayoutLayoutLayer::selectAndTrackMouse
         return moveSelectedLayoutFieldsWithEvent(event);
     }
     if (selected) {
-        // Already selected: the inspectors are shown it again, whatever
+        // Already selected: the panes are shown it again, whatever
         // they were showing since (a guide, nothing).
         announceSelection(field);
         if (const int knob = field->knobUnderPoint(point))

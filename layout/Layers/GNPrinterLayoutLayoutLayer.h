@@ -123,10 +123,10 @@ public:
     void selectLayoutField(const FieldPtr &field);
     void deselectLayoutField(const FieldPtr &field);
     void clearSelection();
-    // Tells the inspectors again which field is selected: the one given, or
+    // Tells the panes again which field is selected: the one given, or
     // the most recently selected field still in the selection (no object
     // when none is). After a gesture that announced no field, or a click on
-    // a field already selected, every inspector shows the selection again.
+    // a field already selected, every pane shows the selection again.
     void announceSelection(const FieldPtr &field = nullptr);
 
     // ---- Drawing and tracking state ----

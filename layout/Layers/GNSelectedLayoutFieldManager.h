@@ -7,7 +7,7 @@ class GNPrinterLayoutField;
 class GNPrintPagewrightDocumentServices;
 class QObject;
 
-// The one object through which the editor's inspectors find the field to
+// The one object through which the editor's panes find the field to
 // edit (the most recently selected one) and the document being edited. It
 // holds both weakly: a field or document that has gone meanwhile is never
 // handed out.
@@ -22,7 +22,7 @@ public:
     // Puts the field at the front of the list (an earlier entry stays).
     void setSelectedField(const std::shared_ptr<GNPrinterLayoutField> &field);
 
-    // Whether the inspectors may show and edit the field: it is selected in
+    // Whether the panes may show and edit the field: it is selected in
     // the current layer of the document being edited (the one in front).
     // A field of another document, or one no longer selected, is not.
     bool isInspectable(const std::shared_ptr<GNPrinterLayoutField> &field) const;
@@ -33,7 +33,7 @@ public:
     void setLayoutFieldsDocument(const std::shared_ptr<GNPrintPagewrightDocumentServices> &document);
 
     // Posts "GNPrintLayoutFontPanelFontChanged" with the sender; the font
-    // inspectors observe it.
+    // panes observe it.
     void handleChangeFont(QObject *sender);
 
     // Back to the state of a fresh start (tests).

@@ -99,7 +99,7 @@ TOOLS = {
 TOOLS['TextBlock'] = ''.join(words(2, y, lens, INK) for y, lens in
                              ((3, [4, 3, 5]), (6, [5, 4, 2]), (9, [3, 5, 4]), (12, [4, 4])))
 
-INSPECTORS = {
+PROPERTY_PANES = {
     'Bounds': '<rect x="3.5" y="3.5" width="9" height="9" stroke-dasharray="1 1"/>'
         + bar(2, 2, 3, 3) + bar(11, 2, 3, 3) + bar(2, 11, 3, 3) + bar(11, 11, 3, 3),
     'Margins': frame() + '<rect x="4.5" y="4.5" width="7" height="7" stroke="%s"/>' % ACCENT,
@@ -177,8 +177,8 @@ def write(folder, name, text):
 
 for name, body in TOOLS.items():
     write('tools', name, svg(body))
-for name, body in INSPECTORS.items():
-    write('inspectors', name, svg(body))
+for name, body in PROPERTY_PANES.items():
+    write('panes', name, svg(body))
 for name in PANES:
     write('preferences', name, pane(name))
 write('apps', 'glyphnest', app_icon('#3a6fb7', GLYPHNEST))

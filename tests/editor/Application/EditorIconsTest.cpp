@@ -1,16 +1,16 @@
 // The editor's icons as a user sees them: the tool palette's icons and
-// names, the inspectors' headers and the preference panes.
+// names, the panes' headers and the preference panes.
 
 #include "MenuAndIconSupport.h"
 
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
-#include "editor/Panes/PW_Inspectors.h"
+#include "editor/Panes/PW_Panes.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
-#include "platform/Interface/Inspector.h"
-#include "platform/Interface/InspectorDeclaration.h"
-#include "platform/Interface/InspectorPanelController.h"
+#include "platform/Interface/Pane.h"
+#include "platform/Interface/PaneDeclaration.h"
+#include "platform/Interface/PanePanelController.h"
 #include "platform/Coding/StringTable.h"
 
 #include <QSet>
@@ -59,13 +59,13 @@ TEST(ToolPaletteIcons, EveryToolHasItsOwnIconAndItsKindsNameAsToolTip)
     EXPECT_EQ(drawings.size(), 28);
 }
 
-TEST(InspectorIcons, EveryInspectorHeaderAndPreferencePaneCarriesAnIcon)
+TEST(PaneIcons, EveryPaneHeaderAndPreferencePaneCarriesAnIcon)
 {
-    PW_Inspectors::initializeResources();
-    const auto declarations = InspectorDeclaration::listFromFile(PW_Inspectors::kDeclarationsPath);
+    PW_Panes::initializeResources();
+    const auto declarations = PaneDeclaration::listFromFile(PW_Panes::kDeclarationsPath);
     ASSERT_EQ(declarations.size(), 11);
     {
-        InspectorPanelController panels(declarations, &PW_Inspectors::makeInspector, QStringLiteral("TestIconPanels"));
+        PanePanelController panels(declarations, &PW_Panes::makePane, QStringLiteral("TestIconPanels"));
         for (const QString &group : panels.groups())
             ASSERT_TRUE(panels.panel(group));
         for (const auto &declaration : declarations) {

@@ -11,10 +11,10 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
-#include "editor/Panes/PW_Inspectors.h"
+#include "editor/Panes/PW_Panes.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
-#include "platform/Interface/InspectorPanelController.h"
+#include "platform/Interface/PanePanelController.h"
 #include "platform/Interface/PanelFrames.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 #include "platform/Foundation/UserDefaults.h"
@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(activate(mWindow));
     }
     void TearDown() override { EditorTestSupport::quitWithoutQuestions(mApp); }
-    InspectorPanelController &inspectors() { return PW_Inspectors::sharedController(); }
+    PanePanelController &propertyPanes() { return PW_Panes::sharedController(); }
     GNPrintPagewrightToolPaletteController *palette()
     {
         return GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
@@ -102,10 +102,10 @@ TEST_F(EditorShell, TheWindowMenuListsEveryPanelCheckedWhileShown)
     for (QAction *action : menu->actions())
         names.append(action->objectName());
     QStringList expected{QStringLiteral("ToolsPanelAction")};
-    for (const QString &group : inspectors().groups())
+    for (const QString &group : propertyPanes().groups())
         expected.append(group + QStringLiteral("PanelAction"));
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(inspectors().groups().size(), 5);
+    EXPECT_EQ(propertyPanes().groups().size(), 5);
     for (QAction *action : menu->actions()) {
         EXPECT_TRUE(action->isChecked()) << action->text().toStdString();
         EXPECT_EQ(action->isEnabled(), action->objectName() != QLatin1String("LayersPanelAction"));
@@ -126,9 +126,9 @@ TEST_F(EditorShell, TheWindowMenuListsEveryPanelCheckedWhileShown)
 
 TEST_F(EditorShell, PanelKeysToggleFromAnyWindowAndBringAHiddenPanelBack)
 {
-    QWidget *text = inspectors().panel(QStringLiteral("Text"));
-    QWidget *geometry = inspectors().panel(QStringLiteral("Geometry"));
-    QWidget *layers = inspectors().panel(QStringLiteral("Layers"));
+    QWidget *text = propertyPanes().panel(QStringLiteral("Text"));
+    QWidget *geometry = propertyPanes().panel(QStringLiteral("Geometry"));
+    QWidget *layers = propertyPanes().panel(QStringLiteral("Layers"));
     ASSERT_TRUE(text && geometry && layers);
     ASSERT_TRUE(text->isVisible());
     const Qt::KeyboardModifiers keys = Qt::ControlModifier | Qt::AltModifier;
@@ -136,7 +136,7 @@ TEST_F(EditorShell, PanelKeysToggleFromAnyWindowAndBringAHiddenPanelBack)
     // From the document window.
     QTest::keyClick(mWindow, Qt::Key_2, keys);
     EXPECT_FALSE(text->isVisible());
-    EXPECT_FALSE(inspectors().toggleAction(QStringLiteral("Text"))->isChecked());
+    EXPECT_FALSE(propertyPanes().toggleAction(QStringLiteral("Text"))->isChecked());
     QTest::keyClick(mWindow, Qt::Key_2, keys);
     EXPECT_TRUE(text->isVisible());
 
@@ -156,15 +156,15 @@ TEST_F(EditorShell, PanelKeysToggleFromAnyWindowAndBringAHiddenPanelBack)
     // The pinned Layers panel stays, its entry checked and dimmed.
     QTest::keyClick(mWindow, Qt::Key_5, keys);
     EXPECT_TRUE(layers->isVisible());
-    EXPECT_TRUE(inspectors().toggleAction(QStringLiteral("Layers"))->isChecked());
-    EXPECT_FALSE(inspectors().toggleAction(QStringLiteral("Layers"))->isEnabled());
+    EXPECT_TRUE(propertyPanes().toggleAction(QStringLiteral("Layers"))->isChecked());
+    EXPECT_FALSE(propertyPanes().toggleAction(QStringLiteral("Layers"))->isEnabled());
 }
 
 TEST_F(EditorShell, PanelsStandOnScreenEachInAPlaceOfItsOwn)
 {
     QList<QWidget *> panels{palette()};
-    for (const QString &group : inspectors().groups())
-        panels.append(inspectors().panel(group));
+    for (const QString &group : propertyPanes().groups())
+        panels.append(propertyPanes().panel(group));
     const QRect screen = QApplication::primaryScreen()->availableGeometry();
     QSet<QPoint> corners;
     for (QWidget *panel : panels) {
@@ -215,7 +215,7 @@ TEST_F(EditorShell, MenuKeysPressedInAPanelActOnTheLastDocumentWindow)
     auto document = mWindow->document();
     auto field = addField(*document, QRectF(100, 100, 50, 50));
     document->currentLayoutLayer()->selectLayoutField(field);
-    QWidget *layers = inspectors().panel(QStringLiteral("Layers"));
+    QWidget *layers = propertyPanes().panel(QStringLiteral("Layers"));
     ASSERT_TRUE(activate(layers));
 
     // An arrow nudges the selection.
@@ -254,8 +254,8 @@ TEST_F(EditorShell, QuitWithUnsavedWorkCancelledKeepsEverything)
     EXPECT_EQ(mApp.windows().size(), 1);
     EXPECT_TRUE(mWindow->isVisible());
     EXPECT_TRUE(palette()->isVisible());
-    for (const QString &group : inspectors().groups())
-        EXPECT_TRUE(inspectors().panel(group)->isVisible()) << group.toStdString();
+    for (const QString &group : propertyPanes().groups())
+        EXPECT_TRUE(propertyPanes().panel(group)->isVisible()) << group.toStdString();
     EXPECT_TRUE(mWindow->document()->isModified());
 }
 
@@ -264,20 +264,20 @@ TEST_F(EditorShell, QuitAnsweredDontSaveEndsTheRunAndSavesThePanelFrames)
     auto field = addField(*mWindow->document(), QRectF(100, 100, 50, 50));
     field->setFillColor(Qt::red);
     auto &defaults = UserDefaults::standardUserDefaults();
-    defaults.removeObjectForKey(PW_Inspectors::kDefaultsKey);
+    defaults.removeObjectForKey(PW_Panes::kDefaultsKey);
     defaults.removeObjectForKey(GNPrintPagewrightAppController::kToolPaletteFrameKey);
-    inspectors().panel(QStringLiteral("Text"))->move(300, 200);
-    const QRect textFrame = inspectors().panel(QStringLiteral("Text"))->geometry();
+    propertyPanes().panel(QStringLiteral("Text"))->move(300, 200);
+    const QRect textFrame = propertyPanes().panel(QStringLiteral("Text"))->geometry();
 
     mResponder.answerAlert(QStringLiteral("Don't Save"), QStringLiteral("Untitled"));
     EXPECT_EQ(runLoopWith([this] { mWindow->action("actionQuit")->trigger(); }), 0);
     EXPECT_TRUE(mApp.isTerminating());
     EXPECT_TRUE(mApp.windows().isEmpty());
     EXPECT_FALSE(palette()->isVisible());
-    for (const QString &group : inspectors().groups())
-        EXPECT_FALSE(inspectors().panel(group)->isVisible()) << group.toStdString();
+    for (const QString &group : propertyPanes().groups())
+        EXPECT_FALSE(propertyPanes().panel(group)->isVisible()) << group.toStdString();
     // Where the panels stood is kept for the next run.
-    const QVariantMap saved = defaults.objectForKey(PW_Inspectors::kDefaultsKey).toMap();
+    const QVariantMap saved = defaults.objectForKey(PW_Panes::kDefaultsKey).toMap();
     EXPECT_EQ(saved.size(), 5);
     EXPECT_EQ(saved.value(QStringLiteral("Text")).toMap().value(QStringLiteral("Frame")).toString(),
               QStringLiteral("{{%1, %2}, {%3, %4}}")

@@ -1,7 +1,7 @@
 // Pagewright as a new user meets it: the panels' first places on a wide
 // screen (and as the Field panel changes panes, and as a second document
-// opens), the inspectors after page gestures that involve guides, text typed
-// into an inspector kept as a change of the document, the version in the
+// opens), the panes after page gestures that involve guides, text typed
+// into an pane kept as a change of the document, the version in the
 // about panel, alerts in the palette's words, and scripts answered while an
 // alert waits for the person.
 
@@ -14,8 +14,8 @@
 #include "editor/Application/GNPrintPagewrightAboutPanelController.h"
 #include "editor/Application/GNPrintPagewrightApplication.h"
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
-#include "editor/Panes/PW_InspectorBase.h"
-#include "editor/Panes/PW_Inspectors.h"
+#include "editor/Panes/PW_PaneBase.h"
+#include "editor/Panes/PW_Panes.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNRulerView.h"
@@ -28,7 +28,7 @@
 #include "layout/Fields/GNPrintPagewrightWaterfall.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "platform/Files/AliasRecord.h"
-#include "platform/Interface/InspectorPanelController.h"
+#include "platform/Interface/PanePanelController.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QApplication>
@@ -127,7 +127,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
         mPage = mWindow->layoutFieldView();
     }
-    InspectorPanelController &inspectors() { return PW_Inspectors::sharedController(); }
+    PanePanelController &propertyPanes() { return PW_Panes::sharedController(); }
     QString path(const char *name) const { return mTemp.filePath(QString::fromLatin1(name)); }
     // Layouts of one rectangle each, opened together at the start as the
     // program opens the files it is given.
@@ -162,16 +162,16 @@ protected:
         mouse(target, QEvent::MouseMove, to, modifiers);
         mouse(target, QEvent::MouseButtonRelease, to, modifiers);
     }
-    // The inspectors that show one field, by class name, with the field
+    // The panes that show one field, by class name, with the field
     // each shows.
     QMap<QString, GNPrinterLayoutField *> inspected()
     {
         QMap<QString, GNPrinterLayoutField *> shown;
-        for (Inspector *inspector : inspectors().inspectors()) {
-            const QString name = QString::fromLatin1(inspector->metaObject()->className());
-            if (name == QLatin1String("PW_AlignmentInspector") || name == QLatin1String("PW_LayersInspector"))
+        for (Pane *propertyPane : propertyPanes().propertyPanes()) {
+            const QString name = QString::fromLatin1(propertyPane->metaObject()->className());
+            if (name == QLatin1String("PW_AlignmentPane") || name == QLatin1String("PW_LayersPane"))
                 continue; // they show the selection and the layers, never one field
-            if (auto *field = qobject_cast<PW_InspectorBase *>(inspector))
+            if (auto *field = qobject_cast<PW_PaneBase *>(propertyPane))
                 shown.insert(name, field->fieldBeingInspected().get());
         }
         return shown;
@@ -179,8 +179,8 @@ protected:
     QList<QWidget *> panels()
     {
         QList<QWidget *> list{GNPrintPagewrightToolPaletteController::sharedToolPaletteController()};
-        for (const QString &group : inspectors().groups())
-            list.append(inspectors().panel(group));
+        for (const QString &group : propertyPanes().groups())
+            list.append(propertyPanes().panel(group));
         return list;
     }
 
@@ -244,10 +244,10 @@ TEST_F(EditorPanelsAndEdits, AtFirstStartNoPanelOrWindowCoversAnotherOnAWideScre
     expectApart("with a second document");
 }
 
-// A guide pulled from a ruler, then a field dragged: every inspector shows
+// A guide pulled from a ruler, then a field dragged: every pane shows
 // the field, as it does after a plain click on it. Also after a shift-click
 // left one field of two selected.
-TEST_F(EditorPanelsAndEdits, AfterGuideAndFieldDragsEveryInspectorShowsTheSelectedField)
+TEST_F(EditorPanelsAndEdits, AfterGuideAndFieldDragsEveryPaneShowsTheSelectedField)
 {
     start();
     auto rectangle = add<GNPrintPagewrightRectangle>(QRectF(100, 100, 120, 80));
@@ -263,12 +263,12 @@ TEST_F(EditorPanelsAndEdits, AfterGuideAndFieldDragsEveryInspectorShowsTheSelect
     EXPECT_EQ(rectangle->bounds().topLeft(), QPointF(120, 110));
     for (const auto &[name, field] : inspected().asKeyValueRange())
         EXPECT_EQ(field, rectangle.get()) << name.toStdString();
-    QWidget *fillView = inspectors().inspector(QStringLiteral("PW_FillInspector"))->inspectorView();
-    QWidget *strokeView = inspectors().inspector(QStringLiteral("PW_StrokeInspector"))->inspectorView();
+    QWidget *fillView = propertyPanes().propertyPane(QStringLiteral("PW_FillPane"))->propertyPaneView();
+    QWidget *strokeView = propertyPanes().propertyPane(QStringLiteral("PW_StrokePane"))->propertyPaneView();
     EXPECT_TRUE(fillView->findChild<QCheckBox *>(QStringLiteral("mFillCheckbox"))->isEnabled());
     EXPECT_TRUE(strokeView->findChild<QCheckBox *>(QStringLiteral("mStrokeCheckbox"))->isEnabled());
 
-    // Both selected, then one shift-clicked away: the inspectors show none
+    // Both selected, then one shift-clicked away: the panes show none
     // until the remaining one is dragged.
     drag(mPage, QPointF(350, 140), QPointF(350, 140), Qt::ShiftModifier);
     drag(mPage, QPointF(350, 140), QPointF(350, 140), Qt::ShiftModifier);
@@ -279,16 +279,16 @@ TEST_F(EditorPanelsAndEdits, AfterGuideAndFieldDragsEveryInspectorShowsTheSelect
     EXPECT_EQ(other->bounds().topLeft(), QPointF(300, 100));
 }
 
-// Text typed in the Text inspector is a change of the document: the title
+// Text typed in the Text pane is a change of the document: the title
 // marks it, Close asks, and Save keeps the text. It is no undo step.
-TEST_F(EditorPanelsAndEdits, TextTypedInTheTextInspectorIsAChangeCloseAsksAbout)
+TEST_F(EditorPanelsAndEdits, TextTypedInTheTextPaneIsAChangeCloseAsksAbout)
 {
     start();
     auto alphabet = add<GNPrintPagewrightAlphabet>(QRectF(50, 50, 300, 100));
     drag(mPage, QPointF(60, 60), QPointF(60, 60));
     ASSERT_FALSE(mWindow->document()->isModified());
-    auto *text = inspectors().inspector(QStringLiteral("PW_Alphabet_TextInspector"))
-                     ->inspectorView()
+    auto *text = propertyPanes().propertyPane(QStringLiteral("PW_Alphabet_TextPane"))
+                     ->propertyPaneView()
                      ->findChild<QPlainTextEdit *>(QStringLiteral("mAlphabetTextTextField"));
     ASSERT_TRUE(text);
     text->setFocus();
@@ -337,7 +337,7 @@ TEST_F(EditorPanelsAndEdits, TheAboutPanelShowsTheVersionOfTheBuild)
 }
 
 // A layout with an over-long text opens with the rest and says what was
-// left out in the words of the tool palette and the inspectors.
+// left out in the words of the tool palette and the panes.
 TEST_F(EditorPanelsAndEdits, AnOverLongTextIsReportedInThePalettesWords)
 {
     start();
@@ -470,11 +470,11 @@ TEST_F(EditorPanelsAndEdits, AfterOpenAndNewTypingInGeometryChangesNoDocument)
     start();
     auto first = add<GNPrintPagewrightRectangle>(QRectF(100, 100, 120, 80));
     drag(mPage, QPointF(150, 140), QPointF(150, 140)); // selected, as the user clicks it
-    ASSERT_EQ(inspected().value(QStringLiteral("PW_BoundsInspector")), first.get());
+    ASSERT_EQ(inspected().value(QStringLiteral("PW_BoundsPane")), first.get());
     const QString layout = path("opened.gnly");
     writeOneFieldLayout(layout, QSizeF(612, 792), QRectF(50, 60, 70, 80));
-    QLineEdit *x = inspectors().inspector(QStringLiteral("PW_BoundsInspector"))
-                       ->inspectorView()
+    QLineEdit *x = propertyPanes().propertyPane(QStringLiteral("PW_BoundsPane"))
+                       ->propertyPaneView()
                        ->findChild<QLineEdit *>(QStringLiteral("mHorPositionTextField"));
     ASSERT_TRUE(x);
     const auto typeX = [x] {
@@ -647,18 +647,18 @@ TEST_F(EditorPanelsAndEdits, ExportStartsInTheLayoutsFolder)
     mResponder.verify();
 }
 
-// The Text inspector follows the window in front: another window brought
+// The Text pane follows the window in front: another window brought
 // forward (or the one in front closed) shows its selection or nothing, and
 // what is typed reaches only a field selected in the window in front.
-TEST_F(EditorPanelsAndEdits, TheTextInspectorFollowsTheWindowInFront)
+TEST_F(EditorPanelsAndEdits, TheTextPaneFollowsTheWindowInFront)
 {
     start();
     auto first = add<GNPrintPagewrightAlphabet>(QRectF(50, 50, 300, 100));
     first->setTextText(QStringLiteral("first window"));
     mWindow->document()->markSaved();
     drag(mPage, QPointF(60, 60), QPointF(60, 60));
-    auto *text = inspectors().inspector(QStringLiteral("PW_Alphabet_TextInspector"))
-                     ->inspectorView()
+    auto *text = propertyPanes().propertyPane(QStringLiteral("PW_Alphabet_TextPane"))
+                     ->propertyPaneView()
                      ->findChild<QPlainTextEdit *>(QStringLiteral("mAlphabetTextTextField"));
     ASSERT_TRUE(text);
     ASSERT_EQ(text->toPlainText(), QStringLiteral("first window"));
@@ -691,7 +691,7 @@ TEST_F(EditorPanelsAndEdits, TheTextInspectorFollowsTheWindowInFront)
     EXPECT_FALSE(mWindow->document()->isModified());
     EXPECT_FALSE(opened->document()->isModified());
 
-    // Its own field selected, the inspector shows and edits that one.
+    // Its own field selected, the pane shows and edits that one.
     opened->document()->currentLayoutLayer()->selectLayoutField(second);
     EXPECT_EQ(text->toPlainText(), QStringLiteral("second window"));
     EXPECT_TRUE(text->isEnabled());

@@ -287,7 +287,7 @@ TEST_F(HostileLayouts, ALayoutOfTheWrongShapeIsCalledDamagedNotLarge)
 
 TEST_F(HostileLayouts, ColumnsAndItemsGivenLaterAreDrawnOnlyAsFarAsTheyFit)
 {
-    // A value no file can bring, given as the inspector or a script would.
+    // A value no file can bring, given as the pane or a script would.
     const auto read = GNLayoutDocumentReader::readLayers(oneField(field(QStringLiteral("FontList"))));
     ASSERT_EQ(read.errorCode, 0);
     const auto list = read.layers.first()->layoutFields().first();

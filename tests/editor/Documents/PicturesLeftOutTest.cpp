@@ -125,7 +125,7 @@ TEST_F(PicturesLeftOut, ExportsAreWrittenAndNameEveryPictureLeftOutApart)
         const QStringList lines = listed(mResponder.asked().last(), heading);
         ASSERT_EQ(lines.size(), 3) << mResponder.asked().last().text.toStdString();
         // The file by its name as before; the embedded ones by their
-        // frames' places, as the bounds inspector gives them.
+        // frames' places, as the bounds pane gives them.
         const QStringList named{QStringLiteral("tiling.pdf: "), QStringLiteral("Embedded picture at 40, 60 pt: "),
                                 QStringLiteral("Embedded picture at 40, 300.5 pt: ")};
         for (const QString &name : named) {

@@ -1,6 +1,6 @@
 // The page view draws its fields from pictures kept for the zoom: what it
 // shows is what drawing every field directly shows, at each zoom chosen in
-// the window's pop-up, after an inspector's change and its undo from the
+// the window's pop-up, after an pane's change and its undo from the
 // Edit menu, and after a field moves; the pictures of one zoom stay within
 // their byte limit.
 
@@ -96,7 +96,7 @@ TEST_F(PageFieldPictures, AChangeAndItsUndoFromTheEditMenuShowTheFieldAsItIsNow)
     const auto textBlock = mFields.at(5);
     const auto fontName = mFields.at(4);
 
-    // The calls the inspectors make.
+    // The calls the panes make.
     textBlock->setTextFontSize(textBlock->textFontSize() + 9);
     fontName->setFontNameColor(Qt::darkRed);
     textBlock->setTextText(QStringLiteral("Pack my box"));

@@ -92,7 +92,7 @@ TEST_F(SpecimenFieldsPage, ChangedTextsSizesRowsAndPreviewFontShowAsTheyAreNow)
     auto waterfall = std::static_pointer_cast<GNPrintPagewrightWaterfall>(mFields.at(0));
     auto grid = std::static_pointer_cast<GNPrintPagewrightCharGrid>(mFields.at(1));
     auto info = std::static_pointer_cast<GNPrintPagewrightFontInfo>(mFields.at(2));
-    // The calls the inspectors make, one at a time; each shows.
+    // The calls the panes make, one at a time; each shows.
     const std::pair<const char *, std::function<void()>> changes[] = {
         {"sample text", [&] { waterfall->setTextText(QStringLiteral("Pack my box with five dozen jugs")); }},
         {"a size row", [&] { waterfall->setShowSize(9, false); }},

@@ -467,7 +467,7 @@ TEST(ImageField, AnyBoundsChangeDropsTheEditorsCopy)
     image->setBounds(QRectF(0, 0, 60, 50));
     EXPECT_FALSE(image->hasCachedImage());
     EXPECT_EQ(image->transformedImage().size(), QSize(120, 100));
-    // The bounds inspector's part setters bypass setBounds.
+    // The bounds pane's part setters bypass setBounds.
     image->setWidthPosition(80);
     EXPECT_EQ(image->transformedImage().size(), QSize(160, 100));
     image->setFlippedHorizontally(true);

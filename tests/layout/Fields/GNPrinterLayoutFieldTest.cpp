@@ -287,7 +287,7 @@ TEST_F(FieldInDocumentTest, SizesPositionsAndTextsAreHeldToWhatAReaderTakesBack)
         {"set whole", [](Field &f) { f.setBoundsWithinLimits(QRectF(-1e9, 5e5, 1e7, -1e7)); }, QRectF(-far, far, side, -side)},
         {"moved far", [](Field &f) { f.moveBy(QPointF(1e6, -1e6)); }, QRectF(far, -far, 100, 50)},
         {"a knob dragged far", [](Field &f) { f.resizeByMovingKnob(8, QPointF(1e6, 1e6)); }, QRectF(10, 20, side, side)},
-        {"by the bounds inspector", [](Field &f) { f.setHorPosition(1e5); f.setWidthPosition(-1e5); },
+        {"by the bounds pane", [](Field &f) { f.setHorPosition(1e5); f.setWidthPosition(-1e5); },
          QRectF(far, 20, -side, 50)},
         {"by a script", [](Field &f) { f.setYPosition(-1e5); f.setHeight(1e5); }, QRectF(10, -far, 100, side)},
         {"not a number", [](Field &f) { f.setBoundsWithinLimits(QRectF(qQNaN(), 20, qInf(), 50)); }, QRectF(0, 20, 1, 50)},

@@ -79,7 +79,7 @@ TEST(ThemedSvgIconEngine, EveryProjectIconDrawsAtSixteenAndThirtyTwoPixels)
 {
     ThemedSvgIconEngine::icon(QString()); // makes the icon resources available
     int seen = 0;
-    for (const QString &folder : {"tools", "inspectors", "preferences", "apps"}) {
+    for (const QString &folder : {"tools", "panes", "preferences", "apps"}) {
         const QDir dir(QStringLiteral(":/icons/") + folder);
         for (const QString &name : dir.entryList({QStringLiteral("*.svg")})) {
             const QIcon icon = ThemedSvgIconEngine::icon(dir.filePath(name));
@@ -88,6 +88,6 @@ TEST(ThemedSvgIconEngine, EveryProjectIconDrawsAtSixteenAndThirtyTwoPixels)
             ++seen;
         }
     }
-    // The arrow and 27 kinds, 11 inspectors, 9 panes, 2 programs and the layout document.
+    // The arrow and 27 kinds, 11 panes, 9 panes, 2 programs and the layout document.
     EXPECT_EQ(seen, 28 + 11 + 9 + 3);
 }
