@@ -93,9 +93,7 @@ QImage GNPrintPagewrightImage::imageWithPixels(const QSize &needed, bool keep, c
     // On the screen the pixels at hand are drawn till the larger ones come.
     if (redraw && redecodesLater(needed, redraw))
         return mImage;
-    if (mImageDigest.isEmpty())
-        mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
-    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(mImageData, needed, mImageDigest);
+    const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(mImageData, needed, imageDigest());
     if (picture.isNull())
         return mImage;
     // The same picture at more pixels: no edit of the document.
@@ -114,9 +112,7 @@ QImage GNPrintPagewrightImage::decodeCheckedPicture(const QSize &needed, bool ke
             giveUpPicture(refusal, tooCostly);
         return mImage;
     }
-    if (mImageDigest.isEmpty())
-        mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
-    return takeDecodedPicture(GNLayoutPictureReader::readData(mImageData, needed, mImageDigest), keepWhole);
+    return takeDecodedPicture(GNLayoutPictureReader::readData(mImageData, needed, imageDigest()), keepWhole);
 }
 
 QImage GNPrintPagewrightImage::takeDecodedPicture(const GNLayoutPictureReader::Picture &picture, bool keepWhole)
@@ -141,12 +137,10 @@ bool GNPrintPagewrightImage::decodesLater(const QSize &needed, std::function<voi
         return true;
     if (mPdfPage || !mImage.isNull() || mImageData.isEmpty())
         return false;
-    if (mImageDigest.isEmpty())
-        mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
     // Let go of when the picture changes or the field goes.
     mDecodingAt = decodedSize(needed);
     mDecoding = GNLayoutPictureQueue::decodeLater(
-        mImageData, mImageDigest, mDecodingAt,
+        mImageData, imageDigest(), mDecodingAt,
         [weak = weak_from_this(), redraw = std::move(redraw)](const GNLayoutPictureReader::Picture &picture) {
             if (const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(weak.lock())) {
                 field->mDecoding.reset();
@@ -168,11 +162,9 @@ bool GNPrintPagewrightImage::redecodesLater(const QSize &needed, std::function<v
     if (mDecoding && mDecodingAt.width() >= needed.width() && mDecodingAt.height() >= needed.height())
         return true;
     GNLayoutPictureQueue::letGo(std::exchange(mDecoding, nullptr));
-    if (mImageDigest.isEmpty())
-        mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
     mDecodingAt = needed;
     mDecoding = GNLayoutPictureQueue::decodeLater(
-        mImageData, mImageDigest, needed,
+        mImageData, imageDigest(), needed,
         [weak = weak_from_this(), redraw = std::move(redraw)](const GNLayoutPictureReader::Picture &picture) {
             const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(weak.lock());
             if (!field)
@@ -191,6 +183,13 @@ bool GNPrintPagewrightImage::redecodesLater(const QSize &needed, std::function<v
             redraw();
         });
     return true;
+}
+
+const QByteArray &GNPrintPagewrightImage::imageDigest()
+{
+    if (mImageDigest.isEmpty())
+        mImageDigest = GNLayoutPictureReader::digestOf(mImageData);
+    return mImageDigest;
 }
 
 void GNPrintPagewrightImage::giveUpPicture(const QString &reason, bool tooCostly)

@@ -245,6 +245,8 @@ private:
     // Keeps the picture decoded from the picture checked when read, as
     // decodeCheckedPicture() says, or gives it up.
     QImage takeDecodedPicture(const GNLayoutPictureReader::Picture &picture, bool keepWhole);
+    // mImageDigest, worked out now if it was not yet.
+    const QByteArray &imageDigest();
     // The picture checked when read and not decoded yet, drawn for the
     // screen: decoded at needed pixels on a worker thread unless it is
     // already (GNLayoutPictureQueue::decodeLater), kept as a drawing would
