@@ -285,8 +285,9 @@ QPrinter *pdfPrinter(QPrinter &printer, const QString &pdf)
     return &printer;
 }
 
-// Pagewright: opened, its page drawn once as the page view draws it at
-// twice the size, and printed.
+// Pagewright: opened, its page drawn as the page view draws it at
+// twice the size (again once its PDF pictures have come, as the window
+// does), and printed.
 void BM_Pagewright(benchmark::State &state, const QString &name)
 {
     const QString pdf = gScratch->filePath(name + QStringLiteral(".pagewright.pdf"));
@@ -307,17 +308,21 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
         state.counters["open_ms"] = double(opening.elapsed());
         state.counters["open_decodes"] = double(GNLayoutPictureReader::decodeCount() - decodesBefore);
         if (opened) {
-            QImage page(1224, 1584, QImage::Format_ARGB32_Premultiplied);
-            QPainter painter(&page);
-            painter.scale(2, 2);
-            document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
-            painter.end();
+            const auto drawPage = [&document] {
+                QImage page(1224, 1584, QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&page);
+                painter.scale(2, 2);
+                document->currentLayoutLayer()->draw(painter, QRectF(0, 0, 612, 792), nullptr);
+            };
+            drawPage();
             // PDF pictures are drawn for the screen in the background: the
-            // page is seen whole once they are (screen_ms).
+            // page is seen whole once they are (screen_ms), and drawn again
+            // as the window does when they come.
             QElapsedTimer screen;
             screen.start();
             while (GNPdfPictureProcess::drawingsLater() > 0)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            drawPage();
             state.counters["screen_ms"] = double(screen.elapsed());
             QElapsedTimer printing;
             printing.start();
