@@ -257,14 +257,18 @@ public:
         mLimitMilliseconds = qint64(mOwnCpuSeconds) * 1000;
         if (mScreen) {
             // A document's drawing for the screen takes from the document's
-            // total (its drawer tells the total what it spent).
-            if (mScreen->millisecondsLeft() < 1000) {
+            // total (its drawer tells the total what it spent), but not
+            // what the drawings waiting after it keep; none starts with
+            // less than a second, so a flood of pictures does not start a
+            // helper each for ever smaller parts of what is left.
+            const qint64 mayTake = mScreen->millisecondsForNext();
+            if (mayTake < 1000) {
                 mResult.tooCostly = true;
                 mResult.pastTotal = true;
                 fail(mScreen->tooCostlyText());
                 return false;
             }
-            mLimitMilliseconds = std::min(mLimitMilliseconds, mScreen->millisecondsLeft());
+            mLimitMilliseconds = std::min(mLimitMilliseconds, mayTake);
         } else if (tTotal) {
             // What the pictures still to come keep of the total is not
             // this one's to take; a picture that keeps a share has at
@@ -774,6 +778,18 @@ void GNPdfPictureProcess::ScreenTotal::drawingEnded(qint64 milliseconds)
         mDrawings = 0;
         mLeft = qint64(mSeconds) * 1000;
     }
+}
+
+qint64 GNPdfPictureProcess::ScreenTotal::shareMilliseconds() const
+{
+    if (mDrawings <= 0 || mLeft <= 0)
+        return 0;
+    return std::min(kPictureShareMilliseconds, mLeft / (2 * qint64(mDrawings)));
+}
+
+qint64 GNPdfPictureProcess::ScreenTotal::millisecondsForNext() const
+{
+    return mLeft - shareMilliseconds() * std::max(0, mDrawings - 1);
 }
 
 bool GNPdfPictureProcess::ScreenTotal::refused(const std::shared_ptr<const void> &picture) const

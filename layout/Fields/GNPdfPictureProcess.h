@@ -180,9 +180,10 @@ public:
     // What the PDF pictures one open document shows on the screen may take
     // together, as a print's pictures a PictureTotal: the drawings asked for
     // while others of the document still wait or run share cpuSeconds of
-    // processor time; one asked for past it is refused without being drawn,
-    // and the picture is remembered as refused, so it is not asked for
-    // again. Once the document's drawings are all done, the next ones
+    // processor time, each keeping a share of it until it starts, so the
+    // order they come in does not decide which cheap picture is left out;
+    // one that would start past it is refused without being drawn, and the
+    // picture is remembered as refused, so it is not asked for again. Once the document's drawings are all done, the next ones
     // (another page shown, another zoom) have the whole of it again: the
     // pictures drawn for one showing cost no more than one print of them.
     // Lives on the event loop's thread.
@@ -198,6 +199,14 @@ public:
         // processor time it took.
         void drawingAsked();
         void drawingEnded(qint64 milliseconds);
+        // What each drawing asked for and not ended keeps of what is left
+        // until it starts, as a print's pictures keep their shares: half
+        // of an even part of it, at most kPictureShareMilliseconds. The
+        // next drawing to start may take what is left less what the others
+        // keep, so a picture that costs no more than its share is shown
+        // whatever the drawings before it took.
+        qint64 shareMilliseconds() const;
+        qint64 millisecondsForNext() const;
         // Whether a picture (anything standing for it, its page) was
         // refused for the total; refuse() remembers it so.
         bool refused(const std::shared_ptr<const void> &picture) const;

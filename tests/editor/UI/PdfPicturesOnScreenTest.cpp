@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +152,43 @@ TEST_F(PdfPicturesOnScreen, AnOpenDocumentsPicturesTogetherTakeNoMoreThanItsTota
     EXPECT_GT(bluePixels(painted()), 5000);
     EXPECT_FALSE(blue->isPictureMissing());
     EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 3u);
+}
+
+TEST_F(PdfPicturesOnScreen, ACheapPictureIsShownAndPrintedWhateverCostlyOnesWereDrawnBeforeIt)
+{
+    // Three pictures each stopped by its own second, drawn before an honest
+    // one, in a document whose pictures on the screen get three seconds
+    // together: the costly ones leave the honest one what it keeps of the
+    // total, so it shows, and the print has it too. (Before, the costly
+    // ones took the whole total, and the honest one showed and printed as
+    // too costly.)
+    const GNPdfPictureProcess::ScopedHelperLimit limit(1);
+    mDocument->setScreenPictureTotal(std::make_shared<GNPdfPictureProcess::ScreenTotal>(3));
+    for (int i = 0; i < 3; ++i)
+        picture(QStringLiteral("tiling%1.pdf").arg(i), PdfPictureFixtures::tilingPattern() + "% " + QByteArray::number(i) + '\n',
+                QRectF(40 + 180 * i, 60, 160, 160));
+    const auto blue = picture(QStringLiteral("blue.pdf"), PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f"),
+                              QRectF(60, 420, 160, 80));
+    const quint64 started = GNPdfPictureProcess::drawingsStarted();
+    painted();
+    ASSERT_TRUE(drawingsDone());
+    QCoreApplication::processEvents();
+    const QImage shown = painted();
+    // Two costly ones were drawn until their limit stopped them; the third
+    // would have had less than a second without what the honest one keeps,
+    // and was refused without being drawn; the honest one was drawn.
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 3u);
+    EXPECT_FALSE(blue->isPictureMissing()) << blue->missingPictureReason().toStdString();
+    EXPECT_GT(bluePixels(shown), 5000);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(mFolder.filePath(QStringLiteral("printed.pdf")));
+    QString error;
+    QStringList leftOut;
+    ASSERT_TRUE(mDocument->printCurrentLayer(printer, &error, &leftOut)) << error.toStdString();
+    EXPECT_EQ(leftOut.size(), 3) << leftOut.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(leftOut.join(QLatin1Char('\n')).contains(QStringLiteral("blue.pdf")));
 }
 
 TEST_F(PdfPicturesOnScreen, CopyNeverWaitsForAPdfPictureAndFinishesTheClipboardsPicturesWhenItComes)
