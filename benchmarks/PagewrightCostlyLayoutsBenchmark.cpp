@@ -322,6 +322,8 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
             screen.start();
             while (GNPdfPictureProcess::drawingsLater() > 0)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            // The answer to the last one may still wait its turn.
+            QCoreApplication::processEvents();
             drawPage();
             state.counters["screen_ms"] = double(screen.elapsed());
             QElapsedTimer printing;
