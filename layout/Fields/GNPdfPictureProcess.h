@@ -183,9 +183,10 @@ public:
     // processor time, each keeping a share of it until it starts, so the
     // order they come in does not decide which cheap picture is left out;
     // one that would start past it is refused without being drawn, and the
-    // picture is remembered as refused, so it is not asked for again. Once the document's drawings are all done, the next ones
-    // (another page shown, another zoom) have the whole of it again: the
-    // pictures drawn for one showing cost no more than one print of them.
+    // picture is remembered as refused, so it is not asked for again. Once
+    // the document's drawings are all done, the next ones (another page
+    // shown, another zoom) have the whole of it again: the pictures drawn
+    // for one showing cost no more than one print of them.
     // Lives on the event loop's thread.
     class ScreenTotal
     {

@@ -190,7 +190,7 @@ public:
     // Takes the bounds as they come (the print moves a field down its
     // pages this way, far past where a layout may put it).
     virtual void setBounds(const QRectF &bounds);
-    // The bounds a person or a script gives (a gesture, an pane, a
+    // The bounds a person or a script gives (a gesture, a pane, a
     // command, a script): held to what a reader of the saved layout takes
     // back (GNLayoutLimits::boundedFieldBounds), then setBounds().
     void setBoundsWithinLimits(const QRectF &bounds);

@@ -46,7 +46,7 @@ public:
     const QStringList &groups() const { return mGroups; }
     // The group's panel, made at the first call; null for an unknown group.
     QWidget *panel(const QString &group);
-    // The header button of an pane's section (checked while unfolded).
+    // The header button of a pane's section (checked while unfolded).
     QToolButton *sectionHeader(const QString &className) const;
 
     // The group's show-or-hide action (made with the panels); null for an

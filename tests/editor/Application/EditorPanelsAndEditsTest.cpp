@@ -1,7 +1,7 @@
 // Pagewright as a new user meets it: the panels' first places on a wide
 // screen (and as the Field panel changes panes, and as a second document
 // opens), the panes after page gestures that involve guides, text typed
-// into an pane kept as a change of the document, the version in the
+// into a pane kept as a change of the document, the version in the
 // about panel, alerts in the palette's words, and scripts answered while an
 // alert waits for the person.
 

@@ -1,6 +1,6 @@
 // The page view draws its fields from pictures kept for the zoom: what it
 // shows is what drawing every field directly shows, at each zoom chosen in
-// the window's pop-up, after an pane's change and its undo from the
+// the window's pop-up, after a pane's change and its undo from the
 // Edit menu, and after a field moves; the pictures of one zoom stay within
 // their byte limit.
 
