@@ -109,10 +109,15 @@ void evictShared()
 }
 
 thread_local GNLayoutPictureReader::LayoutPictures *tLayoutPictures = nullptr;
+thread_local GNLayoutPictureReader::KeepDrawingsForPrint *tKeepDrawingsForPrint = nullptr;
 
 // The drawings of PDF pages kept (GNLayoutPictureReader::PdfPage) take at
 // most this together; one past it is drawn again when next asked for.
 constexpr qint64 kMaxKeptDrawingBytes = 384LL * 1024 * 1024;
+// While a print keeps its drawings (KeepDrawingsForPrint), they take at most
+// this with the others: the paper's drawings of honest layouts (a dozen
+// pictures of three inches at 1,200 pixels an inch come to 620 MB).
+constexpr qint64 kMaxPrintKeptDrawingBytes = 1024LL * 1024 * 1024;
 std::atomic<qint64> gKeptDrawingBytes{0};
 
 qint64 sizeKey(const QSize &size)
@@ -129,7 +134,7 @@ struct GNLayoutPictureReader::LayoutPictures
     qint64 work = 0;
     QSet<QByteArray> counted;
 };
-class GNLayoutPictureReader::PdfPage
+class GNLayoutPictureReader::PdfPage : public std::enable_shared_from_this<PdfPage>
 {
 public:
     ~PdfPage()
@@ -176,13 +181,31 @@ public:
     void keep(const QImage &image, bool always = false) const
     {
         const std::lock_guard lock(mutex);
-        if (gKeptDrawingBytes.fetch_add(image.sizeInBytes()) + image.sizeInBytes() > kMaxKeptDrawingBytes && !always) {
-            gKeptDrawingBytes -= image.sizeInBytes();
+        const qint64 bytes = image.sizeInBytes();
+        const qint64 keptWith = gKeptDrawingBytes.fetch_add(bytes) + bytes;
+        // Past what is kept otherwise, a print keeps it till it ends.
+        const bool forPrint = keptWith > kMaxKeptDrawingBytes && !always;
+        if (forPrint && (!tKeepDrawingsForPrint || keptWith > kMaxPrintKeptDrawingBytes)) {
+            gKeptDrawingBytes -= bytes;
             return;
         }
         drawn.prepend(image);
         while (drawn.size() > 4)
             gKeptDrawingBytes -= drawn.takeLast().sizeInBytes();
+        if (forPrint)
+            tKeepDrawingsForPrint->mKept.emplace_back(weak_from_this(), image.cacheKey());
+    }
+    // Lets go of the drawing kept with this key, if it still is.
+    void letGo(qint64 cacheKey) const
+    {
+        const std::lock_guard lock(mutex);
+        for (auto it = drawn.begin(); it != drawn.end(); ++it) {
+            if (it->cacheKey() == cacheKey) {
+                gKeptDrawingBytes -= it->sizeInBytes();
+                drawn.erase(it);
+                return;
+            }
+        }
     }
     void refuse(const GNPdfPictureProcess::Result &result) const
     {
@@ -938,6 +961,26 @@ GNLayoutPictureReader::WaitForPdfPictures::~WaitForPdfPictures()
 bool GNLayoutPictureReader::waitsForPdfPictures()
 {
     return tWaitForPdfPictures;
+}
+
+GNLayoutPictureReader::KeepDrawingsForPrint::KeepDrawingsForPrint()
+    : mPrevious(tKeepDrawingsForPrint)
+{
+    tKeepDrawingsForPrint = this;
+}
+
+GNLayoutPictureReader::KeepDrawingsForPrint::~KeepDrawingsForPrint()
+{
+    tKeepDrawingsForPrint = mPrevious;
+    for (const auto &[page, cacheKey] : mKept) {
+        if (const std::shared_ptr<const PdfPage> kept = page.lock())
+            kept->letGo(cacheKey);
+    }
+}
+
+qint64 GNLayoutPictureReader::keptDrawingBytes()
+{
+    return gKeptDrawingBytes;
 }
 
 bool GNLayoutPictureReader::onPaper(const QPainter &painter)

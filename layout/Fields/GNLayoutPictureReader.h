@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -280,6 +282,27 @@ public:
         bool mPrevious;
     };
     static bool waitsForPdfPictures();
+    // While one lives on a thread (a print of many pages), the drawings of
+    // PDF pages made there are kept till it ends, past what is kept
+    // otherwise, up to a bound of their own: the pages of the print draw
+    // each picture once, and it takes from the print's total once. Those
+    // kept past what is kept otherwise are let go when it ends.
+    class KeepDrawingsForPrint
+    {
+    public:
+        KeepDrawingsForPrint();
+        ~KeepDrawingsForPrint();
+        KeepDrawingsForPrint(const KeepDrawingsForPrint &) = delete;
+        KeepDrawingsForPrint &operator=(const KeepDrawingsForPrint &) = delete;
+
+    private:
+        friend class GNLayoutPictureReader::PdfPage;
+        KeepDrawingsForPrint *mPrevious;
+        // The drawings kept for it: their page and their QImage::cacheKey().
+        std::vector<std::pair<std::weak_ptr<const PdfPage>, qint64>> mKept;
+    };
+    // What the drawings of PDF pages kept take together, in bytes.
+    static qint64 keptDrawingBytes();
     // While one lives on a thread, PDF pictures drawn there, on paper too,
     // are drawn as the page view draws them and never waited for (a picture
     // of fields for the clipboard, which must not stop the window): at the

@@ -455,16 +455,44 @@ TEST_F(PdfPictureLimits, AnHonestPictureBesideACostlyOnePrintsInEitherOrder)
 
 TEST_F(PdfPictureLimits, ADrawingIsKeptSoTheSamePictureOnEveryPageIsDrawnOnce)
 {
-    // A picture printed on each of three pages, and drawn again at the same
-    // size: one drawing.
+    // Pictures printed on each of three pages, and drawn again at the same
+    // size: one drawing each. Eight pictures of three inches at the paper's
+    // resolution come to 415 MB of pixels, more than is kept once the print
+    // is over: each is still drawn once, not again for every page (each time
+    // taking from the print's total, which left honest pictures out of the
+    // later pages of a long print), and what the print kept past that is let
+    // go when it ends.
     selectFonts(QStringList(3, TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))), IndexSet{0, 1, 2});
-    const FieldPtr strokes = picture(QStringLiteral("kept.pdf"), PdfPictureFixtures::shortStrokes(2000),
-                                     QRectF(72, 72, 216, 216));
-    const quint64 started = GNPdfPictureProcess::drawingsStarted();
-    int pages = 0;
-    QString error;
-    const QString pdf = print({strokes}, &pages, &error);
-    EXPECT_EQ(pages, 3) << error.toStdString();
-    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, 1u);
-    EXPECT_EQ(embeddedImages(pdf).size(), 3);
+    struct Case
+    {
+        const char *name;
+        int pictures;
+    };
+    for (const Case &c : {Case{"one", 1}, Case{"eight of three inches", 8}}) {
+        SCOPED_TRACE(c.name);
+        GNLayoutPictureReader::clearShared();
+        QList<FieldPtr> fields;
+        QStringList names;
+        for (int i = 0; i < c.pictures; ++i) {
+            names << QStringLiteral("kept%1.pdf").arg(i);
+            const QByteArray pdf = c.pictures == 1
+                ? PdfPictureFixtures::shortStrokes(2000)
+                : PdfPictureFixtures::page("% " + QByteArray::number(i) + "\n0 0 1 rg 0 0 80 40 re f", "<< >>", {},
+                                           QSizeF(216, 216));
+            fields.append(picture(names.last(), pdf, QRectF(36 + 40 * i, 72 + 40 * i, 216, 216)));
+        }
+        const quint64 started = GNPdfPictureProcess::drawingsStarted();
+        int pages = 0;
+        QString error;
+        QList<FieldPtr> printed;
+        const QString pdf = print(fields, &pages, &error, &printed);
+        EXPECT_EQ(pages, 3) << error.toStdString();
+        EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, quint64(c.pictures));
+        for (const QString &name : names)
+            EXPECT_TRUE(whyLeftOut(printed, name).isEmpty()) << whyLeftOut(printed, name).toStdString();
+        EXPECT_EQ(embeddedImages(pdf).size(), 3 * c.pictures);
+        EXPECT_LE(GNLayoutPictureReader::keptDrawingBytes(), 384LL * 1024 * 1024);
+        fields.clear();
+        printed.clear();
+    }
 }
