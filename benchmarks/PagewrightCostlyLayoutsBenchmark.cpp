@@ -342,26 +342,42 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
     state.counters["pdf_mb"] = QFileInfo(pdf).size() / 1048576.0;
 }
 
-// Tells when the first page is drawn and how many were begun.
+// Tells when the first page is drawn, how many were begun, and the longest
+// stretch in which the print gave the window no moment to turn its event
+// loop (the print panel turns it at each item done).
 class PagesSeen : public GNPrintProgress
 {
 public:
-    PagesSeen() { mClock.start(); }
+    PagesSeen()
+    {
+        mClock.start();
+        mSinceItem.start();
+    }
     void printingPage(int page, int) override
     {
         if (page == 2 && mFirstPageMs < 0)
             mFirstPageMs = mClock.elapsed();
         mPages = page;
+        itemDone();
+    }
+    bool itemDone() override
+    {
+        mLongestGapMs = std::max(mLongestGapMs, mSinceItem.elapsed());
+        mSinceItem.start();
+        return true;
     }
     bool cancelRequested() override { return false; }
     void finished() override
     {
+        itemDone();
         if (mFirstPageMs < 0 && mPages > 0)
             mFirstPageMs = mClock.elapsed();
     }
     qint64 mFirstPageMs = -1;
+    qint64 mLongestGapMs = 0;
     int mPages = 0;
     QElapsedTimer mClock;
+    QElapsedTimer mSinceItem;
 };
 
 // Glyphnest: the layout read as its print reads it and printed for a set
@@ -396,6 +412,7 @@ void BM_Glyphnest(benchmark::State &state, const QString &name, int fonts = 0)
         QString error;
         pages = GNPrinterLayoutPrintOperation::drawPages(view, *pdfPrinter(printer, pdf), 1, 0, &error, &seen);
         state.counters["first_page_ms"] = double(seen.mFirstPageMs);
+        state.counters["longest_gap_ms"] = double(seen.mLongestGapMs);
         state.counters["left_out"] = double(std::count_if(fields->cbegin(), fields->cend(), [](const auto &field) {
             const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
             return image && image->isPictureMissing();
