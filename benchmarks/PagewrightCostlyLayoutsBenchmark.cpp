@@ -343,16 +343,13 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
 }
 
 // Tells when the first page is drawn, how many were begun, and the longest
-// stretch in which the print gave the window no moment to turn its event
-// loop (the print panel turns it at each item done).
+// stretch in which the print (from mSinceItem's start) gave the window no
+// moment to turn its event loop (the print panel turns it at each item
+// done).
 class PagesSeen : public GNPrintProgress
 {
 public:
-    PagesSeen()
-    {
-        mClock.start();
-        mSinceItem.start();
-    }
+    PagesSeen() { mClock.start(); }
     void printingPage(int page, int) override
     {
         if (page == 2 && mFirstPageMs < 0)
@@ -362,9 +359,16 @@ public:
     }
     bool itemDone() override
     {
-        mLongestGapMs = std::max(mLongestGapMs, mSinceItem.elapsed());
+        if (!mFinishing)
+            mLongestGapMs = std::max(mLongestGapMs, mSinceItem.elapsed());
         mSinceItem.start();
         return true;
+    }
+    // The document's end turns the event loop itself as it waits.
+    void finishingDocument() override
+    {
+        itemDone();
+        mFinishing = true;
     }
     bool cancelRequested() override { return false; }
     void finished() override
@@ -375,6 +379,7 @@ public:
     }
     qint64 mFirstPageMs = -1;
     qint64 mLongestGapMs = 0;
+    bool mFinishing = false;
     int mPages = 0;
     QElapsedTimer mClock;
     QElapsedTimer mSinceItem;
@@ -410,6 +415,7 @@ void BM_Glyphnest(benchmark::State &state, const QString &name, int fonts = 0)
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(PrintInfo::sharedPrintInfo());
         QString error;
+        seen.mSinceItem.start();
         pages = GNPrinterLayoutPrintOperation::drawPages(view, *pdfPrinter(printer, pdf), 1, 0, &error, &seen);
         state.counters["first_page_ms"] = double(seen.mFirstPageMs);
         state.counters["longest_gap_ms"] = double(seen.mLongestGapMs);

@@ -6,6 +6,7 @@
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPictureStore.h"
 #include "platform/Files/ConfinedOpen.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QBuffer>
@@ -19,14 +20,19 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRectF>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -119,6 +125,8 @@ constexpr qint64 kMaxKeptDrawingBytes = 384LL * 1024 * 1024;
 // pictures of three inches at 1,200 pixels an inch come to 620 MB).
 constexpr qint64 kMaxPrintKeptDrawingBytes = 1024LL * 1024 * 1024;
 std::atomic<qint64> gKeptDrawingBytes{0};
+// The pictures being placed on threads of their own (placeImage).
+std::atomic<int> gImagesBeingPlaced{0};
 
 qint64 sizeKey(const QSize &size)
 {
@@ -990,6 +998,55 @@ bool GNLayoutPictureReader::onPaper(const QPainter &painter)
         || (painter.device() && painter.device()->devType() == QInternal::Printer);
 }
 
+void GNLayoutPictureReader::placeImage(QPainter &painter, const QRectF &target, const QImage &image)
+{
+    // Below this many pixels placing a picture takes a few tens of
+    // milliseconds: not worth a thread.
+    constexpr qint64 kPlacedAsideFromPixels = 2000 * 1000;
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Pdf || qint64(image.width()) * image.height() < kPlacedAsideFromPixels) {
+        painter.drawImage(target, image);
+        return;
+    }
+    ++gImagesBeingPlaced;
+    const auto counted = qScopeGuard([] { --gImagesBeingPlaced; });
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool placed = false;
+    std::exception_ptr failure;
+    std::thread placing([&] {
+        try {
+            painter.drawImage(target, image);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        placed = true;
+        ended.notify_one();
+    });
+    // A stop asked for meanwhile is seen by the print once the picture is
+    // placed: the PDF writer's call cannot be cut short.
+    bool goOn = true;
+    std::unique_lock lock(mutex);
+    while (!ended.wait_for(lock, std::chrono::milliseconds(GNPdfPictureProcess::kPaceMilliseconds),
+                           [&placed] { return placed; })) {
+        if (goOn) {
+            lock.unlock();
+            goOn = LongWork::itemDone();
+            lock.lock();
+        }
+    }
+    lock.unlock();
+    placing.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+int GNLayoutPictureReader::imagesBeingPlaced()
+{
+    return gImagesBeingPlaced;
+}
+
 GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &painter,
                                                                     const std::shared_ptr<const PdfPage> &page,
                                                                     const QRectF &target,
@@ -1002,7 +1059,7 @@ GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &p
     if (pixels.isEmpty())
         return drawing;
     const auto paint = [&painter, &target](const QImage &image) {
-        painter.drawImage(target, image);
+        placeImage(painter, target, image);
         WorkMeter::add(qint64(image.width()) * image.height());
     };
     PdfPicturesAsOnScreen *const asOnScreen = tAsOnScreen;

@@ -336,6 +336,15 @@ public:
     static QSize pdfPixels(const QPainter &painter, const QRectF &target);
     // Whether the painter draws on paper (a PDF file or a printer).
     static bool onPaper(const QPainter &painter);
+    // Draws image into target. On paper the PDF writer converts and
+    // compresses a picture in the one call that places it, about a second
+    // for a page's worth of pixels: a large one is placed on a thread of its
+    // own while the long work's pace is told (the event loop turns), so a
+    // print does not hold the window meanwhile. The painter is used by one
+    // thread at a time, and the document is the same.
+    static void placeImage(QPainter &painter, const QRectF &target, const QImage &image);
+    // How many pictures are being placed on threads of their own now.
+    static int imagesBeingPlaced();
     // The page's size in points.
     static QSizeF pdfPageSize(const PdfPage &page);
     // The processor time the page's helper took to read it, in

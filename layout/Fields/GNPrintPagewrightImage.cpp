@@ -621,7 +621,7 @@ GNLayoutPictureReader::PdfDrawing GNPrintPagewrightImage::paintCanvas(QPainter &
     if (mPdfPage) {
         drawn = GNLayoutPictureReader::drawPdfPage(painter, mPdfPage, target, std::move(whenDrawnLater));
     } else {
-        painter.drawImage(target, image);
+        GNLayoutPictureReader::placeImage(painter, target, image);
         WorkMeter::add(qint64(image.width()) * image.height());
     }
     painter.restore();

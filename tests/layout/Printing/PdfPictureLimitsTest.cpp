@@ -14,6 +14,7 @@
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "platform/Coding/PropertyList.h"
+#include "platform/Foundation/LongWork.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -495,4 +496,35 @@ TEST_F(PdfPictureLimits, ADrawingIsKeptSoTheSamePictureOnEveryPageIsDrawnOnce)
         fields.clear();
         printed.clear();
     }
+}
+
+TEST_F(PdfPictureLimits, APrintTellsItsPaceWhileALargePictureIsPlacedInThePdf)
+{
+    // The PDF writer converts and compresses a picture in the one call that
+    // places it, about a second for a page's worth: the print's pace (the
+    // print panel turns the event loop in it) is told meanwhile, and the
+    // picture is placed whole.
+    const FieldPtr page = picture(QStringLiteral("page.pdf"),
+                                  PdfPictureFixtures::page("0 0 1 rg 36 36 540 720 re f", "<< >>", {}, QSizeF(612, 792)),
+                                  QRectF(0, 0, 612, 792));
+    int toldWhilePlacing = 0;
+    int pages = 0;
+    QString error;
+    QList<FieldPtr> printed;
+    QString pdf;
+    {
+        const LongWork::Scope pacing([&toldWhilePlacing] {
+            if (GNLayoutPictureReader::imagesBeingPlaced() > 0)
+                ++toldWhilePlacing;
+            return true;
+        });
+        pdf = print({page}, &pages, &error, &printed);
+    }
+    EXPECT_EQ(pages, 1) << error.toStdString();
+    EXPECT_TRUE(whyLeftOut(printed, QStringLiteral("page.pdf")).isEmpty())
+        << whyLeftOut(printed, QStringLiteral("page.pdf")).toStdString();
+    EXPECT_GE(toldWhilePlacing, 1);
+    const QList<QSize> images = embeddedImages(pdf);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_GE(qint64(images.first().width()) * images.first().height(), 20LL * 1000 * 1000);
 }
