@@ -26,13 +26,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
-#include <exception>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -1010,36 +1008,17 @@ void GNLayoutPictureReader::placeImage(QPainter &painter, const QRectF &target, 
     }
     ++gImagesBeingPlaced;
     const auto counted = qScopeGuard([] { --gImagesBeingPlaced; });
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool placed = false;
-    std::exception_ptr failure;
-    std::thread placing([&] {
-        try {
-            painter.drawImage(target, image);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard lock(mutex);
-        placed = true;
-        ended.notify_one();
-    });
+    std::future<void> placing
+        = std::async(std::launch::async, [&painter, &target, &image] { painter.drawImage(target, image); });
     // A stop asked for meanwhile is seen by the print once the picture is
     // placed: the PDF writer's call cannot be cut short.
     bool goOn = true;
-    std::unique_lock lock(mutex);
-    while (!ended.wait_for(lock, std::chrono::milliseconds(GNPdfPictureProcess::kPaceMilliseconds),
-                           [&placed] { return placed; })) {
-        if (goOn) {
-            lock.unlock();
+    while (placing.wait_for(std::chrono::milliseconds(GNPdfPictureProcess::kPaceMilliseconds))
+           != std::future_status::ready) {
+        if (goOn)
             goOn = LongWork::itemDone();
-            lock.lock();
-        }
     }
-    lock.unlock();
-    placing.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    placing.get();
 }
 
 int GNLayoutPictureReader::imagesBeingPlaced()

@@ -493,8 +493,6 @@ TEST_F(PdfPictureLimits, ADrawingIsKeptSoTheSamePictureOnEveryPageIsDrawnOnce)
             EXPECT_TRUE(whyLeftOut(printed, name).isEmpty()) << whyLeftOut(printed, name).toStdString();
         EXPECT_EQ(embeddedImages(pdf).size(), 3 * c.pictures);
         EXPECT_LE(GNLayoutPictureReader::keptDrawingBytes(), 384LL * 1024 * 1024);
-        fields.clear();
-        printed.clear();
     }
 }
 
