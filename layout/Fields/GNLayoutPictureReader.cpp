@@ -10,6 +10,7 @@
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSet>
+#include <QThread>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRectF>
@@ -123,8 +125,48 @@ constexpr qint64 kMaxKeptDrawingBytes = 384LL * 1024 * 1024;
 // pictures of three inches at 1,200 pixels an inch come to 620 MB).
 constexpr qint64 kMaxPrintKeptDrawingBytes = 1024LL * 1024 * 1024;
 std::atomic<qint64> gKeptDrawingBytes{0};
-// The pictures being placed on threads of their own (placeImage).
-std::atomic<int> gImagesBeingPlaced{0};
+// The pictures being placed or decoded on threads of their own (aside()).
+std::atomic<int> gPicturesWorkedAside{0};
+
+// Below this many pixels placing or decoding a picture takes a few tens of
+// milliseconds: not worth a thread.
+constexpr qint64 kAsideFromPixels = 2000 * 1000;
+
+// Runs work on a thread of its own while the long work's pace is told (the
+// event loop turns), so a print does not hold the window for one picture;
+// what work throws is thrown here, and what it counts (WorkMeter) is counted
+// on this thread. A stop asked for meanwhile is seen once work is done: a
+// decoder's or the PDF writer's call cannot be cut short.
+void aside(const std::function<void()> &work)
+{
+    ++gPicturesWorkedAside;
+    const auto counted = qScopeGuard([] { --gPicturesWorkedAside; });
+    std::future<qint64> running = std::async(std::launch::async, [&work] {
+        const qint64 before = WorkMeter::done();
+        work();
+        return WorkMeter::done() - before;
+    });
+    bool goOn = true;
+    while (running.wait_for(std::chrono::milliseconds(GNPdfPictureProcess::kPaceMilliseconds))
+           != std::future_status::ready) {
+        if (goOn)
+            goOn = LongWork::itemDone();
+    }
+    WorkMeter::add(running.get());
+}
+
+// Runs work, on a thread of its own (aside()) when it concerns that many
+// pixels and this is the main thread doing long work whose pace is told (a
+// print), at once otherwise.
+void asideWhenPaced(qint64 pixels, const std::function<void()> &work)
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (pixels >= kAsideFromPixels && application && QThread::currentThread() == application->thread()
+        && LongWork::paced())
+        aside(work);
+    else
+        work();
+}
 
 qint64 sizeKey(const QSize &size)
 {
@@ -658,16 +700,23 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readBytes(const QByteArray
     if (!larger.image.isNull()) {
         picture = larger;
         picture.data = data;
-        picture.image = larger.image.scaled(useful, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        WorkMeter::add(qint64(larger.image.width()) * larger.image.height());
+        const qint64 pixels = qint64(larger.image.width()) * larger.image.height();
+        asideWhenPaced(pixels, [&picture, &larger, &useful, pixels] {
+            picture.image = larger.image.scaled(useful, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            WorkMeter::add(pixels);
+        });
         if (picture.image.isNull())
             return refusal(QStringLiteral("There is not enough memory to read the picture."));
     } else {
         // A PDF page's copy for the screen is made when first drawn, never
         // as it is read: drawing may take up to the helper's limit.
-        picture = pdf ? readPdf(data, false, countsAfter ? kMaxLayoutPictureWork - tLayoutPictures->work
-                                                         : kMaxLayoutPictureWork)
-                      : decode(data, declared, useful, cost);
+        if (pdf)
+            picture = readPdf(data, false,
+                              countsAfter ? kMaxLayoutPictureWork - tLayoutPictures->work : kMaxLayoutPictureWork);
+        else
+            asideWhenPaced(cost, [&picture, &data, &declared, &useful, cost] {
+                picture = decode(data, declared, useful, cost);
+            });
         // Counted once it is read.
         if (picture.checkPending)
             return picture;
@@ -719,12 +768,15 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::smallerCopy(const Picture 
     }
     Picture smaller = picture;
     smaller.digest = digest;
+    const qint64 pixels = qint64(own.width()) * own.height();
     try {
-        smaller.image = picture.image.scaled(useful, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        asideWhenPaced(pixels, [&smaller, &picture, &useful, pixels] {
+            smaller.image = picture.image.scaled(useful, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            WorkMeter::add(pixels);
+        });
     } catch (const std::bad_alloc &) {
         return picture;
     }
-    WorkMeter::add(qint64(own.width()) * own.height());
     if (smaller.image.isNull())
         return picture;
     Picture kept = smaller;
@@ -998,32 +1050,16 @@ bool GNLayoutPictureReader::onPaper(const QPainter &painter)
 
 void GNLayoutPictureReader::placeImage(QPainter &painter, const QRectF &target, const QImage &image)
 {
-    // Below this many pixels placing a picture takes a few tens of
-    // milliseconds: not worth a thread.
-    constexpr qint64 kPlacedAsideFromPixels = 2000 * 1000;
     const QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Pdf || qint64(image.width()) * image.height() < kPlacedAsideFromPixels) {
+    if (!engine || engine->type() != QPaintEngine::Pdf || qint64(image.width()) * image.height() < kAsideFromPixels)
         painter.drawImage(target, image);
-        return;
-    }
-    ++gImagesBeingPlaced;
-    const auto counted = qScopeGuard([] { --gImagesBeingPlaced; });
-    std::future<void> placing
-        = std::async(std::launch::async, [&painter, &target, &image] { painter.drawImage(target, image); });
-    // A stop asked for meanwhile is seen by the print once the picture is
-    // placed: the PDF writer's call cannot be cut short.
-    bool goOn = true;
-    while (placing.wait_for(std::chrono::milliseconds(GNPdfPictureProcess::kPaceMilliseconds))
-           != std::future_status::ready) {
-        if (goOn)
-            goOn = LongWork::itemDone();
-    }
-    placing.get();
+    else
+        aside([&painter, &target, &image] { painter.drawImage(target, image); });
 }
 
-int GNLayoutPictureReader::imagesBeingPlaced()
+int GNLayoutPictureReader::picturesWorkedAside()
 {
-    return gImagesBeingPlaced;
+    return gPicturesWorkedAside;
 }
 
 GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &painter,

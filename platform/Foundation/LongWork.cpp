@@ -35,3 +35,5 @@ bool LongWork::itemDone()
 }
 
 bool LongWork::stopped() { return !gPaces.isEmpty() && gPaces.last().stopped; }
+
+bool LongWork::paced() { return !gPaces.isEmpty(); }

@@ -36,4 +36,6 @@ public:
     // Whether a pace has asked the work to stop, since the innermost pace
     // was installed.
     static bool stopped();
+    // Whether long work is paced now (a pace is installed).
+    static bool paced();
 };

@@ -6,6 +6,7 @@
 
 #include "FieldsOnPaperFixture.h"
 #include "PdfPictureFixtures.h"
+#include "PictureFixtures.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
@@ -496,33 +497,59 @@ TEST_F(PdfPictureLimits, ADrawingIsKeptSoTheSamePictureOnEveryPageIsDrawnOnce)
     }
 }
 
-TEST_F(PdfPictureLimits, APrintTellsItsPaceWhileALargePictureIsPlacedInThePdf)
+TEST_F(PdfPictureLimits, APrintTellsItsPaceWhileALargePictureIsDecodedOrPlacedInThePdf)
 {
-    // The PDF writer converts and compresses a picture in the one call that
-    // places it, about a second for a page's worth: the print's pace (the
-    // print panel turns the event loop in it) is told meanwhile, and the
-    // picture is placed whole.
-    const FieldPtr page = picture(QStringLiteral("page.pdf"),
-                                  PdfPictureFixtures::page("0 0 1 rg 36 36 540 720 re f", "<< >>", {}, QSizeF(612, 792)),
-                                  QRectF(0, 0, 612, 792));
-    int toldWhilePlacing = 0;
-    int pages = 0;
-    QString error;
-    QList<FieldPtr> printed;
-    QString pdf;
+    // A picture of 16 bits a channel is decoded, and made 8 bits a channel,
+    // as it is first printed: most of a second for nine million pixels,
+    // seconds for a camera's. The PDF writer converts and compresses a
+    // picture in the one call that places it, about a second for a page's
+    // worth. The print's pace (the print panel turns the event loop in it)
+    // is told meanwhile, and the picture prints whole.
+    const QRgba64 ground = QRgba64::fromRgba64(0x3000, 0x9000, 0xC000, 0xFFFF);
+    const QRgba64 band = QRgba64::fromRgba64(0xF000, 0x2000, 0x1000, 0xFFFF);
+    struct Case
     {
-        const LongWork::Scope pacing([&toldWhilePlacing] {
-            if (GNLayoutPictureReader::imagesBeingPlaced() > 0)
-                ++toldWhilePlacing;
-            return true;
-        });
-        pdf = print({page}, &pages, &error, &printed);
+        const char *what;
+        QString name;
+        QByteArray bytes;
+        QRectF bounds;
+        // Told while decoding (no picture of the print counted decoded
+        // till it is done) rather than while placing.
+        bool decoding;
+        qint64 leastPixels;
+    };
+    const Case cases[] = {
+        {"placed", QStringLiteral("page.pdf"),
+         PdfPictureFixtures::page("0 0 1 rg 36 36 540 720 re f", "<< >>", {}, QSizeF(612, 792)),
+         QRectF(0, 0, 612, 792), false, 20LL * 1000 * 1000},
+        {"decoded", QStringLiteral("scan.png"),
+         PictureFixtures::sixteenBitPicture(QSize(3000, 3000), "png", false, ground, band), QRectF(36, 36, 540, 540),
+         true, 3000LL * 3000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        GNLayoutPictureReader::clearShared();
+        const FieldPtr field = picture(c.name, c.bytes, c.bounds);
+        const quint64 decodesBefore = GNLayoutPictureReader::decodeCount();
+        int told = 0;
+        int pages = 0;
+        QString error;
+        QList<FieldPtr> printed;
+        QString pdf;
+        {
+            const LongWork::Scope pacing([&told, &c, decodesBefore] {
+                if (GNLayoutPictureReader::picturesWorkedAside() > 0
+                    && (!c.decoding || GNLayoutPictureReader::decodeCount() == decodesBefore))
+                    ++told;
+                return true;
+            });
+            pdf = print({field}, &pages, &error, &printed);
+        }
+        EXPECT_EQ(pages, 1) << error.toStdString();
+        EXPECT_TRUE(whyLeftOut(printed, c.name).isEmpty()) << whyLeftOut(printed, c.name).toStdString();
+        EXPECT_GE(told, 1);
+        const QList<QSize> images = embeddedImages(pdf);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_GE(qint64(images.first().width()) * images.first().height(), c.leastPixels);
     }
-    EXPECT_EQ(pages, 1) << error.toStdString();
-    EXPECT_TRUE(whyLeftOut(printed, QStringLiteral("page.pdf")).isEmpty())
-        << whyLeftOut(printed, QStringLiteral("page.pdf")).toStdString();
-    EXPECT_GE(toldWhilePlacing, 1);
-    const QList<QSize> images = embeddedImages(pdf);
-    ASSERT_EQ(images.size(), 1);
-    EXPECT_GE(qint64(images.first().width()) * images.first().height(), 20LL * 1000 * 1000);
 }
