@@ -19,6 +19,7 @@
 #include "platform/Foundation/UserDefaults.h"
 #include "platform/Interface/UserInteraction.h"
 #include "platform/Printing/PrintScratchFolder.h"
+#include "platform/Scripting/ScriptingEngine.h"
 
 #include <QAction>
 #include <QDebug>
@@ -74,6 +75,12 @@ void GNPrintPagewrightAppController::startScripting()
             this);
     }
     mScripting->start();
+}
+
+void GNPrintPagewrightAppController::setPrinting(bool printing)
+{
+    if (mScripting)
+        mScripting->engine()->setBusyReason(printing ? kPrintingBusyText : QString());
 }
 
 void GNPrintPagewrightAppController::applicationDidFinishLaunching()

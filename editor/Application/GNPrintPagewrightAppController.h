@@ -44,6 +44,12 @@ public:
     // Puts the scripting service on the session bus, once (the program runs
     // without scripting when the bus would not take it).
     void startScripting();
+    // While a document prints or exports its layout, a script's request that
+    // changes something or sends a command is refused with this text;
+    // reading goes on.
+    void setPrinting(bool printing);
+    static inline const QString kPrintingBusyText =
+        QStringLiteral("Pagewright is printing; try again when the print has ended.");
     // Shows the tool palette and the pane panels (launching has
     // finished); panels with no saved place go beside the first document
     // window.

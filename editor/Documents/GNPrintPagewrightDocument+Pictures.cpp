@@ -11,6 +11,7 @@
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "platform/Files/AtomicFileWriter.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Printing/PdfFileOutput.h"
 #include "platform/Coding/StringTable.h"
 
@@ -23,6 +24,8 @@
 #include <QSet>
 
 namespace {
+
+const QString kStoppedText = QStringLiteral("The work was stopped.");
 
 QPageLayout pageLayoutOfSize(QSizeF size)
 {
@@ -104,6 +107,12 @@ bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QS
             return false;
         data = *tiff;
     }
+    // Stopped part-way (the progress panel's Cancel): nothing is written.
+    if (LongWork::stopped()) {
+        if (errorString)
+            *errorString = kStoppedText;
+        return false;
+    }
     if (data.isEmpty()) {
         if (errorString)
             *errorString = QStringLiteral("the picture could not be made");
@@ -153,6 +162,15 @@ bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *er
     // cannot be drawn prints as the empty frame of a missing picture.
     const GNPdfPictureProcess::PictureTotal pictures;
     const QString overBudget = GNPrintPagewrightRenderingView(page, fields).drawRect(painter, page);
+    // Stopped part-way (the progress panel's Cancel): nothing is left of
+    // the attempt.
+    if (LongWork::stopped()) {
+        printer.abort();
+        painter.end();
+        if (errorString)
+            *errorString = kStoppedText;
+        return false;
+    }
     if (!overBudget.isEmpty()) {
         // Too costly to print: nothing is left of the attempt.
         printer.abort();

@@ -206,7 +206,9 @@ public:
     QImage imageForLayoutFields(const FieldList &fields) const;
     // Pictures of the current layer's fields, written atomically. The
     // pictures left out (their frames drawn empty) are named in
-    // missingPictures as picturesLeftOut() names them.
+    // missingPictures as picturesLeftOut() names them. Both this and
+    // printCurrentLayer() turn the event loop as the long work's pace says
+    // (LongWork); one the pace stops writes and prints nothing, false.
     bool exportCurrentLayer(const QString &path, const QString &format, QString *errorString,
                             QStringList *missingPictures = nullptr) const;
     // Prints the current layer on one page of the document's size; false,

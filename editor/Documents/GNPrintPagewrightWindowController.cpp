@@ -12,6 +12,8 @@
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
+#include "layout/Printing/GNPrintProgressPanel.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Interface/UserInteraction.h"
 
@@ -473,7 +475,12 @@ bool GNPrintPagewrightWindowController::exportDocument(const QString &format)
         return false;
     QString error;
     QStringList missingPictures;
-    if (!mDocument->exportCurrentLayer(*path, format, &error, &missingPictures)) {
+    bool exported = false;
+    if (runUnderProgressPanel(tr("Exporting"), [&] {
+            exported = mDocument->exportCurrentLayer(*path, format, &error, &missingPictures);
+        }))
+        return false;
+    if (!exported) {
         UserInteraction::inform(this, UserInteraction::AlertStyle::Critical,
                                 tr("The layout could not be exported to “%1”.").arg(*path), error);
         return false;
@@ -482,6 +489,28 @@ bool GNPrintPagewrightWindowController::exportDocument(const QString &format)
     tellPicturesLeftOut(this, missingPictures, tr("Some pictures of the layout could not be exported."),
                         tr("Pictures left out, their frames exported empty:\n"));
     return true;
+}
+
+bool GNPrintPagewrightWindowController::runUnderProgressPanel(const QString &title, const std::function<void()> &work)
+{
+    // The pictures still being read are read first, as they would be at
+    // once: a reading stopped part-way would leave its picture unread.
+    mDocument->readPicturesNow();
+    GNPrintProgressPanel progress(this, true);
+    progress.panel()->setWindowTitle(title);
+    if (mApp)
+        mApp->setPrinting(true);
+    bool stopped = false;
+    {
+        const LongWork::Scope pacing([&progress] { return progress.itemDone(); });
+        progress.printingPage(1, 1);
+        work();
+        stopped = LongWork::stopped();
+    }
+    progress.finished();
+    if (mApp)
+        mApp->setPrinting(false);
+    return stopped;
 }
 
 void GNPrintPagewrightWindowController::tellCopiedPicturesLeftOut(const QStringList &pictures)
@@ -500,12 +529,18 @@ void GNPrintPagewrightWindowController::printDocument()
         return;
     QString error;
     QStringList missingPictures;
-    if (!mDocument->printCurrentLayer(printer, &error, &missingPictures))
+    bool printed = false;
+    if (runUnderProgressPanel(tr("Printing"), [&] {
+            printed = mDocument->printCurrentLayer(printer, &error, &missingPictures);
+        })) {
+        // Stopped: nothing printed, nothing to tell.
+    } else if (!printed) {
         UserInteraction::inform(this, UserInteraction::AlertStyle::Critical, tr("The layout could not be printed."),
                                 error);
-    else
+    } else {
         tellPicturesLeftOut(this, missingPictures, tr("Some pictures of the layout could not be printed."),
                             tr("Pictures left out, their frames printed empty:\n"));
+    }
     // The document remembers the printer for the next time.
     PrintSettingsRecord settings = mDocument->printSettings();
     settings.printerName = printer.printerName().left(PrintSettingsRecord::kMaxPrinterName);

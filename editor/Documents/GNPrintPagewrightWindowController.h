@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class GNPrintPagewrightAppController;
@@ -39,7 +40,9 @@ public:
     void selectedToolDidChange();
 
     // Save (to the document's file, or through the save panel), Save As and
-    // the exports. They answer whether the file was written.
+    // the exports. They answer whether the file was written. An export or a
+    // print runs under a progress panel whose Cancel (or Escape) stops it,
+    // nothing written and nothing told.
     bool saveDocument();
     bool saveDocumentAs();
     bool exportDocument(const QString &format);
@@ -56,6 +59,12 @@ protected:
 
 private:
     void connectActions();
+    // Runs work (a print or an export of the layout) under a progress panel
+    // of that title: the windows repaint while it draws, once it has run a
+    // moment the panel shows, modal over every window (the panes change the
+    // fields too), and its Cancel stops the work at the next field or
+    // picture; scripts' changes are refused meanwhile. True when stopped.
+    bool runUnderProgressPanel(const QString &title, const std::function<void()> &work);
     // Names to the user the pictures the clipboard's pictures of a copy
     // leave out.
     void tellCopiedPicturesLeftOut(const QStringList &pictures);

@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-GNPrintProgressPanel::GNPrintProgressPanel(QWidget *window) : mPanel(new QProgressDialog(window))
+GNPrintProgressPanel::GNPrintProgressPanel(QWidget *window, bool wholeApplication)
+    : mPanel(new QProgressDialog(window))
 {
     mPanel->setWindowTitle(QStringLiteral("Printing"));
     mPanel->setLabelText(QStringLiteral("Preparing pages…"));
     mPanel->setCancelButtonText(QStringLiteral("Cancel"));
-    mPanel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    mPanel->setWindowModality(window && !wholeApplication ? Qt::WindowModal : Qt::ApplicationModal);
     mPanel->setMinimumDuration(kShowAfterMilliseconds);
     mPanel->setAutoClose(false);
     mPanel->setAutoReset(false);

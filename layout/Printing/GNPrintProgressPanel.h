@@ -12,7 +12,9 @@ class QWidget;
 // The progress panel of a long print: "Page N of M" with a bar and a Cancel
 // button. It shows only when the print takes more than a moment,
 // window-modal over the window it is given (application-modal without
-// one), so nothing else changes the fonts being printed meanwhile. Between
+// one, or when asked: over an editor's window, whose panels change the
+// fields being printed too), so nothing else changes what is being printed
+// meanwhile. Between
 // the items drawn (and the lines of a long sample) the event loop turns now
 // and then, so the windows repaint and Cancel (the button or Escape) stops
 // the job at the next of them. The print commands show it while the pages
@@ -25,7 +27,7 @@ public:
     // How often, at most, the event loop turns between items.
     static constexpr int kEventsEveryMilliseconds = 40;
 
-    explicit GNPrintProgressPanel(QWidget *window);
+    explicit GNPrintProgressPanel(QWidget *window, bool wholeApplication = false);
     ~GNPrintProgressPanel() override;
 
     void printingPage(int page, int pages) override;

@@ -3,6 +3,7 @@
 // told which pictures were left out, each named apart with why: a file by
 // its name, an embedded picture by its frame's place.
 
+#include "DocumentWindowFixture.h"
 #include "EditorTestSupport.h"
 #include "PdfPictureFixtures.h"
 #include "TestSupport.h"
@@ -26,28 +27,9 @@
 
 namespace {
 
-class PicturesLeftOut : public ::testing::Test
+class PicturesLeftOut : public DocumentWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(mTemp.isValid());
-        GNLayoutPictureReader::clearShared();
-        GNSelectedLayoutFieldManager::defaultManager().reset();
-        mWindow = mApp.openUntitledDocument();
-        ASSERT_TRUE(mWindow);
-        mDocument = mWindow->document();
-    }
-    void TearDown() override
-    {
-        for (auto *window : mApp.windows()) {
-            window->document()->markSaved();
-            window->close();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    QString path(const QString &name) const { return mTemp.filePath(name); }
-
     // An image field at bounds put in front, without undo: its picture
     // read from a file of those bytes when a file name is given, embedded
     // as a dropped picture is otherwise.
@@ -81,11 +63,6 @@ protected:
         return question.text.mid(at + heading.size()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    QTemporaryDir mTemp;
-    GNPrintPagewrightAppController mApp;
-    ScriptedUserInteraction mResponder{[](const QString &m) { ADD_FAILURE() << m.toStdString(); }};
-    GNPrintPagewrightWindowController *mWindow = nullptr;
-    std::shared_ptr<GNPrintPagewrightDocument> mDocument;
 };
 
 } // namespace
