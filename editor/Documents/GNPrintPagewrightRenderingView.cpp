@@ -3,6 +3,7 @@
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNLayoutLimits.h"
+#include "platform/Foundation/LongWork.h"
 
 #include <QPainter>
 
@@ -36,6 +37,10 @@ QString GNPrintPagewrightRenderingView::drawRect(QPainter &painter, const QRectF
             field->drawPlaceholder(painter);
         }
         painter.restore();
+        // Between fields the long work's pace is told (a print's panel
+        // turns the event loop); once it says stop, the rest is not drawn.
+        if (!LongWork::itemDone())
+            break;
     }
     return overBudget;
 }
