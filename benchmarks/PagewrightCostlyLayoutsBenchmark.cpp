@@ -105,6 +105,7 @@
 #include "layout/Printing/GNShippedLayouts.h"
 #include "platform/Coding/PropertyList.h"
 #include "platform/Files/AliasRecord.h"
+#include "platform/Foundation/LongWork.h"
 #include "platform/Printing/PrintInfo.h"
 
 #include "BenchmarkMemory.h"
@@ -330,7 +331,21 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
             printing.start();
             QPrinter printer(QPrinter::HighResolution);
             QStringList missing;
-            printed = document->printCurrentLayer(*pdfPrinter(printer, pdf), &error, &missing);
+            // Paced as the window's print panel paces it: the longest
+            // stretch in which the window could not turn its event loop,
+            // to the print's end.
+            qint64 longestGap = 0;
+            QElapsedTimer sinceTurn;
+            sinceTurn.start();
+            {
+                const LongWork::Scope pacing([&longestGap, &sinceTurn] {
+                    longestGap = std::max(longestGap, sinceTurn.elapsed());
+                    sinceTurn.start();
+                    return true;
+                });
+                printed = document->printCurrentLayer(*pdfPrinter(printer, pdf), &error, &missing);
+            }
+            state.counters["longest_gap_ms"] = double(std::max(longestGap, sinceTurn.elapsed()));
             state.counters["left_out"] = double(missing.size());
             state.counters["print_ms"] = double(printing.elapsed());
         }

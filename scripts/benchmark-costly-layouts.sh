@@ -27,9 +27,10 @@
 # picture keeps a share of the print's total until it is drawn, so in the
 # cases of the strokes beside a tiling pattern the strokes print in either
 # order.
-# Glyphnest's longest_gap_ms is the longest stretch of its print in which
-# the window could not turn its event loop (the print panel turns it
-# between the items drawn).
+# longest_gap_ms is the longest stretch of a print in which the window
+# could not turn its event loop (the print panel turns it between the items
+# drawn and while a picture is waited for): Glyphnest's till its document
+# is finished, Pagewright's till the print returns.
 # Pagewright's screen_ms is the wait for the page's pictures on the screen,
 # print_ms for its print; cpu_s the processor time it and its helpers took
 # (at most 30 s for each hostile case). GN_BENCH_FILTER=pdf- runs only
