@@ -30,7 +30,9 @@ void GNPrintProgressPanel::printingPage(int page, int pages)
 {
     if (!mPanel)
         return;
-    mPanel->setMaximum(pages);
+    // One page gives the bar nothing to count: it shows the work going on
+    // rather than standing at nought till the end.
+    mPanel->setMaximum(pages > 1 ? pages : 0);
     mPanel->setLabelText(pageText(page, pages));
     // A modal progress dialog handles the pending events here, so the
     // panel appears once the print has run long enough and a click on

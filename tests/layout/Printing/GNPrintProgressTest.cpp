@@ -381,6 +381,10 @@ TEST_F(PrintProgress, ThePanelSaysWhichPageAndItsCancelStopsTheJob)
     ASSERT_NE(panel.panel(), nullptr);
     EXPECT_EQ(panel.panel()->labelText(), QStringLiteral("Page 2 of 7"));
     EXPECT_EQ(panel.panel()->maximum(), 7);
+    // A print of one page (Pagewright's): a busy bar, not one at 0%.
+    panel.printingPage(1, 1);
+    EXPECT_EQ(panel.panel()->labelText(), QStringLiteral("Page 1 of 1"));
+    EXPECT_EQ(panel.panel()->maximum(), 0);
     EXPECT_FALSE(panel.cancelRequested());
     // The panel's own Cancel button.
     QPushButton *cancel = nullptr;
