@@ -33,6 +33,7 @@
 #include <future>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -141,11 +142,18 @@ void aside(const std::function<void()> &work)
 {
     ++gPicturesWorkedAside;
     const auto counted = qScopeGuard([] { --gPicturesWorkedAside; });
-    std::future<qint64> running = std::async(std::launch::async, [&work] {
-        const qint64 before = WorkMeter::done();
+    std::future<qint64> running;
+    try {
+        running = std::async(std::launch::async, [&work] {
+            const qint64 before = WorkMeter::done();
+            work();
+            return WorkMeter::done() - before;
+        });
+    } catch (const std::system_error &) {
+        // No thread to be had: done here, as it was before.
         work();
-        return WorkMeter::done() - before;
-    });
+        return;
+    }
     bool goOn = true;
     while (running.wait_for(std::chrono::milliseconds(GNPdfPictureProcess::kPaceMilliseconds))
            != std::future_status::ready) {
