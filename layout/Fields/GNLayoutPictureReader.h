@@ -341,12 +341,12 @@ public:
     // for a page's worth of pixels: a large one is placed on a thread of its
     // own while the long work's pace is told (the event loop turns), so a
     // print does not hold the window meanwhile. The painter is used by one
-    // thread at a time, and the document is the same. So too a large
-    // picture decoded, or made smaller, on the main thread while long work
-    // is paced there (readData(), smallerCopy() in a print).
+    // thread at a time, and the document is the same.
     static void placeImage(QPainter &painter, const QRectF &target, const QImage &image);
-    // How many pictures are being placed, decoded or made smaller on threads
-    // of their own now.
+    // How many pictures are being placed, or decoded or made smaller, on
+    // threads of their own now: besides a large picture placed on paper, a
+    // large one decoded or made smaller on the main thread while long work
+    // is paced there (readData(), smallerCopy() in a print) is worked so.
     static int picturesWorkedAside();
     // The page's size in points.
     static QSizeF pdfPageSize(const PdfPage &page);
