@@ -76,7 +76,10 @@
 //                     5 and 20 distinct full-page simple PDFs, each filling
 //                     the page
 // left_out counts the pictures a print left out; cpu_s is the processor
-// time the benchmark and its helpers took (at most 30 s each).
+// time the benchmark and its helpers took (at most 30 s each). Pagewright's
+// cpu_s is two things a user does, each bounded alone: opening the layout
+// with its pictures drawn for the screen (open_cpu_s) and printing it
+// (print_cpu_s), each at most 30 s.
 //
 // Each is to open and print, or be refused, within 20 s and 1.5 GB. Opening
 // reads no picture's pixels (open_ms, open_decodes; load_ms for Glyphnest):
@@ -131,6 +134,8 @@
 
 namespace {
 QTemporaryDir *gScratch = nullptr;
+
+double processorSeconds();
 // The set printed; the sets manager does not keep it.
 std::shared_ptr<GNSetEntry> gSet;
 
@@ -303,6 +308,7 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
         // Opening reads the layout; its pictures are decoded as pages are
         // drawn.
         const quint64 decodesBefore = GNLayoutPictureReader::decodeCount();
+        const double cpuAtOpen = processorSeconds();
         QElapsedTimer opening;
         opening.start();
         opened = document->readFromFile(gScratch->filePath(name), &error);
@@ -327,6 +333,10 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
             QCoreApplication::processEvents();
             drawPage();
             state.counters["screen_ms"] = double(screen.elapsed());
+            // Each drawing's helper has ended and been waited for: its time
+            // is counted.
+            const double cpuAtPrint = processorSeconds();
+            state.counters["open_cpu_s"] = cpuAtPrint - cpuAtOpen;
             QElapsedTimer printing;
             printing.start();
             QPrinter printer(QPrinter::HighResolution);
@@ -348,6 +358,7 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
             state.counters["longest_gap_ms"] = double(std::max(longestGap, sinceTurn.elapsed()));
             state.counters["left_out"] = double(missing.size());
             state.counters["print_ms"] = double(printing.elapsed());
+            state.counters["print_cpu_s"] = processorSeconds() - cpuAtPrint;
         }
         if (!error.isEmpty())
             std::fprintf(stderr, "%s in Pagewright: %s\n", qPrintable(name), qPrintable(error.left(300)));
@@ -544,8 +555,6 @@ void makePictureFileLayouts()
     }
     writeLayout(QStringLiteral("ten-hundred-scan-jpegs.gnly"), jpegs);
 }
-
-double processorSeconds();
 
 // The layout opened and printed in Pagewright, and printed through by
 // Glyphnest, with the processor time each took (cpu_s).

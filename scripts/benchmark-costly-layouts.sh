@@ -33,8 +33,10 @@
 # is finished, Pagewright's till the print returns.
 # Pagewright's screen_ms is the wait for the page's pictures on the screen,
 # print_ms for its print; cpu_s the processor time it and its helpers took
-# (at most 30 s for each hostile case). GN_BENCH_FILTER=pdf- runs only
-# these.
+# (at most 30 s for each hostile case); Pagewright's is two things a user
+# does, each bounded alone: open_cpu_s, the layout opened and its pictures
+# drawn for the screen, and print_cpu_s, its print (each at most 30 s).
+# GN_BENCH_FILTER=pdf- runs only these.
 #
 # Picture files that cost much to read, named by path from the layout's
 # folder: 100 fields naming one 64 MB PNG, 10,000 fields naming a 1 MB PNG,
