@@ -26,6 +26,7 @@
 #include "platform/Scripting/ScriptableApplication.h"
 #include "platform/Scripting/ScriptingEngine.h"
 #include "platform/Scripting/ScriptingService.h"
+#include "platform/Interface/AlertList.h"
 #include "platform/Interface/UnattendedUserInteraction.h"
 #include "platform/Interface/UserInteraction.h"
 #include "ui_GN_MainWindow.h"
@@ -213,16 +214,29 @@ void tellWhatFellShort(QWidget *window, const QStringList &fonts, const QStringL
 {
     if (fonts.isEmpty() && pictures.isEmpty())
         return;
+    // The first few of each named, so the alert fits on the screen; the
+    // details name every one.
+    const QString fontsHeading = QStringLiteral("Printed in another face:\n");
+    const QString picturesHeading = QStringLiteral("Pictures left out, their frames printed empty:\n");
     QStringList parts;
-    if (!fonts.isEmpty())
-        parts << QStringLiteral("Printed in another face:\n") + fonts.join(QLatin1Char('\n'));
-    if (!pictures.isEmpty())
-        parts << QStringLiteral("Pictures left out, their frames printed empty:\n") + pictures.join(QLatin1Char('\n'));
-    const QString title = pictures.isEmpty() ? QStringLiteral("Some fonts could not be printed in their own face.")
-                        : fonts.isEmpty()    ? QStringLiteral("Some pictures of the layout could not be printed.")
-                                             : QStringLiteral("Some fonts and pictures could not be printed as they are.");
-    UserInteraction::inform(window, UserInteraction::AlertStyle::Informational, title,
-                            parts.join(QStringLiteral("\n\n")));
+    QStringList details;
+    if (!fonts.isEmpty()) {
+        parts << fontsHeading + AlertList::named(fonts);
+        details << fontsHeading + fonts.join(QLatin1Char('\n'));
+    }
+    if (!pictures.isEmpty()) {
+        parts << picturesHeading + AlertList::named(pictures);
+        details << picturesHeading + pictures.join(QLatin1Char('\n'));
+    }
+    UserInteraction::AlertRequest alert;
+    alert.style = UserInteraction::AlertStyle::Informational;
+    alert.messageText = pictures.isEmpty() ? QStringLiteral("Some fonts could not be printed in their own face.")
+                        : fonts.isEmpty()  ? QStringLiteral("Some pictures of the layout could not be printed.")
+                                           : QStringLiteral("Some fonts and pictures could not be printed as they are.");
+    alert.informativeText = parts.join(QStringLiteral("\n\n"));
+    if (AlertList::leavesSomeToDetails(fonts) || AlertList::leavesSomeToDetails(pictures))
+        alert.detailedText = details.join(QStringLiteral("\n\n"));
+    UserInteraction::current().alert(window, alert);
 }
 
 QString unreadableLayoutText(const GNPrinterLayoutPrintingView::LoadError &error)

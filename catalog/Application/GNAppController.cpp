@@ -16,6 +16,7 @@
 #include "core/Sets/GNSetEntrySetCatagory.h"
 #include "core/Sets/GNSetEntrySetFont.h"
 #include "core/Sets/GNSetsManager.h"
+#include "platform/Interface/AlertList.h"
 #include "platform/Interface/ColorWell.h"
 #include "platform/Files/FileBytes.h"
 #include "platform/Fonts/FontActivation.h"
@@ -650,14 +651,8 @@ GNAppController::ImportReport::~ImportReport()
 UserInteraction::AlertRequest GNAppController::importProblemsAlert(const ImportProblems &problems)
 {
     // The alert names the first few of each kind; its details list all.
-    static constexpr qsizetype kNamed = 10;
     auto named = [](const QStringList &items) {
-        QString text;
-        for (qsizetype i = 0; i < qMin(items.size(), kNamed); ++i)
-            text += QStringLiteral("\n\u2022 ") + items.at(i);
-        if (items.size() > kNamed)
-            text += QStringLiteral("\n\u2026 and %1 more (see the details)").arg(items.size() - kNamed);
-        return text;
+        return QStringLiteral("\n") + AlertList::named(items, QStringLiteral("\u2022 "));
     };
     auto count = [](qsizetype n) {
         return n == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(n);
@@ -684,7 +679,7 @@ UserInteraction::AlertRequest GNAppController::importProblemsAlert(const ImportP
         details << QStringLiteral("Left out:") << problems.leftOut;
     }
     alert.informativeText = parts.join(QStringLiteral("\n\n"));
-    if (problems.badFonts.size() > kNamed || problems.leftOut.size() > kNamed)
+    if (AlertList::leavesSomeToDetails(problems.badFonts) || AlertList::leavesSomeToDetails(problems.leftOut))
         alert.detailedText = details.join(QLatin1Char('\n'));
     return alert;
 }

@@ -15,6 +15,7 @@
 #include "layout/Printing/GNPrintProgressPanel.h"
 #include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/NotificationCenter.h"
+#include "platform/Interface/AlertList.h"
 #include "platform/Interface/UserInteraction.h"
 
 #include <QClipboard>
@@ -78,8 +79,15 @@ void tellPicturesLeftOut(QWidget *window, const QStringList &pictures, const QSt
 {
     if (pictures.isEmpty())
         return;
-    UserInteraction::inform(window, UserInteraction::AlertStyle::Informational, messageText,
-                            listHeading + pictures.join(QLatin1Char('\n')));
+    // The first few named, so the alert fits on the screen; the details
+    // name every one.
+    UserInteraction::AlertRequest alert;
+    alert.style = UserInteraction::AlertStyle::Informational;
+    alert.messageText = messageText;
+    alert.informativeText = listHeading + AlertList::named(pictures);
+    if (AlertList::leavesSomeToDetails(pictures))
+        alert.detailedText = listHeading + pictures.join(QLatin1Char('\n'));
+    UserInteraction::current().alert(window, alert);
 }
 
 } // namespace

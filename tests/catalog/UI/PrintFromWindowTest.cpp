@@ -357,6 +357,48 @@ TEST_F(PrintFromWindow, PicturesThatCannotBeDrawnAreNamedToTheUserAndToScripts)
     EXPECT_TRUE(mResponder->asked().last().text.contains(QStringLiteral("Embedded picture at 36, 600 pt: ")));
 }
 
+TEST_F(PrintFromWindow, AnAlertOfManyPicturesLeftOutNamesTheFirstFewAndItsDetailsNameEveryOne)
+{
+    // Twelve pictures kept by reference, their files gone by the print:
+    // listed whole, the alert would run past the screen's foot and hide
+    // its button.
+    const QString folder = temp(QStringLiteral("Layouts"));
+    QStringList gone;
+    QVariantList fields;
+    for (int i = 0; i < 12; ++i) {
+        gone << copyFixture(QStringLiteral("../pictures/four-colours.png"), folder,
+                            QStringLiteral("logo-%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        auto referenced = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+        referenced->setImagePath(gone.last());
+        referenced->setStoreFileReference(true);
+        referenced->setBounds(QRectF(36 + 45 * (i % 6), 600 + 45 * (i / 6), 40, 40));
+        fields << referenced->propertyListRepresentation();
+    }
+    const QString layout = folder + QStringLiteral("/Many Pictures.gnly");
+    writeSpecimenWith(layout, fields);
+    for (const QString &file : gone)
+        ASSERT_TRUE(QFile::remove(file));
+
+    selectInTree(mSet);
+    mController->printAction()->trigger();
+    GNPrinterLayoutPrintOperation *operation = mController->runningPrintOperation();
+    ASSERT_TRUE(operation);
+    GNChoosePrinterLayoutManager::sharedInstance().openTempLayoutDidEnd({layout});
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("Some pictures of the layout could not be printed."));
+    operation->printPanel()->accept();
+    EXPECT_EQ(mResponder->pendingAnswers(), 0);
+    ASSERT_FALSE(mResponder->asked().isEmpty());
+    const ScriptedUserInteraction::Question &alert = mResponder->asked().last();
+    EXPECT_TRUE(alert.text.contains(QStringLiteral("\u2026 and 2 more (see the details)"))) << alert.text.toStdString();
+    int inText = 0;
+    for (const QString &file : gone) {
+        // Each named once, on a line of its own with why.
+        inText += alert.text.count(file + QStringLiteral(": "));
+        EXPECT_EQ(alert.details.count(file + QStringLiteral(": ")), 1) << file.toStdString() << " in " << alert.details.toStdString();
+    }
+    EXPECT_EQ(inText, 10);
+}
+
 TEST_F(PrintFromWindow, APictureDamagedPastItsHeaderIsNamedAmongTheMissingPicturesOnceDrawn)
 {
     // Its header is whole, so reading the layout finds nothing wrong; its

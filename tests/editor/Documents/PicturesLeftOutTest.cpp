@@ -169,3 +169,40 @@ TEST_F(PicturesLeftOut, CopyNamesThePicturesItsClipboardPicturesLeaveOut)
     EXPECT_TRUE(lines.first().contains(QStringLiteral("processor time"))) << lines.first().toStdString();
     EXPECT_FALSE(blue->isPictureMissing());
 }
+
+TEST_F(PicturesLeftOut, AnAlertOfManyPicturesLeftOutNamesTheFirstFewAndItsDetailsNameEveryOne)
+{
+    // Twelve frames whose files are gone: listed whole, the alert would run
+    // past the screen's foot and hide its button.
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        names << QStringLiteral("gone-%1.png").arg(i, 2, 10, QLatin1Char('0'));
+        auto field = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+        field->setBounds(QRectF(40 + 45 * (i % 6), 60 + 60 * (i / 6), 40, 40));
+        field->setImagePath(path(names.last()));
+        ASSERT_TRUE(field->isPictureMissing());
+        mDocument->undoManager()->disableUndoRegistration();
+        mDocument->currentLayoutLayer()->insertLayoutField(field, 0);
+        mDocument->undoManager()->enableUndoRegistration();
+    }
+    mDocument->currentLayoutLayer()->clearSelection();
+
+    const QString heading = QStringLiteral("Pictures left out, their frames exported empty:\n");
+    mResponder.answerChooseSaveFile(path(QStringLiteral("many.pdf")));
+    mResponder.answerAlert(QStringLiteral("OK"), QStringLiteral("Some pictures of the layout could not be exported."));
+    mWindow->action("actionExportPDF")->trigger();
+    mResponder.verify();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("many.pdf"))));
+    ASSERT_FALSE(mResponder.asked().isEmpty());
+    const ScriptedUserInteraction::Question &alert = mResponder.asked().last();
+    const QStringList lines = listed(alert, heading);
+    ASSERT_EQ(lines.size(), 11) << alert.text.toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("\u2026 and 2 more (see the details)"));
+    int inText = 0;
+    for (const QString &name : names) {
+        // Each named once, on a line of its own with why.
+        inText += alert.text.count(name + QStringLiteral(": "));
+        EXPECT_EQ(alert.details.count(name + QStringLiteral(": ")), 1) << name.toStdString() << " in " << alert.details.toStdString();
+    }
+    EXPECT_EQ(inText, 10);
+}
