@@ -13,6 +13,8 @@
 //   ten-distinct-pngs ten fields, each its own 6324 x 6324 PNG (each just
 //                     within what one picture may have, together just
 //                     within what a layout's pictures may)
+//   ten-full-page-pngs the same ten pictures, each filling the page: more
+//                     than a page may draw, found from their headers
 //
 // and list fields whose samples cost much to lay out, for every font and
 // before the first page (makeSampleListLayouts):
@@ -45,6 +47,9 @@
 //                                 channel
 //   ten-hundred-scan-jpegs        ten JPEGs of 3000 x 2000 pixels and 100
 //                                 progressive scans each
+//   hundred-10mb-pngs             100 fields, each naming its own 10 MB PNG
+//                                 (the window is to be up before any is
+//                                 read)
 // and PDF pictures (makePdfPictureLayouts), each drawn in its helper
 // process under that process's limits (helper_peak_mb: the largest helper's
 // peak resident size):
@@ -68,6 +73,10 @@
 //   pdf-strokes-then-tiling, pdf-tiling-then-strokes
 //                     the 30,000 strokes and a tiling pattern, in either
 //                     order: the strokes print both ways
+//   pdf-hundred-costly-reads
+//                     100 fields, each naming its own PDF whose bookkeeping
+//                     takes seconds to read (7,000 object streams): the
+//                     reading counts in the totals too
 // and honest layouts of PDF pictures, which are to print whole (left_out 0)
 // on an idle machine as on a busy one:
 //   pdf-hundred-logos 100 distinct one-inch logos of a few hundred bytes
@@ -230,6 +239,13 @@ void makeLayouts()
                          {{QStringLiteral("StoreFileReference"), QStringLiteral("NO")},
                           {QStringLiteral("Image"), largest + QByteArray::number(i)}}));
     writeLayout(QStringLiteral("ten-distinct-pngs.gnly"), ten);
+
+    QVariantList fullPages;
+    for (int i = 0; i < 10; ++i)
+        fullPages.append(field(QStringLiteral("Image"), QStringLiteral("{{0, 0}, {612, 792}}"),
+                               {{QStringLiteral("StoreFileReference"), QStringLiteral("NO")},
+                                {QStringLiteral("Image"), largest + QByteArray::number(i)}}));
+    writeLayout(QStringLiteral("ten-full-page-pngs.gnly"), fullPages);
 }
 
 // The two fixture fonts, both selected; or `fonts` fonts, the two taken in
@@ -554,6 +570,25 @@ void makePictureFileLayouts()
                                   QStringLiteral("{{%1, %2}, {100, 67}}").arg(36 + 110 * (i % 5)).arg(36 + 80 * (i / 5))));
     }
     writeLayout(QStringLiteral("ten-hundred-scan-jpegs.gnly"), jpegs);
+
+    // 1600 x 1600 pixels of noise with alpha (10 MB), a hundred files apart:
+    // bytes after a picture's end make it another file to read and hash.
+    QByteArray tenMegabytes;
+    {
+        QBuffer buffer(&tenMegabytes);
+        buffer.open(QIODevice::WriteOnly);
+        noise(1600, 1600, QImage::Format_ARGB32).save(&buffer, "png");
+    }
+    QVariantList hundredFiles;
+    for (int i = 0; i < 100; ++i) {
+        const QString name = QStringLiteral("noise-10mb-%1.png").arg(i);
+        QFile file(gScratch->filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(tenMegabytes + QByteArray::number(i));
+        hundredFiles.append(namedPicture(file.fileName(), QStringLiteral("{{%1, %2}, {50, 50}}").arg(36 + 54 * (i % 10)).arg(36 + 54 * (i / 10))));
+    }
+    std::fprintf(stderr, "noise-10mb-*.png: 100 x %.1f MB\n", tenMegabytes.size() / 1048576.0);
+    writeLayout(QStringLiteral("hundred-10mb-pngs.gnly"), hundredFiles);
 }
 
 // The layout opened and printed in Pagewright, and printed through by
@@ -581,7 +616,7 @@ void registerPictureFileBenchmarks()
 {
     makePictureFileLayouts();
     for (const char *name : {"hundred-fields-one-64mb-png.gnly", "ten-thousand-fields-1mb-png.gnly", "sixteen-bit-png.gnly",
-                             "sixteen-bit-tiff.gnly", "ten-hundred-scan-jpegs.gnly"})
+                             "sixteen-bit-tiff.gnly", "ten-hundred-scan-jpegs.gnly", "hundred-10mb-pngs.gnly"})
         registerBothPrograms(name);
 }
 
@@ -597,7 +632,8 @@ const char *const kPdfPictureLayouts[] = {"pdf-30k-strokes.gnly", "pdf-200k-stro
                                           "pdf-tiling.gnly",      "pdf-function.gnly",     "pdf-coons.gnly",
                                           "pdf-twenty-fills.gnly", "pdf-sampled-cmyk.gnly", "pdf-nested-forms.gnly",
                                           "pdf-twenty-tilings.gnly", "pdf-strokes-then-tiling.gnly",
-                                          "pdf-tiling-then-strokes.gnly", "pdf-hundred-logos.gnly",
+                                          "pdf-tiling-then-strokes.gnly", "pdf-hundred-costly-reads.gnly",
+                                          "pdf-hundred-logos.gnly",
                                           "pdf-twelve-200k.gnly",  "pdf-five-pages.gnly",   "pdf-twenty-pages.gnly"};
 
 void makePdfPictureLayouts()
@@ -630,6 +666,17 @@ void makePdfPictureLayouts()
     const QVariantMap tiling = pdfPictureField(QStringLiteral("{{300, 400}, {216, 216}}"), PdfPictureFixtures::tilingPattern());
     writeLayout(QStringLiteral("pdf-strokes-then-tiling.gnly"), {strokes, tiling});
     writeLayout(QStringLiteral("pdf-tiling-then-strokes.gnly"), {tiling, strokes});
+    // Each takes seconds of the helper's processor time to read; named by
+    // path, as a layout too large to embed them would.
+    QVariantList costlyReads;
+    for (int i = 0; i < 100; ++i) {
+        const QString name = QStringLiteral("costly-to-read-%1.pdf").arg(i);
+        QFile file(gScratch->filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(PdfPictureFixtures::costlyToRead(7000, 20, i));
+        costlyReads.append(namedPicture(file.fileName(), QStringLiteral("{{%1, %2}, {50, 50}}").arg(36 + 54 * (i % 10)).arg(36 + 54 * (i / 10))));
+    }
+    writeLayout(QStringLiteral("pdf-hundred-costly-reads.gnly"), costlyReads);
 
     // Honest layouts.
     QVariantList logos;
@@ -725,7 +772,8 @@ int main(int argc, char **argv)
     makeLayouts();
 
     for (const char *name : {"stroke-pdf.gnly", "sixty-pngs.gnly", "six-hundred-texts.gnly", "ten-thousand-grids.gnly",
-                             "ten-stroke-pdfs.gnly", "sixty-distinct-pngs.gnly", "ten-distinct-pngs.gnly"})
+                             "ten-stroke-pdfs.gnly", "sixty-distinct-pngs.gnly", "ten-distinct-pngs.gnly",
+                             "ten-full-page-pngs.gnly"})
         registerBothPrograms(name);
     registerSampleListBenchmarks();
     registerPictureFileBenchmarks();

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QSizeF>
 
+#include <utility>
+
 namespace PdfPictureFixtures {
 
 // Bytes as zlib compresses them, as a PDF's Flate filter reads them.
@@ -158,6 +160,67 @@ inline QByteArray nestedForms(int count = 5000)
                               last ? QByteArray("0 0 1 rg 0 0 1 1 re f") : QByteArray("/F Do /F Do")));
     }
     return page("/F Do", "<< /XObject << /F 6 0 R >> >>", objects, QSizeF(216, 216));
+}
+
+// A plain one-inch page whose bookkeeping costs much to read: streams
+// object streams of perStream small objects each, numbered in turn across
+// the streams, so that reading the file's objects in order opens another
+// object stream for each (a reader keeps only a few of them at hand). The
+// cost grows with streams x perStream x perStream; variant makes another
+// file of the same page.
+inline QByteArray costlyToRead(int streams, int perStream, int variant = 0)
+{
+    QByteArray pdf = "%PDF-1.5\n";
+    const int firstSmall = 5;
+    const int firstStream = firstSmall + streams * perStream;
+    const int xrefNumber = firstStream + streams;
+    const int size = xrefNumber + 1;
+    QList<qsizetype> offsets(size, 0);
+    // For each object kept in an object stream: the stream and its index there.
+    QList<std::pair<int, int>> kept(size, {0, 0});
+    const auto object = [&](int number, const QByteArray &body) {
+        offsets[number] = pdf.size();
+        pdf += QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R /Resources << >> >>");
+    object(4, stream({}, "0 0.4 0.8 rg 0 0 72 72 re f % " + QByteArray::number(variant)));
+    for (int s = 0; s < streams; ++s) {
+        QByteArray header;
+        QByteArray bodies;
+        for (int i = 0; i < perStream; ++i) {
+            const int number = firstSmall + i * streams + s;
+            kept[number] = {firstStream + s, i};
+            header += QByteArray::number(number) + ' ' + QByteArray::number(bodies.size()) + ' ';
+            bodies += "<< /A " + QByteArray::number(number) + " /B [1 2 3 4 5 6 7 8] /C (padding padding) >> ";
+        }
+        object(firstStream + s, stream("/Type /ObjStm /N " + QByteArray::number(perStream) + " /First "
+                                           + QByteArray::number(header.size()) + " /Filter /FlateDecode",
+                                       flate(header + bodies)));
+    }
+    offsets[xrefNumber] = pdf.size();
+    QByteArray rows;
+    const auto row = [&rows](int type, quint32 field2, quint16 field3) {
+        rows += char(type);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            rows += char((field2 >> shift) & 0xff);
+        rows += char(field3 >> 8);
+        rows += char(field3 & 0xff);
+    };
+    for (int number = 0; number < size; ++number) {
+        if (number == 0)
+            row(0, 0, 0xffff);
+        else if (kept[number].first)
+            row(2, quint32(kept[number].first), quint16(kept[number].second));
+        else
+            row(1, quint32(offsets[number]), 0);
+    }
+    pdf += QByteArray::number(xrefNumber) + " 0 obj\n"
+        + stream("/Type /XRef /Size " + QByteArray::number(size) + " /W [1 4 2] /Root 1 0 R /Filter /FlateDecode",
+                 flate(rows))
+        + "\nendobj\nstartxref\n" + QByteArray::number(offsets[xrefNumber]) + "\n%%EOF\n";
+    return pdf;
 }
 
 } // namespace PdfPictureFixtures
