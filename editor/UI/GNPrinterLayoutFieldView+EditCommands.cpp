@@ -91,7 +91,7 @@ bool GNPrinterLayoutFieldView::validateCommand(Command command) const
     case Command::Paste: {
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         return drawDocument() && data
-            && (data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType) || !singleLocalFile(data).isEmpty()
+            && (data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType) || !pastedPictureFile(data).isEmpty()
                 || hasPictureData(data));
     }
     case Command::SelectAll:
@@ -282,18 +282,18 @@ bool GNPrinterLayoutFieldView::pasteFromMimeData(const QMimeData *data)
     if (!data)
         return false;
     if (data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType))
-        return pasteLayoutFields(data);
+        return pasteLayoutFields(data, true);
     // A picture file or picture data becomes an image field at the same
-    // place as a file's.
+    // place as a file's. Paste is offered for them as validateCommand()
+    // finds them, and what then cannot be placed says why.
     const QPointF origin(kPastedPictureOrigin, kPastedPictureOrigin);
-    if (data->hasUrls()) {
-        const QString path = singleLocalFile(data);
-        return !path.isEmpty() && makeNewImageFromContentsOfFile(path, origin, "Paste");
-    }
-    return makeNewImageFromMimeData(data, origin, "Paste");
+    const QString path = pastedPictureFile(data);
+    if (!path.isEmpty())
+        return makeNewImageFromContentsOfFile(path, origin, "Paste");
+    return makeNewImageFromMimeData(data, origin, "Paste", true);
 }
 
-bool GNPrinterLayoutFieldView::pasteLayoutFields(const QMimeData *data)
+bool GNPrinterLayoutFieldView::pasteLayoutFields(const QMimeData *data, bool tellsRefusal)
 {
     const auto own = drawDocument();
     const auto layer = own ? own->currentLayoutLayer() : nullptr;
@@ -317,8 +317,12 @@ bool GNPrinterLayoutFieldView::pasteLayoutFields(const QMimeData *data)
         mPasteCascadeNumber = 0;
         mPasteCascadeDelta = QPointF(kDefaultPasteCascadeDelta, kDefaultPasteCascadeDelta);
     }
-    if (fields.isEmpty())
+    if (fields.isEmpty()) {
+        if (tellsRefusal)
+            UserInteraction::inform(window(), UserInteraction::AlertStyle::Warning, tr("Nothing was pasted."),
+                                    tr("The copied layout holds no field of a kind Pagewright places."));
         return false;
+    }
     UndoGroup group(own->undoManager());
     layer->clearSelection();
     for (auto it = fields.crbegin(); it != fields.crend(); ++it) {
@@ -571,7 +575,7 @@ bool GNPrinterLayoutFieldView::dropMimeDataAtPoint(const QMimeData *data, QPoint
     if (data->hasColor())
         return dropColorAtPoint(qvariant_cast<QColor>(data->colorData()), point);
     if (data->hasFormat(GNPrintPagewrightDocument::kPasteboardMimeType))
-        return pasteLayoutFields(data);
+        return pasteLayoutFields(data, false);
     if (data->hasUrls()) {
         const QString path = singleLocalFile(data);
         return !path.isEmpty() && makeNewImageFromContentsOfFile(path, point);
@@ -633,6 +637,15 @@ bool handsOverDecodedPicture(const QMimeData *data)
                         [](const QString &format) { return format.startsWith(QLatin1String("image/")); });
 }
 
+// Why a picture handed over already decoded is not placed, as the reader
+// words its refusals.
+QString decodedPictureRefusal(const QImage &image)
+{
+    if (image.isNull())
+        return QStringLiteral("The data holds no picture that can be read.");
+    return QStringLiteral("The picture is too large (%1 x %2 pixels).").arg(image.width()).arg(image.height());
+}
+
 bool isPictureFileName(const QString &path)
 {
     static const QStringList suffixes{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
@@ -651,6 +664,12 @@ QString GNPrinterLayoutFieldView::singleLocalFile(const QMimeData *data)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return {};
     return urls.first().toLocalFile();
+}
+
+QString GNPrinterLayoutFieldView::pastedPictureFile(const QMimeData *data)
+{
+    const QString path = singleLocalFile(data);
+    return isPictureFileName(path) ? path : QString();
 }
 
 bool GNPrinterLayoutFieldView::hasPictureData(const QMimeData *data)
@@ -675,15 +694,18 @@ bool GNPrinterLayoutFieldView::makeNewImageFromContentsOfFile(const QString &pat
     return picture.checkPending || placeReadPicture(picture, topLeft, actionKey, true, {});
 }
 
-bool GNPrinterLayoutFieldView::makeNewImageFromMimeData(const QMimeData *data, QPointF topLeft, const char *actionKey)
+bool GNPrinterLayoutFieldView::makeNewImageFromMimeData(const QMimeData *data, QPointF topLeft, const char *actionKey,
+                                                        bool tellsRefusal)
 {
-    if (!data)
+    if (!hasPictureData(data))
         return false;
     // A picture handed over already decoded, taken when the data holds no
     // other picture read.
     const auto decoded = [data] {
         return handsOverDecodedPicture(data) ? qvariant_cast<QImage>(data->imageData()) : QImage();
     };
+    // Why the first picture the data held was refused.
+    GNLayoutPictureReader::Picture refused;
     for (const QString &type : pictureMimeTypes()) {
         if (!data->hasFormat(type))
             continue;
@@ -694,14 +716,19 @@ bool GNPrinterLayoutFieldView::makeNewImageFromMimeData(const QMimeData *data, Q
         readPicturesLaterWhile([&] {
             picture = decodedUnlessLarge(GNLayoutPictureReader::checkData(bytes));
             if (picture.checkPending)
-                placePictureWhenRead(bytes, topLeft, actionKey, false, decoded());
+                placePictureWhenRead(bytes, topLeft, actionKey, tellsRefusal, decoded());
         });
         if (picture.checkPending)
             return true;
         if (placeable(picture))
             return insertNewImage(picture, topLeft, actionKey);
+        if (refused.error.isEmpty())
+            refused = picture;
     }
-    return insertDecodedImage(decoded(), topLeft, actionKey);
+    const QImage image = decoded();
+    if (refused.error.isEmpty())
+        refused.error = decodedPictureRefusal(image);
+    return placeReadPicture(refused, topLeft, actionKey, tellsRefusal, image);
 }
 
 void GNPrinterLayoutFieldView::readPicturesLaterWhile(const std::function<void()> &reading)
@@ -713,30 +740,31 @@ void GNPrinterLayoutFieldView::readPicturesLaterWhile(const std::function<void()
 }
 
 void GNPrinterLayoutFieldView::placePictureWhenRead(const QByteArray &data, QPointF topLeft, const char *actionKey,
-                                                    bool fromFile, const QImage &fallback)
+                                                    bool tellsRefusal, const QImage &fallback)
 {
     const auto queue = GNLayoutPictureQueue::collecting();
     if (!queue)
         return;
-    queue->add([view = QPointer<GNPrinterLayoutFieldView>(this), data, topLeft, actionKey, fromFile, fallback] {
+    queue->add([view = QPointer<GNPrinterLayoutFieldView>(this), data, topLeft, actionKey, tellsRefusal, fallback] {
         const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(data);
         if (picture.checkPending)
             return false;
         if (view)
-            view->placeReadPicture(picture, topLeft, actionKey, fromFile, fallback);
+            view->placeReadPicture(picture, topLeft, actionKey, tellsRefusal, fallback);
         return true;
     });
 }
 
 bool GNPrinterLayoutFieldView::placeReadPicture(const GNLayoutPictureReader::Picture &picture, QPointF topLeft,
-                                                const char *actionKey, bool fromFile, const QImage &fallback)
+                                                const char *actionKey, bool tellsRefusal, const QImage &fallback)
 {
     if (placeable(picture))
         return insertNewImage(picture, topLeft, actionKey);
-    if (!fromFile)
-        return insertDecodedImage(fallback, topLeft, actionKey);
-    UserInteraction::inform(window(), UserInteraction::AlertStyle::Warning, tr("The picture cannot be placed."),
-                            picture.error);
+    if (insertDecodedImage(fallback, topLeft, actionKey))
+        return true;
+    if (tellsRefusal)
+        UserInteraction::inform(window(), UserInteraction::AlertStyle::Warning, tr("The picture cannot be placed."),
+                                picture.error);
     return false;
 }
 

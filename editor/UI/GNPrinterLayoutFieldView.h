@@ -129,6 +129,11 @@ public:
     // place, while it still holds this copy and the fields are still as
     // copied.
     void copy();
+    // Paste is offered (validateCommand()) for fields, for one file whose
+    // name is a picture's (judged by the name alone: nothing is read to
+    // offer it), and for picture data of a kind read; what it then cannot
+    // place (a file that holds no picture, data damaged or too large,
+    // fields of no kind placed) it says why in an alert.
     void paste();
     // Pastes from the given data instead of the clipboard (drops, tests).
     bool pasteFromMimeData(const QMimeData *data);
@@ -165,15 +170,20 @@ public:
     // name is not a picture's, or data that is no picture, makes nothing),
     // in front of the current layer of the view's document and selected.
     // The picture is embedded; one too large for the page is scaled down to
-    // fit it. Named undo step when actionKey is given. A PDF picture is
+    // fit it. Named undo step when actionKey is given. A file that holds no
+    // picture is told in an alert; data that holds none readable only with
+    // tellsRefusal (a paste: a drop of it does nothing). A PDF picture is
     // checked in the background when the document reads its pictures later
     // (GNPrintPagewrightDocument::readPicturesLaterWhile), the window
     // answering meanwhile, and placed once read (true then).
     bool makeNewImageFromContentsOfFile(const QString &path, QPointF topLeft, const char *actionKey = nullptr);
-    bool makeNewImageFromMimeData(const QMimeData *data, QPointF topLeft, const char *actionKey = nullptr);
+    bool makeNewImageFromMimeData(const QMimeData *data, QPointF topLeft, const char *actionKey = nullptr,
+                                  bool tellsRefusal = false);
     // The one local file a drag or the clipboard names; empty when it
     // names none or several.
     static QString singleLocalFile(const QMimeData *data);
+    // That file when its name is a picture file's; empty otherwise.
+    static QString pastedPictureFile(const QMimeData *data);
     // Whether the data holds a picture in a format the image field reads.
     static bool hasPictureData(const QMimeData *data);
 
@@ -219,7 +229,9 @@ private:
     void moveSelectionInStack(bool forward);
     void hideKnobsMomentarily();
     bool acceptsDrag(const QMimeData *data, QPointF pagePoint) const;
-    bool pasteLayoutFields(const QMimeData *data);
+    // Fields of the data; tellsRefusal: data of no field placed is told
+    // (a paste; a drop of it does nothing).
+    bool pasteLayoutFields(const QMimeData *data, bool tellsRefusal);
     // A copy whose PDF pictures were still being drawn when it was made.
     struct PendingCopy;
     // The clipboard's contents for the copy: the fields, and their pictures
@@ -229,18 +241,19 @@ private:
     // Makes the copy's pictures again once all its PDF pictures came.
     void finishCopy(const std::shared_ptr<PendingCopy> &pending);
     bool insertNewImage(const GNLayoutPictureReader::Picture &picture, QPointF topLeft, const char *actionKey);
-    // Places a picture read from a file (a refusal told the user) or from
-    // other programs' data (one refused gives way to fallback, the picture
-    // the data also held decoded, if any).
+    // Places a picture read from a file or from other programs' data: one
+    // refused gives way to fallback, the picture the data also held
+    // decoded, if any (none for a file); failing that its refusal is told
+    // the user with tellsRefusal (a file, data pasted).
     bool placeReadPicture(const GNLayoutPictureReader::Picture &picture, QPointF topLeft, const char *actionKey,
-                          bool fromFile, const QImage &fallback);
+                          bool tellsRefusal, const QImage &fallback);
     bool insertDecodedImage(const QImage &image, QPointF topLeft, const char *actionKey);
     // Runs reading with the pictures it reads left to the document's read
     // later (GNPrintPagewrightDocument::readPicturesLaterWhile).
     void readPicturesLaterWhile(const std::function<void()> &reading);
     // The picture of data, whose PDF check the pictures read later asked
     // for, placed as placeReadPicture() does once read.
-    void placePictureWhenRead(const QByteArray &data, QPointF topLeft, const char *actionKey, bool fromFile,
+    void placePictureWhenRead(const QByteArray &data, QPointF topLeft, const char *actionKey, bool tellsRefusal,
                               const QImage &fallback);
 
     std::weak_ptr<GNPrintPagewrightDocument> mDocument;

@@ -726,6 +726,7 @@ TEST_F(PdfPicturesGivenLater, APdfPicturePastedOrDroppedItselfIsPlacedOnceRead)
         {"PDF data pasted", pdf(0), {}, false, true},
         {"PDF file dropped", {}, path(QStringLiteral("good.pdf")), true, true},
         {"PDF file too large pasted", {}, path(QStringLiteral("large.pdf")), false, false},
+        {"PDF data too large pasted", tooLargePdf(), {}, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -1807,11 +1808,12 @@ TEST_F(RasterPicturesPlaced, APictureItsHeaderRefusesIsRefusedAtOnceAndOneDamage
         responder.answerAlert(QStringLiteral("OK"), QStringLiteral("The picture is too large (20001 x 10 pixels)."));
         EXPECT_FALSE(place(window, huge, true));
         responder.verify();
+        responder.answerAlert(QStringLiteral("OK"), QStringLiteral("The picture is too large (20001 x 10 pixels)."));
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), TestSupport::readFile(huge));
+        paste(window, data);
+        responder.verify();
     }
-    auto *data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), TestSupport::readFile(huge));
-    QGuiApplication::clipboard()->setMimeData(data);
-    action(window, "actionPaste")->trigger();
     EXPECT_TRUE(imageFields(document).isEmpty());
     EXPECT_EQ(document.undoManager()->undoCount(), 0);
     EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodedBefore);

@@ -209,23 +209,20 @@ TEST_F(PageEditCommands, PasteTakesOnlyKnownKindsAndOnlyOurType)
 {
     addFields(1);
     const int undoSteps = mDocument->undoManager()->undoCount();
-    QVariantMap dict = mDocument->drawDocumentDictionaryForLayers(false);
-    QVariantList layers = dict.value(QStringLiteral("LayoutLayersList")).toList();
-    QVariantMap layerDict = layers.first().toMap();
-    QVariantMap fieldDict = layerDict.value(QStringLiteral("LayoutFieldsList")).toList().first().toMap();
-    fieldDict.insert(QStringLiteral("Class"), QStringLiteral("QFile"));
-    layerDict.insert(QStringLiteral("LayoutFieldsList"), QVariantList{fieldDict});
-    dict.insert(QStringLiteral("LayoutLayersList"), QVariantList{layerDict});
+    const QVariantMap dict = layoutOfUnknownKind(*mDocument);
+    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+    // Fields of no kind placed: the paste says so.
+    responder.answerAlert(QStringLiteral("OK"), QStringLiteral("no field"));
     QMimeData alien;
     alien.setData(GNPrintPagewrightDocument::kPasteboardMimeType, PropertyList::writeOpenStep(dict));
     EXPECT_FALSE(mView->pasteFromMimeData(&alien));
+    responder.verify();
     QMimeData text;
     text.setText(QStringLiteral("{ LayoutLayersList = (); }"));
     EXPECT_FALSE(mView->pasteFromMimeData(&text));
     EXPECT_EQ(layer()->layoutFields().size(), 1);
     EXPECT_EQ(mDocument->undoManager()->undoCount(), undoSteps);
 
-    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
     responder.answerAlert(QStringLiteral("OK"), QStringLiteral("could not be read"));
     QMimeData broken;
     broken.setData(GNPrintPagewrightDocument::kPasteboardMimeType, QByteArray("{ unfinished"));

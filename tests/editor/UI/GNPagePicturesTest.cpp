@@ -174,26 +174,31 @@ TEST_F(PagePictures, WhatIsNoSinglePictureMakesNothing)
     const QString truncated = TestSupport::fixturePath(QStringLiteral("pictures/truncated.png"));
     const QString huge = TestSupport::fixturePath(QStringLiteral("pictures/huge-declared.png"));
 
+    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
     std::vector<std::unique_ptr<QMimeData>> silent;
     silent.push_back(urlsData({path("a.png"), path("b.png")}));
     silent.push_back(urlsData({path("notes.txt")}));
     silent.push_back(urlsData({QStringLiteral("https://example.org/a.png")}));
-    auto damagedData = std::make_unique<QMimeData>();
-    damagedData->setData(QStringLiteral("image/png"), TestSupport::readFile(truncated));
-    silent.push_back(std::move(damagedData));
-    auto hugeData = std::make_unique<QMimeData>();
-    hugeData->setData(QStringLiteral("image/png"), TestSupport::readFile(huge));
-    silent.push_back(std::move(hugeData));
     auto text = std::make_unique<QMimeData>();
     text->setText(QStringLiteral("hello"));
     silent.push_back(std::move(text));
-
     for (const auto &data : silent) {
         EXPECT_FALSE(mView->pasteFromMimeData(data.get()));
         EXPECT_FALSE(mView->dropMimeDataAtPoint(data.get(), QPointF(10, 10)));
     }
+    // Picture data damaged or too large: dropped, nothing; pasted, the
+    // paste says why.
+    auto damagedData = std::make_unique<QMimeData>();
+    damagedData->setData(QStringLiteral("image/png"), TestSupport::readFile(truncated));
+    auto hugeData = std::make_unique<QMimeData>();
+    hugeData->setData(QStringLiteral("image/png"), TestSupport::readFile(huge));
+    for (const QMimeData *data : {damagedData.get(), hugeData.get()}) {
+        EXPECT_FALSE(mView->dropMimeDataAtPoint(data, QPointF(10, 10)));
+        responder.answerAlert(QStringLiteral("OK"), QStringLiteral("cannot be placed"));
+        EXPECT_FALSE(mView->pasteFromMimeData(data));
+    }
+    EXPECT_EQ(responder.asked().size(), 2);
     // A file named as a picture that holds none says why.
-    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
     responder.answerAlert(QStringLiteral("OK"), QStringLiteral("cannot be placed"));
     responder.answerAlert(QStringLiteral("OK"), QStringLiteral("cannot be placed"));
     EXPECT_FALSE(mView->pasteFromMimeData(urlsData({path("fake.png")}).get()));
@@ -204,7 +209,8 @@ TEST_F(PagePictures, WhatIsNoSinglePictureMakesNothing)
 
 // Another program's picture is read from its bytes only, within the
 // reader's bounds: one refused, damaged or of a kind not read is never
-// decoded by other means, and Paste is not offered for it.
+// decoded by other means; Paste is not offered for a kind not read, and
+// says why it places one refused or damaged.
 TEST_F(PagePictures, AnotherProgramsPictureIsReadFromItsBytesAlone)
 {
     const QByteArray small = pngBytes(sample(30, 20));
@@ -227,18 +233,25 @@ TEST_F(PagePictures, AnotherProgramsPictureIsReadFromItsBytesAlone)
         const char *what;
         QString type;
         QByteArray bytes;
+        // Paste is offered for it, and says why it places nothing.
+        bool told;
     } refused[] = {
         {"declares too many pixels", QStringLiteral("image/png"),
-         TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("pictures/huge-declared.png")))},
+         TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("pictures/huge-declared.png"))), true},
         {"damaged", QStringLiteral("image/png"),
-         TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("pictures/truncated.png")))},
-        {"a kind not read", QStringLiteral("image/webp"), webp},
+         TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("pictures/truncated.png"))), true},
+        {"a kind not read", QStringLiteral("image/webp"), webp, false},
     };
     const int steps = mDocument->undoManager()->undoCount();
+    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
     for (const auto &c : refused) {
         SCOPED_TRACE(c.what);
         OtherProgramsPictureData data(c.type, c.bytes);
+        EXPECT_EQ(GNPrinterLayoutFieldView::hasPictureData(&data), c.told);
+        if (c.told)
+            responder.answerAlert(QStringLiteral("OK"), QStringLiteral("cannot be placed"));
         EXPECT_FALSE(mView->pasteFromMimeData(&data));
+        responder.verify();
         EXPECT_FALSE(mView->dropMimeDataAtPoint(&data, QPointF(10, 10)));
         EXPECT_EQ(data.decodesAskedFor(), 0);
         if (c.type != QLatin1String("image/png")) {
