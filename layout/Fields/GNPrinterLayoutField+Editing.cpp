@@ -17,43 +17,204 @@
 #include <QCursor>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
-// The installed face a QFont draws with, found by its family and style;
-// null when it is none fontconfig lists (a font given from memory), and
-// off the main thread, to which the faces found and kept here belong.
-std::shared_ptr<FaceRenderer> installedFaceOf(const QFont &font)
+// The installed face of that family and style; null when it is none
+// fontconfig lists (a font given from memory), and off the main thread, to
+// which the faces found and kept here belong.
+std::shared_ptr<FaceRenderer> installedFace(const QString &family, const QString &styleName, int weight,
+                                            QFont::Style style)
 {
     const QCoreApplication *application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread())
         return nullptr;
-    const QFontInfo info(font);
     static QHash<QString, QString> postScriptNames;
-    const QString key = info.family() + QLatin1Char('\n') + info.styleName();
+    const QString key = family + QLatin1Char('\n') + styleName;
     auto found = postScriptNames.constFind(key);
     if (found == postScriptNames.cend()) {
-        QFont resolved(info.family());
-        resolved.setStyleName(info.styleName());
-        resolved.setWeight(QFont::Weight(info.weight()));
-        resolved.setStyle(info.style());
+        QFont resolved(family);
+        resolved.setStyleName(styleName);
+        resolved.setWeight(QFont::Weight(weight));
+        resolved.setStyle(style);
         found = postScriptNames.insert(key, FontPanel::postScriptNameForFont(resolved));
     }
     return found->isEmpty() ? nullptr : FontResolver::sharedInstance().faceForName(*found);
 }
 
+// The installed face a QFont draws with, found by its family and style.
+std::shared_ptr<FaceRenderer> installedFaceOf(const QFont &font)
+{
+    const QFontInfo info(font);
+    return installedFace(info.family(), info.styleName(), info.weight(), info.style());
+}
+
+// A stretch of a line drawn in one face: glyphs of the face's shaping of
+// it, in visual order.
+struct FacePiece
+{
+    std::shared_ptr<FaceRenderer> face;
+    FaceRenderer::ShapedText shaped;
+    qsizetype first = 0;
+    qsizetype count = 0;
+
+    qreal width() const
+    {
+        qreal sum = 0;
+        for (qsizetype i = first; i < first + count; ++i)
+            sum += shaped.advances[i];
+        return sum;
+    }
+};
+
+// The faces the window draws a line's characters in, where the font's own
+// face lacks them: the face Qt's font fallback gives each character, as a
+// label on the screen is laid out, taken as the installed face of that
+// family and style so that it prints as the face's own registration.
+class FallbackFaces
+{
+public:
+    FallbackFaces(const QString &line, const QFont &font)
+        : mLayout(line, font)
+    {
+        // One line of the whole text, however long.
+        mLayout.beginLayout();
+        QTextLine only = mLayout.createLine();
+        if (only.isValid())
+            only.setLineWidth(kUnboundedWidth);
+        mLayout.endLayout();
+    }
+
+    // The face for the characters of that range; null where the one Qt
+    // picks is no installed face.
+    std::shared_ptr<FaceRenderer> faceFor(qsizetype start, qsizetype length)
+    {
+        for (const QGlyphRun &run : mLayout.glyphRuns(int(start), int(length))) {
+            const QRawFont raw = run.rawFont();
+            if (raw.isValid())
+                return installedFace(raw.familyName(), raw.styleName(), raw.weight(), raw.style());
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr qreal kUnboundedWidth = 1e6;
+    QTextLayout mLayout;
+};
+
+// The pieces, in visual order, that draw the characters of the line from
+// start to end which the face's glyph 0 stands for: each run of characters
+// the same fallback face has, shaped in it (in the primary face where there
+// is none), right to left where the characters stand so.
+QList<FacePiece> fallbackPieces(const QString &line, qsizetype start, qsizetype end, bool rightToLeft,
+                                const std::shared_ptr<FaceRenderer> &primary, FallbackFaces &fallbacks, qreal size)
+{
+    QList<FacePiece> pieces;
+    qsizetype runStart = start;
+    std::shared_ptr<FaceRenderer> runFace;
+    const auto close = [&](qsizetype at) {
+        if (at <= runStart)
+            return;
+        FacePiece piece;
+        piece.face = runFace ? runFace : primary;
+        piece.shaped = piece.face->shape(QStringView(line).mid(runStart, at - runStart), size);
+        piece.count = piece.shaped.glyphs.size();
+        pieces.append(std::move(piece));
+    };
+    for (qsizetype i = start; i < end;) {
+        const bool pair = i + 1 < end && line.at(i).isHighSurrogate() && line.at(i + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const QChar::Category category
+            = QChar::category(pair ? QChar::surrogateToUcs4(line.at(i), line.at(i + 1)) : char32_t(line.at(i).unicode()));
+        // A mark stays with the character it belongs to.
+        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+            || category == QChar::Mark_Enclosing;
+        if (!mark || i == start) {
+            std::shared_ptr<FaceRenderer> face = fallbacks.faceFor(i, length);
+            if (i == start)
+                runFace = std::move(face);
+            else if (face != runFace) {
+                close(i);
+                runStart = i;
+                runFace = std::move(face);
+            }
+        }
+        i += length;
+    }
+    close(end);
+    if (rightToLeft)
+        std::reverse(pieces.begin(), pieces.end());
+    return pieces;
+}
+
+// The line shaped in the face, in visual order, each stretch the face
+// lacks characters of drawn in the face the window falls back to for them.
+QList<FacePiece> piecesOf(const QString &line, const QFont &font, const std::shared_ptr<FaceRenderer> &face,
+                          qreal size)
+{
+    FacePiece whole;
+    whole.face = face;
+    whole.shaped = face->shape(line, size);
+    const QList<quint32> &glyphs = whole.shaped.glyphs;
+    const QList<qsizetype> &clusters = whole.shaped.clusters;
+    if (!glyphs.contains(0u)) {
+        whole.count = glyphs.size();
+        return {whole};
+    }
+    std::optional<FallbackFaces> fallbacks;
+    QList<FacePiece> pieces;
+    for (qsizetype i = 0; i < glyphs.size();) {
+        qsizetype j = i;
+        const bool missing = glyphs[i] == 0;
+        while (j < glyphs.size() && (glyphs[j] == 0) == missing)
+            ++j;
+        if (!missing) {
+            FacePiece covered = whole;
+            covered.first = i;
+            covered.count = j - i;
+            pieces.append(std::move(covered));
+        } else {
+            // The characters of the clusters of these glyphs: from the
+            // first of them up to the next cluster of the line.
+            qsizetype from = line.size();
+            qsizetype last = 0;
+            for (qsizetype k = i; k < j; ++k) {
+                from = std::min(from, clusters[k]);
+                last = std::max(last, clusters[k]);
+            }
+            qsizetype to = line.size();
+            for (const qsizetype cluster : clusters) {
+                if (cluster > last)
+                    to = std::min(to, cluster);
+            }
+            if (!fallbacks)
+                fallbacks.emplace(line, font);
+            const bool rightToLeft = j - i > 1 && clusters[i] > clusters[j - 1];
+            pieces.append(fallbackPieces(line, from, to, rightToLeft, face, *fallbacks, size));
+        }
+        i = j;
+    }
+    return pieces;
+}
+
 // Draws a line of text in the font centred in the rectangle, cut short in
 // its middle to fit, as QPainter::drawText does (clipped to the rectangle
-// when it overflows it), through the face's own registration for printing:
-// a QFont set on a PDF painter would have the document read, when it is
-// finished, a face the windows draw with. The font's points are the
+// when it overflows it), through the faces' own registrations for
+// printing: a QFont set on a PDF painter would have the document read, when
+// it is finished, a face the windows draw with. Characters the font's face
+// lacks are drawn in the faces the window falls back to for them, so the
+// line reads on paper as on the screen. The font's points are the
 // painter's units, as on every page printed. False, drawing nothing, when
 // the font's face is not an installed font.
 bool drawCentredOnPaper(QPainter &painter, const QRectF &rect, const QFont &font, const QString &text)
@@ -71,12 +232,16 @@ bool drawCentredOnPaper(QPainter &painter, const QRectF &rect, const QFont &font
     const QString line = metrics.elidedText(text, Qt::ElideMiddle, rect.width() * pixelsPerPoint);
     const qreal ascent = metrics.ascent() / pixelsPerPoint;
     const qreal height = ascent + metrics.descent() / pixelsPerPoint;
-    const qreal width = face->advance(line, size);
-    const QPointF origin(rect.left() + (rect.width() - width) / 2, rect.top() + (rect.height() - height) / 2 + ascent);
+    const QList<FacePiece> pieces = piecesOf(line, font, face, size);
+    qreal width = 0;
+    for (const FacePiece &piece : pieces)
+        width += piece.width();
+    QPointF origin(rect.left() + (rect.width() - width) / 2, rect.top() + (rect.height() - height) / 2 + ascent);
     painter.save();
     if (width > rect.width() || height > rect.height())
         painter.setClipRect(rect, Qt::IntersectClip);
-    face->drawText(&painter, origin, line, size);
+    for (const FacePiece &piece : pieces)
+        origin = piece.face->drawGlyphs(&painter, origin, piece.shaped, piece.first, piece.count);
     painter.restore();
     return true;
 }

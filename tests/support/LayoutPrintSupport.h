@@ -83,6 +83,26 @@ inline QStringList fontsOnPage(const QString &pdf, int page)
     return names;
 }
 
+// The faces a page of the PDF embeds (fontsOnPage) whose installed files
+// have every character of the text but spaces, as fontconfig reads them:
+// the faces that can have drawn it.
+inline QStringList facesOnPageWithCharacters(const QString &pdf, int page, const QString &text)
+{
+    QStringList codes;
+    for (const char32_t c : text.toUcs4()) {
+        if (!QChar::isSpace(c))
+            codes.append(QString::number(quint32(c), 16));
+    }
+    codes.removeDuplicates();
+    QStringList faces;
+    for (const QString &face : fontsOnPage(pdf, page)) {
+        const QString pattern = QStringLiteral(":postscriptname=%1:charset=%2").arg(face, codes.join(QLatin1Char(' ')));
+        if (!TestSupport::runTool(QStringLiteral("fc-list"), {pattern, QStringLiteral("postscriptname")}).trimmed().isEmpty())
+            faces.append(face);
+    }
+    return faces;
+}
+
 // A word pdftotext -bbox finds on a page, with its box in points (y
 // downwards).
 struct PdfWord

@@ -4,6 +4,7 @@
 // panel names the layout that prints. A print that would make no page says
 // why instead.
 
+#include "LayoutPrintSupport.h"
 #include "MainWindowTestSupport.h"
 
 #include "core/Misc/Base64.h"
@@ -19,8 +20,11 @@
 #include "platform/Scripting/ScriptingService.h"
 
 #include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPrintDialog>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace {
@@ -70,6 +74,44 @@ protected:
         layers[0] = layer;
         document.insert(GNPrinterLayoutPrintingView::kLayersListKey, layers);
         writeFile(layout, PropertyList::writeOpenStep(document));
+    }
+
+    // A layout in the folder "Layouts" with an image field at each bounds,
+    // each keeping its picture (a copy of a fixture under that file name) by
+    // reference; the pictures are gone by the time it prints. Answers the
+    // layout's path, and in gone the pictures' paths.
+    QString layoutOfGonePictures(const QString &name, const QList<std::pair<QString, QRectF>> &pictures,
+                                 QStringList *gone)
+    {
+        const QString folder = temp(QStringLiteral("Layouts"));
+        QVariantList fields;
+        for (const auto &[fileName, bounds] : pictures) {
+            gone->append(copyFixture(QStringLiteral("../pictures/four-colours.png"), folder, fileName));
+            auto referenced = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+            referenced->setImagePath(gone->last());
+            referenced->setStoreFileReference(true);
+            referenced->setBounds(bounds);
+            fields << referenced->propertyListRepresentation();
+        }
+        const QString layout = folder + QLatin1Char('/') + name;
+        writeSpecimenWith(layout, fields);
+        for (const QString &file : *gone)
+            EXPECT_TRUE(QFile::remove(file));
+        return layout;
+    }
+
+    // File > Print with the layout chosen in the panel for the set clicked
+    // in the tree; the alert of the pictures left out is answered.
+    void printFromPanelWithPicturesLeftOut(const QString &layout)
+    {
+        selectInTree(mSet);
+        mController->printAction()->trigger();
+        GNPrinterLayoutPrintOperation *operation = mController->runningPrintOperation();
+        ASSERT_TRUE(operation);
+        GNChoosePrinterLayoutManager::sharedInstance().openTempLayoutDidEnd({layout});
+        mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("Some pictures of the layout could not be printed."));
+        operation->printPanel()->accept();
+        EXPECT_EQ(mResponder->pendingAnswers(), 0);
     }
 
     static inline const QString kSingleFace = QStringLiteral("Specimen Sheet.gnly");
@@ -362,31 +404,13 @@ TEST_F(PrintFromWindow, AnAlertOfManyPicturesLeftOutNamesTheFirstFewAndItsDetail
     // Twelve pictures kept by reference, their files gone by the print:
     // listed whole, the alert would run past the screen's foot and hide
     // its button.
-    const QString folder = temp(QStringLiteral("Layouts"));
+    QList<std::pair<QString, QRectF>> pictures;
+    for (int i = 0; i < 12; ++i)
+        pictures.append({QStringLiteral("logo-%1.png").arg(i, 2, 10, QLatin1Char('0')),
+                         QRectF(36 + 45 * (i % 6), 600 + 45 * (i / 6), 40, 40)});
     QStringList gone;
-    QVariantList fields;
-    for (int i = 0; i < 12; ++i) {
-        gone << copyFixture(QStringLiteral("../pictures/four-colours.png"), folder,
-                            QStringLiteral("logo-%1.png").arg(i, 2, 10, QLatin1Char('0')));
-        auto referenced = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
-        referenced->setImagePath(gone.last());
-        referenced->setStoreFileReference(true);
-        referenced->setBounds(QRectF(36 + 45 * (i % 6), 600 + 45 * (i / 6), 40, 40));
-        fields << referenced->propertyListRepresentation();
-    }
-    const QString layout = folder + QStringLiteral("/Many Pictures.gnly");
-    writeSpecimenWith(layout, fields);
-    for (const QString &file : gone)
-        ASSERT_TRUE(QFile::remove(file));
-
-    selectInTree(mSet);
-    mController->printAction()->trigger();
-    GNPrinterLayoutPrintOperation *operation = mController->runningPrintOperation();
-    ASSERT_TRUE(operation);
-    GNChoosePrinterLayoutManager::sharedInstance().openTempLayoutDidEnd({layout});
-    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("Some pictures of the layout could not be printed."));
-    operation->printPanel()->accept();
-    EXPECT_EQ(mResponder->pendingAnswers(), 0);
+    const QString layout = layoutOfGonePictures(QStringLiteral("Many Pictures.gnly"), pictures, &gone);
+    printFromPanelWithPicturesLeftOut(layout);
     ASSERT_FALSE(mResponder->asked().isEmpty());
     const ScriptedUserInteraction::Question &alert = mResponder->asked().last();
     EXPECT_TRUE(alert.text.contains(QStringLiteral("\u2026 and 2 more (see the details)"))) << alert.text.toStdString();
@@ -397,6 +421,33 @@ TEST_F(PrintFromWindow, AnAlertOfManyPicturesLeftOutNamesTheFirstFewAndItsDetail
         EXPECT_EQ(alert.details.count(file + QStringLiteral(": ")), 1) << file.toStdString() << " in " << alert.details.toStdString();
     }
     EXPECT_EQ(inText, 10);
+}
+
+// Pictures whose names are in other scripts than the program's font has,
+// gone by the print: each frame carries its picture's name on paper as the
+// window shows it, in a face that has its characters, and the name copies
+// out of the PDF.
+TEST_F(PrintFromWindow, AMissingPicturesNameInAnyScriptPrintsAsTextInAFaceThatHasIt)
+{
+    const QFont programFont = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans")));
+    const auto restoreFont = qScopeGuard([&programFont] { QGuiApplication::setFont(programFont); });
+    const QStringList names{QStringLiteral("写真.png"), QStringLiteral("कमल.png")};
+    QStringList gone;
+    const QString layout = layoutOfGonePictures(
+        QStringLiteral("Named Pictures.gnly"),
+        {{names[0], QRectF(36, 600, 240, 60)}, {names[1], QRectF(296, 600, 240, 60)}}, &gone);
+    printFromPanelWithPicturesLeftOut(layout);
+    ASSERT_GE(pdfPages(pdf()), 1);
+
+    const QString text = TestSupport::runTool(QStringLiteral("pdftotext"),
+                                              {QStringLiteral("-l"), QStringLiteral("1"), pdf(), QStringLiteral("-")});
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(text.contains(name)) << text.toStdString();
+        EXPECT_FALSE(LayoutPrintSupport::facesOnPageWithCharacters(pdf(), 1, name).isEmpty())
+            << LayoutPrintSupport::fontsOnPage(pdf(), 1).join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(PrintFromWindow, APictureDamagedPastItsHeaderIsNamedAmongTheMissingPicturesOnceDrawn)
