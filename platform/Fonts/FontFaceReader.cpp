@@ -324,8 +324,8 @@ std::optional<QString> FontFaceReader::nameTablePostScriptName(OpenFileWindows &
         {ResourceFile::fourCharCode("name"), &name}, {ResourceFile::fourCharCode("glyf"), &glyf},
         {ResourceFile::fourCharCode("loca"), &loca}, {ResourceFile::fourCharCode("CFF "), &cff}};
     const ByteReader directoryReader(*records);
-    QList<SfntTables::TableRange> ranges;
-    ranges.reserve(tableCount);
+    QList<SfntTables::TableRange> ranges{{directory, 12 + 16 * qint64(tableCount)}};
+    ranges.reserve(1 + tableCount);
     for (quint16 t = 0; t < tableCount; ++t) {
         const quint32 tag = directoryReader.u32At(t * 16u).value_or(0);
         const qint64 offset = directoryReader.u32At(t * 16u + 8).value_or(0);

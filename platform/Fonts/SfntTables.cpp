@@ -170,7 +170,8 @@ std::optional<QList<SfntTables::Table>> SfntTables::readShared(const QByteArray 
     if (!numTables || !r.skip(6) || !r.fitsRecords(*numTables, 16))
         return std::nullopt;
     QList<Table> tables;
-    QList<TableRange> ranges;
+    // The directory itself holds bytes of the font no table may hold.
+    QList<TableRange> ranges{{0, 12 + 16 * qint64(*numTables)}};
     for (quint16 i = 0; i < *numTables; ++i) {
         const quint32 tableTag = *r.readU32();
         r.skip(4);
@@ -242,8 +243,8 @@ QString SfntTables::directoryFault(qint64 fileSize, int faceIndex,
     QByteArray list(qsizetype(records), Qt::Uninitialized);
     if (!readAt(directory + HeaderSize, list.data(), records))
         return QString();
-    QList<TableRange> tables;
-    tables.reserve(qsizetype(records / RecordSize));
+    QList<TableRange> tables{{directory, HeaderSize + records}};
+    tables.reserve(1 + qsizetype(records / RecordSize));
     for (qsizetype at = 0; at < list.size(); at += RecordSize) {
         const auto *record = reinterpret_cast<const uchar *>(list.constData() + at);
         tables.append(TableRange{qFromBigEndian<quint32>(record + 8), qFromBigEndian<quint32>(record + 12)});

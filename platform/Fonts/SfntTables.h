@@ -97,7 +97,8 @@ public:
     static QString tablesFault(QList<TableRange> tables, qint64 fileSize);
 
     // tablesFault for face faceIndex of an sfnt font or collection of
-    // fileSize bytes, its directory read through readAt (which fills into
+    // fileSize bytes, the directory itself counted as one of its tables
+    // (no table may hold its bytes), read through readAt (which fills into
     // with length bytes from offset, answering whether it could). Empty as
     // well where the bytes hold no such directory: that is refused as it
     // always was. Nothing is read or allocated from the directory's count

@@ -3,9 +3,9 @@
 // Real fonts whose table directory is rewritten to lie about their tables,
 // made from Debian's DejaVu Sans: one that lists the file's bytes over and
 // over, each time under a tag of its own, as a single font or as the one
-// face of a TrueType collection, and one whose first table runs into the
-// next within the file's size. FreeType opens each of them as it opens the
-// font they come from.
+// face of a TrueType collection, and one whose first table is listed over
+// the next within the file's size. FreeType opens each of them as it opens
+// the font they come from.
 
 #include "TestSupport.h"
 
@@ -91,18 +91,18 @@ inline QByteArray withRepeatedTables(const QByteArray &font, int repeats, bool i
     return out;
 }
 
-// The single font `font` whose table nearest its start is listed `by` bytes
-// longer, into the table after it: no table passes the file's end, and
-// together they hold fewer bytes than the file (the directory alone is
-// longer than `by`).
-inline QByteArray withOverlappingTables(const QByteArray &font, quint32 by = 64)
+// The single font `font` whose table nearest its start is listed where the
+// table after it starts: no table passes the file's end, and together they
+// hold no more bytes than before.
+inline QByteArray withOverlappingTables(const QByteArray &font)
 {
-    const QList<Record> list = records(font);
-    const auto first = std::min_element(list.cbegin(), list.cend(),
-                                        [](const Record &a, const Record &b) { return a.offset < b.offset; });
+    QList<Record> list = records(font);
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        order.append(i);
+    std::sort(order.begin(), order.end(), [&list](qsizetype a, qsizetype b) { return list[a].offset < list[b].offset; });
     QByteArray out = font;
-    const qsizetype length = 12 + 16 * (first - list.cbegin()) + 12;
-    qToBigEndian<quint32>(first->length + by, out.data() + length);
+    qToBigEndian<quint32>(list[order[1]].offset, out.data() + 12 + 16 * order[0] + 8);
     return out;
 }
 

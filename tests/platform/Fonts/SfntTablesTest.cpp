@@ -104,6 +104,12 @@ TEST(SfntTables, EachFaceOfAFileIsJudgedByItsOwnDirectory)
     // No such face: left to the readers, which refuse it as they did.
     EXPECT_EQ(directoryFaultOf(collection, 1), "");
     EXPECT_EQ(directoryFaultOf(FaultyTableFonts::withOverlappingTables(real), 0), kOverlap);
+    // A table over the directory's own bytes, as read() and its copies see it.
+    QByteArray overDirectory = real;
+    qToBigEndian<quint32>(0, overDirectory.data() + 12 + 8);
+    qToBigEndian<quint32>(4, overDirectory.data() + 12 + 12);
+    EXPECT_EQ(directoryFaultOf(overDirectory, 0), kOverlap);
+    EXPECT_FALSE(SfntTables::read(overDirectory));
 
     // A collection whose faces share their tables, as most do.
     const QByteArray shared = TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixSans.ttc")));
