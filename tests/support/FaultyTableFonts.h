@@ -2,8 +2,8 @@
 
 // Real fonts whose table directory is rewritten to lie about their tables,
 // made from Debian's DejaVu Sans: one that lists the file's bytes over and
-// over, each time under a tag of its own, as a single font or as the one
-// face of a TrueType collection, and one whose first table is listed over
+// over, each time under a tag of its own, as a single font or as a face of
+// a TrueType collection, and one whose first table is listed over
 // the next within the file's size. FreeType opens each of them as it opens
 // the font they come from.
 
@@ -52,43 +52,62 @@ inline void append32(QByteArray &bytes, quint32 value)
     bytes.append(word, 4);
 }
 
-// The single font `font` with `repeats` more directory entries, tagged
-// "0000", "0001" and on, each from the file's first byte to its last; in a
-// collection, the file is the collection's. Its tables' own bytes follow
-// the longer directory as they followed the shorter one.
-inline QByteArray withRepeatedTables(const QByteArray &font, int repeats, bool inCollection)
+// A TrueType collection of faces that are all the single font `font`,
+// sharing its tables, whose face i lists repeats[i] more directory entries,
+// tagged "0000", "0001" and on, each from the file's first byte to its last;
+// not in a collection, the one face is the single font itself. The tables'
+// own bytes follow the directories as they followed the font's own.
+inline QByteArray withRepeatedTables(const QByteArray &font, const QList<int> &repeats, bool inCollection = true)
 {
-    QList<Record> list = records(font);
-    const qsizetype oldDirectoryEnd = 12 + 16 * list.size();
-    const quint32 start = inCollection ? 16 : 0; // 'ttcf', version, one face, its offset
-    const quint32 shift = start + 16 * quint32(repeats);
+    const QList<Record> own = records(font);
+    const quint32 oldDirectoryEnd = quint32(12 + 16 * own.size());
+    // 'ttcf', version, number of faces, then each face's directory offset.
+    const quint32 start = inCollection ? quint32(12 + 4 * repeats.size()) : 0;
+    quint32 directories = 0;
+    for (int r : repeats)
+        directories += quint32(12 + 16 * (own.size() + r));
+    const quint32 shift = start + directories - oldDirectoryEnd;
     const quint32 size = quint32(font.size()) + shift;
-    for (Record &r : list)
-        r.offset += shift;
-    for (int i = 0; i < repeats; ++i)
-        list.append({QByteArray::number(i).rightJustified(4, '0'), 0, 0, size});
-    std::sort(list.begin(), list.end(), [](const Record &a, const Record &b) { return a.tag < b.tag; });
 
     QByteArray out;
     if (inCollection) {
         out.append("ttcf");
         append32(out, 0x00010000);
-        append32(out, 1);
-        append32(out, start);
+        append32(out, quint32(repeats.size()));
+        quint32 at = start;
+        for (int r : repeats) {
+            append32(out, at);
+            at += quint32(12 + 16 * (own.size() + r));
+        }
     }
-    out.append(font.left(4));
-    char count[2];
-    qToBigEndian<quint16>(quint16(list.size()), count);
-    out.append(count, 2);
-    out.append(font.mid(6, 6));
-    for (const Record &r : list) {
-        out.append(r.tag);
-        append32(out, r.checksum);
-        append32(out, r.offset);
-        append32(out, r.length);
+    for (int r : repeats) {
+        QList<Record> list = own;
+        for (Record &record : list)
+            record.offset += shift;
+        for (int i = 0; i < r; ++i)
+            list.append({QByteArray::number(i).rightJustified(4, '0'), 0, 0, size});
+        std::sort(list.begin(), list.end(), [](const Record &a, const Record &b) { return a.tag < b.tag; });
+        out.append(font.left(4));
+        char count[2];
+        qToBigEndian<quint16>(quint16(list.size()), count);
+        out.append(count, 2);
+        out.append(font.mid(6, 6));
+        for (const Record &record : list) {
+            out.append(record.tag);
+            append32(out, record.checksum);
+            append32(out, record.offset);
+            append32(out, record.length);
+        }
     }
     out.append(font.mid(oldDirectoryEnd));
     return out;
+}
+
+// The single font `font`, or the one face of a collection, listing
+// `repeats` more entries so.
+inline QByteArray withRepeatedTables(const QByteArray &font, int repeats, bool inCollection)
+{
+    return withRepeatedTables(font, QList<int>{repeats}, inCollection);
 }
 
 // The single font `font` whose table nearest its start is listed where the

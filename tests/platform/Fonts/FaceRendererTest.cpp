@@ -372,6 +372,13 @@ TEST(FaceRenderer, AFaceWhoseTablesPassItsFileIsRefusedBeforeAnyCopy)
             EXPECT_TRUE(error.contains(QStringLiteral("table directory lists"))) << error.toStdString();
         }
     }
+    // A collection's honest face is drawn beside its faulty one.
+    const QByteArray mixed = FaultyTableFonts::withRepeatedTables(real, {3000, 0});
+    EXPECT_EQ(FaceRenderer::fromDataUnshared(mixed, 0), nullptr);
+    const auto honest = FaceRenderer::fromDataUnshared(mixed, 1);
+    ASSERT_NE(honest, nullptr);
+    EXPECT_EQ(honest->postScriptName(), QStringLiteral("DejaVuSans"));
+    EXPECT_LE(honest->faceData().size(), mixed.size());
     EXPECT_LT(peak.riseMegabytes(), 200);
 
     const QString cjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");

@@ -97,6 +97,9 @@ TEST(FontFaceReader, FacesWhoseTablesOverlapOrPassTheirFileAreLeftOutWithWhy)
         const char *name;
         QByteArray bytes;
         const char *reason;
+        // Of an honest file: its faces left out, the first that is read.
+        int leftOut = 0;
+        int first = 0;
     } cases[] = {
         {"Repeated.ttf", FaultyTableFonts::withRepeatedTables(real, 3000, false),
          "table directory lists more bytes of tables than the file holds"},
@@ -104,6 +107,9 @@ TEST(FontFaceReader, FacesWhoseTablesOverlapOrPassTheirFileAreLeftOutWithWhy)
          "table directory lists more bytes of tables than the file holds"},
         {"Overlapping.ttf", FaultyTableFonts::withOverlappingTables(real), "table directory lists tables that overlap"},
         {"Honest.ttf", real, nullptr},
+        // A faulty face, then an honest one: only the honest one is read,
+        // and names the file.
+        {"Mixed.ttc", FaultyTableFonts::withRepeatedTables(real, {3000, 0}), nullptr, 1, 1},
         {"Shared.ttc", TestSupport::readFile(TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixSans.ttc"))),
          nullptr},
     };
@@ -126,9 +132,10 @@ TEST(FontFaceReader, FacesWhoseTablesOverlapOrPassTheirFileAreLeftOutWithWhy)
             EXPECT_EQ(openReason.toStdString(), c.reason);
             EXPECT_FALSE(first) << first.value_or(QString()).toStdString();
         } else {
-            EXPECT_EQ(whole.size(), FontFaceReader::faceCount(*file));
+            EXPECT_EQ(whole.size(), FontFaceReader::faceCount(*file) - c.leftOut);
             EXPECT_EQ(opened.size(), whole.size());
             ASSERT_FALSE(whole.isEmpty());
+            EXPECT_EQ(whole.first().indexInData, c.first);
             EXPECT_EQ(first, whole.first().postscriptName);
         }
     }
