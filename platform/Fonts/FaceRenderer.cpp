@@ -808,8 +808,9 @@ bool printingOnThisThread()
 // collection's face of tens of megabytes); nothing for a smaller one, taken
 // out at once. Its tables are those that can be loaded whole, as when taken
 // out at once: a table whose last byte cannot be loaded is left out.
-// *stopped is set when the print was stopped meanwhile.
-std::optional<QByteArray> largeFaceTakenOut(FT_Face face, bool *stopped)
+// Nothing either for tables larger together than fileSize, the bytes they
+// come from. *stopped is set when the print was stopped meanwhile.
+std::optional<QByteArray> largeFaceTakenOut(FT_Face face, qint64 fileSize, bool *stopped)
 {
     QList<SfntTables::TableSize> sizes;
     qint64 total = 0;
@@ -826,7 +827,7 @@ std::optional<QByteArray> largeFaceTakenOut(FT_Face face, bool *stopped)
             total += qint64(length);
         }
     }
-    if (total <= PrintFaceChunk)
+    if (total <= PrintFaceChunk || total > fileSize)
         return std::nullopt;
     const auto made = SfntTables::writeLoaded(
         sizes, PrintFaceChunk,
@@ -874,14 +875,23 @@ std::shared_ptr<FaceRenderer> FaceRenderer::build(const QByteArray &data, int fa
         return fail(QStringLiteral("face %1 has no outlines").arg(faceIndex));
     }
 
+    // A face whose tables overlap or hold more bytes than its file is
+    // refused, as the face reader refuses it: taken out or copied for a
+    // print, it would multiply the file.
+    if (QString fault = FontFaceReader::tableDirectoryFault(original); !fault.isEmpty()) {
+        FT_Done_Face(original);
+        return fail(QStringLiteral("face %1: %2").arg(faceIndex).arg(fault));
+    }
+
     // Qt draws a face from bytes only as the first face of a file, so a face
-    // of a collection or suitcase becomes a file of its own.
+    // of a collection or suitcase becomes a file of its own, never larger
+    // than the file it comes from.
     p->isSfnt = FT_IS_SFNT(original);
     const bool ownFile = p->isSfnt && !(faceIndex == 0 && SfntTables::isSingleFont(p->originalData));
     bool stopped = false;
     std::optional<QByteArray> takenOut;
     if (ownFile && printingOnThisThread())
-        takenOut = largeFaceTakenOut(original, &stopped);
+        takenOut = largeFaceTakenOut(original, p->originalData.size(), &stopped);
     if (stopped) {
         // The print ends at its next item; the face is made again when next
         // asked for.
@@ -892,6 +902,7 @@ std::shared_ptr<FaceRenderer> FaceRenderer::build(const QByteArray &data, int fa
         p->faceData = *takenOut;
     } else if (ownFile) {
         QList<SfntTables::Table> tables;
+        qint64 total = 0;
         FT_ULong count = 0;
         FT_Sfnt_Table_Info(original, 0, nullptr, &count);
         for (FT_UInt i = 0; i < count; ++i) {
@@ -899,11 +910,15 @@ std::shared_ptr<FaceRenderer> FaceRenderer::build(const QByteArray &data, int fa
             FT_ULong length = 0;
             if (FT_Sfnt_Table_Info(original, i, &tag, &length) != 0)
                 continue;
+            // Never more than the file the face comes from.
+            if ((total += qint64(length)) > p->originalData.size())
+                break;
             QByteArray table(qsizetype(length), Qt::Uninitialized);
             if (FT_Load_Sfnt_Table(original, tag, 0, reinterpret_cast<FT_Byte *>(table.data()), &length) == 0)
                 tables.append(SfntTables::Table{quint32(tag), table});
         }
-        p->faceData = SfntTables::write(tables);
+        if (total <= p->originalData.size())
+            p->faceData = SfntTables::write(tables);
     } else if (faceIndex == 0) {
         p->faceData = p->originalData;
     }

@@ -5,6 +5,7 @@
 #include "platform/Files/ResourceFile.h"
 #include "platform/Coding/ByteReader.h"
 #include "platform/Coding/MacRoman.h"
+#include "platform/Fonts/SfntTables.h"
 
 #include <QStringDecoder>
 
@@ -153,6 +154,31 @@ QString FontFaceReader::postScriptNameOf(FT_FaceRec_ *face)
     return style.isEmpty() ? family : family + QLatin1Char('-') + style;
 }
 
+QString FontFaceReader::tableDirectoryFault(FT_FaceRec_ *face)
+{
+    if (!face || !FT_IS_SFNT(face) || !face->stream)
+        return QString();
+    // The directory is read through the face's own stream, as FreeType
+    // read it: the file's bytes in memory, or the reads of an open file.
+    const FT_Stream stream = face->stream;
+    const qint64 size = qint64(stream->size);
+    const auto readAt = [stream, size](qint64 offset, char *into, qint64 length) {
+        if (offset < 0 || length < 0 || offset > size || length > size - offset)
+            return false;
+        if (length == 0)
+            return true;
+        if (stream->read)
+            return stream->read(stream, (unsigned long)offset, reinterpret_cast<unsigned char *>(into),
+                                (unsigned long)length)
+                == (unsigned long)length;
+        if (!stream->base)
+            return false;
+        std::memcpy(into, stream->base + offset, size_t(length));
+        return true;
+    };
+    return SfntTables::directoryFault(size, int(face->face_index & 0xFFFF), readAt);
+}
+
 namespace {
 
 // Opens face `index` (-1: only to count them) of the font FreeType is given.
@@ -298,18 +324,24 @@ std::optional<QString> FontFaceReader::nameTablePostScriptName(OpenFileWindows &
         {ResourceFile::fourCharCode("name"), &name}, {ResourceFile::fourCharCode("glyf"), &glyf},
         {ResourceFile::fourCharCode("loca"), &loca}, {ResourceFile::fourCharCode("CFF "), &cff}};
     const ByteReader directoryReader(*records);
+    QList<SfntTables::TableRange> ranges{{directory, 12 + 16 * qint64(tableCount)}};
+    ranges.reserve(1 + tableCount);
     for (quint16 t = 0; t < tableCount; ++t) {
         const quint32 tag = directoryReader.u32At(t * 16u).value_or(0);
         const qint64 offset = directoryReader.u32At(t * 16u + 8).value_or(0);
         const qint64 length = directoryReader.u32At(t * 16u + 12).value_or(0);
         if (offset > file.size() || length > file.size() - offset)
             return std::nullopt;
+        ranges.append({offset, length});
         if (tag == ResourceFile::fourCharCode("fvar") || tag == ResourceFile::fourCharCode("CFF2"))
             return std::nullopt;
         for (const auto &[kind, table] : wanted)
             if (tag == kind && table->offset < 0 && length > 0)
                 *table = {offset, length};
     }
+    // Nor is a face named whose tables read() refuses.
+    if (!SfntTables::tablesFault(std::move(ranges), file.size()).isEmpty())
+        return std::nullopt;
     // A name table larger than its records and strings can reach is left
     // to FreeType too.
     constexpr qint64 kLargestNameTable = 1024 * 1024;
@@ -392,7 +424,8 @@ std::optional<QString> FontFaceReader::firstPostScriptName(OpenFileWindows &file
         if (FT_Open_Face(lib, &args, 0, &handle.face) == 0) {
             if (handle.face->num_faces <= 0 || handle.face->num_faces > MaxFaces)
                 return std::nullopt;
-            if (QString name = postScriptNameOf(handle.face); !name.isEmpty())
+            if (QString name = postScriptNameOf(handle.face);
+                !name.isEmpty() && tableDirectoryFault(handle.face).isEmpty())
                 return name;
         }
     }
@@ -428,11 +461,18 @@ QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason, b
             *reason = QStringLiteral("font holds no faces or too many");
         return faces;
     }
+    QString refused;
     for (long i = 0; i < count; ++i) {
         FaceHandle handle;
         if (open(lib, FT_Long(i), &handle.face) != 0)
             continue;
         FT_Face face = handle.face;
+        // A face whose tables overlap or hold more bytes than its file is a
+        // bad one: every copy made of it would multiply the file.
+        if (QString fault = FontFaceReader::tableDirectoryFault(face); !fault.isEmpty()) {
+            refused = std::move(fault);
+            continue;
+        }
         Face f;
         f.indexInData = int(i);
         f.postscriptName = FontFaceReader::postScriptNameOf(face);
@@ -455,7 +495,7 @@ QList<FontFaceReader::Face> readFaces(const FaceOpener &open, QString *reason, b
             break;
     }
     if (faces.isEmpty() && reason)
-        *reason = QStringLiteral("no face of the font could be read");
+        *reason = refused.isEmpty() ? QStringLiteral("no face of the font could be read") : refused;
     return faces;
 }
 } // namespace

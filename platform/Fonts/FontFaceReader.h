@@ -35,7 +35,8 @@ public:
     };
 
     // The faces of the buffer in order; empty when FreeType does not read
-    // it (with reason set). A face that fails on its own is left out.
+    // it (with reason set). A face that fails on its own is left out, as is
+    // one whose tables are faulty (tableDirectoryFault).
     static QList<Face> read(const QByteArray &bytes, QString *reason = nullptr);
     // The same, read from an open file through FreeType's own reads of it:
     // the tables that name and describe the faces, not the outlines.
@@ -64,6 +65,12 @@ public:
     // face with neither, as a damaged name table leaves it. Asked before
     // anything else asks FreeType for the face's PostScript name.
     static QString postScriptNameOf(FT_FaceRec_ *face);
+
+    // Why an open sfnt face is a bad one, as read() leaves it out: its
+    // table directory lists tables that overlap, or more bytes of tables
+    // than its file (a collection's face: the collection) holds. Empty for
+    // a sound face and for every face that is no sfnt.
+    static QString tableDirectoryFault(FT_FaceRec_ *face);
 
     // A collection may hold many faces; more than this is taken as damage.
     static constexpr long MaxFaces = 1024;

@@ -11,6 +11,7 @@ constexpr quint32 TrueTypeVersion = 0x00010000;
 constexpr quint32 OpenTypeCffVersion = SfntTables::tag('O', 'T', 'T', 'O');
 constexpr quint32 AppleTrueTypeVersion = SfntTables::tag('t', 'r', 'u', 'e');
 constexpr quint32 NameTag = SfntTables::tag('n', 'a', 'm', 'e');
+constexpr quint32 CollectionTag = SfntTables::tag('t', 't', 'c', 'f');
 
 // name table: format, count, stringOffset (6 bytes), then records of
 // platformID, encodingID, languageID, nameID, length, offset (12 bytes).
@@ -169,6 +170,8 @@ std::optional<QList<SfntTables::Table>> SfntTables::readShared(const QByteArray 
     if (!numTables || !r.skip(6) || !r.fitsRecords(*numTables, 16))
         return std::nullopt;
     QList<Table> tables;
+    // The directory itself holds bytes of the font no table may hold.
+    QList<TableRange> ranges{{0, 12 + 16 * qint64(*numTables)}};
     for (quint16 i = 0; i < *numTables; ++i) {
         const quint32 tableTag = *r.readU32();
         r.skip(4);
@@ -178,8 +181,75 @@ std::optional<QList<SfntTables::Table>> SfntTables::readShared(const QByteArray 
         if (!data)
             return std::nullopt;
         tables.append(Table{tableTag, QByteArray::fromRawData(data->data(), data->size())});
+        ranges.append(TableRange{offset, length});
     }
+    // Every copy made of the tables is then bounded by the font's own size.
+    if (!tablesFault(std::move(ranges), bytes.size()).isEmpty())
+        return std::nullopt;
     return tables;
+}
+
+QString SfntTables::tablesFault(QList<TableRange> tables, qint64 fileSize)
+{
+    // Each table as far as it lies inside the file; empty ones take no room.
+    fileSize = std::max<qint64>(fileSize, 0);
+    qint64 total = 0;
+    for (TableRange &t : tables) {
+        t.offset = std::clamp<qint64>(t.offset, 0, fileSize);
+        t.length = std::clamp<qint64>(t.length, 0, fileSize - t.offset);
+        total += t.length;
+    }
+    if (total > fileSize)
+        return QStringLiteral("table directory lists more bytes of tables than the file holds");
+    tables.removeIf([](const TableRange &t) { return t.length == 0; });
+    std::sort(tables.begin(), tables.end(),
+              [](const TableRange &a, const TableRange &b) { return a.offset < b.offset; });
+    for (qsizetype i = 1; i < tables.size(); ++i) {
+        if (tables.at(i).offset < tables.at(i - 1).offset + tables.at(i - 1).length)
+            return QStringLiteral("table directory lists tables that overlap");
+    }
+    return QString();
+}
+
+QString SfntTables::directoryFault(qint64 fileSize, int faceIndex,
+                                   const std::function<bool(qint64 offset, char *into, qint64 length)> &readAt)
+{
+    // A collection: 'ttcf', version, number of fonts, then the offset of
+    // each font's directory; a single font's directory is at 0. A
+    // directory: sfntVersion, numTables, three more u16, then records of
+    // tag, checksum, offset and length.
+    constexpr qint64 HeaderSize = 12;
+    constexpr qint64 RecordSize = 16;
+    char header[HeaderSize] = {};
+    if (fileSize < HeaderSize || !readAt(0, header, HeaderSize))
+        return QString();
+    qint64 directory = 0;
+    if (qFromBigEndian<quint32>(header) == CollectionTag) {
+        const quint32 fonts = qFromBigEndian<quint32>(header + 8);
+        const qint64 entry = 12 + 4 * qint64(faceIndex);
+        char offset[4] = {};
+        if (faceIndex < 0 || quint32(faceIndex) >= fonts || entry > fileSize - 4 || !readAt(entry, offset, 4))
+            return QString();
+        directory = qFromBigEndian<quint32>(offset);
+        if (directory > fileSize - HeaderSize || !readAt(directory, header, HeaderSize))
+            return QString();
+    }
+    const quint32 version = qFromBigEndian<quint32>(header);
+    if (version != TrueTypeVersion && version != OpenTypeCffVersion && version != AppleTrueTypeVersion)
+        return QString();
+    const qint64 records = RecordSize * qFromBigEndian<quint16>(header + 4);
+    if (records > fileSize - directory - HeaderSize)
+        return QString();
+    QByteArray list(qsizetype(records), Qt::Uninitialized);
+    if (!readAt(directory + HeaderSize, list.data(), records))
+        return QString();
+    QList<TableRange> tables{{directory, HeaderSize + records}};
+    tables.reserve(1 + qsizetype(records / RecordSize));
+    for (qsizetype at = 0; at < list.size(); at += RecordSize) {
+        const auto *record = reinterpret_cast<const uchar *>(list.constData() + at);
+        tables.append(TableRange{qFromBigEndian<quint32>(record + 8), qFromBigEndian<quint32>(record + 12)});
+    }
+    return tablesFault(std::move(tables), fileSize);
 }
 
 QByteArray SfntTables::write(const QList<Table> &unsorted)

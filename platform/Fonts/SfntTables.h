@@ -30,7 +30,8 @@ public:
     static bool isSingleFont(const QByteArray &bytes);
 
     // The tables of a single sfnt font; nothing when the directory is broken
-    // (a table outside the file, a count that cannot fit).
+    // (a table outside the file, a count that cannot fit, tables that
+    // overlap or pass the file's size: see tablesFault).
     static std::optional<QList<Table>> read(const QByteArray &bytes);
 
     // A single sfnt font of these tables ('OTTO' when it has CFF outlines),
@@ -77,6 +78,33 @@ public:
         const QList<TableSize> &sizes, qsizetype pieceSize,
         const std::function<bool(quint32 tag, qsizetype offset, char *into, qsizetype length)> &load,
         const std::function<bool()> &goOn);
+
+    // Where a table lies in its file, as a table directory lists it.
+    struct TableRange
+    {
+        qint64 offset = 0;
+        qint64 length = 0;
+    };
+
+    // Why the tables one face's directory lists cannot be that face's, in a
+    // file of fileSize bytes (a collection's face: the collection's file):
+    // two of them overlap, or together they hold more bytes than the file
+    // (a directory that names the file's bytes over and over, which every
+    // copy of the face would multiply). Empty when neither. A table counts
+    // as far as it lies inside the file: what lies past its end is refused
+    // or cut short on its own. Tables shared by the faces of a collection
+    // are no fault: each face is judged alone.
+    static QString tablesFault(QList<TableRange> tables, qint64 fileSize);
+
+    // tablesFault for face faceIndex of an sfnt font or collection of
+    // fileSize bytes, the directory itself counted as one of its tables
+    // (no table may hold its bytes), read through readAt (which fills into
+    // with length bytes from offset, answering whether it could). Empty as
+    // well where the bytes hold no such directory: that is refused as it
+    // always was. Nothing is read or allocated from the directory's count
+    // before it is checked against fileSize.
+    static QString directoryFault(qint64 fileSize, int faceIndex,
+                                  const std::function<bool(qint64 offset, char *into, qint64 length)> &readAt);
 
     // The tables that say how text is shaped into glyphs (OpenType layout,
     // Apple's and Graphite's): a face drawn from glyph indexes already

@@ -4,8 +4,11 @@
 // panel names the layout that prints. A print that would make no page says
 // why instead.
 
+#include "FaultyTableFonts.h"
 #include "LayoutPrintSupport.h"
+#include "LogCapture.h"
 #include "MainWindowTestSupport.h"
+#include "ResidentPeak.h"
 
 #include "core/Misc/Base64.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
@@ -26,6 +29,8 @@
 #include <QPrintDialog>
 #include <QScopeGuard>
 #include <QStandardPaths>
+
+#include <optional>
 
 namespace {
 
@@ -172,6 +177,15 @@ protected:
         const ScriptReply reply = mController->scriptingService()->engine()->command(specifier, command, arguments);
         EXPECT_TRUE(reply.ok()) << reply.errorText().toStdString();
         return reply.result;
+    }
+
+    // A script's print of the selected set with the layout into the file:
+    // its answer.
+    QVariantMap printedByScript(const QString &layout, const QString &file)
+    {
+        return script({}, QStringLiteral("printWithLayout"),
+                      {{QStringLiteral("layoutFiles"), QStringList{layout}}, {QStringLiteral("toFile"), file}})
+            .toMap();
     }
 
     QByteArray mHome;
@@ -342,14 +356,76 @@ TEST_F(PrintFromWindow, FontsPrintedInAnotherFaceAreNamedOnceWithWhyToTheUserAnd
     expectNamed(mResponder->asked().last().text);
 
     // By script: the answer's list, one entry each.
-    const QVariantMap answer = script({}, QStringLiteral("printWithLayout"),
-                                      {{QStringLiteral("layoutFiles"), QStringList{layoutPath(kList)}},
-                                       {QStringLiteral("toFile"), temp(QStringLiteral("scripted.pdf"))}})
-                                   .toMap();
+    const QVariantMap answer = printedByScript(layoutPath(kList), temp(QStringLiteral("scripted.pdf")));
     const QStringList skipped = answer.value(QStringLiteral("skipped")).toStringList();
     EXPECT_EQ(skipped.size(), 2) << skipped.join(QLatin1Char('|')).toStdString();
     expectNamed(skipped.join(QLatin1Char('\n')));
     EXPECT_TRUE(answer.value(QStringLiteral("missingPictures")).toStringList().isEmpty());
+}
+
+// A font whose table directory lists its file's bytes over and over (a
+// font of its own, and a collection's one face), or tables that overlap,
+// is a bad font wherever bad fonts are named: the import's alert, the red
+// status the list draws, a print's fonts printed in another face, to the
+// user and to scripts. The program's memory stays near where it was, not
+// the file's size times its entries. An honest collection beside them, its
+// faces sharing their tables, imports and prints in its own faces.
+TEST_F(PrintFromWindow, FontsWhoseTablesPassTheirFileAreBadFontsNamedByTheImportTheListAndThePrint)
+{
+    const QByteArray real = FaultyTableFonts::realFont();
+    if (real.isEmpty())
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const QString folder = temp(QStringLiteral("faulty"));
+    const QStringList bad{folder + QStringLiteral("/Repeated.ttf"), folder + QStringLiteral("/Repeated.ttc"),
+                          folder + QStringLiteral("/Overlapping.ttf")};
+    writeFile(bad.at(0), FaultyTableFonts::withRepeatedTables(real, 3000, false));
+    writeFile(bad.at(1), FaultyTableFonts::withRepeatedTables(real, 3000, true));
+    writeFile(bad.at(2), FaultyTableFonts::withOverlappingTables(real));
+    const QString honest = copyFixture(QStringLiteral("linux/GnfixSans.ttc"), folder);
+    const ResidentPeak peak;
+
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("3 files with no font face in them"));
+    std::optional<LogCapture> log(std::in_place);
+    const auto set = makeSet(QStringLiteral("Faulty"), bad + QStringList{honest});
+    // The log says what is wrong with each.
+    const QString logged = LogCapture::text();
+    log.reset();
+    const QString pastSize = QStringLiteral(" - table directory lists more bytes of tables than the file holds");
+    EXPECT_TRUE(logged.contains(bad.at(0) + pastSize)) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(bad.at(1) + pastSize)) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(bad.at(2) + QStringLiteral(" - table directory lists tables that overlap")))
+        << logged.toStdString();
+    EXPECT_EQ(mResponder->pendingAnswers(), 0);
+    const QString imported = mResponder->asked().isEmpty() ? QString() : mResponder->asked().last().text;
+    for (const QString &path : bad)
+        EXPECT_TRUE(imported.contains(path)) << imported.toStdString();
+    EXPECT_FALSE(imported.contains(honest)) << imported.toStdString();
+
+    // The list draws the set, the bad fonts by their status in red.
+    selectInTree(set);
+    ASSERT_TRUE(rowsDrawn());
+    const QStringList names = listedNames();
+    EXPECT_EQ(names.size(), 4) << names.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(names.count(QStringLiteral("Bad font - unknown reason")), 3) << names.join(QLatin1Char('|')).toStdString();
+
+    const auto expectNamed = [&](const QString &text) {
+        for (const QString &path : bad)
+            EXPECT_TRUE(text.contains(path + QStringLiteral(": no font face was found in its file"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(honest)) << text.toStdString();
+    };
+    mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("could not be printed in their own face"));
+    printFromPanel();
+    const QString printed = temp(QStringLiteral("Faulty.pdf"));
+    EXPECT_EQ(pdfPages(printed), 1);
+    EXPECT_EQ(mResponder->pendingAnswers(), 0);
+    expectNamed(mResponder->asked().isEmpty() ? QString() : mResponder->asked().last().text);
+    EXPECT_TRUE(pdfFonts(printed).contains(QStringLiteral("GnfixSans"))) << pdfFonts(printed).toStdString();
+
+    const QVariantMap answer = printedByScript(layoutPath(kList), temp(QStringLiteral("scripted.pdf")));
+    const QStringList skipped = answer.value(QStringLiteral("skipped")).toStringList();
+    EXPECT_EQ(skipped.size(), 3) << skipped.join(QLatin1Char('|')).toStdString();
+    expectNamed(skipped.join(QLatin1Char('\n')));
+    EXPECT_LT(peak.riseMegabytes(), 200);
 }
 
 TEST_F(PrintFromWindow, PicturesThatCannotBeDrawnAreNamedToTheUserAndToScripts)

@@ -7,6 +7,7 @@
 #include "FieldsOnPaperFixture.h"
 #include "PdfPictureFixtures.h"
 #include "PictureFixtures.h"
+#include "ResidentPeak.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
@@ -30,18 +31,6 @@ namespace {
 
 using Field = GNPrinterLayoutField;
 
-// This process's peak resident size so far, in MB.
-double residentPeakMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    }
-    return 0;
-}
 using FieldPtr = std::shared_ptr<Field>;
 
 class PdfPictureLimits : public FieldsOnPaperFixture
@@ -202,7 +191,7 @@ TEST_F(PdfPictureLimits, AShadingOfSampledFunctionsDeclaringGigabytesStaysWithin
     // bound on its memory. Drawn or stopped, the helper stayed within its
     // bound, and the program took none of it.
     const GNPdfPictureProcess::ScopedHelperLimit limit(3);
-    const double programBefore = residentPeakMegabytes();
+    const double programBefore = ResidentPeak::megabytes();
     const GNPdfPictureProcess::Result drawn =
         GNPdfPictureProcess::draw(PdfPictureFixtures::sampledShading(), QSize(3600, 3600));
     EXPECT_TRUE(drawn.outcome == GNPdfPictureProcess::Outcome::Done
@@ -217,7 +206,7 @@ TEST_F(PdfPictureLimits, AShadingOfSampledFunctionsDeclaringGigabytesStaysWithin
     EXPECT_GT(helpers.ru_maxrss, 96 * 1024) << "the helper never held the samples";
     // The program holds the picture's pixels at most (50 MB), not its
     // samples.
-    EXPECT_LT(residentPeakMegabytes() - programBefore, 200);
+    EXPECT_LT(ResidentPeak::megabytes() - programBefore, 200);
 }
 
 TEST_F(PdfPictureLimits, APrintsPicturesTogetherTakeNoMoreThanItsTotal)

@@ -2,6 +2,8 @@
 #include "platform/Fonts/FaceCharacterMap.h"
 #include "platform/Fonts/SfntTables.h"
 
+#include "FaultyTableFonts.h"
+#include "ResidentPeak.h"
 #include "TextTestSupport.h"
 #include "platform/Files/FileBytes.h"
 #include "platform/Foundation/LongWork.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <cstring>
 
 using namespace TextTestSupport;
@@ -336,6 +339,61 @@ TEST(FaceRenderer, ALargeFaceOfACollectionMadeWhilePrintingIsTakenOutAPieceAtATi
     const auto again = FaceRenderer::fromData(large, 2);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->faceData() == atOnce->faceData());
+}
+
+// A face whose directory lists its file's bytes over and over, or tables
+// that overlap, is refused before any of its tables is copied: alone or as
+// a collection's face (which is otherwise taken out into a font of its
+// own), made to be drawn or while a document prints. Honest collections'
+// faces, their tables shared, are taken out no larger than their file.
+TEST(FaceRenderer, AFaceWhoseTablesPassItsFileIsRefusedBeforeAnyCopy)
+{
+    const QByteArray real = FaultyTableFonts::realFont();
+    if (real.isEmpty())
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } faulty[] = {
+        {"repeated, a font", FaultyTableFonts::withRepeatedTables(real, 3000, false)},
+        {"repeated, a collection's face", FaultyTableFonts::withRepeatedTables(real, 3000, true)},
+        {"overlapping", FaultyTableFonts::withOverlappingTables(real)},
+    };
+    const ResidentPeak peak;
+    for (const bool printing : {false, true}) {
+        std::optional<FaceRenderer::PrintScope> scope;
+        if (printing)
+            scope.emplace();
+        for (const auto &f : faulty) {
+            SCOPED_TRACE(std::string(f.what) + (printing ? ", printing" : ""));
+            QString error;
+            EXPECT_EQ(FaceRenderer::fromDataUnshared(f.bytes, 0, &error), nullptr);
+            EXPECT_TRUE(error.contains(QStringLiteral("table directory lists"))) << error.toStdString();
+        }
+    }
+    // A collection's honest face is drawn beside its faulty one.
+    const QByteArray mixed = FaultyTableFonts::withRepeatedTables(real, {3000, 0});
+    EXPECT_EQ(FaceRenderer::fromDataUnshared(mixed, 0), nullptr);
+    const auto honest = FaceRenderer::fromDataUnshared(mixed, 1);
+    ASSERT_NE(honest, nullptr);
+    EXPECT_EQ(honest->postScriptName(), QStringLiteral("DejaVuSans"));
+    EXPECT_LE(honest->faceData().size(), mixed.size());
+    EXPECT_LT(peak.riseMegabytes(), 200);
+
+    const QString cjk = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+    for (const QString &path : {TestSupport::fixturePath(QStringLiteral("fonts/linux/GnfixSans.ttc")), cjk}) {
+        const QByteArray bytes = FileBytes::read(path).value_or(QByteArray());
+        if (bytes.isEmpty() && path == cjk)
+            continue;
+        ASSERT_FALSE(bytes.isEmpty()) << path.toStdString();
+        for (int index : {0, 1}) {
+            QString error;
+            const auto face = FaceRenderer::fromDataUnshared(bytes, index, &error);
+            ASSERT_NE(face, nullptr) << path.toStdString() << " " << index << ": " << error.toStdString();
+            EXPECT_LE(face->faceData().size(), bytes.size());
+        }
+    }
 }
 
 // The pages of the printed faces' files that the font database and the PDF
