@@ -1,6 +1,7 @@
 #include "GNApplication.h"
 
 #include "catalog/Debugging/GNExceptionReporter.h"
+#include "platform/Foundation/CaughtException.h"
 #include "platform/Foundation/PlatformException.h"
 
 #include <QDebug>
@@ -56,23 +57,37 @@ void GNApplication::watchTerminationSignals()
 
 bool GNApplication::notify(QObject *receiver, QEvent *event)
 {
+    return callReportingExceptions([&] { return QApplication::notify(receiver, event); });
+}
+
+bool GNApplication::callReportingExceptions(const std::function<bool()> &call)
+{
     try {
-        return QApplication::notify(receiver, event);
+        return call();
     } catch (const PlatformException &e) {
         reportUncaughtException(e);
-        return false;
+    } catch (...) {
+        const CaughtException caught = CaughtException::current();
+        qWarning().noquote() << "Uncaught:" << caught.name() << caught.reason();
+        whileNotReporting([&] { GNExceptionReporter::reportException(caught.name(), caught.reason()); });
     }
+    return false;
 }
 
 void GNApplication::reportUncaughtException(const PlatformException &exception)
 {
     qWarning().noquote() << "Uncaught:" << exception.name() << exception.reason() << exception.file() << exception.line();
+    whileNotReporting([&] { GNExceptionReporter::reportException(exception); });
+}
+
+void GNApplication::whileNotReporting(const std::function<void()> &report)
+{
     // The user sees that the command failed; an exception thrown while the
     // report is up is only logged.
     static bool reporting = false;
     if (reporting)
         return;
     reporting = true;
-    GNExceptionReporter::reportException(exception);
+    report();
     reporting = false;
 }

@@ -151,22 +151,38 @@ std::optional<QString> GNExceptionReporter::printStackTrace(const PlatformExcept
     return trace;
 }
 
-QString GNExceptionReporter::messageText(const PlatformException &exception)
+namespace {
+QString messageFor(const QString &name) { return QStringLiteral("An %1 has occurred").arg(name); }
+
+QString informativeFor(const QString &reason, const QString &trace)
 {
-    return QStringLiteral("An %1 has occurred").arg(exception.name());
+    return QStringLiteral("%1\n\nStack Trace ---->\n%2").arg(reason, trace);
 }
+
+void runReport(const QString &messageText, const QString &informativeText)
+{
+    UserInteraction::AlertRequest request;
+    request.style = UserInteraction::AlertStyle::Critical;
+    request.messageText = messageText;
+    request.informativeText = informativeText;
+    request.buttons = {QStringLiteral("OK")};
+    UserInteraction::current().alert(nullptr, request);
+}
+} // namespace
+
+QString GNExceptionReporter::messageText(const PlatformException &exception) { return messageFor(exception.name()); }
 
 QString GNExceptionReporter::informativeText(const PlatformException &exception)
 {
-    return QStringLiteral("%1\n\nStack Trace ---->\n%2").arg(exception.reason(), printStackTrace(exception).value_or(QString()));
+    return informativeFor(exception.reason(), printStackTrace(exception).value_or(QString()));
 }
 
 void GNExceptionReporter::reportException(const PlatformException &exception)
 {
-    UserInteraction::AlertRequest request;
-    request.style = UserInteraction::AlertStyle::Critical;
-    request.messageText = messageText(exception);
-    request.informativeText = informativeText(exception);
-    request.buttons = {QStringLiteral("OK")};
-    UserInteraction::current().alert(nullptr, request);
+    runReport(messageText(exception), informativeText(exception));
+}
+
+void GNExceptionReporter::reportException(const QString &name, const QString &reason)
+{
+    runReport(messageFor(name), informativeFor(reason, QString()));
 }

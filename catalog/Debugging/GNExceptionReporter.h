@@ -17,6 +17,9 @@ public:
     static QString informativeText(const PlatformException &exception);
     // Runs the alert (through the user-interaction seam) with one "OK".
     static void reportException(const PlatformException &exception);
+    // The same alert for an exception of another kind, which records no
+    // call stack: its trace part is empty.
+    static void reportException(const QString &name, const QString &reason);
 
     // The numbered, symbolised call stack of the exception, one frame a
     // line, leaving out the frames that recorded it and the program's

@@ -1,14 +1,13 @@
 #include "editor/Application/GNExceptionReporter.h"
 
+#include "platform/Foundation/CaughtException.h"
 #include "platform/Foundation/PlatformException.h"
 #include "platform/Interface/UserInteraction.h"
 
 #include <QDebug>
 #include <cstdlib>
 #include <cxxabi.h>
-#include <exception>
 #include <execinfo.h>
-#include <typeinfo>
 #include <memory>
 
 namespace {
@@ -96,14 +95,9 @@ bool GNExceptionReporter::callReportingExceptions(const std::function<bool()> &c
         // Where it was raised, as the platform recorded it.
         const QStringList trace = symbolise(e.callStackReturnAddresses());
         reportException(e.name(), e.reason(), trace.isEmpty() ? stackTrace() : trace, window);
-    } catch (const std::exception &e) {
-        int status = 0;
-        std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status),
-                                                          &std::free);
-        reportException(status == 0 && name ? QString::fromLocal8Bit(name.get()) : QString::fromLatin1(typeid(e).name()),
-                        QString::fromLocal8Bit(e.what()), window);
     } catch (...) {
-        reportException(QStringLiteral("unknown exception"), QString(), window);
+        const CaughtException caught = CaughtException::current();
+        reportException(caught.name(), caught.reason(), window);
     }
     return false;
 }

@@ -11,6 +11,7 @@
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "platform/Files/AtomicFileWriter.h"
+#include "platform/Foundation/CaughtException.h"
 #include "platform/Foundation/LongWork.h"
 #include "platform/Printing/PdfFileOutput.h"
 #include "platform/Coding/StringTable.h"
@@ -99,13 +100,21 @@ bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QS
     readPicturesNow();
     const FieldList fields = currentLayerFields();
     QByteArray data;
-    if (format.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-        data = PDFRepresentationForLayoutFields(fields);
-    } else {
-        const auto tiff = TIFFRepresentationForLayoutFields(fields, errorString);
-        if (!tiff)
-            return false;
-        data = *tiff;
+    try {
+        if (format.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+            data = PDFRepresentationForLayoutFields(fields);
+        } else {
+            const auto tiff = TIFFRepresentationForLayoutFields(fields, errorString);
+            if (!tiff)
+                return false;
+            data = *tiff;
+        }
+    } catch (...) {
+        // A failure nothing foresaw (memory run out) while the picture was
+        // made: nothing is written, the file at its place left as it was.
+        if (errorString)
+            *errorString = QStringLiteral("The export stopped: %1.").arg(CaughtException::current().text());
+        return false;
     }
     // Stopped part-way (the progress panel's Cancel): nothing is written.
     if (LongWork::stopped()) {
@@ -161,7 +170,20 @@ bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *er
     // The pictures of one print together take what one print may; one that
     // cannot be drawn prints as the empty frame of a missing picture.
     const GNPdfPictureProcess::PictureTotal pictures;
-    const QString overBudget = GNPrintPagewrightRenderingView(page, fields).drawRect(painter, page);
+    QString overBudget;
+    try {
+        overBudget = GNPrintPagewrightRenderingView(page, fields).drawRect(painter, page);
+    } catch (...) {
+        // A failure nothing foresaw (memory run out) ends the print with
+        // its reason: nothing of it is kept, the file at its place left as
+        // it was.
+        const CaughtException caught = CaughtException::current();
+        printer.abort();
+        painter.end();
+        if (errorString)
+            *errorString = QStringLiteral("The print stopped: %1.").arg(caught.text());
+        return false;
+    }
     // Stopped part-way (the progress panel's Cancel): nothing is left of
     // the attempt.
     if (LongWork::stopped()) {

@@ -208,7 +208,9 @@ public:
     // pictures left out (their frames drawn empty) are named in
     // missingPictures as picturesLeftOut() names them. Both this and
     // printCurrentLayer() turn the event loop as the long work's pace says
-    // (LongWork); one the pace stops writes and prints nothing, false.
+    // (LongWork); one the pace stops writes and prints nothing, false. So
+    // does one an exception stops while the fields are drawn, its name and
+    // reason in *errorString, the file at its place left as it was.
     bool exportCurrentLayer(const QString &path, const QString &format, QString *errorString,
                             QStringList *missingPictures = nullptr) const;
     // Prints the current layer on one page of the document's size; false,

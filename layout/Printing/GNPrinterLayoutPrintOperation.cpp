@@ -7,6 +7,7 @@
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNPrintProgressPanel.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
+#include "platform/Foundation/CaughtException.h"
 #include "platform/Foundation/LongWork.h"
 #include "platform/Fonts/FaceRenderer.h"
 #include "platform/Printing/PdfFileOutput.h"
@@ -342,12 +343,23 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
             device.newPage();
         const QRectF rect = view.rectForPage(page);
         const QPointF location = view.locationOfPrintRect(rect);
-        painter->save();
-        painter->scale(scale, scale);
-        painter->translate(location - rect.topLeft());
-        painter->setClipRect(rect);
-        view.drawRect(painter.get(), rect);
-        painter->restore();
+        try {
+            painter->save();
+            painter->scale(scale, scale);
+            painter->translate(location - rect.topLeft());
+            painter->setClipRect(rect);
+            view.drawRect(painter.get(), rect);
+            painter->restore();
+        } catch (...) {
+            // A failure nothing foresaw (memory run out) ends the print
+            // with its reason: nothing of it is kept, the file at its place
+            // left as it was, and the program goes on.
+            const CaughtException caught = CaughtException::current();
+            cancelPrint(painter, output, progress, nullptr);
+            if (error)
+                *error = QStringLiteral("The print stopped on page %1: %2.").arg(page).arg(caught.text());
+            return -1;
+        }
         view.pageDrawn();
         if (!view.fieldOverBudget().isEmpty()) {
             // A layout too costly to print stops here rather than run on

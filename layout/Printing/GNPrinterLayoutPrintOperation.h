@@ -75,7 +75,9 @@ public:
 
     // Draws pages first to last (from 1; 0 for the view's last page) of
     // the view onto the printer; answers the number drawn, or −1 when the
-    // printer could not be started or a PDF file could not be written whole.
+    // printer could not be started, a PDF file could not be written whole,
+    // or an exception stopped the drawing (its name and reason in error,
+    // nothing printed, the file at its place left as it was).
     // With a progress, it is told each page and each item the fields draw,
     // and when it asks to stop the job ends after the item being drawn:
     // nothing is printed and a PDF file being written is removed, the file

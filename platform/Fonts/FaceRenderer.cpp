@@ -51,6 +51,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
 #include <hb.h>
+#include <unicode/uchar.h>
 
 Q_LOGGING_CATEGORY(lcFaceRenderer, "glyphnest.platform.facerenderer")
 
@@ -1019,6 +1020,10 @@ constexpr qsizetype shapedTextBytes(qsizetype glyphs, qsizetype length)
 // No script stacks more than a few marks on a letter: the marks of a run
 // past this many are not shaped; each is set as a mark with nothing to
 // stand on is set, its own glyph where the pen stands, without advance.
+// What shaping hides (a variation selector, a grapheme joiner: the
+// default-ignorable characters) and what the face has no glyph for are
+// left out there, neither box nor width, as shaping leaves them out of
+// sight.
 constexpr qsizetype kMostMarksPlaced = 64;
 
 bool isNonSpacingMark(char32_t c)
@@ -1157,15 +1162,16 @@ const FaceRenderer::Private::ShapedInUnits &FaceRenderer::Private::shapedInUnits
             const qsizetype end = piece.start + piece.length;
             for (qsizetype i = piece.start; i < end;) {
                 const auto [c, length] = characterAt(text, i, end);
+                i += length;
                 hb_codepoint_t glyph = 0;
-                if (!hb_font_get_nominal_glyph(shaper, c, &glyph))
-                    glyph = 0;
+                if (u_hasBinaryProperty(UChar32(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT)
+                    || !hb_font_get_nominal_glyph(shaper, c, &glyph) || glyph == 0)
+                    continue;
                 pieceUnits.glyphs.append(glyph);
                 pieceUnits.xAdvances.append(0);
                 pieceUnits.xOffsets.append(0);
                 pieceUnits.yOffsets.append(0);
                 pieceUnits.clusters.append(cluster);
-                i += length;
             }
             if (run.rightToLeft)
                 std::reverse(pieceUnits.glyphs.begin(), pieceUnits.glyphs.end());

@@ -21,6 +21,7 @@
 #include "platform/Printing/PrintScratchFolder.h"
 #include "platform/Scripting/ScriptingEngine.h"
 #include "platform/Scripting/ScriptingService.h"
+#include "UnforeseenFailures.h"
 #include "WriteFaults.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <utility>
 #include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -316,6 +318,61 @@ TEST_F(PrintCommands, ThePrintPanelPrintsWhenAccepted)
     // Without a printer the panel writes a PDF named after the set.
     const QString pdf = temp(QStringLiteral("Print me.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
+    if (TestSupport::haveTool(QStringLiteral("pdffonts")))
+        EXPECT_TRUE(TestSupport::runTool(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("GnfixSans-Regular")));
+}
+
+// An exception that the drawing of a page lets through (memory run out, a
+// library's error) ends a print started from the window with its reason:
+// the older PDF is left as it was, nothing else is left behind, and the
+// program prints again.
+TEST_F(PrintCommands, AnExceptionWhileAPageIsDrawnEndsThePrintWithItsReasonAndKeepsTheOlderPdf)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", temp().toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&home] { qputenv("HOME", home); });
+    PrintInfo::setPrinterAvailableOverride(false);
+    GNAppController &controller = start();
+    ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+    GNChoosePrinterLayoutManager::resetSharedInstance();
+    selectSet(QStringList(3, QStringLiteral("fonts/GnfixSans.ttf")), {});
+    const QString pdf = temp(QStringLiteral("Print me.pdf"));
+    const QByteArray older("%PDF an earlier print");
+    writeFile(pdf, older);
+    const auto printFromThePanel = [&controller] {
+        controller.printDocument();
+        ASSERT_TRUE(controller.runningPrintOperation());
+        controller.runningPrintOperation()->printPanel()->accept();
+    };
+
+    for (const UnforeseenFailure &f : unforeseenFailures()) {
+        SCOPED_TRACE(f.name);
+        // The first item drawn on the first page fails.
+        bool failed = false;
+        const LongWork::Scope failing([&] {
+            const GNPrinterLayoutPrintOperation *operation = controller.runningPrintOperation();
+            if (operation && operation->isPrintingPages() && !std::exchange(failed, true))
+                f.raise();
+            return true;
+        });
+        mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("The print stopped on page 1: ") + f.told);
+        printFromThePanel();
+        EXPECT_TRUE(failed);
+        mResponder->verify();
+        ASSERT_FALSE(mResponder->asked().isEmpty());
+        EXPECT_TRUE(mResponder->asked().last().text.startsWith(QStringLiteral("The pages could not be printed.")))
+            << mResponder->asked().last().text.toStdString();
+        EXPECT_EQ(readFile(pdf), older);
+        EXPECT_EQ(QDir(temp()).entryList({QStringLiteral("*.pdf*")}, QDir::Files), QStringList{QStringLiteral("Print me.pdf")});
+        EXPECT_TRUE(QDir(PrintScratchFolder::path()).entryList({QStringLiteral("pdf-*")}, QDir::Dirs).isEmpty());
+        EXPECT_FALSE(controller.isPrinting());
+        EXPECT_EQ(controller.runningPrintOperation(), nullptr);
+    }
+    // Unhindered, the same print writes its pages over the older PDF.
+    const qsizetype asked = mResponder->asked().size();
+    printFromThePanel();
+    EXPECT_EQ(mResponder->asked().size(), asked);
+    EXPECT_NE(readFile(pdf), older);
     if (TestSupport::haveTool(QStringLiteral("pdffonts")))
         EXPECT_TRUE(TestSupport::runTool(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("GnfixSans-Regular")));
 }

@@ -7,10 +7,16 @@
 #include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -122,4 +128,67 @@ TEST(ExceptionReport, AnExceptionThatReachesTheEventLoopIsReportedToTheUser)
     ASSERT_EQ(responder.asked().size(), 1);
     EXPECT_TRUE(responder.asked().first().text.contains(QStringLiteral("index 7 beyond bounds")))
         << responder.asked().first().text.toStdString();
+}
+
+namespace {
+// An object whose handler of the user's event fails once as it is told to,
+// and counts the events it handled.
+class FailingReceiver : public QObject
+{
+public:
+    std::function<void()> failure;
+    int handled = 0;
+
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (const std::function<void()> fail = std::exchange(failure, {}))
+            fail();
+        ++handled;
+        return true;
+    }
+};
+} // namespace
+
+TEST(ExceptionReport, AnyExceptionOutOfAnEventHandlerIsReportedAndTheProgramGoesOn)
+{
+    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+    const struct
+    {
+        const char *name;
+        std::function<void()> failure;
+        QString message;
+        QString reason;
+    } cases[] = {
+        {"memory run out", [] { throw std::bad_alloc(); }, QStringLiteral("An std::bad_alloc has occurred"),
+         QStringLiteral("not enough memory")},
+        {"a library's error", [] { throw std::runtime_error("the handler failed"); },
+         QStringLiteral("An std::runtime_error has occurred"), QStringLiteral("the handler failed")},
+        {"not an exception class", [] { throw 7; }, QStringLiteral("An unknown exception has occurred"), QString()},
+        {"the platform's", [] { PlatformException::raise(PlatformException::RangeException, QStringLiteral("index 4")); },
+         QStringLiteral("An NSRangeException has occurred"), QStringLiteral("index 4")},
+    };
+    FailingReceiver receiver;
+    QEvent event(QEvent::User);
+    const auto deliver = [&] {
+        return GNApplication::callReportingExceptions([&] { return QCoreApplication::sendEvent(&receiver, &event); });
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int handledBefore = receiver.handled;
+        receiver.failure = c.failure;
+        responder.answerAlert(QStringLiteral("OK"), c.message);
+        EXPECT_FALSE(deliver());
+        responder.verify();
+        ASSERT_FALSE(responder.asked().isEmpty());
+        EXPECT_TRUE(responder.asked().last().text.contains(c.reason + QStringLiteral("\n\nStack Trace ---->\n")))
+            << responder.asked().last().text.toStdString();
+        EXPECT_EQ(receiver.handled, handledBefore);
+        // The next event is handled as ever, nothing reported.
+        const qsizetype asked = responder.asked().size();
+        EXPECT_TRUE(deliver());
+        EXPECT_EQ(receiver.handled, handledBefore + 1);
+        EXPECT_EQ(responder.asked().size(), asked);
+    }
 }

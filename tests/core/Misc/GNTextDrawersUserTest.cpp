@@ -187,6 +187,51 @@ TEST_F(UserDrawers, SingleLineDrawsItsFirstLineOnlyAndClips)
     EXPECT_LE(cut.bottom(), 31);
 }
 
+// A letter followed by a hundred characters that shaping hides (variation
+// selectors, the grapheme joiner) is drawn and measured as the letter
+// alone: past the marks a letter carries placed too, each is hidden,
+// neither box nor width, in a face that has a glyph for it as in one that
+// lacks it.
+TEST_F(UserDrawers, CharactersShapingHidesAfterALetterTakeNoBoxAndNoWidth)
+{
+    const qint32 size = 48;
+    const QRectF rect(20, 20, 360, 150);
+    const QString letter = QStringLiteral("a");
+    const struct
+    {
+        const char *name;
+        char32_t hidden;
+    } cases[] = {
+        {"variation selector 17", 0xE0100},
+        {"variation selector 1", 0xFE00},
+        {"combining grapheme joiner", 0x034F},
+    };
+    const std::shared_ptr<GNFont> fonts[] = {
+        catalogFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")),
+        fixtureFont(QStringLiteral("GnfixSans.ttf")),
+    };
+    for (const auto &font : fonts) {
+        const QImage alone = userLine(font, UserLine{letter, 0, size, 0, rect});
+        ASSERT_FALSE(inkBox(alone).isEmpty());
+        const auto face = font->faceRenderer(0);
+        ASSERT_NE(face, nullptr);
+        SCOPED_TRACE(face->postScriptName().toStdString());
+        const auto lineWidth = [&](const QString &text) {
+            TextLayout layout(text, face, size);
+            layout.layout(1e6, 0, TextLayout::Clip, TextLayout::AlignLeft);
+            return layout.lines().isEmpty() ? -1.0 : layout.lines().first().width;
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            QString text = letter;
+            for (int i = 0; i < 100; ++i)
+                text += QString::fromUcs4(&c.hidden, 1);
+            EXPECT_EQ(lineWidth(text), lineWidth(letter));
+            EXPECT_EQ(userLine(font, UserLine{text, 0, size, 0, rect}), alone);
+        }
+    }
+}
+
 TEST_F(UserDrawers, FacesWithoutAFontDrawInTheDefaultFont)
 {
     const auto font = fixtureFont(QStringLiteral("GnfixSans.ttf"));

@@ -9,6 +9,7 @@
 #include "../Documents/EditorTestSupport.h"
 #include "AlertAnswerer.h"
 #include "DBusTestSupport.h"
+#include "PrintPanelAnswerer.h"
 #include "TestSupport.h"
 
 #include "editor/Application/GNPrintPagewrightAboutPanelController.h"
@@ -41,8 +42,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -725,19 +724,7 @@ TEST_F(EditorPanelsAndEdits, APrintLeavesTheWindowWhereAndAsLargeAsItWas)
     const QRect before = window->geometry();
     const QString pdf = path("printed.pdf");
 
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&answer, &pdf] {
-        auto *panel = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        if (!panel)
-            return;
-        answer.stop();
-        if (auto *file = panel->findChild<QLineEdit *>(QStringLiteral("filename")))
-            file->setText(pdf);
-        panel->printer()->setOutputFileName(pdf);
-        panel->accept();
-    });
-    answer.start();
+    const PrintPanelAnswerer answer(pdf);
     window->action("actionPrint")->trigger();
     QCoreApplication::processEvents();
     EXPECT_TRUE(QFileInfo(pdf).size() > 0);

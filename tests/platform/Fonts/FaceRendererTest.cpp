@@ -938,9 +938,11 @@ TEST(FaceRenderer, AGlyphsCountedCostGrowsWithItsSizeOnTheDevice)
 
 TEST(FaceRenderer, ARunOfGlyphsStopsAtTheWorkItIsAllowed)
 {
-    const auto face = fixtureFace(QStringLiteral("GnfixSans.ttf"), 0);
-    ASSERT_TRUE(face);
-    // One base letter under 9,999 marks, at 1,000 pt.
+    // One base letter under 9,999 marks, at 1,000 pt, in a face that has
+    // the mark (one it lacks is left out past the marks placed).
+    QString error;
+    const auto face = FaceRenderer::fromFile(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 0, &error);
+    ASSERT_TRUE(face) << error.toStdString();
     const QString text = QStringLiteral("H") + QString(9999, QChar(0x0301));
     const FaceRenderer::ShapedText shaped = face->shape(text, 1000);
     ASSERT_EQ(shaped.glyphs.size(), 10000);
