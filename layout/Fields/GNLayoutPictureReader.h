@@ -208,6 +208,19 @@ public:
     // picture is read by path at all: a layout read from bytes has no
     // folder of its own. The list of pictures the user chose is read at
     // most once meanwhile (GNChosenPictureFiles::Snapshot).
+    // The folder at path, opened once as the path stands (links on the way
+    // followed then), for a layout read from it (GNLayoutLimits::
+    // readLayoutFile) and the pictures it names (FolderScope); nothing
+    // spent yet. Its descriptor is -1 when it cannot be opened, errno then
+    // telling why.
+    static std::shared_ptr<LayoutFolder> openLayoutFolder(const QString &folder);
+    // The same folder, already open, with nothing spent yet: for other
+    // pictures read within it later (fields pasted into the layout).
+    static std::shared_ptr<LayoutFolder> sameLayoutFolder(const LayoutFolder &folder);
+    // Its descriptor (O_PATH), -1 for none; open while the folder is kept.
+    static int layoutFolderDescriptor(const LayoutFolder &folder);
+    // The path it was opened at.
+    static QString layoutFolderPath(const LayoutFolder &folder);
     class FolderScope
     {
     public:

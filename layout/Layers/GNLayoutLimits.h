@@ -100,6 +100,10 @@ public:
     // The bytes of the layout file at path, or nothing with the reason in
     // *error (not a regular file, larger than the limit, not readable).
     static std::optional<QByteArray> readLayoutFile(const QString &path, QString *error);
+    // The same for the layout file named as path's last name in the folder
+    // open at folder (the layout's own, opened once): read beneath that
+    // descriptor, never through a link, whatever path names meanwhile.
+    static std::optional<QByteArray> readLayoutFile(int folder, const QString &path, QString *error);
 
     // What makes a document's top-level dictionary unreadable (a list of
     // layers that is no list; too many layers, fields or guides), or an
