@@ -1194,6 +1194,26 @@ GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &p
     return drawing;
 }
 
+qint64 GNLayoutPictureReader::decodeCost(const QByteArray &data, const QByteArray &digest)
+{
+    if (data.isEmpty() || data.startsWith("%PDF-"))
+        return 0;
+    const GNPictureStore::Facts facts = rasterFacts(data, digest.isEmpty() ? digestOf(data) : digest);
+    return facts.problem.isEmpty() && facts.declared.isValid() ? facts.cost : 0;
+}
+
+bool GNLayoutPictureReader::isShared(const QByteArray &digest, const QSize &size)
+{
+    const std::lock_guard lock(gSharedMutex);
+    return gShared.contains(sharedKey(digest, size));
+}
+
+QString GNLayoutPictureReader::pagePicturesTooCostly()
+{
+    return QStringLiteral("The picture is too costly to print on its page: with the pictures drawn before it, the "
+                          "page would ask for more drawing than a page may have.");
+}
+
 QString GNLayoutPictureReader::layoutPicturesTooCostly()
 {
     return QStringLiteral("The layout's pictures together are too costly to show: with this one they would decode "

@@ -371,6 +371,18 @@ public:
     // Why a picture is refused once the layout's pictures together have
     // cost what they may.
     static QString layoutPicturesTooCostly();
+    // Why a picture is left out of a printed page whose pictures together
+    // would cost more than the page may.
+    static QString pagePicturesTooCostly();
+    // What decoding the raster picture of these bytes costs (WorkMeter
+    // units: the pixels its header declares, and a progressive JPEG's
+    // scans), found from its header alone, once per digest; 0 for a PDF and
+    // for bytes that declare no size or are refused.
+    static qint64 decodeCost(const QByteArray &data, const QByteArray &digest);
+    // Whether the picture of the bytes of this digest is held decoded at
+    // size (invalid: its own size), shared: asking for it there decodes
+    // nothing.
+    static bool isShared(const QByteArray &digest, const QSize &size);
 
 private:
     // The file path leads to, opened as reach says, or -1 with why in error

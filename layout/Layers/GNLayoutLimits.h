@@ -54,7 +54,9 @@ public:
     // and drawn, operations of PDF pictures), far above any honest page.
     // Fields still to come once a paint's work is spent are drawn as framed
     // placeholders with their kind's name, and drawn in a later paint; a
-    // printed page past its work stops the print with an error. Counted in
+    // printed page past its work stops the print with an error (its raster
+    // pictures are weighed from their headers first, and those that would
+    // take it past are left out undecoded). Counted in
     // work, not time, the answer is the same on an idle and a busy machine.
     static constexpr qint64 kPaintWork = qint64(64) * 1000 * 1000;
     // What one step of a field's drawing in the editor (a line, an item, a
