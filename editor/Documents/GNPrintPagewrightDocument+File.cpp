@@ -130,8 +130,12 @@ GNPrintPagewrightDocument::layoutFieldsFromDrawDocumentDictionary(const QVariant
     FieldList fields;
     int missed = 0;
     // Pasted pictures named by path are read from this layout's own folder
-    // only (from nowhere while it has none).
-    const GNLayoutPictureReader::FolderScope pictures(mFilePath.isEmpty() ? QString() : QFileInfo(mFilePath).absolutePath());
+    // only (from nowhere while it has none): the one it was read from, as
+    // it was opened then.
+    const GNLayoutPictureReader::FolderScope pictures(
+        mLayoutFolder ? GNLayoutPictureReader::sameLayoutFolder(*mLayoutFolder)
+                      : GNLayoutPictureReader::openLayoutFolder(mFilePath.isEmpty() ? QString()
+                                                                                  : QFileInfo(mFilePath).absolutePath()));
     const auto self = std::const_pointer_cast<GNPrintPagewrightDocument>(shared_from_this());
     for (const QVariant &layerEntry : dict.value(kLayersKey).toList()) {
         const QVariant list = layerEntry.toMap().value(QStringLiteral("LayoutFieldsList"));
@@ -212,11 +216,16 @@ bool GNPrintPagewrightDocument::readFromFile(const QString &path, QString *error
     for (const QString &removed : AtomicFileWriter::removeLeftovers(path))
         qInfo().noquote() << QStringLiteral("Removed what an interrupted save of %1 left: %2")
                                  .arg(path, QFileInfo(path).dir().filePath(removed));
-    const auto data = GNLayoutLimits::readLayoutFile(path, errorString);
-    // Pictures named by path are read from the layout's own folder only.
-    const GNLayoutPictureReader::FolderScope pictures(QFileInfo(path).absolutePath());
+    // The layout's folder is opened once: the layout and the pictures it
+    // names by path are read beneath it, never from a folder put in its
+    // place meanwhile.
+    const auto folder = GNLayoutPictureReader::openLayoutFolder(QFileInfo(path).absolutePath());
+    const auto data =
+        GNLayoutLimits::readLayoutFile(GNLayoutPictureReader::layoutFolderDescriptor(*folder), path, errorString);
+    const GNLayoutPictureReader::FolderScope pictures(folder);
     if (!data || !readFromData(*data, errorString, report))
         return false;
+    mLayoutFolder = folder;
     setFilePath(path);
     return true;
 }

@@ -183,6 +183,8 @@ void GNPrintPagewrightDocument::setFilePath(const QString &path)
 {
     if (path == mFilePath)
         return;
+    if (mLayoutFolder && GNLayoutPictureReader::layoutFolderPath(*mLayoutFolder) != QFileInfo(path).absolutePath())
+        mLayoutFolder.reset();
     mFilePath = path;
     Q_EMIT filePathChanged();
 }

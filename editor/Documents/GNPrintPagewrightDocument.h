@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "platform/Printing/PrintSettingsRecord.h"
 #include "platform/Foundation/UndoManager.h"
@@ -269,6 +270,10 @@ private:
     PrintSettingsRecord mPrintSettings;
     UndoManager mUndoManager;
     QString mFilePath;
+    // The folder the layout was read from, opened once as it was read: the
+    // pictures of fields pasted into it later are read beneath it too.
+    // None once the layout is saved elsewhere.
+    std::shared_ptr<GNLayoutPictureReader::LayoutFolder> mLayoutFolder;
     QString mUntitledName = QStringLiteral("Untitled");
     int mCleanUndoCount = 0;
     bool mSeenUndoOrRedo = false;

@@ -1,6 +1,7 @@
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
 #include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "platform/Foundation/LongWork.h"
@@ -20,6 +21,17 @@ QString GNPrintPagewrightRenderingView::drawRect(QPainter &painter, const QRectF
     // its PDF pictures are waited for.
     const GNLayoutPictureReader::WaitForPdfPictures waiting;
     QString overBudget;
+    if (GNLayoutPictureReader::onPaper(painter)) {
+        // On paper the page's pictures are weighed from their headers
+        // first: those past its work are left out undecoded, and the rest
+        // prints.
+        FieldList onPage;
+        for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
+            if ((*it)->drawingBounds().intersects(rect))
+                onPage.append(*it);
+        }
+        GNPrintPagewrightImage::leaveOutPicturesPastWork(painter, onPage, GNLayoutLimits::pageWork());
+    }
     painter.fillRect(rect, Qt::white);
     for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
         const auto &field = *it;

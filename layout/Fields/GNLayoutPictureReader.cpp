@@ -329,17 +329,40 @@ void useLayoutFolder(GNLayoutPictureReader::LayoutFolder *folder)
 }
 } // namespace
 
+std::shared_ptr<GNLayoutPictureReader::LayoutFolder> GNLayoutPictureReader::openLayoutFolder(const QString &folder)
+{
+    auto opened = std::make_shared<LayoutFolder>();
+    opened->path = folder;
+    // Opened once: the layout and every picture it names are opened beneath
+    // this descriptor, whatever the folder's path comes to name meanwhile.
+    if (!folder.isEmpty())
+        opened->fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    else
+        errno = ENOENT;
+    return opened;
+}
+
+std::shared_ptr<GNLayoutPictureReader::LayoutFolder> GNLayoutPictureReader::sameLayoutFolder(const LayoutFolder &folder)
+{
+    auto again = std::make_shared<LayoutFolder>();
+    again->path = folder.path;
+    if (folder.fd >= 0)
+        again->fd = ::fcntl(folder.fd, F_DUPFD_CLOEXEC, 0);
+    return again;
+}
+
+int GNLayoutPictureReader::layoutFolderDescriptor(const LayoutFolder &folder)
+{
+    return folder.fd;
+}
+
+QString GNLayoutPictureReader::layoutFolderPath(const LayoutFolder &folder)
+{
+    return folder.path;
+}
+
 GNLayoutPictureReader::FolderScope::FolderScope(const QString &folder)
-    : FolderScope([&folder] {
-        auto opened = std::make_shared<LayoutFolder>();
-        opened->path = folder;
-        // Opened once: every picture the layout names is opened beneath
-        // this descriptor, whatever the folder's path comes to name
-        // meanwhile.
-        if (!folder.isEmpty())
-            opened->fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        return opened;
-    }())
+    : FolderScope(openLayoutFolder(folder))
 {
 }
 
@@ -1169,6 +1192,26 @@ GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &p
         break;
     }
     return drawing;
+}
+
+qint64 GNLayoutPictureReader::decodeCost(const QByteArray &data, const QByteArray &digest)
+{
+    if (data.isEmpty() || data.startsWith("%PDF-"))
+        return 0;
+    const GNPictureStore::Facts facts = rasterFacts(data, digest.isEmpty() ? digestOf(data) : digest);
+    return facts.problem.isEmpty() && facts.declared.isValid() ? facts.cost : 0;
+}
+
+bool GNLayoutPictureReader::isShared(const QByteArray &digest, const QSize &size)
+{
+    const std::lock_guard lock(gSharedMutex);
+    return gShared.contains(sharedKey(digest, size));
+}
+
+QString GNLayoutPictureReader::pagePicturesTooCostly()
+{
+    return QStringLiteral("The picture is too costly to print on its page: with the pictures drawn before it, the "
+                          "page would ask for more drawing than a page may have.");
 }
 
 QString GNLayoutPictureReader::layoutPicturesTooCostly()

@@ -208,6 +208,19 @@ public:
     // picture is read by path at all: a layout read from bytes has no
     // folder of its own. The list of pictures the user chose is read at
     // most once meanwhile (GNChosenPictureFiles::Snapshot).
+    // The folder at path, opened once as the path stands (links on the way
+    // followed then), for a layout read from it (GNLayoutLimits::
+    // readLayoutFile) and the pictures it names (FolderScope); nothing
+    // spent yet. Its descriptor is -1 when it cannot be opened, errno then
+    // telling why.
+    static std::shared_ptr<LayoutFolder> openLayoutFolder(const QString &folder);
+    // The same folder, already open, with nothing spent yet: for other
+    // pictures read within it later (fields pasted into the layout).
+    static std::shared_ptr<LayoutFolder> sameLayoutFolder(const LayoutFolder &folder);
+    // Its descriptor (O_PATH), -1 for none; open while the folder is kept.
+    static int layoutFolderDescriptor(const LayoutFolder &folder);
+    // The path it was opened at.
+    static QString layoutFolderPath(const LayoutFolder &folder);
     class FolderScope
     {
     public:
@@ -358,6 +371,18 @@ public:
     // Why a picture is refused once the layout's pictures together have
     // cost what they may.
     static QString layoutPicturesTooCostly();
+    // Why a picture is left out of a printed page whose pictures together
+    // would cost more than the page may.
+    static QString pagePicturesTooCostly();
+    // What decoding the raster picture of these bytes costs (WorkMeter
+    // units: the pixels its header declares, and a progressive JPEG's
+    // scans), found from its header alone, once per digest; 0 for a PDF and
+    // for bytes that declare no size or are refused.
+    static qint64 decodeCost(const QByteArray &data, const QByteArray &digest);
+    // Whether the picture of the bytes of this digest is held decoded at
+    // size (invalid: its own size), shared: asking for it there decodes
+    // nothing.
+    static bool isShared(const QByteArray &digest, const QSize &size);
 
 private:
     // The file path leads to, opened as reach says, or -1 with why in error

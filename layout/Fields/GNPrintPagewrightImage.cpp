@@ -768,13 +768,7 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
         painter.drawImage(QRectF(0, 0, w, h), cached);
     } else if (hasPicture() && drawn.state == GNLayoutPictureReader::PdfDrawing::Drawn) {
         // No copy could be kept for the frame: drawn from the picture.
-        // As many pixels as the device has under the frame; on paper at
-        // least the paper's resolution, whatever the PDF is written at.
-        qreal deviceScale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
-        if (GNLayoutPictureReader::onPaper(painter))
-            deviceScale = std::max(deviceScale, asOnScreen ? GNLayoutPictureReader::kAsOnScreenPixelsPerPoint
-                                                           : GNLayoutPictureReader::kPaperPixelsPerPoint);
-        const QSize needed = drawnPixels(std::max<qreal>(deviceScale, 1));
+        const QSize needed = drawnPixels(devicePixelsPerPoint(painter, asOnScreen));
         if (later && decodesLater(needed, later)) {
             drawn.state = GNLayoutPictureReader::PdfDrawing::Later;
         } else {
@@ -788,6 +782,68 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
         drawFramedName(painter, imageableBounds().normalized(), QStringLiteral("Drawing %1…").arg(pictureName()));
     else if (!hasPicture())
         drawMissingPicture(painter);
+}
+
+qreal GNPrintPagewrightImage::devicePixelsPerPoint(const QPainter &painter, bool asOnScreen)
+{
+    // Whatever the PDF is written at, paper has at least its resolution.
+    qreal deviceScale = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    if (GNLayoutPictureReader::onPaper(painter))
+        deviceScale = std::max(deviceScale, asOnScreen ? GNLayoutPictureReader::kAsOnScreenPixelsPerPoint
+                                                       : GNLayoutPictureReader::kPaperPixelsPerPoint);
+    return std::max<qreal>(deviceScale, 1);
+}
+
+qint64 GNPrintPagewrightImage::paperWork(const QPainter &painter)
+{
+    if (!hasPicture() || mPdfPage || isPictureBeingRead())
+        return 0;
+    const auto pixels = [](const QSize &size) { return qint64(size.width()) * size.height(); };
+    // As imageWithPixels draws it: the pixels at hand when they will do.
+    const QSize needed = drawnPixels(devicePixelsPerPoint(painter, false));
+    const QSize own = mPicturePixels;
+    if (!mImage.isNull()) {
+        const bool reduced = mImage.width() < own.width() || mImage.height() < own.height();
+        if (mImageData.isEmpty() || !reduced
+            || (mImage.width() * kRedecodeAbove >= needed.width() && mImage.height() * kRedecodeAbove >= needed.height()))
+            return pixels(mImage.size());
+    }
+    if (!own.isValid())
+        return 0;
+    // Decoded whole (unless shared decoded already), no larger than asked
+    // for, then placed.
+    const QSize asked = decodedSize(needed);
+    const bool reducedToAsked = own.width() > asked.width() || own.height() > asked.height();
+    const QSize decoded = reducedToAsked ? own.scaled(asked, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)) : own;
+    const QByteArray &digest = imageDigest();
+    qint64 work = pixels(decoded);
+    if (!GNLayoutPictureReader::isShared(digest, reducedToAsked ? decoded : QSize()))
+        work += GNLayoutPictureReader::decodeCost(mImageData, digest);
+    // Decoded for the first time, a smaller copy of it is kept
+    // (takeDecodedPicture), unless one is shared.
+    const QSize kept = drawnPixels(kReadPixelsPerPoint);
+    if (mImage.isNull() && !mDecodeWhole && (decoded.width() > kept.width() || decoded.height() > kept.height())
+        && !GNLayoutPictureReader::isShared(digest, decoded.scaled(kept, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))))
+        work += pixels(decoded);
+    return work;
+}
+
+void GNPrintPagewrightImage::leaveOutPicturesPastWork(const QPainter &painter,
+                                                      const QList<std::shared_ptr<GNPrinterLayoutField>> &fields,
+                                                      qint64 work)
+{
+    qint64 weighed = 0;
+    for (const auto &field : fields) {
+        const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+        if (!image)
+            continue;
+        const qint64 cost = image->paperWork(painter);
+        // One that does not fit is left out; a smaller one after it may.
+        if (cost > work - weighed)
+            image->giveUpPicture(GNLayoutPictureReader::pagePicturesTooCostly(), true);
+        else
+            weighed += cost;
+    }
 }
 
 void GNPrintPagewrightImage::drawInViewSinglePage(QPainter &painter)

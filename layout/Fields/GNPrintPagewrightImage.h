@@ -189,6 +189,21 @@ public:
     void drawInViewPrintSinglePageMultiFaceNew(QPainter &painter, const std::shared_ptr<GNSetEntryData_Font> &fontEntry,
                                                int pageNumber, int faceIndex,
                                                const std::shared_ptr<GNSetEntry> &selectedFontList) override;
+    // What drawing the picture as a print draws it (from the picture itself,
+    // not the editor's copy) on painter's device would cost at most, in
+    // WorkMeter units, found before anything is decoded: decoding the
+    // pixels its header declares (unless the pixels at hand are drawn),
+    // making the copy kept of them, and placing the pixels drawn. 0 for no
+    // picture, one still being read, or a PDF page (bounded by its helper's
+    // limits).
+    qint64 paperWork(const QPainter &painter);
+    // Of the fields drawn on one printed page, in the order drawn, leaves
+    // out the pictures that would take the page's pictures past work,
+    // weighed by paperWork() before any is decoded: each prints as the
+    // empty frame of a missing picture, too costly, and is named with the
+    // pictures left out; the others are drawn as they would be.
+    static void leaveOutPicturesPastWork(const QPainter &painter,
+                                         const QList<std::shared_ptr<GNPrinterLayoutField>> &fields, qint64 work);
     // The editor's copy of the picture as the frame shows it (scaled and
     // mirrored, not turned); made when missing or out of date. Null without
     // a picture or for a frame too large to copy.
@@ -298,6 +313,10 @@ private:
     // Draws the whole field's picture, turned, standing on the imageable
     // bounds' lower-left corner. canvas paints the unturned frame.
     void drawPicture(QPainter &painter, bool useCache);
+    // The pixels a point the picture is drawn at from itself on painter's
+    // device: as many as the device has under the frame; on paper at least
+    // the paper's resolution (the editor's, asOnScreen).
+    static qreal devicePixelsPerPoint(const QPainter &painter, bool asOnScreen);
     // The empty frame and the name of a picture that could not be read.
     void drawMissingPicture(QPainter &painter) const;
     template<class T>

@@ -6,6 +6,7 @@
 #include "platform/Foundation/TextLimits.h"
 #include "platform/Foundation/WorkMeter.h"
 
+#include <QFileInfo>
 #include <QVariantList>
 #include <algorithm>
 #include <cmath>
@@ -55,17 +56,37 @@ QString longText(const QVariantMap &plist)
 
 } // namespace
 
+namespace {
+// What a layout that could not be read says, from FileBytes' reason.
+QString unreadableLayoutFile(const QString &reason)
+{
+    if (reason == QLatin1String("file too large"))
+        return QStringLiteral("The file is larger than the %1 MB a layout may have.")
+            .arg(GNLayoutLimits::kMaxFileBytes >> 20);
+    if (reason == QLatin1String("not a regular file"))
+        return QStringLiteral("It is not a regular file (a folder, a device or a pipe cannot be a layout).");
+    return QStringLiteral("The file could not be read (%1).").arg(reason);
+}
+} // namespace
+
 std::optional<QByteArray> GNLayoutLimits::readLayoutFile(const QString &path, QString *error)
 {
     QString reason;
     auto bytes = FileBytes::read(path, &reason, kMaxFileBytes);
-    if (!bytes && error) {
-        if (reason == QLatin1String("file too large"))
-            *error = QStringLiteral("The file is larger than the %1 MB a layout may have.").arg(kMaxFileBytes >> 20);
-        else if (reason == QLatin1String("not a regular file"))
-            *error = QStringLiteral("It is not a regular file (a folder, a device or a pipe cannot be a layout).");
-        else
-            *error = QStringLiteral("The file could not be read (%1).").arg(reason);
+    if (!bytes && error)
+        *error = unreadableLayoutFile(reason);
+    return bytes;
+}
+
+std::optional<QByteArray> GNLayoutLimits::readLayoutFile(int folder, const QString &path, QString *error)
+{
+    QString reason;
+    QByteArray bytes;
+    const auto file = OpenFile::openIn(folder, QFileInfo(path).fileName(), &reason);
+    if (!file || !file->readAll(bytes, &reason, kMaxFileBytes)) {
+        if (error)
+            *error = unreadableLayoutFile(reason);
+        return std::nullopt;
     }
     return bytes;
 }

@@ -54,7 +54,9 @@ public:
     // and drawn, operations of PDF pictures), far above any honest page.
     // Fields still to come once a paint's work is spent are drawn as framed
     // placeholders with their kind's name, and drawn in a later paint; a
-    // printed page past its work stops the print with an error. Counted in
+    // printed page past its work stops the print with an error (its raster
+    // pictures are weighed from their headers first, and those that would
+    // take it past are left out undecoded). Counted in
     // work, not time, the answer is the same on an idle and a busy machine.
     static constexpr qint64 kPaintWork = qint64(64) * 1000 * 1000;
     // What one step of a field's drawing in the editor (a line, an item, a
@@ -100,6 +102,10 @@ public:
     // The bytes of the layout file at path, or nothing with the reason in
     // *error (not a regular file, larger than the limit, not readable).
     static std::optional<QByteArray> readLayoutFile(const QString &path, QString *error);
+    // The same for the layout file named as path's last name in the folder
+    // open at folder (the layout's own, opened once): read beneath that
+    // descriptor, never through a link, whatever path names meanwhile.
+    static std::optional<QByteArray> readLayoutFile(int folder, const QString &path, QString *error);
 
     // What makes a document's top-level dictionary unreadable (a list of
     // layers that is no list; too many layers, fields or guides), or an

@@ -2,6 +2,7 @@
 
 #include "core/Sets/GNSetEntry.h"
 #include "core/Sets/GNSetsManager.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
@@ -98,6 +99,14 @@ void GNPrinterLayoutPrintingView::drawRect(QPainter *painter, const QRectF &rect
         // cannot run far past it either.
         const GNLayoutLimits::DrawBudget budget(GNLayoutLimits::pageWork());
         const LongWork::Scope withinBudget([&budget] { return !budget.spent(); });
+        // The page's pictures are weighed from their headers first: those
+        // past its work are left out undecoded, and the rest prints.
+        FieldList onPage;
+        for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
+            if ((*it)->bounds().translated(rect.topLeft()).intersects(rect))
+                onPage.append(*it);
+        }
+        GNPrintPagewrightImage::leaveOutPicturesPastWork(*painter, onPage, GNLayoutLimits::pageWork());
         for (auto it = mLayoutFields.crbegin(); it != mLayoutFields.crend(); ++it) {
             // A print being stopped draws no more of the page.
             if (LongWork::stopped())

@@ -74,7 +74,13 @@ void GNPrinterLayoutPrintingView::setPrinterLayout(const GNSetsPrinterLayoutRef 
 std::optional<GNPrinterLayoutPrintingView::FieldList> GNPrinterLayoutPrintingView::loadLayout(const QString &path)
 {
     QString readError;
-    const auto bytes = path.isEmpty() ? std::nullopt : GNLayoutLimits::readLayoutFile(path, &readError);
+    // The layout's folder is opened once: the layout and the pictures it
+    // names by path are read beneath it, never from a folder put in its
+    // place meanwhile.
+    const auto folder = GNLayoutPictureReader::openLayoutFolder(path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
+    const auto bytes = path.isEmpty()
+        ? std::nullopt
+        : GNLayoutLimits::readLayoutFile(GNLayoutPictureReader::layoutFolderDescriptor(*folder), path, &readError);
     if (!bytes) {
         mLastLoadError = unreadableDocumentError(path, path.isEmpty() ? QStringLiteral("The layout file was not found.")
                                                                       : readError);
@@ -99,7 +105,7 @@ std::optional<GNPrinterLayoutPrintingView::FieldList> GNPrinterLayoutPrintingVie
         return std::nullopt;
     }
     // Pictures named by path are read from the layout's own folder only.
-    const GNLayoutPictureReader::FolderScope pictures(QFileInfo(path).absolutePath());
+    const GNLayoutPictureReader::FolderScope pictures(folder);
     // Reading the PDF pictures takes from what one print may give them, as
     // drawing them does (GNPrinterLayoutPrintOperation::drawPages).
     const GNPdfPictureProcess::PictureTotal reading;

@@ -57,6 +57,28 @@ std::unique_ptr<OpenFile> OpenFile::open(const QString &path, QString *error, Li
     do
         fd = ::open(QFile::encodeName(path).constData(), flags);
     while (fd < 0 && errno == EINTR);
+    return opened(fd, error);
+}
+
+std::unique_ptr<OpenFile> OpenFile::openIn(int folder, const QString &name, QString *error)
+{
+    const QByteArray encoded = QFile::encodeName(name);
+    if (folder < 0 || encoded.isEmpty() || encoded.contains('/')) {
+        fail(error, "cannot open file");
+        errno = folder < 0 ? EBADF : EINVAL;
+        return nullptr;
+    }
+    // One name beneath the folder's descriptor, never a link: the folder is
+    // not looked up again, and nothing leads out of it.
+    int fd = -1;
+    do
+        fd = ::openat(folder, encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    while (fd < 0 && errno == EINTR);
+    return opened(fd, error);
+}
+
+std::unique_ptr<OpenFile> OpenFile::opened(int fd, QString *error)
+{
     if (fd < 0) {
         // A socket cannot be opened, a device may have nothing behind it; a
         // link, where links are refused, is not a file of its own.

@@ -60,6 +60,10 @@ public:
     // is as the open left it.
     static std::unique_ptr<OpenFile> open(const QString &path, QString *error = nullptr,
                                           Links links = Links::Follow);
+    // The file named name (one name, no '/') in the folder open at folder
+    // (a descriptor, O_PATH will do), opened beneath it, never through a
+    // link: the folder is not looked up again. Errors as open() gives them.
+    static std::unique_ptr<OpenFile> openIn(int folder, const QString &name, QString *error = nullptr);
     ~OpenFile();
     OpenFile(const OpenFile &) = delete;
     OpenFile &operator=(const OpenFile &) = delete;
@@ -91,6 +95,9 @@ public:
 
 private:
     OpenFile(int fd, const struct stat &info);
+    // The file open at fd (taken over) once checked, or nothing with error
+    // set for an fd of -1 (errno telling why) or what is no regular file.
+    static std::unique_ptr<OpenFile> opened(int fd, QString *error);
     int mFd = -1;
     qint64 mSize = 0;
     FileIdentity mIdentity;

@@ -42,9 +42,11 @@ inline QList<std::shared_ptr<GNPrinterLayoutField>> makeFields(const QList<std::
 // Writes the fields as one layer of a layout file at layoutPath, loads it as
 // the printing view does and prints it on Letter paper to pdfPath. Answers
 // the pages printed; loadedFields, when given, the number of fields read,
-// and error why a print that answers -1 stopped.
+// error why a print that answers -1 stopped, and printedFields the fields
+// read and printed.
 inline int printFields(const QList<std::shared_ptr<GNPrinterLayoutField>> &fields, const QString &layoutPath,
-                       const QString &pdfPath, qsizetype *loadedFields = nullptr, QString *error = nullptr)
+                       const QString &pdfPath, qsizetype *loadedFields = nullptr, QString *error = nullptr,
+                       GNPrinterLayoutPrintingView::FieldList *printedFields = nullptr)
 {
     auto layer = GNPrinterLayoutLayoutLayer::make();
     for (int i = 0; i < fields.size(); ++i)
@@ -56,6 +58,8 @@ inline int printFields(const QList<std::shared_ptr<GNPrinterLayoutField>> &field
     const auto loaded = loader.loadLayout(layoutPath);
     if (loadedFields)
         *loadedFields = loaded ? loaded->size() : -1;
+    if (printedFields)
+        *printedFields = loaded.value_or(GNPrinterLayoutPrintingView::FieldList{});
     GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792), loaded.value_or(GNPrinterLayoutPrintingView::FieldList{}));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -32,6 +32,8 @@
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -329,6 +331,141 @@ TEST_F(PicturesInLayouts, ALinkRePointedOutsideWhileTheLayoutIsReadNeverLetsTheO
         EXPECT_EQ(field->imageError().contains(QLatin1String("outside the layout's folder")), out)
             << field->imageError().toStdString();
     }
+}
+
+// A received layout whose folder another program swaps for a link to a
+// folder of its own, holding pictures of the same names: the layout and its
+// pictures come from one folder, opened once, never the one put in its
+// place.
+class SwappedLayoutFolder : public PicturesInLayouts
+{
+protected:
+    void SetUp() override
+    {
+        PicturesInLayouts::SetUp();
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        mOwnBytes = GNLayoutPictureReader::encodedData(picture);
+        picture.fill(Qt::magenta);
+        mOtherBytes = GNLayoutPictureReader::encodedData(picture);
+        ASSERT_NE(mOwnBytes, mOtherBytes);
+        ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("received")));
+        TestSupport::writeFile(path(QStringLiteral("received/picture.png")), mOwnBytes);
+        TestSupport::writeFile(path(QStringLiteral("elsewhere/picture.png")), mOtherBytes);
+        auto named = imageField(QRectF(36, 36, 200, 100));
+        named->setImageFileAlias(AliasRecord::fromPath(path(QStringLiteral("received/picture.png"))));
+        // Long enough that reading it takes a while: a folder swapped as it
+        // is read is met often.
+        const QVariantMap padding{{QStringLiteral("Note"), QString(512 * 1024, QLatin1Char('x'))}};
+        mLayout = path(QStringLiteral("received/layout.gnly"));
+        const QVariantMap layer{{QStringLiteral("LayoutLayerName"), QStringLiteral("Layer 1")},
+                                {QStringLiteral("LayoutFieldsList"), QVariantList{named->propertyListRepresentation()}}};
+        TestSupport::writeFile(mLayout, PropertyList::writeOpenStep(QVariantMap{
+                                            {QStringLiteral("LayoutLayersList"), QVariantList{layer}},
+                                            {QStringLiteral("Padding"), padding}}));
+    }
+    // The received folder renamed away and a link to the other folder put
+    // in its place (swapped), or put back, in one step: the path always
+    // names one of the two.
+    bool swap() const
+    {
+        const QByteArray folder = QFile::encodeName(path(QStringLiteral("received")));
+        const QByteArray link = folder + ".swap";
+        if (!QFileInfo::exists(QFile::decodeName(link)) && ::symlink("elsewhere", link.constData()) != 0)
+            return false;
+        return ::renameat2(AT_FDCWD, folder.constData(), AT_FDCWD, link.constData(), RENAME_EXCHANGE) == 0;
+    }
+    bool swapped() const { return QFileInfo(path(QStringLiteral("received"))).isSymLink(); }
+    QByteArray mOwnBytes;
+    QByteArray mOtherBytes;
+    QString mLayout;
+};
+
+TEST_F(SwappedLayoutFolder, AFolderSwappedWhileTheLayoutIsOpenedOrPrintedNeverGivesTheOtherFoldersPictures)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<bool> swapping{true};
+    std::thread swapper([&] {
+        while (!stop && swapping) {
+            swapping = swap();
+            std::this_thread::yield();
+        }
+        if (swapped())
+            swapping = swapping && swap();
+    });
+    auto endSwapping = qScopeGuard([&] {
+        stop = true;
+        swapper.join();
+    });
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        // Opened in Pagewright: its own picture, or none (the layout not
+        // found, its picture named missing).
+        auto document = GNPrintPagewrightDocument::make();
+        QString error;
+        if (document->readFromFile(mLayout, &error)) {
+            const auto field = firstImage(*document);
+            ASSERT_TRUE(field);
+            ASSERT_NE(field->imageData(), mOtherBytes) << "Pagewright opened the other folder's picture";
+            ASSERT_TRUE(field->imageData() == mOwnBytes || field->isPictureMissing());
+        }
+        // Read for Glyphnest's print.
+        GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+        if (const auto printed = view.loadLayout(mLayout); printed && !printed->isEmpty()) {
+            const auto field = std::static_pointer_cast<GNPrintPagewrightImage>(printed->first());
+            ASSERT_NE(field->imageData(), mOtherBytes) << "Glyphnest printed the other folder's picture";
+            ASSERT_TRUE(field->imageData() == mOwnBytes || field->isPictureMissing());
+        }
+    }
+    stop = true;
+    endSwapping.dismiss();
+    swapper.join();
+    ASSERT_TRUE(swapping);
+    // Held still, the layout shows its own picture.
+    EXPECT_FALSE(swapped());
+    auto document = GNPrintPagewrightDocument::make();
+    QString error;
+    ASSERT_TRUE(document->readFromFile(mLayout, &error)) << error.toStdString();
+    EXPECT_EQ(firstImage(*document)->imageData(), mOwnBytes);
+}
+
+TEST_F(SwappedLayoutFolder, AFolderSwappedAfterItIsOpenedLeavesTheLayoutAndItsPicturesAsTheyWere)
+{
+    // Pagewright has the layout open; its fields are copied.
+    auto document = GNPrintPagewrightDocument::make();
+    QString error;
+    ASSERT_TRUE(document->readFromFile(mLayout, &error)) << error.toStdString();
+    const QVariantMap copied = document->drawDocumentDictionaryForLayers(false);
+    // The folder opened as a print reads the layout, then swapped before
+    // anything in it is read.
+    const auto folder = GNLayoutPictureReader::openLayoutFolder(QFileInfo(mLayout).absolutePath());
+    ASSERT_GE(GNLayoutPictureReader::layoutFolderDescriptor(*folder), 0);
+    ASSERT_TRUE(swap());
+    ASSERT_TRUE(swapped());
+    auto putBack = qScopeGuard([this] { swap(); });
+
+    const auto bytes = GNLayoutLimits::readLayoutFile(GNLayoutPictureReader::layoutFolderDescriptor(*folder), mLayout, &error);
+    ASSERT_TRUE(bytes) << error.toStdString();
+    EXPECT_EQ(*bytes, TestSupport::readFile(path(QStringLiteral("received.swap/layout.gnly"))));
+    {
+        const GNLayoutPictureReader::FolderScope scope(folder);
+        const auto layers = GNPrinterLayoutPrintingView::layoutFieldsFromDrawDocumentDictionary(PropertyList::read(*bytes).toMap());
+        ASSERT_TRUE(layers && !layers->isEmpty());
+        const auto fields = layers->first()->layoutFields();
+        ASSERT_EQ(fields.size(), 1);
+        EXPECT_EQ(std::static_pointer_cast<GNPrintPagewrightImage>(fields.first())->imageData(), mOwnBytes);
+    }
+    // Pasted into the open layout, the copied field reads its picture from
+    // the folder the layout was read from.
+    const auto pasted = document->layoutFieldsFromDrawDocumentDictionary(copied);
+    ASSERT_EQ(pasted.size(), 1);
+    EXPECT_EQ(std::static_pointer_cast<GNPrintPagewrightImage>(pasted.first())->imageData(), mOwnBytes);
+
+    // Read by its path now, the layout is not there: the other folder has
+    // none.
+    EXPECT_FALSE(GNLayoutLimits::readLayoutFile(mLayout, &error));
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+    EXPECT_FALSE(view.loadLayout(mLayout).has_value());
 }
 
 TEST_F(PicturesInLayouts, PicturesAreDecodedOnlyWhenFirstDrawnAtTheDrawnSizeAndOnceForSixtyFields)

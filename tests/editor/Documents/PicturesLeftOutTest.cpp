@@ -6,6 +6,7 @@
 #include "DocumentWindowFixture.h"
 #include "EditorTestSupport.h"
 #include "PdfPictureFixtures.h"
+#include "PictureFixtures.h"
 #include "TestSupport.h"
 
 #include "editor/Application/GNPrintPagewrightAppController.h"
@@ -14,6 +15,7 @@
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QAction>
@@ -205,4 +207,48 @@ TEST_F(PicturesLeftOut, AnAlertOfManyPicturesLeftOutNamesTheFirstFewAndItsDetail
         EXPECT_EQ(alert.details.count(name + QStringLiteral(": ")), 1) << name.toStdString() << " in " << alert.details.toStdString();
     }
     EXPECT_EQ(inText, 10);
+}
+
+// A page whose pictures together cost more than a page's work: the PDF is
+// written with those that fit, and the others, weighed by their headers and
+// left out before they are decoded, are named with why. (The page's work is
+// cut to what decoding three of them costs; the pictures are plain PNGs of
+// a few kilobytes.)
+TEST_F(PicturesLeftOut, AnExportLeavesOutThePicturesPastThePagesWorkAndNamesThem)
+{
+    constexpr int kPictures = 6;
+    constexpr qint64 kPixels = 3000LL * 3000;
+    const QByteArray plain = PictureFixtures::plainPng(QSize(3000, 3000));
+    ASSERT_FALSE(plain.isEmpty());
+    QStringList names;
+    for (int i = 0; i < kPictures; ++i) {
+        names << QStringLiteral("plain-%1.png").arg(i);
+        picture(QRectF(40 + 130 * (i % 4), 60 + 130 * (i / 4), 100, 100), plain + QByteArray::number(i), names.last());
+    }
+    const GNLayoutLimits::ScopedWorkBudgets budgets(GNLayoutLimits::kPaintWork, 3 * kPixels);
+    const QString heading = QStringLiteral("Pictures left out, their frames exported empty:\n");
+    mResponder.answerChooseSaveFile(path(QStringLiteral("pictures.pdf")));
+    mResponder.answerAlert(QStringLiteral("OK"), QStringLiteral("Some pictures of the layout could not be exported."));
+    mWindow->action("actionExportPDF")->trigger();
+    mResponder.verify();
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("pictures.pdf"))));
+    ASSERT_FALSE(mResponder.asked().isEmpty());
+    const QStringList lines = listed(mResponder.asked().last(), heading);
+    // Decoding each costs its pixels at least: three at most fit.
+    EXPECT_GE(lines.size(), kPictures - 3);
+    EXPECT_LT(lines.size(), kPictures);
+    int shown = 0;
+    for (const auto &field : mDocument->currentLayerFields()) {
+        const auto image = std::static_pointer_cast<GNPrintPagewrightImage>(field);
+        SCOPED_TRACE(image->pictureName().toStdString());
+        const QString line = image->pictureName() + QStringLiteral(": ") + GNLayoutPictureReader::pagePicturesTooCostly();
+        EXPECT_EQ(lines.contains(line), image->isPictureMissing());
+        shown += image->hasPicture();
+    }
+    EXPECT_EQ(shown + lines.size(), kPictures);
+    // The PDF holds the pictures shown and no other.
+    const QStringList images = TestSupport::runTool(QStringLiteral("pdfimages"),
+                                                    {QStringLiteral("-list"), path(QStringLiteral("pictures.pdf"))})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2 + shown) << images.join(QLatin1Char('\n')).toStdString();
 }

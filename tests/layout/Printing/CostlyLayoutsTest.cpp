@@ -55,14 +55,15 @@ protected:
     }
 
     // Prints the fields as the catalog prints a layout file: the pages
-    // printed (-1 for a print refused) and why it was refused.
-    std::pair<int, QString> printed(const QList<FieldPtr> &fields)
+    // printed (-1 for a print refused) and why it was refused; read, the
+    // fields the print read from the layout file and printed.
+    std::pair<int, QString> printed(const QList<FieldPtr> &fields, QList<FieldPtr> *read = nullptr)
     {
         ++mPrints;
         QString error;
         const int pages = LayoutPrintSupport::printFields(
             fields, mTemp.filePath(QStringLiteral("costly%1.gnly").arg(mPrints)),
-            mTemp.filePath(QStringLiteral("costly%1.pdf").arg(mPrints)), nullptr, &error);
+            mTemp.filePath(QStringLiteral("costly%1.pdf").arg(mPrints)), nullptr, &error, read);
         return {pages, error};
     }
     // An image field showing the picture file, named by its path in the
@@ -198,6 +199,79 @@ TEST_F(CostlyLayouts, TheLayoutsPicturesTogetherAreBoundedNotOnlyEachPicture)
             refused.append(image->imageError());
     }
     EXPECT_EQ(refused, QStringList{GNLayoutPictureReader::layoutPicturesTooCostly()});
+}
+
+// A page whose pictures together declare more pixels than the page's work
+// allows: those past it are weighed by their headers and left out before
+// any of their pixels is decoded, named as missing, and the rest of the
+// page prints. (The page's work is cut to what decoding four of them costs;
+// the pictures are plain PNGs, a few kilobytes each.)
+TEST_F(CostlyLayouts, PicturesPastAPagesWorkAreLeftOutByTheirHeadersAndTheRestOfThePagePrints)
+{
+    constexpr int kPictures = 8;
+    constexpr qint64 kPixels = 3000LL * 3000;
+    const QByteArray plain = PictureFixtures::plainPng(QSize(3000, 3000));
+    ASSERT_FALSE(plain.isEmpty());
+    QList<FieldPtr> fields;
+    for (int i = 0; i < kPictures; ++i) {
+        // Bytes after the picture's end make each a picture of its own.
+        fields.append(pictureFromFile(QStringLiteral("plain%1.png").arg(i), plain + QByteArray::number(i),
+                                      QRectF(36 + (i % 4) * 130, 36 + (i / 4) * 130, 100, 100)));
+    }
+    // Besides a field that is no picture, drawn all the same.
+    auto frame = Field::make<GNPrintPagewrightRectangle>();
+    frame->setBounds(QRectF(36, 400, 100, 100));
+    fields.append(frame);
+    const GNLayoutLimits::ScopedWorkBudgets budgets(GNLayoutLimits::kPaintWork, 4 * kPixels);
+    GNLayoutPictureReader::clearShared();
+    const quint64 decodes = GNLayoutPictureReader::decodeCount();
+    QList<FieldPtr> read;
+    const auto [pages, error] = printed(fields, &read);
+    ASSERT_EQ(pages, 1) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(read.size(), kPictures + 1);
+
+    int shown = 0;
+    int leftOut = 0;
+    for (const auto &field : read) {
+        const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field);
+        if (!image)
+            continue;
+        SCOPED_TRACE(image->pictureName().toStdString());
+        if (image->hasPicture()) {
+            ++shown;
+            continue;
+        }
+        ++leftOut;
+        EXPECT_TRUE(image->isPictureMissing());
+        EXPECT_TRUE(image->pictureTooCostly());
+        EXPECT_EQ(image->imageError(), GNLayoutPictureReader::pagePicturesTooCostly());
+        EXPECT_EQ(image->missingPictureReason(), GNLayoutPictureReader::pagePicturesTooCostly());
+    }
+    // Decoding each costs its pixels at least: four at most fit.
+    EXPECT_GE(shown, 1);
+    EXPECT_GE(leftOut, kPictures - 4);
+    EXPECT_EQ(shown + leftOut, kPictures);
+    // Only the pictures printed were decoded, each once; the PDF holds
+    // them and no other.
+    EXPECT_EQ(GNLayoutPictureReader::decodeCount() - decodes, quint64(shown));
+    const QStringList images = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), lastPdf()})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2 + shown) << images.join(QLatin1Char('\n')).toStdString();
+
+    // Under a page's own work the same page prints every picture.
+    const GNLayoutLimits::ScopedWorkBudgets pageOwn(GNLayoutLimits::kPaintWork, GNLayoutLimits::kPageWork);
+    QList<FieldPtr> again;
+    const auto [allPages, allError] = printed(fields, &again);
+    ASSERT_EQ(allPages, 1) << allError.toStdString();
+    for (const auto &field : again) {
+        if (const auto image = std::dynamic_pointer_cast<GNPrintPagewrightImage>(field))
+            EXPECT_TRUE(image->hasPicture()) << image->imageError().toStdString();
+    }
+    EXPECT_EQ(TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), lastPdf()})
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                  .size(),
+              2 + kPictures);
 }
 
 TEST_F(CostlyLayouts, APdfPictureWhoseImagesDeclareTooManyPixelsIsRefusedBeforeItIsDrawn)

@@ -4,9 +4,12 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -103,6 +106,59 @@ TEST(FileBytes, RefusesWhatIsNotARegularFileOfTheSizeAllowedAndNeverWaits)
     EXPECT_FALSE(OpenFile::open(linkToSmall, &error, OpenFile::Links::Refuse));
     EXPECT_EQ(error, QStringLiteral("not a regular file"));
     EXPECT_TRUE(OpenFile::open(small, &error, OpenFile::Links::Refuse)) << error.toStdString();
+}
+
+// A file opened by its name in a folder held open: what the folder's path
+// names meanwhile does not matter, and nothing but a regular file of that
+// one name, never a link, is opened, without waiting.
+TEST(OpenFile, AFileInAFolderHeldOpenIsOpenedBeneathItAndNeverThroughALink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("mine/sub")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("theirs")));
+    TestSupport::writeFile(dir.filePath(QStringLiteral("mine/layout")), "mine");
+    TestSupport::writeFile(dir.filePath(QStringLiteral("theirs/layout")), "theirs");
+    TestSupport::writeFile(dir.filePath(QStringLiteral("mine/sub/layout")), "below");
+    const QByteArray mine = QFile::encodeName(dir.filePath(QStringLiteral("mine")));
+    ASSERT_EQ(::mkfifo((mine + "/fifo").constData(), 0600), 0);
+    ASSERT_EQ(::symlink("../theirs/layout", (mine + "/link").constData()), 0);
+    ASSERT_EQ(::symlink("layout", (mine + "/link inside").constData()), 0);
+    const int folder = ::open(mine.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+
+    // The folder renamed away and another put in its place by a link.
+    ASSERT_EQ(::rename(mine.constData(), (mine + ".away").constData()), 0);
+    ASSERT_EQ(::symlink("theirs", mine.constData()), 0);
+    QString error;
+    const auto file = OpenFile::openIn(folder, QStringLiteral("layout"), &error);
+    ASSERT_TRUE(file) << error.toStdString();
+    QByteArray bytes;
+    ASSERT_TRUE(file->readAll(bytes, &error)) << error.toStdString();
+    EXPECT_EQ(bytes, QByteArray("mine"));
+
+    const struct
+    {
+        const char *name;
+        const char *error;
+    } refused[] = {
+        {"missing", "cannot open file"},
+        {"sub", "not a regular file"},
+        {"fifo", "not a regular file"},
+        {"link", "not a regular file"},
+        {"link inside", "not a regular file"},
+        {"sub/layout", "cannot open file"},
+        {"../theirs/layout", "cannot open file"},
+        {"", "cannot open file"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(OpenFile::openIn(folder, QString::fromLatin1(c.name), &error));
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+    }
+    EXPECT_FALSE(OpenFile::openIn(-1, QStringLiteral("layout"), &error));
+    EXPECT_EQ(error, QStringLiteral("cannot open file"));
 }
 
 // A file another program rewrites in place while it is held open: reading
