@@ -17,6 +17,7 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
 #include "platform/Files/AliasRecord.h"
+#include "platform/Foundation/CaughtException.h"
 #include "platform/Foundation/LongWork.h"
 #include "platform/Foundation/PlatformException.h"
 #include "platform/Printing/PrintInfo.h"
@@ -319,7 +320,21 @@ void GNAppController::handlePrintDocument()
     if (mPrintOperation || isPrinting())
         return;
     setPrinting(true);
-    PrintJob job = setUpPrintJob(mMainWindow, mStopPanelLessJob, chooseDefaultLayout());
+    PrintJob job;
+    try {
+        job = setUpPrintJob(mMainWindow, mStopPanelLessJob, chooseDefaultLayout());
+    } catch (...) {
+        // A failure nothing foresaw (memory run out) while the layout was
+        // read or its pages counted ends the print with its reason, and
+        // the next print can start.
+        const CaughtException caught = CaughtException::current();
+        mStopPanelLessJob = false;
+        setPrinting(false);
+        UserInteraction::inform(mMainWindow, UserInteraction::AlertStyle::Warning,
+                                QStringLiteral("The pages could not be printed."),
+                                GNPrinterLayoutPrintOperation::stoppedBeforeFirstPageText(caught.text()));
+        return;
+    }
     if (job.cancelled) {
         // Stopped while its pages were counted: no panel follows.
         mStopPanelLessJob = false;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QVariantList>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -82,7 +83,15 @@ std::optional<QByteArray> GNLayoutLimits::readLayoutFile(int folder, const QStri
 {
     QString reason;
     QByteArray bytes;
-    const auto file = OpenFile::openIn(folder, QFileInfo(path).fileName(), &reason);
+    auto file = OpenFile::openIn(folder, QFileInfo(path).fileName(), &reason);
+    if (!file && errno == ELOOP) {
+        // A layout kept elsewhere and reached through a link (the user's
+        // own): read where the link leads, as any file opened; its pictures
+        // are still read beneath the folder the link is in.
+        const QString target = QFileInfo(path).symLinkTarget();
+        if (!target.isEmpty())
+            return readLayoutFile(target, error);
+    }
     if (!file || !file->readAll(bytes, &reason, kMaxFileBytes)) {
         if (error)
             *error = unreadableLayoutFile(reason);

@@ -171,6 +171,11 @@ private:
 };
 } // namespace
 
+QString GNPrinterLayoutPrintOperation::stoppedBeforeFirstPageText(const QString &why)
+{
+    return QStringLiteral("The print stopped before its first page: %1.").arg(why);
+}
+
 QString GNPrinterLayoutPrintOperation::nothingPrintedText(const GNPrinterLayoutPrintingView &view)
 {
     QString why = view.noPagesReason();
@@ -208,9 +213,15 @@ bool GNPrinterLayoutPrintOperation::printPages(QWidget *window)
     // A layout whose count the user stopped in the print panel is counted
     // now, under the same panel, before its first page.
     if (!mView->pagesCounted()) {
-        {
+        try {
             const LongWork::Scope counting([&progress] { return progress.itemDone(); });
             mView->calcPageCount();
+        } catch (...) {
+            // As a failure while a page is drawn: the print ends with its
+            // reason, nothing begun.
+            progress.finished();
+            mErrorString = stoppedBeforeFirstPageText(CaughtException::current().text());
+            return false;
         }
         if (!mView->pagesCounted()) {
             progress.finished();

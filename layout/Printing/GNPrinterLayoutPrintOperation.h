@@ -72,6 +72,9 @@ public:
     bool isPrintingPages() const { return mPrintingPages; }
     // "Nothing was printed: <why the view has no page>."
     static QString nothingPrintedText(const GNPrinterLayoutPrintingView &view);
+    // "The print stopped before its first page: <why>." for a failure
+    // nothing foresaw while the layout was read or its pages counted.
+    static QString stoppedBeforeFirstPageText(const QString &why);
 
     // Draws pages first to last (from 1; 0 for the view's last page) of
     // the view onto the printer; answers the number drawn, or −1 when the

@@ -96,6 +96,18 @@ protected:
         writeFile(temp(QStringLiteral("stopped.pdf")), QByteArray("%PDF an earlier print"));
         return temp(QStringLiteral("Resources/Font List.gnly"));
     }
+    // Started with the shipped layouts among the resources and no printer:
+    // the print panel offers a PDF file in the home folder, the temporary
+    // one (the caller puts HOME back).
+    GNAppController &startPrintingToPdfFromHome()
+    {
+        qputenv("HOME", temp().toLocal8Bit());
+        PrintInfo::setPrinterAvailableOverride(false);
+        GNAppController &controller = start();
+        EXPECT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+        GNChoosePrinterLayoutManager::resetSharedInstance();
+        return controller;
+    }
     // Clicks the progress panel's Cancel button.
     static void clickCancel(QProgressDialog &panel)
     {
@@ -329,12 +341,8 @@ TEST_F(PrintCommands, ThePrintPanelPrintsWhenAccepted)
 TEST_F(PrintCommands, AnExceptionWhileAPageIsDrawnEndsThePrintWithItsReasonAndKeepsTheOlderPdf)
 {
     const QByteArray home = qgetenv("HOME");
-    qputenv("HOME", temp().toLocal8Bit());
     const auto restoreHome = qScopeGuard([&home] { qputenv("HOME", home); });
-    PrintInfo::setPrinterAvailableOverride(false);
-    GNAppController &controller = start();
-    ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
-    GNChoosePrinterLayoutManager::resetSharedInstance();
+    GNAppController &controller = startPrintingToPdfFromHome();
     selectSet(QStringList(3, QStringLiteral("fonts/GnfixSans.ttf")), {});
     const QString pdf = temp(QStringLiteral("Print me.pdf"));
     const QByteArray older("%PDF an earlier print");
@@ -375,6 +383,40 @@ TEST_F(PrintCommands, AnExceptionWhileAPageIsDrawnEndsThePrintWithItsReasonAndKe
     EXPECT_NE(readFile(pdf), older);
     if (TestSupport::haveTool(QStringLiteral("pdffonts")))
         EXPECT_TRUE(TestSupport::runTool(QStringLiteral("pdffonts"), {pdf}).contains(QStringLiteral("GnfixSans-Regular")));
+}
+
+TEST_F(PrintCommands, AnExceptionWhileTheLayoutsPagesAreCountedEndsThePrintWithItsReason)
+{
+    const QByteArray home = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([&home] { qputenv("HOME", home); });
+    GNAppController &controller = startPrintingToPdfFromHome();
+    // The whole set prints through the list layout, whose pages are
+    // counted by measuring its fonts before the print panel shows.
+    selectSet(QStringList(3, QStringLiteral("fonts/GnfixSans.ttf")), {});
+
+    for (const UnforeseenFailure &f : unforeseenFailures()) {
+        SCOPED_TRACE(f.name);
+        bool failed = false;
+        const LongWork::Scope failing([&] {
+            if (controller.isPrinting() && !controller.runningPrintOperation() && !std::exchange(failed, true))
+                f.raise();
+            return true;
+        });
+        mResponder->answerAlert(QStringLiteral("OK"), QStringLiteral("The print stopped before its first page: ") + f.told);
+        controller.printDocument();
+        EXPECT_TRUE(failed);
+        mResponder->verify();
+        ASSERT_FALSE(mResponder->asked().isEmpty());
+        EXPECT_TRUE(mResponder->asked().last().text.startsWith(QStringLiteral("The pages could not be printed.")))
+            << mResponder->asked().last().text.toStdString();
+        EXPECT_FALSE(controller.isPrinting());
+        EXPECT_EQ(controller.runningPrintOperation(), nullptr);
+    }
+    // Unhindered, the next print shows its panel and writes its pages.
+    controller.printDocument();
+    ASSERT_NE(controller.runningPrintOperation(), nullptr);
+    controller.runningPrintOperation()->printPanel()->accept();
+    EXPECT_TRUE(QFileInfo(temp(QStringLiteral("Print me.pdf"))).size() > 0);
 }
 
 TEST_F(PrintCommands, TheProposedPdfIsNamedAfterTheSetInTheHomeFolder)

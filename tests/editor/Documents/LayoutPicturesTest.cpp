@@ -468,6 +468,24 @@ TEST_F(SwappedLayoutFolder, AFolderSwappedAfterItIsOpenedLeavesTheLayoutAndItsPi
     EXPECT_FALSE(view.loadLayout(mLayout).has_value());
 }
 
+TEST_F(SwappedLayoutFolder, ALayoutReachedThroughALinkOpensAndPrintsWithThePicturesBesideTheLink)
+{
+    // The user's own layout kept in another folder, linked from the folder
+    // of its pictures.
+    ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("kept")));
+    ASSERT_TRUE(QFile::rename(mLayout, path(QStringLiteral("kept/layout.gnly"))));
+    ASSERT_EQ(::symlink("../kept/layout.gnly", QFile::encodeName(mLayout).constData()), 0);
+
+    auto document = GNPrintPagewrightDocument::make();
+    QString error;
+    ASSERT_TRUE(document->readFromFile(mLayout, &error)) << error.toStdString();
+    EXPECT_EQ(firstImage(*document)->imageData(), mOwnBytes);
+    GNPrinterLayoutPrintingView view(QRectF(0, 0, 612, 792));
+    const auto printed = view.loadLayout(mLayout);
+    ASSERT_TRUE(printed && !printed->isEmpty());
+    EXPECT_EQ(std::static_pointer_cast<GNPrintPagewrightImage>(printed->first())->imageData(), mOwnBytes);
+}
+
 TEST_F(PicturesInLayouts, PicturesAreDecodedOnlyWhenFirstDrawnAtTheDrawnSizeAndOnceForSixtyFields)
 {
     // A picture much larger than its frames.
