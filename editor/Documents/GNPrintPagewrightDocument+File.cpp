@@ -157,8 +157,8 @@ bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *error
         return false;
     ReadReport found;
     LayerList layers;
-    // A picture that needs a helper's check, and those after it, are read
-    // once the window is up.
+    // A picture that needs a helper's check or its file read, and those
+    // after it, are read once the window is up.
     stopReadingPictures();
     const auto pictures = mReadsPicturesLater ? std::make_shared<GNLayoutPictureQueue>() : nullptr;
     std::optional<GNLayoutPictureQueue::Collect> collecting;
@@ -224,12 +224,6 @@ bool GNPrintPagewrightDocument::readFromFile(const QString &path, QString *error
 int GNPrintPagewrightDocument::picturesLeftToRead() const
 {
     return mPictureQueue ? mPictureQueue->stepsLeft() : 0;
-}
-
-void GNPrintPagewrightDocument::readPicturesNow() const
-{
-    if (mPictureQueue)
-        mPictureQueue->finishNow();
 }
 
 void GNPrintPagewrightDocument::startReadingPictures(const std::shared_ptr<GNLayoutPictureQueue> &pictures)
