@@ -229,6 +229,11 @@ int GNPrintPagewrightDocument::picturesLeftToRead() const
 void GNPrintPagewrightDocument::startReadingPictures(const std::shared_ptr<GNLayoutPictureQueue> &pictures)
 {
     mPictureQueue = pictures;
+    // Reading the pictures' PDFs takes from the showing's total, as drawing
+    // them for the screen does.
+    pictures->countChecksIn([document = QPointer<GNPrintPagewrightDocument>(this)] {
+        return document ? document->screenPictureTotal() : nullptr;
+    });
     pictures->start([document = QPointer<GNPrintPagewrightDocument>(this)] {
         if (document)
             Q_EMIT document->picturesRead();

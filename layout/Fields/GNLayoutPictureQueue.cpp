@@ -168,6 +168,15 @@ void GNLayoutPictureQueue::runNext()
 
 void GNLayoutPictureQueue::checkInBackground(const QByteArray &pdf, qint64 imageLimit, const QByteArray &key)
 {
+    // The reading of the layout's pictures is one showing: the total is
+    // held till the last step, so it is not had whole again between checks.
+    const std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total = mTotalGiven ? mTotalGiven() : nullptr;
+    if (total != mTotalHeld) {
+        releaseTotal();
+        mTotalHeld = total;
+        if (mTotalHeld)
+            mTotalHeld->drawingAsked();
+    }
     mChecking = GNPdfPictureProcess::checkLater(
         pdf, imageLimit,
         [weak = weak_from_this(), key](const GNPdfPictureProcess::Result &result) {
@@ -177,7 +186,8 @@ void GNLayoutPictureQueue::checkInBackground(const QByteArray &pdf, qint64 image
             queue->mChecking = 0;
             queue->mAnswers.insert(key, result);
             queue->scheduleNext();
-        });
+        },
+        total);
 }
 
 void GNLayoutPictureQueue::readInBackground(const std::shared_ptr<int> &fd, const QString &path, qint64 limit,
@@ -213,6 +223,18 @@ void GNLayoutPictureQueue::readInBackground(const std::shared_ptr<int> &fd, cons
     });
 }
 
+void GNLayoutPictureQueue::countChecksIn(std::function<std::shared_ptr<GNPdfPictureProcess::ScreenTotal>()> total)
+{
+    mTotalGiven = std::move(total);
+}
+
+void GNLayoutPictureQueue::releaseTotal()
+{
+    // Held as a drawing that took nothing: its checks told what they took.
+    if (const auto held = std::exchange(mTotalHeld, nullptr))
+        held->drawingEnded(0);
+}
+
 void GNLayoutPictureQueue::drop()
 {
     if (mChecking)
@@ -224,6 +246,7 @@ void GNLayoutPictureQueue::drop()
     mFilesRead.clear();
     mOpenFiles.clear();
     mWhenDone = {};
+    releaseTotal();
 }
 
 void GNLayoutPictureQueue::letGoOfDecoding()
@@ -236,6 +259,7 @@ void GNLayoutPictureQueue::letGoOfDecoding()
 void GNLayoutPictureQueue::finished()
 {
     mOpenFiles.clear();
+    releaseTotal();
     if (const auto done = std::exchange(mWhenDone, {}))
         done();
 }

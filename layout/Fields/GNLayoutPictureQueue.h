@@ -28,7 +28,10 @@ class QThreadPool;
 // thread (readFile()), and a raster picture the user chose is decoded so,
 // on a worker thread (decode()). Nothing ever waits for a helper, a file
 // or a decoding: a print or an export that needs the pictures waits for
-// the last step with the event loop turning.
+// the last step with the event loop turning. The checks take from the
+// processor time of the showing's total they are given (countChecksIn()),
+// held for as long as steps are left, so the reading of a layout's PDF
+// pictures counts with their drawing for the screen.
 class GNLayoutPictureQueue : public std::enable_shared_from_this<GNLayoutPictureQueue>
 {
 public:
@@ -60,6 +63,12 @@ public:
     void start(std::function<void()> whenDone = {});
     // Forgets the steps left; a helper checking for them is ended at once.
     void drop();
+    // The total of processor time the checks asked for take from (a
+    // document's showing's, GNPdfPictureProcess::ScreenTotal), asked for at
+    // each check; none (null, or no function) for checks bounded each
+    // alone. Held, as a drawing waiting would hold it, from the first check
+    // till no step is left: the whole reading counts in one showing.
+    void countChecksIn(std::function<std::shared_ptr<GNPdfPictureProcess::ScreenTotal>()> total);
 
     // The check of a PDF picture's page (GNPdfPictureProcess::check) for
     // the reader: while a queue runs a step on this thread, or collects
@@ -174,10 +183,13 @@ private:
     // Lets go of the decoding or the file reading running for the first
     // step, if any: what it gives is dropped when it comes.
     void letGoOfDecoding();
-    // Asks for the check the step running asked for.
+    // Asks for the check the step running asked for, taking from the
+    // total given (countChecksIn()).
     void checkInBackground(const QByteArray &pdf, qint64 imageLimit, const QByteArray &key);
     // Reads the file asked for on a worker thread.
     void readInBackground(const std::shared_ptr<int> &fd, const QString &path, qint64 limit, const QString &key);
+    // Lets go of the total held for the checks.
+    void releaseTotal();
 
     struct Entry
     {
@@ -220,6 +232,9 @@ private:
     // The file reading running on a worker thread, set once let go of;
     // null for none.
     std::shared_ptr<std::atomic<bool>> mFileReading;
+    // What gives the total the checks take from, and the total held.
+    std::function<std::shared_ptr<GNPdfPictureProcess::ScreenTotal>()> mTotalGiven;
+    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> mTotalHeld;
     bool mScheduled = false;
     bool mStarted = false;
     std::function<void()> mWhenDone;

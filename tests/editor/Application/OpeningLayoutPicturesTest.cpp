@@ -5,7 +5,8 @@
 // panel, up at once, whose Cancel writes nothing; and once read, the
 // pictures are what reading them at once gave, saved as they came
 // meanwhile. Picture files a layout names are read and hashed only after
-// its window is up, so too. PDF pictures pasted, dropped or allowed from outside the
+// its window is up, so too; PDFs too costly to read stop once they have
+// taken a showing's total, the rest named too costly. PDF pictures pasted, dropped or allowed from outside the
 // layout's folder come the same way, and a paste undone meanwhile leaves
 // no helper behind; so does one chosen in the image pane, its choice
 // undone meanwhile. A raster picture chosen there is weighed from its
@@ -593,6 +594,43 @@ TEST_F(OpeningLayoutPictures, PictureFilesAreReadAndHashedAfterTheWindowIsUpAsAt
     EXPECT_FALSE(read.value(20)->hasPicture());
     EXPECT_EQ(later.drawDocumentData(false), atOnce->drawDocumentData(false));
     EXPECT_FALSE(later.isModified());
+}
+
+TEST_F(OpeningLayoutPictures, PdfPicturesCostlyToReadStopPastTheShowingsTotalTheRestNamedTooCostly)
+{
+    // Each check takes the whole of the processor time it is given, as a
+    // PDF too costly to read does, and says so; the time given is noted.
+    const QString limits = path(QStringLiteral("limits"));
+    useCheckingHelper(QStringLiteral("echo \"$3\" >> '%1'\n  echo \"GNPDF cpu $3\"\n  echo 'GNPDF problem time'")
+                          .arg(limits),
+                      true);
+    constexpr int kPictures = 100;
+    const Opening opening = open(layoutOfPdfPictures(kPictures));
+    ASSERT_TRUE(opening.window);
+    GNPrintPagewrightDocument &document = *opening.window->document();
+    ASSERT_EQ(document.picturesLeftToRead(), 0);
+    // The helpers were given no more than the showing's total together:
+    // the reading stopped there.
+    qint64 given = 0;
+    const QList<QByteArray> started = TestSupport::readFile(limits).trimmed().split('\n');
+    for (const QByteArray &line : started)
+        given += line.toLongLong();
+    EXPECT_LT(started.size(), 10);
+    EXPECT_GT(given, 0);
+    EXPECT_LE(given, qint64(GNPdfPictureProcess::kScreenPictureTotalCpuSeconds) * 1000);
+    // Every picture is refused as too costly; those past the total are
+    // named for it.
+    const QList<ImagePtr> images = imageFields(document);
+    ASSERT_EQ(images.size(), kPictures);
+    for (const ImagePtr &image : images) {
+        EXPECT_FALSE(image->hasPicture());
+        EXPECT_TRUE(image->pictureTooCostly()) << image->imageError().toStdString();
+    }
+    for (qsizetype i = started.size(); i < images.size(); ++i)
+        EXPECT_EQ(images[i]->missingPictureReason().toStdString(),
+                  document.screenPictureTotal()->tooCostlyText().toStdString());
+    // The layout keeps them as they came.
+    EXPECT_FALSE(document.isModified());
 }
 
 TEST_F(OpeningLayoutPictures, APictureTheUserGivesWhileReadingIsKept)
