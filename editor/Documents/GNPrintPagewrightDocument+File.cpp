@@ -161,8 +161,8 @@ bool GNPrintPagewrightDocument::readFromData(QByteArrayView data, QString *error
         return false;
     ReadReport found;
     LayerList layers;
-    // A picture that needs a helper's check, and those after it, are read
-    // once the window is up.
+    // A picture that needs a helper's check or its file read, and those
+    // after it, are read once the window is up.
     stopReadingPictures();
     const auto pictures = mReadsPicturesLater ? std::make_shared<GNLayoutPictureQueue>() : nullptr;
     std::optional<GNLayoutPictureQueue::Collect> collecting;
@@ -235,15 +235,14 @@ int GNPrintPagewrightDocument::picturesLeftToRead() const
     return mPictureQueue ? mPictureQueue->stepsLeft() : 0;
 }
 
-void GNPrintPagewrightDocument::readPicturesNow() const
-{
-    if (mPictureQueue)
-        mPictureQueue->finishNow();
-}
-
 void GNPrintPagewrightDocument::startReadingPictures(const std::shared_ptr<GNLayoutPictureQueue> &pictures)
 {
     mPictureQueue = pictures;
+    // Reading the pictures' PDFs takes from the showing's total, as drawing
+    // them for the screen does.
+    pictures->countChecksIn([document = QPointer<GNPrintPagewrightDocument>(this)] {
+        return document ? document->screenPictureTotal() : nullptr;
+    });
     pictures->start([document = QPointer<GNPrintPagewrightDocument>(this)] {
         if (document)
             Q_EMIT document->picturesRead();

@@ -96,8 +96,6 @@ std::optional<QByteArray> GNPrintPagewrightDocument::TIFFRepresentationForLayout
 bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QString &format, QString *errorString,
                                                   QStringList *missingPictures) const
 {
-    // The pictures still being read are waited for: the export shows them.
-    readPicturesNow();
     const FieldList fields = currentLayerFields();
     QByteArray data;
     try {
@@ -149,8 +147,6 @@ QStringList GNPrintPagewrightDocument::picturesLeftOut(const FieldList &fields, 
 bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *errorString,
                                                   QStringList *missingPictures) const
 {
-    // The pictures still being read are waited for: the print shows them.
-    readPicturesNow();
     printer.setPageLayout(pageLayoutOfSize(mLayoutSize));
     printer.setFullPage(true);
     PdfFileOutput output(printer);

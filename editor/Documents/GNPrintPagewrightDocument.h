@@ -158,7 +158,8 @@ public:
     void setUntitledName(const QString &name) { mUntitledName = name; }
     // Whether the pictures read next (readFromData, readFromFile) may be
     // read once the window is up: a field whose picture needs a PDF
-    // checked by a helper, and each field after it, shows its frame with
+    // checked by a helper or a file read (on a worker thread), and each
+    // field after it, shows its frame with
     // "Reading NAME…" till its picture is read from the event loop, in the
     // layout's order, with the results it would have had at once; then
     // picturesRead() is signalled. Off unless set (the editor's open sets
@@ -175,11 +176,10 @@ public:
     // later (a field's picture chosen anew, or its choice undone): a helper
     // checking it is ended at once, the pictures after it read on.
     void stopReadingPictureOf(const void *owner);
-    // How many image fields still wait for their pictures to be read.
+    // How many image fields still wait for their pictures to be read (a
+    // print or an export waits for them with the event loop turning, till
+    // picturesRead()).
     int picturesLeftToRead() const;
-    // Reads the pictures left now, each PDF's check waited for (a print, an
-    // export).
-    void readPicturesNow() const;
     // Drops the pictures left to read (the window closes): a helper
     // checking one is ended at once. They stay unread, the layout's bytes
     // kept.
@@ -212,6 +212,8 @@ public:
     // (LongWork); one the pace stops writes and prints nothing, false. So
     // does one an exception stops while the fields are drawn, its name and
     // reason in *errorString, the file at its place left as it was.
+    // Neither waits for the pictures still being read (their frames say
+    // so): the window's commands wait for them first.
     bool exportCurrentLayer(const QString &path, const QString &format, QString *errorString,
                             QStringList *missingPictures = nullptr) const;
     // Prints the current layer on one page of the document's size; false,

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -499,17 +500,32 @@ bool GNPrintPagewrightWindowController::exportDocument(const QString &format)
     return true;
 }
 
+bool GNPrintPagewrightWindowController::waitForPicturesRead(GNPrintProgressPanel &progress)
+{
+    if (mDocument->picturesLeftToRead() == 0)
+        return true;
+    // Read from the event loop as they were being read, the panel up at
+    // once with its Cancel.
+    progress.showNow(tr("Reading the layout's pictures…"));
+    while (mDocument->picturesLeftToRead() > 0) {
+        QEventLoop loop;
+        connect(mDocument.get(), &GNPrintPagewrightDocument::picturesRead, &loop, &QEventLoop::quit);
+        if (!progress.waitInLoop(loop))
+            return false;
+    }
+    return true;
+}
+
 bool GNPrintPagewrightWindowController::runUnderProgressPanel(const QString &title, const std::function<void()> &work)
 {
-    // The pictures still being read are read first, as they would be at
-    // once: a reading stopped part-way would leave its picture unread.
-    mDocument->readPicturesNow();
     GNPrintProgressPanel progress(this, true);
     progress.panel()->setWindowTitle(title);
     if (mApp)
         mApp->setPrinting(true);
-    bool stopped = false;
-    {
+    // The pictures still being read are waited for first, so the work shows
+    // them as they would have been read at once.
+    bool stopped = !waitForPicturesRead(progress);
+    if (!stopped) {
         const LongWork::Scope pacing([&progress] { return progress.itemDone(); });
         progress.printingPage(1, 1);
         work();

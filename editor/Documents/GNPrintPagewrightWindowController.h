@@ -6,6 +6,7 @@
 
 class GNPrintPagewrightAppController;
 class GNPrintPagewrightDocument;
+class GNPrintProgressPanel;
 class GNPrinterLayoutFieldView;
 class GNZoomingScrollView;
 class QAction;
@@ -65,6 +66,10 @@ private:
     // fields too), and its Cancel stops the work at the next field or
     // picture; scripts' changes are refused meanwhile. True when stopped.
     bool runUnderProgressPanel(const QString &title, const std::function<void()> &work);
+    // Waits, the panel shown at once and the event loop turning, for the
+    // pictures still being read since the window opened; false when the
+    // panel's Cancel stopped the wait (they read on).
+    bool waitForPicturesRead(GNPrintProgressPanel &progress);
     // Names to the user the pictures the clipboard's pictures of a copy
     // leave out.
     void tellCopiedPicturesLeftOut(const QStringList &pictures);

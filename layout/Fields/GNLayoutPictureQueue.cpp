@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 // The queue running a step on this thread.
 thread_local GNLayoutPictureQueue *tQueueRunning = nullptr;
 thread_local std::shared_ptr<GNLayoutPictureQueue> tQueueCollecting;
+thread_local bool tFilesReadAside = false;
 std::atomic<int> gDecodesRunning{0};
 
 // A step run with its queue answering the checks asked for.
@@ -78,10 +80,11 @@ void GNLayoutPictureQueue::remove(const std::function<bool(const void *owner)> &
         if (tQueueRunning != this) {
             mAnswers.clear();
             mDecoded.clear();
+            mFilesRead.clear();
         }
     }
     std::erase_if(mSteps, [&which](const Entry &entry) { return which(entry.owner); });
-    if (mStarted && !mWaiting)
+    if (mStarted)
         scheduleNext();
 }
 
@@ -94,12 +97,10 @@ void GNLayoutPictureQueue::start(std::function<void()> whenDone)
 
 void GNLayoutPictureQueue::scheduleNext()
 {
-    if (mScheduled)
+    // Only the event loop runs the steps: nothing waits for them.
+    if (mScheduled || !QCoreApplication::instance()
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
         return;
-    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
-        finishNow();
-        return;
-    }
     mScheduled = true;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -115,7 +116,7 @@ void GNLayoutPictureQueue::runNext()
     mScheduled = false;
     // A check still out, the steps being run now, or this very step: the
     // step's turn comes again.
-    if (mChecking || mDecoding || mWaiting || tQueueRunning == this)
+    if (mChecking || mDecoding || mFileReading || tQueueRunning == this)
         return;
     if (mSteps.empty()) {
         finished();
@@ -143,17 +144,12 @@ void GNLayoutPictureQueue::runNext()
                                     });
             return;
         }
-        if (!asked.decodeAt && !mAnswers.contains(asked.key)) {
-            mChecking = GNPdfPictureProcess::checkLater(
-                asked.pdf, asked.imageLimit,
-                [weak = weak_from_this(), key = asked.key](const GNPdfPictureProcess::Result &result) {
-                    const auto queue = weak.lock();
-                    if (!queue)
-                        return;
-                    queue->mChecking = 0;
-                    queue->mAnswers.insert(key, result);
-                    queue->scheduleNext();
-                });
+        if (asked.fd && !mFilesRead.contains(asked.fileKey)) {
+            readInBackground(asked.fd, asked.path, asked.limit, asked.fileKey);
+            return;
+        }
+        if (!asked.decodeAt && !asked.fd && !mAnswers.contains(asked.key)) {
+            checkInBackground(asked.pdf, asked.imageLimit, asked.key);
             return;
         }
     }
@@ -163,28 +159,80 @@ void GNLayoutPictureQueue::runNext()
         mSteps.erase(at);
     mAnswers.clear();
     mDecoded.clear();
+    mFilesRead.clear();
     if (mSteps.empty())
         finished();
     else
         scheduleNext();
 }
 
-void GNLayoutPictureQueue::finishNow()
+void GNLayoutPictureQueue::checkInBackground(const QByteArray &pdf, qint64 imageLimit, const QByteArray &key)
 {
-    if (mChecking)
-        GNPdfPictureProcess::cancelCheck(std::exchange(mChecking, 0));
-    // A picture still being decoded is decoded again now.
-    letGoOfDecoding();
-    mWaiting = true;
-    while (!mSteps.empty()) {
-        const Step step = std::move(mSteps.front().step);
-        mSteps.pop_front();
-        runQueueStep(this, step);
-        mAnswers.clear();
-        mDecoded.clear();
+    // The reading of the layout's pictures is one showing: the total is
+    // held till the last step, so it is not had whole again between checks.
+    const std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total = mTotalGiven ? mTotalGiven() : nullptr;
+    if (total != mTotalHeld) {
+        releaseTotal();
+        mTotalHeld = total;
+        if (mTotalHeld)
+            mTotalHeld->drawingAsked();
     }
-    mWaiting = false;
-    finished();
+    mChecking = GNPdfPictureProcess::checkLater(
+        pdf, imageLimit,
+        [weak = weak_from_this(), key](const GNPdfPictureProcess::Result &result) {
+            const auto queue = weak.lock();
+            if (!queue)
+                return;
+            queue->mChecking = 0;
+            queue->mAnswers.insert(key, result);
+            queue->scheduleNext();
+        },
+        total);
+}
+
+void GNLayoutPictureQueue::readInBackground(const std::shared_ptr<int> &fd, const QString &path, qint64 limit,
+                                            const QString &key)
+{
+    auto letGo = std::make_shared<std::atomic<bool>>(false);
+    mFileReading = letGo;
+    // A thread of their own: files are read one at a time, whatever the
+    // decodings keep busy.
+    static struct Readers : QThreadPool
+    {
+        Readers() { setMaxThreadCount(1); }
+    } readers;
+    readers.start([fd, path, limit, key, letGo, weak = weak_from_this()] {
+        FileRead read;
+        // Read, and its digest worked out, only for a step still waiting.
+        if (!*letGo)
+            read.bytes = GNPictureStore::readOpenFile(std::exchange(*fd, -1), path, limit, &read.error);
+        QCoreApplication *const application = QCoreApplication::instance();
+        if (!application || *letGo)
+            return;
+        QMetaObject::invokeMethod(
+            application,
+            [weak, key, letGo, read] {
+                const auto queue = weak.lock();
+                if (!queue || *letGo || queue->mFileReading != letGo)
+                    return;
+                queue->mFileReading.reset();
+                queue->mFilesRead.insert(key, read);
+                queue->scheduleNext();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void GNLayoutPictureQueue::countChecksIn(std::function<std::shared_ptr<GNPdfPictureProcess::ScreenTotal>()> total)
+{
+    mTotalGiven = std::move(total);
+}
+
+void GNLayoutPictureQueue::releaseTotal()
+{
+    // Held as a drawing that took nothing: its checks told what they took.
+    if (const auto held = std::exchange(mTotalHeld, nullptr))
+        held->drawingEnded(0);
 }
 
 void GNLayoutPictureQueue::drop()
@@ -195,37 +243,104 @@ void GNLayoutPictureQueue::drop()
     mSteps.clear();
     mAnswers.clear();
     mDecoded.clear();
+    mFilesRead.clear();
+    mOpenFiles.clear();
     mWhenDone = {};
+    releaseTotal();
 }
 
 void GNLayoutPictureQueue::letGoOfDecoding()
 {
     letGo(std::exchange(mDecoding, nullptr));
+    if (const auto reading = std::exchange(mFileReading, nullptr))
+        *reading = true;
 }
 
 void GNLayoutPictureQueue::finished()
 {
+    mOpenFiles.clear();
+    releaseTotal();
     if (const auto done = std::exchange(mWhenDone, {}))
         done();
 }
 
-QByteArray GNLayoutPictureQueue::answerKey(const QByteArray &pdf, qint64 imageLimit)
+QByteArray GNLayoutPictureQueue::answerKey(const QByteArray &digest, qint64 imageLimit)
 {
-    return GNLayoutPictureReader::digestOf(pdf) + ' ' + QByteArray::number(imageLimit);
+    return digest + ' ' + QByteArray::number(imageLimit);
 }
 
-std::optional<GNPdfPictureProcess::Result> GNLayoutPictureQueue::check(const QByteArray &pdf, qint64 imageLimit)
+std::optional<GNPdfPictureProcess::Result> GNLayoutPictureQueue::check(const QByteArray &pdf, qint64 imageLimit,
+                                                                     const QByteArray &digest)
 {
     GNLayoutPictureQueue *const queue = tQueueRunning ? tQueueRunning : tQueueCollecting.get();
     if (!queue)
         return GNPdfPictureProcess::check(pdf, imageLimit);
-    const QByteArray key = answerKey(pdf, imageLimit);
+    const QByteArray key = answerKey(digest.isEmpty() ? GNLayoutPictureReader::digestOf(pdf) : digest, imageLimit);
     if (const auto answer = queue->mAnswers.constFind(key); answer != queue->mAnswers.cend())
         return *answer;
-    if (queue->mWaiting)
-        return GNPdfPictureProcess::check(pdf, imageLimit);
-    queue->mAsked = Asked{pdf, imageLimit, key, {}, std::nullopt};
+    queue->mAsked = Asked{pdf, imageLimit, key, {}, std::nullopt, {}, {}, 0, {}};
     return std::nullopt;
+}
+
+std::optional<GNLayoutPictureQueue::FileRead> GNLayoutPictureQueue::fileRead(const QString &key)
+{
+    if (!tQueueRunning)
+        return std::nullopt;
+    if (const auto read = tQueueRunning->mFilesRead.constFind(key); read != tQueueRunning->mFilesRead.cend())
+        return *read;
+    return std::nullopt;
+}
+
+namespace {
+// An open file, closed by the reading that takes it, or by the last to let
+// go of it unread.
+std::shared_ptr<int> openFileHeld(int fd)
+{
+    return std::shared_ptr<int>(new int(fd), [](int *left) {
+        if (*left >= 0)
+            ::close(*left);
+        delete left;
+    });
+}
+} // namespace
+
+bool GNLayoutPictureQueue::readFileLater(const QString &key, int fd, const QString &path, qint64 limit)
+{
+    if (!tQueueRunning)
+        return false;
+    tQueueRunning->mAsked = Asked{{}, 0, {}, {}, std::nullopt, openFileHeld(fd), path, limit, key};
+    return true;
+}
+
+bool GNLayoutPictureQueue::keepOpenFile(const QString &key, int fd)
+{
+    if (tQueueRunning || !tQueueCollecting)
+        return false;
+    tQueueCollecting->mOpenFiles.insert(key, openFileHeld(fd));
+    return true;
+}
+
+int GNLayoutPictureQueue::takeOpenFile(const QString &key)
+{
+    if (!tQueueRunning)
+        return -1;
+    const std::shared_ptr<int> held = tQueueRunning->mOpenFiles.take(key);
+    return held ? std::exchange(*held, -1) : -1;
+}
+
+GNLayoutPictureQueue::FilesReadAside::FilesReadAside()
+    : mPrevious(std::exchange(tFilesReadAside, true))
+{
+}
+
+GNLayoutPictureQueue::FilesReadAside::~FilesReadAside()
+{
+    tFilesReadAside = mPrevious;
+}
+
+bool GNLayoutPictureQueue::readsFilesAside()
+{
+    return tFilesReadAside && active();
 }
 
 std::optional<GNLayoutPictureReader::Picture> GNLayoutPictureQueue::decode(const QByteArray &data,
@@ -233,12 +348,12 @@ std::optional<GNLayoutPictureReader::Picture> GNLayoutPictureQueue::decode(const
                                                                         const QSize &largestUseful)
 {
     GNLayoutPictureQueue *const queue = tQueueRunning ? tQueueRunning : tQueueCollecting.get();
-    if (!queue || queue->mWaiting)
+    if (!queue)
         return GNLayoutPictureReader::readData(data, largestUseful, digest);
     const QByteArray key = decodingKey(data, digest, largestUseful);
     if (const auto answer = queue->mDecoded.constFind(key); answer != queue->mDecoded.cend())
         return *answer;
-    queue->mAsked = Asked{data, 0, key, digest, largestUseful};
+    queue->mAsked = Asked{data, 0, key, digest, largestUseful, {}, {}, 0, {}};
     return std::nullopt;
 }
 

@@ -484,9 +484,32 @@ int GNLayoutPictureReader::openFile(const QString &path, Reach reach, QString *e
 
 std::optional<GNPictureStore::Bytes> GNLayoutPictureReader::fileBytes(const QString &path, Reach reach, Picture *refused)
 {
+    // A layout's pictures read after its window is up are read off this
+    // thread: the step reading one is run again once it has been read.
+    const bool later = GNLayoutPictureQueue::readsFilesAside();
+    const QString key = QString::number(int(reach)) + QLatin1Char(' ') + path;
+    if (later) {
+        if (const auto read = GNLayoutPictureQueue::fileRead(key)) {
+            if (!read->bytes)
+                *refused = refusal(read->error);
+            return read->bytes;
+        }
+    }
+    const auto pending = [refused] {
+        *refused = Picture();
+        refused->checkPending = true;
+        return std::optional<GNPictureStore::Bytes>();
+    };
     QString error;
     bool outside = false;
-    const int fd = openFile(path, reach, &error, &outside);
+    // Opened once: as the layout is read (a file that cannot be opened, or
+    // leads outside its folder, is refused at once), or by its step.
+    const int opened = later ? GNLayoutPictureQueue::takeOpenFile(key) : -1;
+    const int fd = opened >= 0 ? opened : openFile(path, reach, &error, &outside);
+    if (later && fd >= 0
+        && (GNLayoutPictureQueue::readFileLater(key, fd, path, kMaxFileBytes)
+            || GNLayoutPictureQueue::keepOpenFile(key, fd)))
+        return pending();
     std::optional<GNPictureStore::Bytes> bytes;
     if (fd >= 0)
         bytes = GNPictureStore::readOpenFile(fd, path, kMaxFileBytes, &error);
@@ -743,7 +766,8 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readBytes(const QByteArray
         // as it is read: drawing may take up to the helper's limit.
         if (pdf)
             picture = readPdf(data, false,
-                              countsAfter ? kMaxLayoutPictureWork - tLayoutPictures->work : kMaxLayoutPictureWork);
+                              countsAfter ? kMaxLayoutPictureWork - tLayoutPictures->work : kMaxLayoutPictureWork,
+                              digest);
         else
             asideWhenPaced(cost, [&picture, &data, &declared, &useful, cost] {
                 picture = decode(data, declared, useful, cost);
@@ -874,7 +898,8 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &d
     return picture;
 }
 
-GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &data, bool preview, qint64 workLeft)
+GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &data, bool preview, qint64 workLeft,
+                                                              const QByteArray &digest)
 {
     // A PDF ends with its end-of-file marker (a few bytes may follow it): a
     // file without one was cut short, and poppler would draw what it could
@@ -887,7 +912,7 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readPdf(const QByteArray &
     // A layout's pictures read later have their PDFs checked in the
     // background, this one read again once its check is answered.
     const std::optional<GNPdfPictureProcess::Result> answered
-        = GNLayoutPictureQueue::check(data, std::min(kMaxPixels, workLeft));
+        = GNLayoutPictureQueue::check(data, std::min(kMaxPixels, workLeft), digest);
     if (!answered) {
         Picture picture;
         picture.data = data;

@@ -135,10 +135,10 @@ public:
         // that leads outside the layout's folder (or the layout has no
         // folder of its own): Reach::Named.
         bool outside = false;
-        // Not read yet: a PDF picture whose check its layout's pictures
-        // read later (GNLayoutPictureQueue) have asked for in the
-        // background; read again (from data, its bytes) once it is
-        // answered.
+        // Not read yet: a PDF picture whose check, or a picture file whose
+        // reading, its layout's pictures read later (GNLayoutPictureQueue)
+        // have asked for in the background; read again (a PDF from data,
+        // its bytes) once it is answered.
         bool checkPending = false;
         // No picture: refused, or (with no error) checked and not decoded
         // yet. A PDF picture checked has its page and no copy yet.
@@ -390,6 +390,10 @@ private:
     // the layout's folder).
     static int openFile(const QString &path, Reach reach, QString *error, bool *outside);
     // Its bytes, read once however many fields name it (GNPictureStore).
+    // While a layout's pictures are read after its window is up
+    // (GNLayoutPictureQueue::readsFilesAside()), the file is read, and its
+    // digest worked out, on a worker thread: nothing, with checkPending set
+    // in refused, till it has been.
     static std::optional<GNPictureStore::Bytes> fileBytes(const QString &path, Reach reach, Picture *refused);
     // declared: the size the picture's header gives (invalid when it gives
     // none); scaledSize: the size to decode it at, invalid for its own;
@@ -398,8 +402,8 @@ private:
     static Picture decode(const QByteArray &data, const QSize &declared, const QSize &scaledSize, qint64 cost);
     // preview: whether to make the page's copy for the screen now;
     // workLeft: what the layout's pictures may still cost, for the images
-    // the page declares.
-    static Picture readPdf(const QByteArray &data, bool preview, qint64 workLeft);
+    // the page declares; digest: digestOf(data).
+    static Picture readPdf(const QByteArray &data, bool preview, qint64 workLeft, const QByteArray &digest);
     // readData, or with decodeNow unset checkData; refuses a picture that
     // finds too little memory to be read.
     static Picture read(const QByteArray &data, const QSize &largestUseful, const QByteArray &digest, bool decodeNow);

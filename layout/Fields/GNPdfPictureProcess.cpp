@@ -691,6 +691,8 @@ struct LaterCheck
     QProcess *process = nullptr;
     std::shared_ptr<HelperRun> run;
     std::function<void(const GNPdfPictureProcess::Result &)> done;
+    // The showing's total it takes from; null for none.
+    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total;
 };
 std::map<quint64, LaterCheck> gChecks;
 quint64 gLastCheck = 0;
@@ -702,7 +704,10 @@ void answerCheck(quint64 id, const GNPdfPictureProcess::Result &result)
     if (it == gChecks.end())
         return;
     const auto done = std::move(it->second.done);
+    const auto total = std::move(it->second.total);
     gChecks.erase(it);
+    if (total)
+        total->drawingEnded(result.cpuMilliseconds);
     if (done)
         done(result);
 }
@@ -871,7 +876,7 @@ int GNPdfPictureProcess::drawingsLater()
 }
 
 quint64 GNPdfPictureProcess::checkLater(const QByteArray &pdf, qint64 imageLimit,
-                                        std::function<void(const Result &)> done)
+                                        std::function<void(const Result &)> done, std::shared_ptr<ScreenTotal> total)
 {
     // Away from the event loop's thread, or with none, it is checked now.
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
@@ -880,9 +885,12 @@ quint64 GNPdfPictureProcess::checkLater(const QByteArray &pdf, qint64 imageLimit
     }
     const quint64 id = ++gLastCheck;
     auto *process = new QProcess(QCoreApplication::instance());
+    // Counted among the showing's drawings from now till it is answered.
+    if (total)
+        total->drawingAsked();
     auto run = std::make_shared<HelperRun>(
-        QStringList{QStringLiteral("check"), QString::number(std::max<qint64>(imageLimit, 0))}, QSize());
-    gChecks[id] = LaterCheck{process, run, std::move(done)};
+        QStringList{QStringLiteral("check"), QString::number(std::max<qint64>(imageLimit, 0))}, QSize(), total);
+    gChecks[id] = LaterCheck{process, run, std::move(done), std::move(total)};
     if (!run->start(*process, pdf)) {
         letGo(process);
         gChecks[id].process = nullptr;
@@ -917,16 +925,22 @@ void GNPdfPictureProcess::cancelCheck(quint64 check)
         return;
     QProcess *const process = it->second.process;
     const std::shared_ptr<HelperRun> run = it->second.run;
+    const std::shared_ptr<ScreenTotal> total = it->second.total;
     gChecks.erase(it);
-    if (!process)
+    if (!process) {
+        if (total)
+            total->drawingEnded(0);
         return;
+    }
     // Ended now and let go of once it has: nothing waits for it.
     QObject::disconnect(process, nullptr, nullptr, nullptr);
     for (QTimer *watch : process->findChildren<QTimer *>())
         watch->stop();
     if (process->state() != QProcess::NotRunning)
         process->kill();
-    run->finish(*process, true);
+    const Result ended = run->finish(*process, true);
+    if (total)
+        total->drawingEnded(ended.cpuMilliseconds);
     if (process->state() == QProcess::NotRunning)
         process->deleteLater();
     else

@@ -72,6 +72,8 @@ public:
     static constexpr int kPaceMilliseconds = 40;
     static constexpr const char *kHelperName = "glyphnest-pdf-picture";
 
+    class ScreenTotal;
+
     enum class Outcome {
         // Read or drawn.
         Done,
@@ -125,8 +127,12 @@ public:
     // Opens the PDF's first page as check() does, in the background: its
     // helper starts now and done is called later, on this thread, with the
     // result. Gives what names the check for cancelCheck(). Needs the event
-    // loop (the editor's); away from it the check is made now.
-    static quint64 checkLater(const QByteArray &pdf, qint64 imageLimit, std::function<void(const Result &)> done);
+    // loop (the editor's); away from it the check is made now. Given a
+    // total (a showing's), the check takes from it as a drawing for the
+    // screen does: one that would start past it is refused as too costly,
+    // its helper never started.
+    static quint64 checkLater(const QByteArray &pdf, qint64 imageLimit, std::function<void(const Result &)> done,
+                              std::shared_ptr<ScreenTotal> total = {});
     // Forgets a check asked for with checkLater(), its done never called:
     // its helper is ended at once, never waited for.
     static void cancelCheck(quint64 check);

@@ -919,6 +919,9 @@ QVariantMap GNPrintPagewrightImage::propertyListRepresentation() const
 bool GNPrintPagewrightImage::loadPicture(const QVariant &embedded, const std::optional<QString> &imagePath)
 {
     mCheckPending = false;
+    // The files a layout names are read off this thread when its pictures
+    // are read after its window is up.
+    const GNLayoutPictureQueue::FilesReadAside aside;
     if (embedded.typeId() == QMetaType::QByteArray) {
         // Checked only: decoded when drawn.
         const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::checkData(embedded.toByteArray());

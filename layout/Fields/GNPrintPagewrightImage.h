@@ -39,8 +39,9 @@
 // NAME…" till it comes, as a PDF page's pixels do (isPictureBeingDecoded());
 // on paper, and while GNLayoutPictureReader::WaitForPdfPictures lives, it
 // is decoded at once. A document the editor opens may leave a check that
-// needs a PDF's helper till its window is up (GNLayoutPictureQueue): the
-// picture is read later, as it would have been then (isPictureBeingRead()).
+// needs a PDF's helper, or the reading of a picture file, till its window
+// is up (GNLayoutPictureQueue): the picture is read later, as it would have
+// been then (isPictureBeingRead()).
 class GNPrintPagewrightImage : public GNPrinterLayoutField
 {
     GN_LAYOUT_FIELD_KIND(GNPrintPagewrightImage)

@@ -1,6 +1,7 @@
 #include "layout/Printing/GNPrintProgressPanel.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QProgressDialog>
 
 GNPrintProgressPanel::GNPrintProgressPanel(QWidget *window, bool wholeApplication)
@@ -75,6 +76,31 @@ void GNPrintProgressPanel::keepAlive()
 }
 
 bool GNPrintProgressPanel::cancelRequested() { return mPanel && mPanel->wasCanceled(); }
+
+void GNPrintProgressPanel::showNow(const QString &label)
+{
+    if (!mPanel)
+        return;
+    mPanel->setMaximum(0);
+    mPanel->setLabelText(label);
+    QMetaObject::invokeMethod(mPanel.data(), "forceShow", Qt::DirectConnection);
+}
+
+bool GNPrintProgressPanel::waitInLoop(QEventLoop &loop)
+{
+    if (!mPanel)
+        return false;
+    // Its Cancel button, Escape or closing it.
+    QObject::connect(mPanel.data(), &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    QObject::connect(mPanel.data(), &QDialog::rejected, &loop, &QEventLoop::quit);
+    // The panel gone, or the program ending, waits no longer.
+    QObject::connect(mPanel.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    if (!cancelRequested())
+        loop.exec();
+    mSinceEvents.start();
+    return !cancelRequested();
+}
 
 void GNPrintProgressPanel::finished()
 {

@@ -7,6 +7,7 @@
 #include <QProgressDialog>
 #include <QString>
 
+class QEventLoop;
 class QWidget;
 
 // The progress panel of a long print: "Page N of M" with a bar and a Cancel
@@ -35,6 +36,14 @@ public:
     bool itemDone() override;
     bool cancelRequested() override;
     void finished() override;
+
+    // Shows the panel at once, saying label: the work waits for something
+    // that comes from the event loop (waitInLoop()).
+    void showNow(const QString &label);
+    // Turns the event loop (the panel modal: of the user's input only what
+    // reaches the panel) until loop is quit, by what the caller connected
+    // to it, or until Cancel. False once cancelled.
+    bool waitInLoop(QEventLoop &loop);
 
     QProgressDialog *panel() const { return mPanel; }
     static QString pageText(int page, int pages);

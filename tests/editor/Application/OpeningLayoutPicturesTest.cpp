@@ -1,9 +1,12 @@
 // Opening a layout whose PDF pictures take long to check: the window is up
 // and answering at once, each field showing "Reading NAME…" until its
 // picture is read from the event loop; Close and Quit end a helper still
-// checking at once; a print or an export waits for the pictures; and once
-// read, the pictures are what reading them at once gave, saved as they
-// came meanwhile. PDF pictures pasted, dropped or allowed from outside the
+// checking at once; a print or an export waits for the pictures under its
+// panel, up at once, whose Cancel writes nothing; and once read, the
+// pictures are what reading them at once gave, saved as they came
+// meanwhile. Picture files a layout names are read and hashed only after
+// its window is up, so too; PDFs too costly to read stop once they have
+// taken a showing's total, the rest named too costly. PDF pictures pasted, dropped or allowed from outside the
 // layout's folder come the same way, and a paste undone meanwhile leaves
 // no helper behind; so does one chosen in the image pane, its choice
 // undone meanwhile. A raster picture chosen there is weighed from its
@@ -24,6 +27,7 @@
 #include "layout/Fields/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Fields/GNPictureStore.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "platform/Coding/PropertyList.h"
@@ -47,6 +51,7 @@
 #include <QPicture>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -219,6 +224,10 @@ protected:
         int turnsToWindow = -1;
         int turnsToPictures = -1;
         int picturesLeftAtWindow = -1;
+        // The picture files read, and digests worked out, since the test
+        // began, as the window came up.
+        quint64 filesReadAtWindow = 0;
+        quint64 digestsAtWindow = 0;
         // How many pictures were being read, at each turn the count
         // changed.
         QList<int> readingSeen;
@@ -226,6 +235,8 @@ protected:
     Opening open(const QString &layout, const std::function<void(Opening &, int turn)> &step = {})
     {
         Opening opening;
+        const quint64 filesReadBefore = GNPictureStore::filesRead();
+        const quint64 digestsBefore = GNPictureStore::digestsWorkedOut();
         int turns = 0;
         bool over = false;
         QEventLoop loop;
@@ -255,11 +266,57 @@ protected:
                 return;
             }
             opening.picturesLeftAtWindow = opening.window->document()->picturesLeftToRead();
+            opening.filesReadAtWindow = GNPictureStore::filesRead() - filesReadBefore;
+            opening.digestsAtWindow = GNPictureStore::digestsWorkedOut() - digestsBefore;
         });
         // Only a bound against a fault that never ends the reading.
         QTimer::singleShot(600000, &loop, &QEventLoop::quit);
         ticks.start();
         loop.exec();
+        return opening;
+    }
+
+    // The layout of fields written as layout, and read at once, as
+    // Glyphnest and the tests of documents read it; null when it cannot be.
+    // The pictures read are forgotten after.
+    static std::shared_ptr<GNPrintPagewrightDocument> writtenAndReadAtOnce(const QString &layout,
+                                                                          const QVariantList &fields)
+    {
+        writeLayout(layout, fields);
+        auto document = GNPrintPagewrightDocument::make();
+        QString error;
+        const bool read = document->readFromFile(layout, &error);
+        EXPECT_TRUE(read) << error.toStdString();
+        GNLayoutPictureReader::clearShared();
+        return read ? document : nullptr;
+    }
+    // Opens the layout as open() does and, once its window is up with
+    // pictures still being read, triggers the window's command (the print
+    // panel answered with file), telling eachTurn at each turn of the event
+    // loop while the command runs, and after once it has.
+    Opening openAndRun(const QString &layout, const char *command, const QString &file,
+                       const std::function<void(GNPrintPagewrightDocument &)> &eachTurn,
+                       const std::function<void(GNPrintPagewrightWindowController *)> &after)
+    {
+        bool done = false;
+        const Opening opening = open(layout, [&](Opening &o, int) {
+            if (done)
+                return;
+            done = true;
+            GNPrintPagewrightDocument &document = *o.window->document();
+            EXPECT_GT(document.picturesLeftToRead(), 0);
+            QTimer watch;
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!answerPrintPanel(QApplication::activeModalWidget(), file))
+                    eachTurn(document);
+            });
+            watch.start();
+            o.window->findChild<QAction *>(QString::fromLatin1(command))->trigger();
+            watch.stop();
+            after(o.window);
+        });
+        EXPECT_TRUE(done);
         return opening;
     }
 
@@ -386,13 +443,8 @@ TEST_F(OpeningLayoutPictures, ReadLaterThePicturesAreWhatReadingThemAtOnceGives)
         imageEntry(8, PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f", "<< >>", {}, QSizeF(20000, 40))),
     };
     const QString layout = path(QStringLiteral("layout/mixed.gnly"));
-    writeLayout(layout, fields);
-
-    // Read at once, as Glyphnest and the tests of documents read it.
-    auto atOnce = GNPrintPagewrightDocument::make();
-    QString error;
-    ASSERT_TRUE(atOnce->readFromFile(layout, &error)) << error.toStdString();
-    GNLayoutPictureReader::clearShared();
+    const auto atOnce = writtenAndReadAtOnce(layout, fields);
+    ASSERT_TRUE(atOnce);
 
     const Opening opening = open(layout);
     ASSERT_TRUE(opening.window);
@@ -411,50 +463,174 @@ TEST_F(OpeningLayoutPictures, ReadLaterThePicturesAreWhatReadingThemAtOnceGives)
     EXPECT_TRUE(opening.window->findChild<QWidget *>(QStringLiteral("mPicturesOutsideBar")));
 }
 
-TEST_F(OpeningLayoutPictures, APrintOrExportWhileReadingWaitsForThePictures)
+TEST_F(OpeningLayoutPictures, APrintOrExportWhileReadingWaitsForThePicturesUnderItsPanel)
 {
     useCheckingHelper(QStringLiteral("sleep 0.2\n  echo 'GNPDF page 80 40 0 0 0 1'\n  echo 'GNPDF cpu 200'"));
     const QString layout = layoutOfPdfPictures(4);
     const struct
     {
         const char *what;
-        bool print;
-    } cases[] = {{"print", true}, {"export", false}};
+        const char *action;
+    } cases[] = {{"print", "actionPrint"}, {"export", "actionExportPDF"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         GNLayoutPictureReader::clearShared();
         const QString file = path(QString::fromLatin1(c.what) + QStringLiteral(".pdf"));
-        bool done = false;
-        const Opening opening = open(layout, [&](Opening &o, int) {
-            if (done)
-                return;
-            done = true;
-            GNPrintPagewrightDocument &document = *o.window->document();
-            ASSERT_GT(document.picturesLeftToRead(), 0);
-            QString error;
-            QStringList missing;
-            if (c.print) {
-                QPrinter printer(QPrinter::HighResolution);
-                printer.setOutputFormat(QPrinter::PdfFormat);
-                printer.setOutputFileName(file);
-                EXPECT_TRUE(document.printCurrentLayer(printer, &error, &missing)) << error.toStdString();
-            } else {
-                EXPECT_TRUE(document.exportCurrentLayer(file, QStringLiteral("pdf"), &error)) << error.toStdString();
-            }
-            EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(document.picturesLeftToRead(), 0);
-            EXPECT_EQ(picturesBeingRead(document), 0);
-        });
+        ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+        if (QByteArray(c.action) == "actionExportPDF")
+            responder.answerChooseSaveFile(file);
+        int turnsWaited = 0;
+        bool panelSeen = false;
+        const Opening opening = openAndRun(
+            layout, c.action, file,
+            [&](GNPrintPagewrightDocument &document) {
+                // The progress panel is up while the pictures are read.
+                if (document.picturesLeftToRead() == 0)
+                    return;
+                ++turnsWaited;
+                if (auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()))
+                    panelSeen = panelSeen || progress->isVisible();
+            },
+            [](GNPrintPagewrightWindowController *window) {
+                EXPECT_EQ(window->document()->picturesLeftToRead(), 0);
+                EXPECT_EQ(picturesBeingRead(*window->document()), 0);
+            });
         ASSERT_TRUE(opening.window);
-        EXPECT_TRUE(done);
-        // Every picture is on the paper.
+        responder.verify();
+        // The loop turned while the pictures were read, the panel up.
+        EXPECT_GT(turnsWaited, 0);
+        EXPECT_TRUE(panelSeen);
+        // Every picture is on the paper, none left out (nothing told).
         const QStringList images = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file})
                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QRegularExpression picture(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s"));
         EXPECT_EQ(images.filter(picture).size(), 4) << images.join(QLatin1Char('\n')).toStdString();
+        // The printer chosen is remembered: no question on closing.
+        opening.window->document()->markSaved();
         opening.window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+TEST_F(OpeningLayoutPictures, AnExportWhileAHelperNeverAnswersShowsItsPanelAtOnceAndCancelWritesNothing)
+{
+    // Checks that would not answer for a minute.
+    useCheckingHelper(QStringLiteral("exec sleep 60"), true);
+    const QString layout = layoutOfPdfPictures(3);
+    const QString file = path(QStringLiteral("export.pdf"));
+    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+    responder.answerChooseSaveFile(file);
+    int turnsInExport = 0;
+    int turnPanelSeen = -1;
+    QString panelSaid;
+    int leftWhenCancelled = -1;
+    openAndRun(
+        layout, "actionExportPDF", file,
+        [&](GNPrintPagewrightDocument &document) {
+            // Cancel pressed once the panel has been seen.
+            ++turnsInExport;
+            auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!progress || !progress->isVisible() || turnPanelSeen >= 0)
+                return;
+            turnPanelSeen = turnsInExport;
+            panelSaid = progress->labelText();
+            leftWhenCancelled = document.picturesLeftToRead();
+            auto *cancel = progress->findChild<QPushButton *>();
+            ASSERT_TRUE(cancel);
+            cancel->click();
+        },
+        [](GNPrintPagewrightWindowController *window) {
+            // Stopped: the pictures are still being read. The window closes
+            // at once, ending the helper.
+            EXPECT_GT(window->document()->picturesLeftToRead(), 0);
+            window->close();
+        });
+    EXPECT_EQ(turnPanelSeen, 1);
+    EXPECT_EQ(panelSaid.toStdString(), "Reading the layout's pictures…");
+    EXPECT_EQ(leftWhenCancelled, 3);
+    // Nothing written, nothing told.
+    EXPECT_FALSE(QFile::exists(file));
+    responder.verify();
+    EXPECT_TRUE(mApp.windows().isEmpty());
+    EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
+}
+
+TEST_F(OpeningLayoutPictures, PictureFilesAreReadAndHashedAfterTheWindowIsUpAsAtOnce)
+{
+    // Pictures named by file in the layout's folder, each another.
+    constexpr int kPictures = 100;
+    ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("layout")));
+    QVariantList fields;
+    for (int i = 0; i < kPictures; ++i) {
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(qRgb(i, 255 - i, (7 * i) % 256));
+        const QString file = path(QStringLiteral("layout/picture-%1.png").arg(i));
+        ASSERT_TRUE(image.save(file));
+        fields.append(imageEntry(i, {}, file));
+    }
+    // One that is no picture, and one not there, among them.
+    TestSupport::writeFile(path(QStringLiteral("layout/notes.png")), "only words");
+    fields.insert(10, imageEntry(10, {}, path(QStringLiteral("layout/notes.png"))));
+    fields.insert(20, imageEntry(20, {}, path(QStringLiteral("layout/gone.png"))));
+    const QString layout = path(QStringLiteral("layout/named.gnly"));
+    const auto atOnce = writtenAndReadAtOnce(layout, fields);
+    ASSERT_TRUE(atOnce);
+
+    const Opening opening = open(layout);
+    ASSERT_TRUE(opening.window);
+    // Up before any file was read or hashed, every frame saying so.
+    EXPECT_EQ(opening.filesReadAtWindow, 0u);
+    EXPECT_EQ(opening.digestsAtWindow, 0u);
+    EXPECT_EQ(opening.picturesLeftAtWindow, fields.size());
+    EXPECT_EQ(opening.readingSeen.value(0), fields.size());
+    EXPECT_GT(opening.readingSeen.size(), 10);
+    // Then each read as reading it at once read it.
+    GNPrintPagewrightDocument &later = *opening.window->document();
+    ASSERT_EQ(later.picturesLeftToRead(), 0);
+    expectReadAsAtOnce(imageFields(later), imageFields(*atOnce));
+    const QList<ImagePtr> read = imageFields(later);
+    EXPECT_TRUE(read.value(0)->hasPicture());
+    EXPECT_FALSE(read.value(10)->hasPicture());
+    EXPECT_FALSE(read.value(20)->hasPicture());
+    EXPECT_EQ(later.drawDocumentData(false), atOnce->drawDocumentData(false));
+    EXPECT_FALSE(later.isModified());
+}
+
+TEST_F(OpeningLayoutPictures, PdfPicturesCostlyToReadStopPastTheShowingsTotalTheRestNamedTooCostly)
+{
+    // Each check takes the whole of the processor time it is given, as a
+    // PDF too costly to read does, and says so; the time given is noted.
+    const QString limits = path(QStringLiteral("limits"));
+    useCheckingHelper(QStringLiteral("echo \"$3\" >> '%1'\n  echo \"GNPDF cpu $3\"\n  echo 'GNPDF problem time'")
+                          .arg(limits),
+                      true);
+    constexpr int kPictures = 100;
+    const Opening opening = open(layoutOfPdfPictures(kPictures));
+    ASSERT_TRUE(opening.window);
+    GNPrintPagewrightDocument &document = *opening.window->document();
+    ASSERT_EQ(document.picturesLeftToRead(), 0);
+    // The helpers were given no more than the showing's total together:
+    // the reading stopped there.
+    qint64 given = 0;
+    const QList<QByteArray> started = TestSupport::readFile(limits).trimmed().split('\n');
+    for (const QByteArray &line : started)
+        given += line.toLongLong();
+    EXPECT_LT(started.size(), 10);
+    EXPECT_GT(given, 0);
+    EXPECT_LE(given, qint64(GNPdfPictureProcess::kScreenPictureTotalCpuSeconds) * 1000);
+    // Every picture is refused as too costly; those past the total are
+    // named for it.
+    const QList<ImagePtr> images = imageFields(document);
+    ASSERT_EQ(images.size(), kPictures);
+    for (const ImagePtr &image : images) {
+        EXPECT_FALSE(image->hasPicture());
+        EXPECT_TRUE(image->pictureTooCostly()) << image->imageError().toStdString();
+    }
+    for (qsizetype i = started.size(); i < images.size(); ++i)
+        EXPECT_EQ(images[i]->missingPictureReason().toStdString(),
+                  document.screenPictureTotal()->tooCostlyText().toStdString());
+    // The layout keeps them as they came.
+    EXPECT_FALSE(document.isModified());
 }
 
 TEST_F(OpeningLayoutPictures, APictureTheUserGivesWhileReadingIsKept)
@@ -560,6 +736,15 @@ protected:
         ticks.start();
         loop.exec();
         return turns;
+    }
+    // Opens layout as the Open command does, and turns the event loop till
+    // the pictures it names, read once the window is up, are read.
+    GNPrintPagewrightWindowController *openAndRead(const QString &layout)
+    {
+        GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+        if (window)
+            turnUntil([window](int) { return window->document()->picturesLeftToRead() == 0; });
+        return window;
     }
     static QAction *action(GNPrintPagewrightWindowController *window, const char *name)
     {
@@ -793,7 +978,7 @@ TEST_F(PdfPicturesGivenLater, ShowPicturesReadsTheAllowedPdfPicturesAsTheyAreChe
     writeLayout(layout, {imageEntry(0, {}, path(QStringLiteral("elsewhere/shown.pdf"))),
                          imageEntry(1, {}, path(QStringLiteral("elsewhere/large.pdf")))});
 
-    GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+    GNPrintPagewrightWindowController *window = openAndRead(layout);
     ASSERT_TRUE(window);
     GNPrintPagewrightDocument &document = *window->document();
     auto *bar = window->findChild<QWidget *>(QStringLiteral("mPicturesOutsideBar"));
@@ -1351,7 +1536,7 @@ TEST_F(ChosenRasterPictures, UndoChoosingAgainOrClosingWhileDecodedChangesNothin
     }
 }
 
-TEST_F(ChosenRasterPictures, AnExportWhileThePictureIsDecodedWaitsForItAndTakesItOnce)
+TEST_F(ChosenRasterPictures, AnExportWhileThePictureIsDecodedWaitsForItsWorkerAndTakesItOnce)
 {
     if (!TestSupport::haveTool(QStringLiteral("pdfimages")))
         GTEST_SKIP() << "pdfimages is not installed";
@@ -1369,18 +1554,35 @@ TEST_F(ChosenRasterPictures, AnExportWhileThePictureIsDecodedWaitsForItAndTakesI
     turnUntil([](int turn) { return turn >= 5; });
     ASSERT_EQ(GNLayoutPictureQueue::decodesRunning(), 1);
     ASSERT_TRUE(field->isPictureBeingRead());
-    // Decoded now, its worker still held: the export shows the picture.
+    // Exported from the menu: its panel is up at once, waiting for the
+    // worker, held till the panel has been seen; then the export shows the
+    // picture.
     const QString exported = path(QStringLiteral("export.pdf"));
-    QString error;
-    ASSERT_TRUE(document.exportCurrentLayer(exported, QStringLiteral("pdf"), &error)) << error.toStdString();
+    ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
+    responder.answerChooseSaveFile(exported);
+    bool panelSeen = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (panelSeen || !progress || !progress->isVisible())
+            return;
+        panelSeen = true;
+        EXPECT_TRUE(field->isPictureBeingRead());
+        mHeld.release(std::exchange(mHolding, 0));
+    });
+    watch.start();
+    action(window, "actionExportPDF")->trigger();
+    watch.stop();
+    responder.verify();
+    EXPECT_TRUE(panelSeen);
     EXPECT_FALSE(field->isPictureBeingRead());
     EXPECT_EQ(document.picturesLeftToRead(), 0);
     const QStringList images = TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), exported})
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(images.filter(QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s"))).size(), 1)
         << images.join(QLatin1Char('\n')).toStdString();
-    // The worker's picture, once it comes, goes nowhere: taken once, as one
-    // step, as at once.
+    // The worker's picture is taken once, as one step, as at once.
     release();
     turnUntil([](int turn) { return turn >= 50 && GNLayoutPictureQueue::decodesRunning() == 0; });
     EXPECT_EQ(field->image(), atOnce.picture);
@@ -1471,6 +1673,18 @@ protected:
             decoding += image->isPictureBeingDecoded() ? 1 : 0;
         return decoding;
     }
+    // Opens layout, its pictures read, and turns the event loop till what
+    // the page view asked decoded meanwhile is: the pictures stand as they
+    // would have been read and decoded at once.
+    GNPrintPagewrightWindowController *openReadAndDecoded(const QString &layout)
+    {
+        GNPrintPagewrightWindowController *window = openAndRead(layout);
+        if (window)
+            turnUntil([window](int) {
+                return picturesBeingDecoded(*window->document()) == 0 && GNLayoutPictureQueue::decodesRunning() == 0;
+            });
+        return window;
+    }
 };
 
 } // namespace
@@ -1488,7 +1702,7 @@ TEST_F(RasterPicturesDrawn, ThePageViewDecodesThemOnWorkersThenShowsThemAsDecode
     QImage atOnce;
     QByteArray savedAtOnce;
     {
-        GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+        GNPrintPagewrightWindowController *window = openReadAndDecoded(layout);
         ASSERT_TRUE(window);
         {
             const GNLayoutPictureReader::WaitForPdfPictures waiting;
@@ -1508,7 +1722,7 @@ TEST_F(RasterPicturesDrawn, ThePageViewDecodesThemOnWorkersThenShowsThemAsDecode
     // decodings and go on showing the frames, nothing decoded here.
     holdWorkers();
     const quint64 decodedBefore = GNLayoutPictureReader::decodeCount();
-    GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+    GNPrintPagewrightWindowController *window = openAndRead(layout);
     ASSERT_TRUE(window);
     GNPrintPagewrightDocument &document = *window->document();
     const QList<ImagePtr> fields = imageFields(document);
@@ -1552,7 +1766,7 @@ TEST_F(RasterPicturesDrawn, ClosingTheWindowOrDeletingTheFieldsWhileDecodedIsSaf
         SCOPED_TRACE(what);
         GNLayoutPictureReader::clearShared();
         holdWorkers();
-        QPointer<GNPrintPagewrightWindowController> window = mApp.openDocument(layout);
+        QPointer<GNPrintPagewrightWindowController> window = openAndRead(layout);
         ASSERT_TRUE(window);
         std::vector<std::weak_ptr<GNPrintPagewrightImage>> shown;
         for (const ImagePtr &field : imageFields(*window->document()))
@@ -1748,7 +1962,7 @@ TEST_F(RasterPicturesDrawn, AFrameEnlargedPastWhatWasDecodedIsDecodedAgainOnAWor
     GNLayoutPictureReader::clearShared();
     QImage atOnce;
     {
-        GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+        GNPrintPagewrightWindowController *window = openReadAndDecoded(layout);
         ASSERT_TRUE(window);
         const GNLayoutPictureReader::WaitForPdfPictures waiting;
         pageShown(window);
@@ -1758,7 +1972,7 @@ TEST_F(RasterPicturesDrawn, AFrameEnlargedPastWhatWasDecodedIsDecodedAgainOnAWor
     }
     GNLayoutPictureReader::clearShared();
 
-    GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
+    GNPrintPagewrightWindowController *window = openAndRead(layout);
     ASSERT_TRUE(window);
     const ImagePtr field = imageFields(*window->document()).first();
     turnUntil([&](int turn) {

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -148,12 +149,16 @@ protected:
         QTest::mouseClick(found, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
+    // Opens layout, and turns the event loop till the pictures it names,
+    // read once the window is up, are read.
     GNPrintPagewrightWindowController *open(const QString &layout)
     {
         GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
         if (window) {
             window->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+            while (window->document()->picturesLeftToRead() > 0)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         QCoreApplication::processEvents();
         return window;

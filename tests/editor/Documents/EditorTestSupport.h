@@ -6,8 +6,12 @@
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 
+#include <QLineEdit>
 #include <QPainterPath>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRectF>
+#include <QString>
 #include <memory>
 
 // Helpers of the editor's tests: plain fields of the base kind (always in
@@ -57,6 +61,20 @@ inline std::shared_ptr<GNPrinterLayoutField> addField(GNPrintPagewrightDocument 
     document.undoManager()->enableUndoRegistration();
     layer->clearSelection();
     return field;
+}
+
+// Answers the print panel when modal is one: printed to file. Whether it
+// was.
+inline bool answerPrintPanel(QWidget *modal, const QString &file)
+{
+    auto *printPanel = qobject_cast<QPrintDialog *>(modal);
+    if (!printPanel)
+        return false;
+    if (auto *name = printPanel->findChild<QLineEdit *>(QStringLiteral("filename")))
+        name->setText(file);
+    printPanel->printer()->setOutputFileName(file);
+    printPanel->accept();
+    return true;
 }
 
 } // namespace EditorTestSupport

@@ -5,6 +5,7 @@
 
 #include "DBusTestSupport.h"
 #include "DocumentWindowFixture.h"
+#include "EditorTestSupport.h"
 #include "PdfPictureFixtures.h"
 #include "TestSupport.h"
 
@@ -15,9 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QLineEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProgressDialog>
 #include <QStandardPaths>
 #include <QTimer>
@@ -58,13 +56,8 @@ protected:
         watch.setInterval(10);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (auto *printPanel = qobject_cast<QPrintDialog *>(modal)) {
-                if (auto *name = printPanel->findChild<QLineEdit *>(QStringLiteral("filename")))
-                    name->setText(file);
-                printPanel->printer()->setOutputFileName(file);
-                printPanel->accept();
+            if (EditorTestSupport::answerPrintPanel(modal, file))
                 return;
-            }
             auto *progress = qobject_cast<QProgressDialog *>(modal);
             if (!progress || cancelled)
                 return;
