@@ -327,9 +327,17 @@ void BM_Pagewright(benchmark::State &state, const QString &name)
         const double cpuAtOpen = processorSeconds();
         QElapsedTimer opening;
         opening.start();
+        // As the window opens it: up once the layout is read, its picture
+        // files read and PDF pictures checked afterwards (read_ms).
+        document->setReadsPicturesLater(true);
         opened = document->readFromFile(gScratch->filePath(name), &error);
         state.counters["open_ms"] = double(opening.elapsed());
         state.counters["open_decodes"] = double(GNLayoutPictureReader::decodeCount() - decodesBefore);
+        QElapsedTimer reading;
+        reading.start();
+        while (opened && document->picturesLeftToRead() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.counters["read_ms"] = double(reading.elapsed());
         if (opened) {
             const auto drawPage = [&document] {
                 QImage page(1224, 1584, QImage::Format_ARGB32_Premultiplied);

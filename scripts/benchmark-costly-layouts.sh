@@ -18,7 +18,8 @@
 # twelve fields, a tiling pattern stepping 0.01 pt, a function shading of
 # 50,000 operations, a Coons mesh of 3,000 patches, twenty pages of 190,000
 # fills, a CMYK shading of sampled functions declaring 8192 x 8192 samples,
-# 5,000 forms each drawing the next twice, twenty tiling patterns (which
+# 5,000 forms each drawing the next twice, 100 PDFs that each take
+# seconds to read (7,000 object streams), twenty tiling patterns (which
 # together take no more than a print's, or an open document's on-screen,
 # total), and the 30,000 strokes beside a tiling pattern in either order.
 # Beside them, honest layouts that are to print whole (left_out 0) on an
@@ -31,7 +32,8 @@
 # could not turn its event loop (the print panel turns it between the items
 # drawn and while a picture is waited for): Glyphnest's till its document
 # is finished, Pagewright's till the print returns.
-# Pagewright's screen_ms is the wait for the page's pictures on the screen,
+# Pagewright's open_ms is the wait for its window, read_ms the reading of
+# its pictures once it is up, screen_ms the wait for the page's pictures on the screen,
 # print_ms for its print; cpu_s the processor time it and its helpers took
 # (at most 30 s for each hostile case); Pagewright's is two things a user
 # does, each bounded alone: open_cpu_s, the layout opened and its pictures
@@ -39,7 +41,7 @@
 # GN_BENCH_FILTER=pdf- runs only these.
 #
 # Picture files that cost much to read, named by path from the layout's
-# folder: 100 fields naming one 64 MB PNG, 10,000 fields naming a 1 MB PNG,
+# folder: 100 fields each naming its own 10 MB PNG, 100 fields naming one 64 MB PNG, 10,000 fields naming a 1 MB PNG,
 # a PNG and a TIFF of 30 million pixels at 16 bits a channel, and ten
 # JPEGs of 100 progressive scans each.
 #
