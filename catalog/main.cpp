@@ -1,12 +1,9 @@
 #include "GNAppController.h"
 #include "GNApplication.h"
 #include "platform/Interface/ThemedSvgIconEngine.h"
-#include "platform/Printing/PdfFileOutput.h"
 
 #include <QMainWindow>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -23,14 +20,8 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &GNApplication::terminationRequested, &controller, &GNAppController::terminate);
     controller.mainWindow()->show();
     QTimer::singleShot(0, &controller, &GNAppController::applicationDidFinishLaunching);
-    const int status = app.exec();
     // A stopped print's document may still have its end run on a thread of
-    // its own, which writes nothing more but reads the faces Qt and the
-    // font database hold: the program ends here rather than take them down
-    // under it. Everything to save was saved as the program quit.
-    if (PdfFileOutput::documentsBeingFinished() > 0) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    return status;
+    // its own: the program then ends in endRun(), its lock and scratch
+    // folder let go of first.
+    return controller.endRun(app.exec());
 }

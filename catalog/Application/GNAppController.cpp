@@ -26,6 +26,7 @@
 #include "platform/Foundation/UserDefaults.h"
 #include "platform/Foundation/PlatformException.h"
 #include "platform/Interface/UserInteraction.h"
+#include "platform/Printing/PdfFileOutput.h"
 #include "platform/Printing/PrintScratchFolder.h"
 #include "ui_GN_MainWindow.h"
 
@@ -44,6 +45,8 @@
 #include <QSpinBox>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <sys/stat.h>
@@ -391,6 +394,17 @@ void GNAppController::terminate()
         return;
     applicationWillTerminate();
     QCoreApplication::quit();
+}
+
+int GNAppController::endRun(int status)
+{
+    if (PdfFileOutput::documentsBeingFinished() == 0)
+        return status;
+    // Everything to save was saved as the program quit.
+    mCatalogLock.reset();
+    PrintScratchFolder::remove();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 bool GNAppController::eventFilter(QObject *watched, QEvent *event)

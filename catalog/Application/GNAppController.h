@@ -132,6 +132,13 @@ public:
     void applicationWillTerminate();
     // Runs the quit sequence, then asks the application to quit.
     void terminate();
+    // Once the event loop has returned with status: answers it for main()
+    // to return, unless a stopped print's document is still finished on a
+    // thread of its own, which reads the faces Qt and the font database
+    // hold. The program then ends here rather than take them down under
+    // it, having first let go of what would outlast it: the catalog's lock
+    // and the prints' scratch folder.
+    int endRun(int status);
     void cleanupFonts();
     // The three categories, and the system sets when the preference is on;
     // then the catalog is written.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -117,21 +118,35 @@ struct HeldFolder
         ::close(mark);
         ready = true;
     }
-    ~HeldFolder()
+    ~HeldFolder() { remove(); }
+    void remove()
     {
         // The folder goes first (QTemporaryDir removes it), then its lock.
+        ready = false;
         folder.remove();
         if (lock >= 0)
-            ::close(lock);
+            ::close(std::exchange(lock, -1));
     }
 };
+
+HeldFolder &heldFolder()
+{
+    static HeldFolder held;
+    return held;
+}
 } // namespace
 
 QString PrintScratchFolder::path()
 {
-    static HeldFolder held;
+    HeldFolder &held = heldFolder();
     gMade = true;
     return held.ready ? held.folder.path() : QString();
+}
+
+void PrintScratchFolder::remove()
+{
+    if (gMade)
+        heldFolder().remove();
 }
 
 bool PrintScratchFolder::made() { return gMade; }

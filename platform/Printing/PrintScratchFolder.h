@@ -34,6 +34,10 @@ public:
     static QString path();
     // Whether this run has made it.
     static bool made();
+    // Removes the folder of this run now rather than when the program ends:
+    // for a program that ends without running its static objects'
+    // destructors. A later path() answers empty.
+    static void remove();
     // Removes what killed runs of this program left in the temporary folder
     // (QDir::tempPath() unless given): only folders of this user that carry
     // the mark and whose lock no running program holds; each is removed

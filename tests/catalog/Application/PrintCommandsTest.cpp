@@ -26,7 +26,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -761,6 +763,123 @@ TEST_F(PrintCommands, WhatAKilledPrintLeftIsRemovedAtTheNextStart)
         EXPECT_EQ(readFile(QDir(kept).filePath(QStringLiteral("1.font"))), QByteArray("a face")) << kept.toStdString();
     EXPECT_TRUE(QFileInfo(QDir(elsewhere).filePath(QLatin1String(PrintScratchFolder::kMarkName))).isFile());
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// Where in a scripted print the program is asked to end, in the test below.
+const char *const kTerminatedPrintVariable = "GN_TEST_TERMINATED_PRINT";
+const char *const kBeforeItsLayout = "before its layout is read";
+const char *const kCountingPages = "counting its pages";
+const char *const kDrawingPages = "drawing its pages";
+const char *const kFinishing = "finishing the document";
+
+// Run by the test below in a process of its own, with TMPDIR a folder of
+// that test holding an older PDF: a scripted print of 80 faces over it, the
+// program asked to end (as its signals do) at the phase named, then ended
+// as the program's main() ends it. A document being finished is held by its
+// writer's thread, so the end comes while that thread still runs.
+TEST_F(PrintCommands, APrintTerminatedPartWayInAProcessOfItsOwn)
+{
+    const QByteArray phase = qgetenv(kTerminatedPrintVariable);
+    if (phase.isEmpty())
+        GTEST_SKIP() << "not a test of its own: a step that only runs in the child process "
+                        "EveryWayAPrintEndsRemovesItsScratchFolderAndTheCatalogsLock starts";
+    GNAppController &controller = start();
+    EXPECT_TRUE(controller.holdsCatalogLock());
+    ScriptingService *service = controller.scriptingService();
+    ASSERT_TRUE(service);
+    ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+    QStringList fonts;
+    for (int i = 0; i < 40; ++i)
+        fonts << QStringLiteral("fonts/GnfixSans.ttf") << QStringLiteral("fonts/GnfixSerif.otf");
+    selectSet(fonts, {});
+    const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("older.pdf"));
+    ASSERT_EQ(readFile(pdf), QByteArray("%PDF an earlier print"));
+
+    FaceGate gate(1);
+    bool asked = false;
+    // What a termination signal does once the event loop has turned.
+    const auto terminate = [&] {
+        asked = true;
+        controller.terminate();
+    };
+    int drawn = 0;
+    const LongWork::Scope watching([&] {
+        GNPrinterLayoutPrintOperation *operation = controller.runningPrintOperation();
+        QProgressDialog *panel = progressPanel();
+        if (asked)
+            return true;
+        if (phase == kCountingPages && !operation)
+            terminate();
+        else if (phase == kDrawingPages && operation && operation->isPrintingPages() && ++drawn == 10)
+            terminate();
+        else if (phase == kFinishing && panel && panel->labelText() == GNPrintProgressPanel::kFinishingText
+                 && gate.reached())
+            terminate();
+        return true;
+    });
+    std::optional<ScriptReply> reply;
+    const ScriptReply suspended = service->engine()->command(
+        {}, QStringLiteral("printWithLayout"),
+        {{QStringLiteral("layoutFiles"), QStringList{temp(QStringLiteral("Resources/Font List.gnly"))}},
+         {QStringLiteral("toFile"), pdf}},
+        [&reply](const ScriptReply &answer) { reply = answer; });
+    ASSERT_TRUE(suspended.suspended) << suspended.errorText().toStdString();
+    // The print starts from the event loop: asked before it reads its layout.
+    if (phase == kBeforeItsLayout)
+        terminate();
+    for (int turn = 0; turn < 100000 && !controller.hasTerminated(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(asked) << phase.constData();
+    EXPECT_TRUE(controller.hasTerminated());
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->ok());
+    EXPECT_TRUE(reply->errorMessage.contains(GNPrinterLayoutPrintOperation::kCancelledText))
+        << reply->errorMessage.toStdString();
+    EXPECT_EQ(PdfFileOutput::documentsBeingFinished(), phase == kFinishing ? 1 : 0);
+    // Returns when nothing is being finished; the process ends as the
+    // program's does from here.
+    controller.endRun(::testing::Test::HasFailure() ? 1 : 0);
+}
+
+// The program asked to end (SIGTERM, SIGINT, SIGHUP) at any phase of a
+// print ends it as Cancel does, then ends as it does otherwise: the older
+// PDF is kept whole, and neither the print's scratch folder nor the
+// catalog's lock is left behind, also when the program ends while the
+// stopped document's writer still runs on its thread.
+TEST_F(PrintCommands, EveryWayAPrintEndsRemovesItsScratchFolderAndTheCatalogsLock)
+{
+    for (const char *phase : {kBeforeItsLayout, kCountingPages, kDrawingPages, kFinishing}) {
+        SCOPED_TRACE(phase);
+        const QString folder = temp(QString::fromLatin1(phase).replace(QLatin1Char(' '), QLatin1Char('-')));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString pdf = QDir(folder).filePath(QStringLiteral("older.pdf"));
+        writeFile(pdf, QByteArray("%PDF an earlier print"));
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kTerminatedPrintVariable), QString::fromLatin1(phase));
+        environment.insert(QStringLiteral("TMPDIR"), folder);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=PrintCommands.APrintTerminatedPartWayInAProcessOfItsOwn")});
+        ASSERT_TRUE(child.waitForFinished(TestSupport::kHangMsecs));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+
+        EXPECT_EQ(readFile(pdf), QByteArray("%PDF an earlier print"));
+        QStringList left;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next();
+            const QString base = QFileInfo(name).fileName();
+            if (base.startsWith(PrintScratchFolder::namePrefix()) || base.startsWith(QStringLiteral("pdf-"))
+                || base.endsWith(QStringLiteral(".lock")))
+                left << QDir(folder).relativeFilePath(name);
+        }
+        EXPECT_TRUE(left.isEmpty()) << left.join(QStringLiteral(", ")).toStdString();
+    }
 }
 
 // A count that takes long (many fonts, each measured with its long sample)
