@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <fcntl.h>
@@ -33,9 +34,8 @@ thread_local GNPdfPictureProcess::PictureTotal *tTotal = nullptr;
 thread_local std::shared_ptr<GNPdfPictureProcess::ScreenTotal> tScreenTotal;
 std::atomic<int> gRunning{0};
 std::atomic<int> gHelperCpuSeconds{GNPdfPictureProcess::kHelperCpuSeconds};
-// The time a helper has to answer; 0 for kHelperWallFactor times its
-// processor time.
-std::atomic<int> gHelperWallSeconds{0};
+// How long a helper may take no processor time; 0 for kHelperIdleSeconds.
+std::atomic<int> gHelperIdleSeconds{0};
 // While the drawing for the screen of a helper that ended for what became
 // of it is answered: not the picture's refusal.
 thread_local bool tAnsweringHelperEnded = false;
@@ -70,10 +70,20 @@ QString memoryText()
         .arg(GNPdfPictureProcess::kHelperMemoryBytes >> 20);
 }
 
+QString secondsText(int seconds)
+{
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
 QString noAnswerText(int seconds)
 {
-    return seconds == 1 ? QStringLiteral("The PDF picture's helper did not answer within 1 second.")
-                        : QStringLiteral("The PDF picture's helper did not answer within %1 seconds.").arg(seconds);
+    return QStringLiteral("The PDF picture's helper did not answer within %1.").arg(secondsText(seconds));
+}
+
+QString idleText(int seconds)
+{
+    return QStringLiteral("The PDF picture's helper did not answer: it used no processor time for %1.")
+        .arg(secondsText(seconds));
 }
 
 QString stoppedFromOutsideText()
@@ -109,6 +119,12 @@ QProcessEnvironment helperEnvironment()
 constexpr int kKillGraceMilliseconds = 400;
 // How often the helper drawing for the screen is looked at.
 constexpr int kWatchMilliseconds = 100;
+// A look at the helper further than this from the one before (less the
+// time this program waited for a processor) finds a program that was busy
+// elsewhere meanwhile, not reading the helper's answer: the helper may have
+// been held up writing it, so that stretch does not count as its own
+// idleness.
+constexpr qint64 kAttentiveMilliseconds = 1000;
 
 // How many processes the system has ended as its memory ran short; -1 when
 // it does not say.
@@ -131,35 +147,54 @@ qint64 systemOutOfMemoryKills()
     return ok ? kills : -1;
 }
 
+// A file of the kernel's accounts (under /proc), opened once and read
+// again from its start each time; it reads nothing once the task it tells
+// of has ended.
+class AccountFile
+{
+public:
+    AccountFile() = default;
+    AccountFile(const AccountFile &) = delete;
+    AccountFile &operator=(const AccountFile &) = delete;
+    ~AccountFile()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    void open(const QByteArray &file) { mFd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); }
+    // Its text, ended by a 0, into text; false when nothing was read.
+    bool read(char *text, size_t size) const
+    {
+        if (mFd < 0 || size == 0)
+            return false;
+        const ssize_t got = ::pread(mFd, text, size - 1, 0);
+        if (got <= 0)
+            return false;
+        text[got] = 0;
+        return true;
+    }
+
+private:
+    int mFd = -1;
+};
+
 // One task's account kept by the kernel (/proc/.../schedstat: the time it
 // ran and the time it waited for a processor), opened once; the last one
 // taken is kept once the task has ended.
 class TaskAccount
 {
 public:
-    TaskAccount() = default;
-    TaskAccount(const TaskAccount &) = delete;
-    TaskAccount &operator=(const TaskAccount &) = delete;
-    ~TaskAccount()
-    {
-        if (mFd >= 0)
-            ::close(mFd);
-    }
     void open(const QByteArray &file)
     {
-        mFd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        mFile.open(file);
         sample();
         mQueuedAtStart = mQueued;
     }
     void sample()
     {
-        if (mFd < 0)
-            return;
         char text[128];
-        const ssize_t got = ::pread(mFd, text, sizeof text - 1, 0);
-        if (got <= 0)
+        if (!mFile.read(text, sizeof text))
             return;
-        text[got] = 0;
         unsigned long long run = 0;
         unsigned long long queued = 0;
         if (std::sscanf(text, "%llu %llu", &run, &queued) == 2) {
@@ -170,37 +205,111 @@ public:
     }
     // Since it was opened.
     qint64 queuedMilliseconds() const { return qint64((mQueued - std::min(mQueued, mQueuedAtStart)) / 1000000); }
+    // The time it ran and waited for a processor together, in
+    // nanoseconds: grows while the task is runnable.
+    unsigned long long runnableNanoseconds() const { return mRun + mQueued; }
+    bool known() const { return mKnown; }
     // -1 when not known.
     qint64 runMilliseconds() const { return mKnown ? qint64(mRun / 1000000) : -1; }
 
 private:
-    int mFd = -1;
+    AccountFile mFile;
     unsigned long long mRun = 0;
     unsigned long long mQueued = 0;
     unsigned long long mQueuedAtStart = 0;
     bool mKnown = false;
 };
 
-// The time a helper has taken so far less the time it, or the thread that
-// reads its answer, waited for a processor, so a busy machine does not
-// shorten what honest work gets; and the processor time it took. The clock
-// alone where the kernel keeps no account.
+// A process's own account kept by the kernel (/proc/<pid>/stat: its state
+// and the processor time all its threads took), opened once; the last one
+// taken is kept once it has ended.
+class ProcessAccount
+{
+public:
+    void open(const QByteArray &file)
+    {
+        mFile.open(file);
+        sample();
+    }
+    void sample()
+    {
+        char text[1024];
+        if (!mFile.read(text, sizeof text))
+            return;
+        // The name, in parentheses, may hold anything: the fields follow
+        // its last parenthesis.
+        const char *const close = std::strrchr(text, ')');
+        if (!close)
+            return;
+        char state = 0;
+        unsigned long long user = 0;
+        unsigned long long system = 0;
+        if (std::sscanf(close + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &state, &user, &system)
+            == 3) {
+            mState = state;
+            mTicks = user + system;
+            mKnown = true;
+        }
+    }
+    bool known() const { return mKnown; }
+    // R while it runs or waits for a processor.
+    char state() const { return mState; }
+    // The processor time it took, in clock ticks.
+    unsigned long long ticks() const { return mTicks; }
+
+private:
+    AccountFile mFile;
+    char mState = 0;
+    unsigned long long mTicks = 0;
+    bool mKnown = false;
+};
+
+// What a helper does as it runs, looked at now and then: how long it has
+// gone without processor time (neither running nor waiting for a
+// processor) while the thread that reads its answer was there to read it,
+// the time it has taken so far less the time it, or that thread, waited for
+// a processor, and the processor time it took. Where the kernel keeps no
+// account of the helper it is never taken for idle.
 class AnswerClock
 {
 public:
     void start(qint64 pid)
     {
         mClock.start();
-        if (pid > 0)
-            mHelper.open("/proc/" + QByteArray::number(pid) + "/schedstat");
+        if (pid > 0) {
+            const QByteArray folder = "/proc/" + QByteArray::number(pid);
+            mHelper.open(folder + "/schedstat");
+            mHelperProcess.open(folder + "/stat");
+        }
         mReader.open("/proc/thread-self/schedstat");
+        mLastLook = 0;
     }
     void sample()
     {
+        const unsigned long long runnable = mHelper.runnableNanoseconds();
+        const unsigned long long ticks = mHelperProcess.ticks();
+        const qint64 readerQueued = mReader.queuedMilliseconds();
         mHelper.sample();
+        mHelperProcess.sample();
         mReader.sample();
+        const qint64 now = mClock.elapsed();
+        // What of the time since the last look this thread had a processor
+        // for: it was either waiting for the helper's answer or busy
+        // elsewhere.
+        const qint64 present = std::max<qint64>(0, now - mLastLook - (mReader.queuedMilliseconds() - readerQueued));
+        mLastLook = now;
+        const bool known = mHelper.known() || mHelperProcess.known();
+        const bool idle = known && mHelper.runnableNanoseconds() == runnable && mHelperProcess.ticks() == ticks
+            && mHelperProcess.state() != 'R';
+        if (!idle)
+            mIdle = 0;
+        else if (present <= kAttentiveMilliseconds)
+            mIdle += present;
     }
     bool started() const { return mClock.isValid(); }
+    // How long the helper has gone without processor time, as far as this
+    // thread saw.
+    qint64 idleMilliseconds() const { return mIdle; }
     qint64 waitedMilliseconds() const
     {
         return std::max<qint64>(0, mClock.elapsed() - mHelper.queuedMilliseconds() - mReader.queuedMilliseconds());
@@ -211,7 +320,10 @@ public:
 private:
     QElapsedTimer mClock;
     TaskAccount mHelper;
+    ProcessAccount mHelperProcess;
     TaskAccount mReader;
+    qint64 mLastLook = 0;
+    qint64 mIdle = 0;
 };
 
 // Lets a QProcess go: deleted now if its program has ended, else once it
@@ -291,7 +403,7 @@ public:
         // counted from when its libraries are loaded; RLIMIT_CPU, which
         // counts the start too, only stops a helper that fails to.
         mCpuSeconds = int((mLimitMilliseconds + 999) / 1000) + kHelperStartCpuSeconds;
-        mWallSeconds = GNPdfPictureProcess::helperWallSeconds(mCpuSeconds);
+        mIdleSeconds = GNPdfPictureProcess::helperIdleSeconds();
         const rlim_t cpu = rlim_t(mCpuSeconds);
         const rlim_t memory = rlim_t(GNPdfPictureProcess::kHelperMemoryBytes);
         // In the child, before the helper starts: nothing that allocates.
@@ -315,13 +427,14 @@ public:
                          .arg(helper, process.errorString()));
                 return false;
             }
-            if ((stopAsked && stopAsked()) || starting.elapsed() > qint64(mWallSeconds) * 1000) {
+            if ((stopAsked && stopAsked())
+                || starting.elapsed() > qint64(GNPdfPictureProcess::kHelperAnswerSeconds) * 1000) {
                 process.kill();
                 process.waitForFinished(kKillGraceMilliseconds);
                 if (stopAsked && stopAsked())
                     mResult.outcome = GNPdfPictureProcess::Outcome::Stopped;
                 else
-                    helperEnded(noAnswerText(mWallSeconds));
+                    helperEnded(noAnswerText(GNPdfPictureProcess::kHelperAnswerSeconds));
                 return false;
             }
         }
@@ -336,12 +449,22 @@ public:
         return true;
     }
 
-    // Whether the helper has taken longer to answer than it may (less the
-    // time it waited for a processor).
-    bool pastWallLimit()
+    // Whether the helper is to be ended for not answering: it has taken no
+    // processor time for its idle stretch, or it is past the far bound of
+    // its time to answer (less the time it waited for a processor). Says
+    // which in the reason it is then refused with.
+    bool pastTimeToAnswer()
     {
+        if (!mClock.started())
+            return false;
         mClock.sample();
-        return mClock.started() && mClock.waitedMilliseconds() > qint64(mWallSeconds) * 1000;
+        if (mClock.idleMilliseconds() > qint64(mIdleSeconds) * 1000)
+            mNoAnswerText = idleText(mIdleSeconds);
+        else if (mClock.waitedMilliseconds() > qint64(GNPdfPictureProcess::kHelperAnswerSeconds) * 1000)
+            mNoAnswerText = noAnswerText(GNPdfPictureProcess::kHelperAnswerSeconds);
+        else
+            return false;
+        return true;
     }
     // The helper is killed for not answering in time.
     void noteNoAnswer() { mNoAnswer = true; }
@@ -407,7 +530,7 @@ public:
             return mResult;
         }
         if (mNoAnswer)
-            return helperEnded(noAnswerText(mWallSeconds));
+            return helperEnded(mNoAnswerText);
         if (mProblem == "time")
             return stoppedInTime();
         if (mProblem == "memory" || mErrors.contains("Out of memory") || mErrors.contains("bad_alloc"))
@@ -539,10 +662,11 @@ private:
     const void *mPicture = nullptr;
     // The processor time RLIMIT_CPU gives the helper, its start included.
     int mCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds + kHelperStartCpuSeconds;
-    int mWallSeconds = mCpuSeconds * GNPdfPictureProcess::kHelperWallFactor;
+    int mIdleSeconds = GNPdfPictureProcess::kHelperIdleSeconds;
     AnswerClock mClock;
     qint64 mOutOfMemoryKillsBefore = -1;
     bool mNoAnswer = false;
+    QString mNoAnswerText;
     // The limit the picture would have had alone, and the one it has, in
     // milliseconds of its own work.
     int mOwnCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds;
@@ -591,7 +715,7 @@ GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize
             stopped = true;
             process->kill();
             killed.start();
-        } else if (run.pastWallLimit()) {
+        } else if (run.pastTimeToAnswer()) {
             run.noteNoAnswer();
             process->kill();
             killed.start();
@@ -614,7 +738,7 @@ void watchAnswer(QProcess *process, const std::shared_ptr<HelperRun> &run, const
                                  watch->stop();
                                  finished();
                              }
-                         } else if (run->pastWallLimit()) {
+                         } else if (run->pastTimeToAnswer()) {
                              run->noteNoAnswer();
                              process->kill();
                              killed->start();
@@ -947,16 +1071,16 @@ void GNPdfPictureProcess::cancelCheck(quint64 check)
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
 
-GNPdfPictureProcess::ScopedHelperLimit::ScopedHelperLimit(int cpuSeconds, int wallSeconds)
+GNPdfPictureProcess::ScopedHelperLimit::ScopedHelperLimit(int cpuSeconds, int idleSeconds)
     : mPrevious(gHelperCpuSeconds.exchange(std::max(1, cpuSeconds)))
-    , mPreviousWall(gHelperWallSeconds.exchange(std::max(0, wallSeconds)))
+    , mPreviousIdle(gHelperIdleSeconds.exchange(std::max(0, idleSeconds)))
 {
 }
 
 GNPdfPictureProcess::ScopedHelperLimit::~ScopedHelperLimit()
 {
     gHelperCpuSeconds = mPrevious;
-    gHelperWallSeconds = mPreviousWall;
+    gHelperIdleSeconds = mPreviousIdle;
 }
 
 int GNPdfPictureProcess::helperCpuSeconds()
@@ -964,10 +1088,10 @@ int GNPdfPictureProcess::helperCpuSeconds()
     return gHelperCpuSeconds;
 }
 
-int GNPdfPictureProcess::helperWallSeconds(int cpuSeconds)
+int GNPdfPictureProcess::helperIdleSeconds()
 {
-    const int given = gHelperWallSeconds;
-    return given > 0 ? given : std::max(1, cpuSeconds) * kHelperWallFactor;
+    const int given = gHelperIdleSeconds;
+    return given > 0 ? given : kHelperIdleSeconds;
 }
 
 int GNPdfPictureProcess::helpersRunning()

@@ -47,11 +47,16 @@
 //     grew by when the machine was busy.
 // A drawing a limit stops, or that ends the helper any other way, is
 // refused with why; the program goes on. The limits are set in the child
-// before it starts the helper (no shell). Besides its processor time, a
-// helper gets kHelperWallFactor times as long to answer, counted on the
-// clock less the time it waited for a processor (so a busy machine does not
-// shorten it for honest work): one that blocks without computing (its
-// input or a file it reads hangs) is ended past it. A helper ended from
+// before it starts the helper (no shell). The clock never stands in for
+// the processor time: a helper that computes, however slowly a busy
+// machine lets it, is ended by its processor time alone. The clock ends
+// one only for what it does not do: one that takes no processor time for
+// kHelperIdleSeconds while this program is there to read its answer
+// (blocked on its input or a file it reads that hangs, or stopped), or one
+// still not done kHelperAnswerSeconds after it started (less the time it
+// waited for a processor), far past any honest drawing on a starved
+// machine. A helper held up writing its answer while this program was busy
+// elsewhere, or waiting for a processor, is not idle. A helper ended from
 // outside, by the system as memory ran short, or for not answering in time
 // says nothing of the picture: it is named for what happened and not
 // remembered as refused.
@@ -65,7 +70,8 @@ class GNPdfPictureProcess
 {
 public:
     static constexpr int kHelperCpuSeconds = 8;
-    static constexpr int kHelperWallFactor = 4;
+    static constexpr int kHelperIdleSeconds = 10;
+    static constexpr int kHelperAnswerSeconds = 600;
     static constexpr int kPictureTotalCpuSeconds = 26;
     static constexpr int kScreenPictureTotalCpuSeconds = 20;
     static constexpr qint64 kHelperMemoryBytes = qint64(1) << 30;
@@ -248,25 +254,26 @@ public:
     };
 
     // Gives each helper cpuSeconds of processor time, not
-    // kHelperCpuSeconds, and wallSeconds to answer (when given; else
-    // kHelperWallFactor times its processor time) while one lives (tests of
-    // what the limits stop, which need not spend the whole of them).
+    // kHelperCpuSeconds, and ends one that takes no processor time for
+    // idleSeconds (when given; else kHelperIdleSeconds) while one lives
+    // (tests of what the limits stop, which need not spend the whole of
+    // them).
     class ScopedHelperLimit
     {
     public:
-        explicit ScopedHelperLimit(int cpuSeconds, int wallSeconds = 0);
+        explicit ScopedHelperLimit(int cpuSeconds, int idleSeconds = 0);
         ~ScopedHelperLimit();
         ScopedHelperLimit(const ScopedHelperLimit &) = delete;
         ScopedHelperLimit &operator=(const ScopedHelperLimit &) = delete;
 
     private:
         int mPrevious;
-        int mPreviousWall;
+        int mPreviousIdle;
     };
     // The processor time each helper gets now.
     static int helperCpuSeconds();
-    // The time a helper given cpuSeconds of processor time has to answer.
-    static int helperWallSeconds(int cpuSeconds);
+    // How long a helper may take no processor time before it is ended.
+    static int helperIdleSeconds();
 
     // The helper program the programs start: glyphnest-pdf-picture in
     // lib/glyphnest beside an installed program's bin folder, or the

@@ -71,6 +71,28 @@ Process::Result drawnLater(const QByteArray &pdf, const QSize &pixels)
     return answer.value_or(Process::Result{});
 }
 
+// The ways a picture is asked of the helper.
+struct Asking
+{
+    const char *what;
+    std::function<Process::Result()> ask;
+};
+const Asking kRead{"read", [] { return Process::check(bluePdf(), 1000); }};
+const Asking kOnPaper{"drawn on paper", [] { return Process::draw(bluePdf(), QSize(80, 40)); }};
+const Asking kOnScreen{"drawn for the screen", [] { return drawnLater(bluePdf(), QSize(80, 40)); }};
+
+// Expects the picture refused with why: for what became of its helper
+// (helperEnded), else for what it costs; no helper left running.
+void expectRefused(const Process::Result &result, const std::string &why, bool helperEnded)
+{
+    EXPECT_EQ(result.outcome, Process::Outcome::Refused);
+    EXPECT_EQ(result.error.toStdString(), why);
+    EXPECT_EQ(result.helperEnded, helperEnded);
+    EXPECT_EQ(result.tooCostly, !helperEnded);
+    EXPECT_TRUE(result.image.isNull());
+    EXPECT_EQ(Process::helpersRunning(), 0);
+}
+
 } // namespace
 
 TEST(PdfPictureHelper, IsFoundOnlyWhereTheProgramWasPutAndRunOnlyIfNoOneElseMayChangeIt)
@@ -173,34 +195,67 @@ TEST(PdfPictureHelper, IsFoundOnlyWhereTheProgramWasPutAndRunOnlyIfNoOneElseMayC
 
 TEST(PdfPictureHelper, OneThatBlocksWithoutComputingIsEndedByItsTimeToAnswerAndNamed)
 {
-    // A helper that waits for ever without computing (as one reading a
-    // hung file would): its processor time would never run out.
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    writeStandIn(folder.path(), "exec sleep 600\n");
-    Process::useHelperFolder(folder.path());
-    const auto ownAgain = qScopeGuard([] { Process::useHelperFolder({}); });
-    const Process::ScopedHelperLimit limit(8, 1);
-
-    struct Case
+    // Helpers that take no processor time (as one reading a hung file
+    // would, or one stopped from outside): their processor time would
+    // never run out.
+    const struct
     {
         const char *what;
-        std::function<Process::Result()> ask;
+        QByteArray script;
+    } helpers[] = {
+        {"blocked", "exec sleep 600\n"},
+        {"stopped", "kill -STOP $$\nsleep 600\n"},
     };
-    const Case cases[] = {
-        {"read", [] { return Process::check(bluePdf(), 1000); }},
-        {"drawn on paper", [] { return Process::draw(bluePdf(), QSize(80, 40)); }},
-        {"drawn for the screen", [] { return drawnLater(bluePdf(), QSize(80, 40)); }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const Process::Result result = c.ask();
-        EXPECT_EQ(result.outcome, Process::Outcome::Refused);
-        EXPECT_EQ(result.error.toStdString(), "The PDF picture's helper did not answer within 1 second.");
-        EXPECT_TRUE(result.helperEnded);
-        EXPECT_FALSE(result.tooCostly);
-        EXPECT_TRUE(result.image.isNull());
-        EXPECT_EQ(Process::helpersRunning(), 0);
+    const Process::ScopedHelperLimit limit(8, 1);
+    for (const auto &helper : helpers) {
+        SCOPED_TRACE(helper.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        writeStandIn(folder.path(), helper.script);
+        Process::useHelperFolder(folder.path());
+        const auto ownAgain = qScopeGuard([] { Process::useHelperFolder({}); });
+        for (const Asking &asking : {kRead, kOnPaper, kOnScreen}) {
+            SCOPED_TRACE(asking.what);
+            expectRefused(asking.ask(),
+                          "The PDF picture's helper did not answer: it used no processor time for 1 second.", true);
+        }
+    }
+    EXPECT_EQ(Process::drawingsLater(), 0);
+}
+
+TEST(PdfPictureHelper, OneThatComputesSlowlyIsEndedByItsProcessorTimeNotByTheClock)
+{
+    // A helper that keeps computing, a slice at a time with pauses between
+    // them shorter than its idle stretch, as a drawing on a core shared
+    // with many others gets the processor; it stops itself once it has
+    // taken the processor time it was given, as the program's own does
+    // (its last argument, in milliseconds). Its second takes it twenty
+    // seconds and more on the clock, far more than its processor time and
+    // start together, and it is ended by its processor time alone, named
+    // for it, whatever the machine's load.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writeStandIn(folder.path(), "exec python3 -c '\n"
+                                "import os, signal, sys, time\n"
+                                "def stop(*_):\n"
+                                "    os.write(1, b\"\\nGNPDF problem time\\n\")\n"
+                                "    os._exit(4)\n"
+                                "signal.signal(signal.SIGPROF, stop)\n"
+                                "signal.setitimer(signal.ITIMER_PROF, int(sys.argv[-1]) / 1000)\n"
+                                "while True:\n"
+                                "    start = time.process_time()\n"
+                                "    while time.process_time() - start < 0.05:\n"
+                                "        pass\n"
+                                "    time.sleep(1)\n"
+                                "' \"$@\"\n");
+    Process::useHelperFolder(folder.path());
+    const auto ownAgain = qScopeGuard([] { Process::useHelperFolder({}); });
+    const Process::ScopedHelperLimit limit(1);
+    for (const Asking &asking : {kOnPaper, kOnScreen}) {
+        SCOPED_TRACE(asking.what);
+        expectRefused(asking.ask(),
+                      "The PDF picture's page is too costly to draw: it takes more than 1 seconds of processor time.",
+                      false);
     }
     EXPECT_EQ(Process::drawingsLater(), 0);
 }
