@@ -56,7 +56,7 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
-#include "editor/Panes/PW_Alphabet_TextPane.h"
+#include "editor/Panes/PW_Alphabet_TextInspector.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNZoomingScrollView.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
@@ -520,7 +520,7 @@ int benchmarkCostlyPages(GNPrintPagewrightAppController &controller)
         if (costly.typed) {
             // The keystrokes' turns only: the text pane shows the field's
             // text, and each letter goes in through the window system's way.
-            PW_Alphabet_TextPane pane;
+            PW_Alphabet_TextInspector pane;
             auto *text = pane.propertyPaneView()->findChild<QPlainTextEdit *>();
             layer->clearSelection();
             layer->selectLayoutField(layer->layoutFields().front());

@@ -6,7 +6,7 @@
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
-#include "editor/Panes/PW_Panes.h"
+#include "editor/Panes/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
@@ -90,7 +90,7 @@ void GNPrintPagewrightAppController::applicationDidFinishLaunching()
     for (const QString &removed : PrintScratchFolder::removeLeftovers())
         qInfo().noquote() << "Removed what an interrupted print left:" << removed;
     auto *palette = GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
-    auto &propertyPanes = PW_Panes::sharedController();
+    auto &propertyPanes = PW_Inspectors::sharedController();
     // Keys pressed in a panel reach the document window, as its menus would.
     mPanelKeys = new PanelKeyForwarder([this](QKeyEvent *event) { return handlePanelKey(event); }, this);
     mPanelKeys->watch(palette);
@@ -248,7 +248,7 @@ void GNPrintPagewrightAppController::applicationWillTerminate()
     if (mSaved)
         return;
     mSaved = true;
-    PW_Panes::sharedController().savePanelGroups();
+    PW_Inspectors::sharedController().savePanelGroups();
     PanelFrames::saveFrame(GNPrintPagewrightToolPaletteController::sharedToolPaletteController(), kToolPaletteFrameKey);
     UserDefaults::standardUserDefaults().synchronize();
     GNPrintPagewrightPreferences::saveDefaults();
@@ -272,7 +272,7 @@ QAction *GNPrintPagewrightAppController::toolPaletteAction()
 QList<QAction *> GNPrintPagewrightAppController::panelActions()
 {
     QList<QAction *> actions{toolPaletteAction()};
-    auto &propertyPanes = PW_Panes::sharedController();
+    auto &propertyPanes = PW_Inspectors::sharedController();
     for (const QString &group : propertyPanes.groups())
         actions.append(propertyPanes.toggleAction(group));
     return actions;
@@ -502,7 +502,7 @@ void GNPrintPagewrightAppController::terminate()
 
 void GNPrintPagewrightAppController::closePanels()
 {
-    auto &propertyPanes = PW_Panes::sharedController();
+    auto &propertyPanes = PW_Inspectors::sharedController();
     for (const QString &group : propertyPanes.groups())
         if (QWidget *panel = propertyPanes.panel(group))
             panel->hide();

@@ -3,8 +3,8 @@
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 
-#include "layout/Fields/GNLayoutPictureQueue.h"
-#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNLayoutPictureQueue.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/LayoutPropertyListValues.h"

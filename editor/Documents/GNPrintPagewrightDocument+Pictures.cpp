@@ -4,7 +4,7 @@
 
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
-#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "platform/Printing/PrintSettingsRecord.h"
 #include "platform/Foundation/UndoManager.h"

@@ -1,6 +1,6 @@
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
-#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNLayoutLimits.h"

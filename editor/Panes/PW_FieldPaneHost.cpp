@@ -1,18 +1,18 @@
 #include "editor/Panes/PW_FieldPaneHost.h"
 
-#include "editor/Panes/PW_BorderedFontNamePane.h"
-#include "editor/Panes/PW_CharGridPane.h"
-#include "editor/Panes/PW_DecorativeFontNamePane.h"
-#include "editor/Panes/PW_FieldPaneNAView.h"
-#include "editor/Panes/PW_FolderPane.h"
-#include "editor/Panes/PW_FontInfoPane.h"
-#include "editor/Panes/PW_FontSizesPane.h"
-#include "editor/Panes/PW_ImagePane.h"
-#include "editor/Panes/PW_RoundRectanglePane.h"
-#include "editor/Panes/PW_SizeAndSamplePane.h"
-#include "editor/Panes/PW_TextPane.h"
-#include "editor/Panes/PW_WaterfallPane.h"
-#include "editor/Panes/PW_SingleLinePane.h"
+#include "editor/Panes/PW_BorderedFontNameInspector.h"
+#include "editor/Panes/PW_CharGridInspector.h"
+#include "editor/Panes/PW_DecorativeFontNameInspector.h"
+#include "editor/Panes/PW_FieldInspectorNAView.h"
+#include "editor/Panes/PW_FolderInspector.h"
+#include "editor/Panes/PW_FontInfoInspector.h"
+#include "editor/Panes/PW_FontSizesInspector.h"
+#include "editor/Panes/PW_ImageInspector.h"
+#include "editor/Panes/PW_RoundRectangleInspector.h"
+#include "editor/Panes/PW_SizeAndSampleInspector.h"
+#include "editor/Panes/PW_TextInspector.h"
+#include "editor/Panes/PW_WaterfallInspector.h"
+#include "editor/Panes/PW_SingleLineInspector.h"
 #include "layout/Fields/GNPrintPagewrightBorderedFontList.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
 #include "layout/Fields/GNPrintPagewrightFolder.h"
@@ -35,32 +35,32 @@ namespace {
 struct PaneRow
 {
     std::function<bool(const GNPrinterLayoutField *)> matches;
-    std::function<PW_FieldPane &()> pane;
+    std::function<PW_FieldInspector &()> pane;
 };
 
 template<class Kind, class Pane>
 PaneRow row()
 {
     return PaneRow{[](const GNPrinterLayoutField *field) { return dynamic_cast<const Kind *>(field) != nullptr; },
-                   []() -> PW_FieldPane & { return Pane::sharedInstance(); }};
+                   []() -> PW_FieldInspector & { return Pane::sharedInstance(); }};
 }
 
 // Tested in order; the kinds are distinct, so at most one row matches.
 const std::vector<PaneRow> &paneTable()
 {
     static const std::vector<PaneRow> table{
-        row<GNPrintPagewrightCharGrid, PW_CharGridPane>(),
-        row<GNPrintPagewrightFolder, PW_FolderPane>(),
-        row<GNPrintPagewrightFontInfo, PW_FontInfoPane>(),
-        row<GNPrintPagewrightFontSizes, PW_FontSizesPane>(),
-        row<GNPrintPagewrightImage, PW_ImagePane>(),
-        row<GNPrintPagewrightRoundRectangle, PW_RoundRectanglePane>(),
-        row<GNPrintPagewrightSizeAndSample, PW_SizeAndSamplePane>(),
-        row<GNPrintPagewrightTextBlock, PW_TextPane>(),
-        row<GNPrintPagewrightWaterfall, PW_WaterfallPane>(),
-        row<GNPrintPagewrightBorderedFontList, PW_BorderedFontNamePane>(),
-        row<GNPrintPagewrightSingleLineFontList, PW_SingleLinePane>(),
-        row<GNPrintPagewrightFontListWithAlphabetDecorative, PW_DecorativeFontNamePane>(),
+        row<GNPrintPagewrightCharGrid, PW_CharGridInspector>(),
+        row<GNPrintPagewrightFolder, PW_FolderInspector>(),
+        row<GNPrintPagewrightFontInfo, PW_FontInfoInspector>(),
+        row<GNPrintPagewrightFontSizes, PW_FontSizesInspector>(),
+        row<GNPrintPagewrightImage, PW_ImageInspector>(),
+        row<GNPrintPagewrightRoundRectangle, PW_RoundRectangleInspector>(),
+        row<GNPrintPagewrightSizeAndSample, PW_SizeAndSampleInspector>(),
+        row<GNPrintPagewrightTextBlock, PW_TextInspector>(),
+        row<GNPrintPagewrightWaterfall, PW_WaterfallInspector>(),
+        row<GNPrintPagewrightBorderedFontList, PW_BorderedFontNameInspector>(),
+        row<GNPrintPagewrightSingleLineFontList, PW_SingleLineInspector>(),
+        row<GNPrintPagewrightFontListWithAlphabetDecorative, PW_DecorativeFontNameInspector>(),
     };
     return table;
 }
@@ -75,7 +75,7 @@ PW_FieldPaneHost::~PW_FieldPaneHost()
     removeBaseView();
 }
 
-PW_FieldPane *PW_FieldPaneHost::paneForField(const GNPrinterLayoutField *field)
+PW_FieldInspector *PW_FieldPaneHost::paneForField(const GNPrinterLayoutField *field)
 {
     if (!field)
         return nullptr;
@@ -92,7 +92,7 @@ QWidget *PW_FieldPaneHost::loadInterface()
     mUi->setupUi(view);
     view->setSizePolicy(view->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     mContentView = view;
-    loadPane(PW_FieldPaneNAView::sharedInstance());
+    loadPane(PW_FieldInspectorNAView::sharedInstance());
     return view;
 }
 
@@ -104,7 +104,7 @@ void PW_FieldPaneHost::registerObservers()
     observe(kWindowDidBecomeMainNotification, [this](const Notification &) {
         mFieldBeingInspected = GNSelectedLayoutFieldManager::defaultManager().selectedField();
         loadFieldView();
-        updatePaneUI();
+        updateInspectorUI();
     });
 }
 
@@ -112,24 +112,24 @@ void PW_FieldPaneHost::hostSelectionChanged(const Notification &notification)
 {
     mFieldBeingInspected = fieldOfNotification(notification);
     loadFieldView();
-    updatePaneUI();
+    updateInspectorUI();
 }
 
 void PW_FieldPaneHost::loadFieldView()
 {
     const auto field = fieldBeingInspected();
-    PW_FieldPane *pane = paneForField(field.get());
+    PW_FieldInspector *pane = paneForField(field.get());
     if (!pane)
-        PW_FieldPaneNAView::sharedInstance().showNoteFor(field.get());
-    loadPane(pane ? *pane : PW_FieldPaneNAView::sharedInstance());
+        PW_FieldInspectorNAView::sharedInstance().showNoteFor(field.get());
+    loadPane(pane ? *pane : PW_FieldInspectorNAView::sharedInstance());
 }
 
-void PW_FieldPaneHost::updatePaneUI()
+void PW_FieldPaneHost::updateInspectorUI()
 {
     const auto field = fieldBeingInspected();
-    if (PW_FieldPane *pane = paneForField(field.get())) {
+    if (PW_FieldInspector *pane = paneForField(field.get())) {
         pane->setFieldBeingInspected(field);
-        pane->updatePaneUI();
+        pane->updateInspectorUI();
     }
 }
 
@@ -143,10 +143,10 @@ QSize PW_FieldPaneHost::largestViewSize()
     const QSize embedded = mBaseView ? mBaseView->sizeHint().expandedTo(mBaseView->minimumSizeHint()) : QSize(0, 0);
     const QSize frame = view->sizeHint() - embedded;
     QSize largest(0, 0);
-    std::vector<PW_FieldPane *> panes{&PW_FieldPaneNAView::sharedInstance()};
+    std::vector<PW_FieldInspector *> panes{&PW_FieldInspectorNAView::sharedInstance()};
     for (const PaneRow &row : paneTable())
         panes.push_back(&row.pane());
-    for (PW_FieldPane *pane : panes) {
+    for (PW_FieldInspector *pane : panes) {
         if (QWidget *paneView = pane->baseView()) {
             paneView->ensurePolished();
             largest = largest.expandedTo(paneView->sizeHint().expandedTo(paneView->minimumSizeHint()));
@@ -164,7 +164,7 @@ void PW_FieldPaneHost::removeBaseView()
     mBaseView = nullptr;
 }
 
-void PW_FieldPaneHost::loadPane(PW_FieldPane &pane)
+void PW_FieldPaneHost::loadPane(PW_FieldInspector &pane)
 {
     if (mBaseView && mBaseView == pane.baseView())
         return;

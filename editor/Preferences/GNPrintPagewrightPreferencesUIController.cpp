@@ -1,6 +1,6 @@
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 
-#include "editor/Panes/PW_Panes.h"
+#include "editor/Panes/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightGeneralPreferences.h"
 #include "editor/Preferences/GNPrintPagewrightGuidesAndGridsPreferences.h"
 #include "editor/Preferences/GNPrintPagewrightUpdatesPreferences.h"
@@ -34,7 +34,7 @@ GNPrintPagewrightPreferencesUIController::GNPrintPagewrightPreferencesUIControll
                                                                                    QObject *parent)
     : PreferencesWindowController(paneListPath, parent)
 {
-    PW_Panes::initializeResources();
+    PW_Inspectors::initializeResources();
 }
 
 GNPrintPagewrightPreferencesUIController::~GNPrintPagewrightPreferencesUIController() = default;

@@ -5,7 +5,7 @@
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
-#include "layout/Fields/GNLayoutPictureQueue.h"
+#include "layout/Pictures/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"

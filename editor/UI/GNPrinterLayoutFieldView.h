@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/UI/GNLayoutFieldPictureCache.h"
-#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "layout/Fields/GNPrintPagewrightImage.h"
 
 #include "core/Misc/Base64.h"
-#include "layout/Fields/GNLayoutPictureQueue.h"
-#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNLayoutPictureQueue.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layout/Fields/GNLayoutPictureQueue.h"
-#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNLayoutPictureQueue.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "platform/Files/AliasRecord.h"
 

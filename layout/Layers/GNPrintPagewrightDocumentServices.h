@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #include "layout/Preferences/GNChosenPictureFiles.h"
 
-#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "platform/Coding/PropertyList.h"
 #include "platform/Foundation/UserDefaults.h"
 

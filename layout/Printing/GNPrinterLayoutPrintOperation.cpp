@@ -1,7 +1,7 @@
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 
-#include "layout/Fields/GNLayoutPictureReader.h"
-#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 
 #include "layout/Layers/GNLayoutLimits.h"

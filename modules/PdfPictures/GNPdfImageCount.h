@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/Fields/GNPdfPictureBackend.h"
+#include "layout/Pictures/GNPdfPictureBackend.h"
 
 #include <QByteArray>
 

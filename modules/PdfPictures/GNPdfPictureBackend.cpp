@@ -1,4 +1,4 @@
-#include "layout/Fields/GNPdfPictureBackend.h"
+#include "layout/Pictures/GNPdfPictureBackend.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -25,8 +25,8 @@
 // program that starts it sets a little higher, to leave room for the start);
 // a memory allocation refused ends it with "GNPDF problem memory".
 
-#include "layout/Fields/GNPdfPictureBackend.h"
-#include "layout/Fields/GNPdfPictureDocument.h"
+#include "layout/Pictures/GNPdfPictureBackend.h"
+#include "layout/Pictures/GNPdfPictureDocument.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/Fields/GNPdfPictureBackend.h"
+#include "layout/Pictures/GNPdfPictureBackend.h"
 
 // Reads PDF pictures through poppler; the PDF module's one backend.
 class GNPopplerPdfBackend : public GNPdfPictureBackend

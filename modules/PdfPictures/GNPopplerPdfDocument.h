@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout/Fields/GNPdfPictureDocument.h"
+#include "layout/Pictures/GNPdfPictureDocument.h"
 
 #include <poppler-qt6.h>
 

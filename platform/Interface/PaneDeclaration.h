@@ -9,7 +9,7 @@
 // read from the program's declaration list (a property list: an array of
 // dictionaries):
 //
-//   ClassName           the pane's class ("PW_BoundsPane")
+//   ClassName           the pane's class ("PW_BoundsInspector")
 //   Identifier          looked up in the string table "Panes" for the
 //                       display name (the identifier itself when missing)
 //   Image, TabImage     resource paths of its images (may be empty)

@@ -7,7 +7,7 @@
 #include "PrintTestFonts.h"
 
 #include "PdfPictureFixtures.h"
-#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNShippedLayouts.h"

@@ -4,7 +4,7 @@
 #include "MenuAndIconSupport.h"
 
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
-#include "editor/Panes/PW_Panes.h"
+#include "editor/Panes/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
@@ -61,11 +61,11 @@ TEST(ToolPaletteIcons, EveryToolHasItsOwnIconAndItsKindsNameAsToolTip)
 
 TEST(PaneIcons, EveryPaneHeaderAndPreferencePaneCarriesAnIcon)
 {
-    PW_Panes::initializeResources();
-    const auto declarations = PaneDeclaration::listFromFile(PW_Panes::kDeclarationsPath);
+    PW_Inspectors::initializeResources();
+    const auto declarations = PaneDeclaration::listFromFile(PW_Inspectors::kDeclarationsPath);
     ASSERT_EQ(declarations.size(), 11);
     {
-        PanePanelController panels(declarations, &PW_Panes::makePane, QStringLiteral("TestIconPanels"));
+        PanePanelController panels(declarations, &PW_Inspectors::makePane, QStringLiteral("TestIconPanels"));
         for (const QString &group : panels.groups())
             ASSERT_TRUE(panels.panel(group));
         for (const auto &declaration : declarations) {

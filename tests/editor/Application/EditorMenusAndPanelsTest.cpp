@@ -11,7 +11,7 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
-#include "editor/Panes/PW_Panes.h"
+#include "editor/Panes/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "platform/Interface/PanePanelController.h"
@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(activate(mWindow));
     }
     void TearDown() override { EditorTestSupport::quitWithoutQuestions(mApp); }
-    PanePanelController &propertyPanes() { return PW_Panes::sharedController(); }
+    PanePanelController &propertyPanes() { return PW_Inspectors::sharedController(); }
     GNPrintPagewrightToolPaletteController *palette()
     {
         return GNPrintPagewrightToolPaletteController::sharedToolPaletteController();
@@ -264,7 +264,7 @@ TEST_F(EditorShell, QuitAnsweredDontSaveEndsTheRunAndSavesThePanelFrames)
     auto field = addField(*mWindow->document(), QRectF(100, 100, 50, 50));
     field->setFillColor(Qt::red);
     auto &defaults = UserDefaults::standardUserDefaults();
-    defaults.removeObjectForKey(PW_Panes::kDefaultsKey);
+    defaults.removeObjectForKey(PW_Inspectors::kDefaultsKey);
     defaults.removeObjectForKey(GNPrintPagewrightAppController::kToolPaletteFrameKey);
     propertyPanes().panel(QStringLiteral("Text"))->move(300, 200);
     const QRect textFrame = propertyPanes().panel(QStringLiteral("Text"))->geometry();
@@ -277,7 +277,7 @@ TEST_F(EditorShell, QuitAnsweredDontSaveEndsTheRunAndSavesThePanelFrames)
     for (const QString &group : propertyPanes().groups())
         EXPECT_FALSE(propertyPanes().panel(group)->isVisible()) << group.toStdString();
     // Where the panels stood is kept for the next run.
-    const QVariantMap saved = defaults.objectForKey(PW_Panes::kDefaultsKey).toMap();
+    const QVariantMap saved = defaults.objectForKey(PW_Inspectors::kDefaultsKey).toMap();
     EXPECT_EQ(saved.size(), 5);
     EXPECT_EQ(saved.value(QStringLiteral("Text")).toMap().value(QStringLiteral("Frame")).toString(),
               QStringLiteral("{{%1, %2}, {%3, %4}}")

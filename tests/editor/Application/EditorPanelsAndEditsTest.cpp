@@ -15,8 +15,8 @@
 #include "editor/Application/GNPrintPagewrightAboutPanelController.h"
 #include "editor/Application/GNPrintPagewrightApplication.h"
 #include "editor/Application/GNPrintPagewrightToolPaletteController.h"
-#include "editor/Panes/PW_PaneBase.h"
-#include "editor/Panes/PW_Panes.h"
+#include "editor/Panes/PW_InspectorBase.h"
+#include "editor/Panes/PW_Inspectors.h"
 #include "editor/Preferences/GNPrintPagewrightPreferencesUIController.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNRulerView.h"
@@ -126,7 +126,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
         mPage = mWindow->layoutFieldView();
     }
-    PanePanelController &propertyPanes() { return PW_Panes::sharedController(); }
+    PanePanelController &propertyPanes() { return PW_Inspectors::sharedController(); }
     QString path(const char *name) const { return mTemp.filePath(QString::fromLatin1(name)); }
     // Layouts of one rectangle each, opened together at the start as the
     // program opens the files it is given.
@@ -168,9 +168,9 @@ protected:
         QMap<QString, GNPrinterLayoutField *> shown;
         for (Pane *propertyPane : propertyPanes().propertyPanes()) {
             const QString name = QString::fromLatin1(propertyPane->metaObject()->className());
-            if (name == QLatin1String("PW_AlignmentPane") || name == QLatin1String("PW_LayersPane"))
+            if (name == QLatin1String("PW_AlignmentInspector") || name == QLatin1String("PW_LayersInspector"))
                 continue; // they show the selection and the layers, never one field
-            if (auto *field = qobject_cast<PW_PaneBase *>(propertyPane))
+            if (auto *field = qobject_cast<PW_InspectorBase *>(propertyPane))
                 shown.insert(name, field->fieldBeingInspected().get());
         }
         return shown;
@@ -262,8 +262,8 @@ TEST_F(EditorPanelsAndEdits, AfterGuideAndFieldDragsEveryPaneShowsTheSelectedFie
     EXPECT_EQ(rectangle->bounds().topLeft(), QPointF(120, 110));
     for (const auto &[name, field] : inspected().asKeyValueRange())
         EXPECT_EQ(field, rectangle.get()) << name.toStdString();
-    QWidget *fillView = propertyPanes().propertyPane(QStringLiteral("PW_FillPane"))->propertyPaneView();
-    QWidget *strokeView = propertyPanes().propertyPane(QStringLiteral("PW_StrokePane"))->propertyPaneView();
+    QWidget *fillView = propertyPanes().propertyPane(QStringLiteral("PW_FillInspector"))->propertyPaneView();
+    QWidget *strokeView = propertyPanes().propertyPane(QStringLiteral("PW_StrokeInspector"))->propertyPaneView();
     EXPECT_TRUE(fillView->findChild<QCheckBox *>(QStringLiteral("mFillCheckbox"))->isEnabled());
     EXPECT_TRUE(strokeView->findChild<QCheckBox *>(QStringLiteral("mStrokeCheckbox"))->isEnabled());
 
@@ -286,7 +286,7 @@ TEST_F(EditorPanelsAndEdits, TextTypedInTheTextPaneIsAChangeCloseAsksAbout)
     auto alphabet = add<GNPrintPagewrightAlphabet>(QRectF(50, 50, 300, 100));
     drag(mPage, QPointF(60, 60), QPointF(60, 60));
     ASSERT_FALSE(mWindow->document()->isModified());
-    auto *text = propertyPanes().propertyPane(QStringLiteral("PW_Alphabet_TextPane"))
+    auto *text = propertyPanes().propertyPane(QStringLiteral("PW_Alphabet_TextInspector"))
                      ->propertyPaneView()
                      ->findChild<QPlainTextEdit *>(QStringLiteral("mAlphabetTextTextField"));
     ASSERT_TRUE(text);
@@ -469,10 +469,10 @@ TEST_F(EditorPanelsAndEdits, AfterOpenAndNewTypingInGeometryChangesNoDocument)
     start();
     auto first = add<GNPrintPagewrightRectangle>(QRectF(100, 100, 120, 80));
     drag(mPage, QPointF(150, 140), QPointF(150, 140)); // selected, as the user clicks it
-    ASSERT_EQ(inspected().value(QStringLiteral("PW_BoundsPane")), first.get());
+    ASSERT_EQ(inspected().value(QStringLiteral("PW_BoundsInspector")), first.get());
     const QString layout = path("opened.gnly");
     writeOneFieldLayout(layout, QSizeF(612, 792), QRectF(50, 60, 70, 80));
-    QLineEdit *x = propertyPanes().propertyPane(QStringLiteral("PW_BoundsPane"))
+    QLineEdit *x = propertyPanes().propertyPane(QStringLiteral("PW_BoundsInspector"))
                        ->propertyPaneView()
                        ->findChild<QLineEdit *>(QStringLiteral("mHorPositionTextField"));
     ASSERT_TRUE(x);
@@ -656,7 +656,7 @@ TEST_F(EditorPanelsAndEdits, TheTextPaneFollowsTheWindowInFront)
     first->setTextText(QStringLiteral("first window"));
     mWindow->document()->markSaved();
     drag(mPage, QPointF(60, 60), QPointF(60, 60));
-    auto *text = propertyPanes().propertyPane(QStringLiteral("PW_Alphabet_TextPane"))
+    auto *text = propertyPanes().propertyPane(QStringLiteral("PW_Alphabet_TextInspector"))
                      ->propertyPaneView()
                      ->findChild<QPlainTextEdit *>(QStringLiteral("mAlphabetTextTextField"));
     ASSERT_TRUE(text);

@@ -22,12 +22,12 @@
 #include "TestSupport.h"
 
 #include "core/Sets/GNSetsManager.h"
-#include "editor/Panes/PW_ImagePane.h"
+#include "editor/Panes/PW_ImageInspector.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
-#include "layout/Fields/GNLayoutPictureQueue.h"
-#include "layout/Fields/GNLayoutPictureReader.h"
-#include "layout/Fields/GNPdfPictureProcess.h"
-#include "layout/Fields/GNPictureStore.h"
+#include "layout/Pictures/GNLayoutPictureQueue.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNPictureStore.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "platform/Coding/PropertyList.h"
@@ -1038,7 +1038,7 @@ protected:
         document.currentLayoutLayer()->selectLayoutField(field);
         document.undoManager()->removeAllActions();
         document.markSaved();
-        PW_ImagePane::sharedInstance().setFieldBeingInspected(field);
+        PW_ImageInspector::sharedInstance().setFieldBeingInspected(field);
         return field;
     }
     // Presses the image pane's Choose…, the open panel answered with file.
@@ -1079,7 +1079,7 @@ protected:
     template<class T>
     static T *paneOutlet(const char *name)
     {
-        auto *found = PW_ImagePane::sharedInstance().baseView()->findChild<T *>(QString::fromLatin1(name));
+        auto *found = PW_ImageInspector::sharedInstance().baseView()->findChild<T *>(QString::fromLatin1(name));
         EXPECT_TRUE(found) << name;
         return found;
     }
@@ -1120,7 +1120,7 @@ protected:
         Chosen chosen = chosenNow(*field);
         document->undoManager()->undo();
         chosen.undoneFrame = field->bounds().size();
-        PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
+        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
         return chosen;
     }
 };
@@ -1184,7 +1184,7 @@ TEST_F(ChosenPdfPictures, ThePictureIsReadWhileTheWindowAnswersThenLandsAsOneUnd
             EXPECT_EQ(field->bounds().size(), atOnce.undoneFrame);
             EXPECT_FALSE(document.undoManager()->canUndo());
         }
-        PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
+        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
         document.markSaved();
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1253,7 +1253,7 @@ TEST_F(ChosenPdfPictures, UndoChoosingAgainOrClosingWhileReadEndsTheHelper)
             EXPECT_EQ(started(), startedNow);
         }
         QTRY_VERIFY_WITH_TIMEOUT(::kill(first, 0) != 0, 60000);
-        PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
+        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
         if (window)
             window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1350,12 +1350,12 @@ protected:
         ChosenPicture chosen{chosenNow(*field), field->image(), field->bounds().size()};
         document->undoManager()->undo();
         chosen.chosen.undoneFrame = field->bounds().size();
-        PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
+        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
         return chosen;
     }
     void closeWindow(GNPrintPagewrightWindowController *window)
     {
-        PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
+        PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
         if (window) {
             window->document()->markSaved();
             window->close();

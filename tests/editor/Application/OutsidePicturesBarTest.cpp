@@ -13,7 +13,7 @@
 #include "TestSupport.h"
 
 #include "core/Sets/GNSetsManager.h"
-#include "editor/Panes/PW_ImagePane.h"
+#include "editor/Panes/PW_ImageInspector.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
@@ -242,7 +242,7 @@ TEST_F(OutsidePicturesBar, TheUsersOwnPictureOutlastsShowPicturesOnALayoutOf1100
         field->setBounds(QRectF(36, 36, 120, 80));
         document->currentLayoutLayer()->insertLayoutField(field, 0);
         document->currentLayoutLayer()->selectLayoutField(field);
-        PW_ImagePane &pane = PW_ImagePane::sharedInstance();
+        PW_ImageInspector &pane = PW_ImageInspector::sharedInstance();
         pane.setFieldBeingInspected(field);
         ScriptedUserInteraction answers;
         answers.answerChooseFiles({logo});

@@ -3,7 +3,7 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
-#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 

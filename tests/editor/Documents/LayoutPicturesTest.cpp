@@ -8,9 +8,9 @@
 #include "TestSupport.h"
 
 #include "core/Misc/Base64.h"
-#include "editor/Panes/PW_ImagePane.h"
-#include "layout/Fields/GNLayoutPictureReader.h"
-#include "layout/Fields/GNPictureStore.h"
+#include "editor/Panes/PW_ImageInspector.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNPictureStore.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
@@ -664,7 +664,7 @@ TEST_F(PicturesInLayouts, APictureChosenInThePaneFromAnotherFolderShowsAfterSave
     auto field = imageField(QRectF(36, 36, 120, 80));
     document->currentLayoutLayer()->insertLayoutField(field, 0);
     document->currentLayoutLayer()->selectLayoutField(field);
-    PW_ImagePane &pane = PW_ImagePane::sharedInstance();
+    PW_ImageInspector &pane = PW_ImageInspector::sharedInstance();
     pane.setFieldBeingInspected(field);
     ScriptedUserInteraction answers;
     answers.answerChooseFiles({chosen});

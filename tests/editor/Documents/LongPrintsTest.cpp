@@ -9,7 +9,7 @@
 #include "PdfPictureFixtures.h"
 #include "TestSupport.h"
 
-#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 

@@ -1,5 +1,5 @@
 #include "editor/Documents/GNPrintPagewrightDocument.h"
-#include "editor/Panes/PW_AlignmentPane.h"
+#include "editor/Panes/PW_AlignmentInspector.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
@@ -27,7 +27,7 @@ TEST(AlignmentPaneTest, ButtonsAlignTheSelectionThroughThePageView)
     layer->clearSelection();
     document->undoManager()->removeAllActions();
 
-    PW_AlignmentPane propertyPane;
+    PW_AlignmentInspector propertyPane;
     QWidget *panel = propertyPane.propertyPaneView();
     auto *left = panel->findChild<QPushButton *>("mHorizontalLeftAlignButton");
     ASSERT_NE(left, nullptr);

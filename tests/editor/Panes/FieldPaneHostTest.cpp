@@ -1,14 +1,14 @@
 #include "PaneTestSupport.h"
 
-#include "editor/Panes/PW_BorderedFontNamePane.h"
-#include "editor/Panes/PW_BoundsPane.h"
-#include "editor/Panes/PW_DecorativeFontNamePane.h"
+#include "editor/Panes/PW_BorderedFontNameInspector.h"
+#include "editor/Panes/PW_BoundsInspector.h"
+#include "editor/Panes/PW_DecorativeFontNameInspector.h"
 #include "editor/Panes/PW_FieldPaneHost.h"
-#include "editor/Panes/PW_FieldPaneNAView.h"
-#include "editor/Panes/PW_FillPane.h"
-#include "editor/Panes/PW_FolderPane.h"
-#include "editor/Panes/PW_FontNamePane.h"
-#include "editor/Panes/PW_SingleLinePane.h"
+#include "editor/Panes/PW_FieldInspectorNAView.h"
+#include "editor/Panes/PW_FillInspector.h"
+#include "editor/Panes/PW_FolderInspector.h"
+#include "editor/Panes/PW_FontNameInspector.h"
+#include "editor/Panes/PW_SingleLineInspector.h"
 #include "layout/Fields/GNPrintPagewrightCircle.h"
 #include "layout/Fields/GNPrintPagewrightFolder.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
@@ -28,18 +28,18 @@ TEST_F(FieldPaneHostTest, EmbedsThePaneOfTheSelectedKind)
 {
     PW_FieldPaneHost host;
     host.propertyPaneView();
-    EXPECT_EQ(host.embeddedPaneView(), PW_FieldPaneNAView::sharedInstance().baseView());
-    const auto na = PW_FieldPaneNAView::sharedInstance().baseView();
+    EXPECT_EQ(host.embeddedPaneView(), PW_FieldInspectorNAView::sharedInstance().baseView());
+    const auto na = PW_FieldInspectorNAView::sharedInstance().baseView();
     ASSERT_NE(na->findChild<QLabel *>("noteLabel"), nullptr);
     QLabel *note = na->findChild<QLabel *>("noteLabel");
     EXPECT_EQ(note->text(), "No field is selected.");
 
     const std::pair<std::shared_ptr<GNPrinterLayoutField>, QWidget *> cases[] = {
-        {addField<GNPrintPagewrightFontListWithAlphabetBordered>(), PW_BorderedFontNamePane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightFontListWithTextBlockBordered>(), PW_BorderedFontNamePane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightFontListWithTextSingleLine>(), PW_SingleLinePane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightFontListWithAlphabetDecorative>(), PW_DecorativeFontNamePane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightFolder>(), PW_FolderPane::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightFontListWithAlphabetBordered>(), PW_BorderedFontNameInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightFontListWithTextBlockBordered>(), PW_BorderedFontNameInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightFontListWithTextSingleLine>(), PW_SingleLineInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightFontListWithAlphabetDecorative>(), PW_DecorativeFontNameInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightFolder>(), PW_FolderInspector::sharedInstance().baseView()},
         {addField<GNPrintPagewrightFontList>(), na},
         {addField<GNPrintPagewrightCircle>(), na},
     };
@@ -61,7 +61,7 @@ TEST_F(FieldPaneHostTest, PanesEditTheirKindWithUndoAndIgnoreOtherKinds)
     host.propertyPaneView();
     auto bordered = addField<GNPrintPagewrightFontListWithAlphabetBordered>();
     select(bordered);
-    view = PW_BorderedFontNamePane::sharedInstance().baseView();
+    view = PW_BorderedFontNameInspector::sharedInstance().baseView();
     enter(edit("mStrokeLineWeightEditField"), "3");
     EXPECT_EQ(bordered->borderStrokeWidth(), 3);
     EXPECT_EQ(undo().undoActionName(), "Set Border Stroke Width");
@@ -75,7 +75,7 @@ TEST_F(FieldPaneHostTest, PanesEditTheirKindWithUndoAndIgnoreOtherKinds)
 
     auto singleLine = addField<GNPrintPagewrightFontListWithTextSingleLine>();
     select(singleLine);
-    view = PW_SingleLinePane::sharedInstance().baseView();
+    view = PW_SingleLineInspector::sharedInstance().baseView();
     spin("mNameColumnWidthStepper")->stepUp();
     EXPECT_EQ(edit("mNameColumnWidthTextField")->text(), QString::number(singleLine->fontNameColumnWidth()));
     EXPECT_EQ(undo().undoActionName(), "Set Name Column Width");
@@ -84,7 +84,7 @@ TEST_F(FieldPaneHostTest, PanesEditTheirKindWithUndoAndIgnoreOtherKinds)
 
     auto decorative = addField<GNPrintPagewrightFontListWithAlphabetDecorative>();
     select(decorative);
-    view = PW_DecorativeFontNamePane::sharedInstance().baseView();
+    view = PW_DecorativeFontNameInspector::sharedInstance().baseView();
     EXPECT_EQ(popup("mLineHorizontalAlignmentPopup")->itemText(2), "Right");
     EXPECT_EQ(popup("mLineHorizontalAlignmentPopup")->currentIndex(), decorative->horizontalLineAlignment());
     choose(popup("mLineHorizontalAlignmentPopup"), 0);
@@ -93,8 +93,8 @@ TEST_F(FieldPaneHostTest, PanesEditTheirKindWithUndoAndIgnoreOtherKinds)
 
     // The bordered pane still holds its field while hidden, and refreshes
     // from it; a change of another field leaves its controls alone.
-    view = PW_BorderedFontNamePane::sharedInstance().baseView();
-    EXPECT_EQ(PW_BorderedFontNamePane::sharedInstance().fieldBeingInspected(), bordered);
+    view = PW_BorderedFontNameInspector::sharedInstance().baseView();
+    EXPECT_EQ(PW_BorderedFontNameInspector::sharedInstance().fieldBeingInspected(), bordered);
     bordered->setBorderStrokeWidth(5);
     EXPECT_EQ(edit("mStrokeLineWeightEditField")->text(), "5");
     decorative->setVerticalLineAlignment(0);
@@ -105,18 +105,18 @@ TEST_F(FieldPaneHostTest, AFieldFreedWhileShownIsNeverTouched)
 {
     PW_FieldPaneHost host;
     host.propertyPaneView();
-    PW_BoundsPane bounds;
+    PW_BoundsInspector bounds;
     bounds.propertyPaneView();
-    PW_FillPane fill;
+    PW_FillInspector fill;
     fill.propertyPaneView();
-    PW_FontNamePane fontName;
+    PW_FontNameInspector fontName;
     fontName.propertyPaneView();
     auto weak = std::weak_ptr<GNPrinterLayoutField>();
     {
         auto bordered = addField<GNPrintPagewrightFontListWithAlphabetBordered>();
         weak = bordered;
         select(bordered);
-        ASSERT_EQ(PW_BorderedFontNamePane::sharedInstance().fieldBeingInspected(), bordered);
+        ASSERT_EQ(PW_BorderedFontNameInspector::sharedInstance().fieldBeingInspected(), bordered);
         // Deleted, and the undo step that kept it dropped (its document closed).
         layer->removeLayoutField(bordered);
         undo().removeAllActions();
@@ -125,12 +125,12 @@ TEST_F(FieldPaneHostTest, AFieldFreedWhileShownIsNeverTouched)
     // Every pane and the hidden pane refresh from what they hold.
     auto other = addField<GNPrintPagewrightCircle>();
     other->setTopMargin(4, true);
-    PW_BorderedFontNamePane::sharedInstance().updatePaneUI();
+    PW_BorderedFontNameInspector::sharedInstance().updateInspectorUI();
     bounds.inspectObjects();
-    fill.updatePaneUI();
-    fontName.updatePaneUI();
-    EXPECT_EQ(PW_BorderedFontNamePane::sharedInstance().fieldBeingInspected(), nullptr);
-    view = PW_BorderedFontNamePane::sharedInstance().baseView();
+    fill.updateInspectorUI();
+    fontName.updateInspectorUI();
+    EXPECT_EQ(PW_BorderedFontNameInspector::sharedInstance().fieldBeingInspected(), nullptr);
+    view = PW_BorderedFontNameInspector::sharedInstance().baseView();
     enter(edit("mStrokeLineWeightEditField"), "7"); // an action with the field gone does nothing
     EXPECT_EQ(undo().undoCount(), 1);
 }

@@ -1,7 +1,7 @@
 #include "PaneTestSupport.h"
 
-#include "editor/Panes/PW_FillPane.h"
-#include "editor/Panes/PW_StrokePane.h"
+#include "editor/Panes/PW_FillInspector.h"
+#include "editor/Panes/PW_StrokeInspector.h"
 #include "layout/Fields/GNPrintPagewrightCircle.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
 #include "platform/Interface/UserInteraction.h"
@@ -25,8 +25,8 @@ protected:
     }
     QWidget *fillView = nullptr;
     QWidget *strokeView = nullptr;
-    PW_FillPane fill;
-    PW_StrokePane stroke;
+    PW_FillInspector fill;
+    PW_StrokeInspector stroke;
 };
 
 TEST_F(FillStrokePanesTest, TickingAndUntickingTheFill)

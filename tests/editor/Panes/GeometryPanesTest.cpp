@@ -1,8 +1,8 @@
 #include "PaneTestSupport.h"
 
-#include "editor/Panes/PW_BoundsPane.h"
-#include "editor/Panes/PW_ColumnsPane.h"
-#include "editor/Panes/PW_MarginsPane.h"
+#include "editor/Panes/PW_BoundsInspector.h"
+#include "editor/Panes/PW_ColumnsInspector.h"
+#include "editor/Panes/PW_MarginsInspector.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayerGuide.h"
@@ -21,7 +21,7 @@ using GeometryPanesTest = PaneTest;
 
 TEST_F(GeometryPanesTest, BoundsFollowTheSelectionAndEditThroughTheSetters)
 {
-    PW_BoundsPane propertyPane;
+    PW_BoundsInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto field = addField(QRectF(10, 20, 100, 50));
     select(field);
@@ -63,7 +63,7 @@ TEST_F(GeometryPanesTest, BoundsFollowTheSelectionAndEditThroughTheSetters)
 
 TEST_F(GeometryPanesTest, TheLargestBoundsThePaneTakesSurviveASaveAndOpeningAgain)
 {
-    PW_BoundsPane propertyPane;
+    PW_BoundsInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto field = addField();
     select(field);
@@ -98,7 +98,7 @@ TEST_F(GeometryPanesTest, TheLargestBoundsThePaneTakesSurviveASaveAndOpeningAgai
 
 TEST_F(GeometryPanesTest, BoundsShowAGuideBeingDraggedUntilTheDragEnds)
 {
-    PW_BoundsPane propertyPane;
+    PW_BoundsInspector propertyPane;
     view = propertyPane.propertyPaneView();
     deselectAll();
     auto guide = std::make_shared<GNPrinterLayoutLayerGuide>();
@@ -119,7 +119,7 @@ TEST_F(GeometryPanesTest, BoundsShowAGuideBeingDraggedUntilTheDragEnds)
 
 TEST_F(GeometryPanesTest, MarginsCopyTheValueToTheStepperAndNameTheSide)
 {
-    PW_MarginsPane propertyPane;
+    PW_MarginsInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto field = addField();
     select(field);
@@ -138,7 +138,7 @@ TEST_F(GeometryPanesTest, MarginsCopyTheValueToTheStepperAndNameTheSide)
 
 TEST_F(GeometryPanesTest, ColumnsNameTheirOwnUndoAndDimForKindsWithoutColumns)
 {
-    PW_ColumnsPane propertyPane;
+    PW_ColumnsInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto list = addField<GNPrintPagewrightFontList>();
     select(list);
@@ -166,7 +166,7 @@ TEST_F(GeometryPanesTest, ColumnsNameTheirOwnUndoAndDimForKindsWithoutColumns)
 
 TEST_F(GeometryPanesTest, TheFrameworkRequestShowsTheSelectedFieldOnlyAndTheViewIsMadeOnce)
 {
-    PW_MarginsPane propertyPane;
+    PW_MarginsInspector propertyPane;
     view = propertyPane.propertyPaneView();
     EXPECT_EQ(propertyPane.propertyPaneView(), view);
     auto field = addField();
@@ -187,7 +187,7 @@ TEST_F(GeometryPanesTest, TheFrameworkRequestShowsTheSelectedFieldOnlyAndTheView
 
 TEST_F(GeometryPanesTest, AValueTypedPastItsBoundShowsAsItWasHeld)
 {
-    PW_BoundsPane propertyPane;
+    PW_BoundsInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto field = addField(QRectF(0, 0, GNLayoutLimits::kMaxFieldSide, 100));
     select(field);
@@ -221,7 +221,7 @@ TEST_F(GeometryPanesTest, AValueTypedPastItsBoundShowsAsItWasHeld)
 
 TEST_F(GeometryPanesTest, FieldsOfADocumentNotInFrontAreNeitherShownNorEdited)
 {
-    PW_BoundsPane propertyPane;
+    PW_BoundsInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto field = addField(QRectF(10, 20, 100, 50));
     select(field);
@@ -239,7 +239,7 @@ TEST_F(GeometryPanesTest, FieldsOfADocumentNotInFrontAreNeitherShownNorEdited)
     otherLayer->clearSelection();
     read->setBounds(QRectF(300, 300, 40, 40));
     other->undo.removeAllActions();
-    NotificationCenter::defaultCenter().postNotification(PW_PaneBase::kWindowDidBecomeMainNotification);
+    NotificationCenter::defaultCenter().postNotification(PW_InspectorBase::kWindowDidBecomeMainNotification);
     EXPECT_TRUE(dimmed(edit("mHorPositionTextField")));
 
     enter(edit("mHorPositionTextField"), "100");

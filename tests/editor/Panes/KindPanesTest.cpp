@@ -1,14 +1,14 @@
 #include "PaneTestSupport.h"
 
-#include "editor/Panes/PW_CharGridPane.h"
+#include "editor/Panes/PW_CharGridInspector.h"
 #include "editor/Panes/PW_FieldPaneHost.h"
-#include "editor/Panes/PW_FontInfoPane.h"
-#include "editor/Panes/PW_FontSizesPane.h"
-#include "editor/Panes/PW_ImagePane.h"
-#include "editor/Panes/PW_RoundRectanglePane.h"
-#include "editor/Panes/PW_SizeAndSamplePane.h"
-#include "editor/Panes/PW_TextPane.h"
-#include "editor/Panes/PW_WaterfallPane.h"
+#include "editor/Panes/PW_FontInfoInspector.h"
+#include "editor/Panes/PW_FontSizesInspector.h"
+#include "editor/Panes/PW_ImageInspector.h"
+#include "editor/Panes/PW_RoundRectangleInspector.h"
+#include "editor/Panes/PW_SizeAndSampleInspector.h"
+#include "editor/Panes/PW_TextInspector.h"
+#include "editor/Panes/PW_WaterfallInspector.h"
 #include "layout/Fields/GNPrintPagewrightCharGrid.h"
 #include "layout/Fields/GNPrintPagewrightFontInfo.h"
 #include "layout/Fields/GNPrintPagewrightFontSizes.h"
@@ -44,14 +44,14 @@ protected:
 TEST_F(KindPanesTest, TheHostShowsThePaneOfEachNewKind)
 {
     const std::pair<std::shared_ptr<GNPrinterLayoutField>, QWidget *> cases[] = {
-        {addField<GNPrintPagewrightWaterfall>(), PW_WaterfallPane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightSizeAndSample>(), PW_SizeAndSamplePane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightImage>(), PW_ImagePane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightRoundRectangle>(), PW_RoundRectanglePane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightTextBlock>(), PW_TextPane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightCharGrid>(), PW_CharGridPane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightFontInfo>(), PW_FontInfoPane::sharedInstance().baseView()},
-        {addField<GNPrintPagewrightFontSizes>(), PW_FontSizesPane::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightWaterfall>(), PW_WaterfallInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightSizeAndSample>(), PW_SizeAndSampleInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightImage>(), PW_ImageInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightRoundRectangle>(), PW_RoundRectangleInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightTextBlock>(), PW_TextInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightCharGrid>(), PW_CharGridInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightFontInfo>(), PW_FontInfoInspector::sharedInstance().baseView()},
+        {addField<GNPrintPagewrightFontSizes>(), PW_FontSizesInspector::sharedInstance().baseView()},
     };
     for (const auto &[field, pane] : cases) {
         select(field);
@@ -65,7 +65,7 @@ TEST_F(KindPanesTest, WaterfallSizesAlignmentAndTheLabelBox)
 {
     auto waterfall = addField<GNPrintPagewrightWaterfall>();
     select(waterfall);
-    view = PW_WaterfallPane::sharedInstance().baseView();
+    view = PW_WaterfallInspector::sharedInstance().baseView();
     for (int size : GNPrintPagewrightWaterfall::kSizes)
         EXPECT_EQ(outlet<QCheckBox>(view, QStringLiteral("m%1PointCheckbutton").arg(size).toLatin1().constData())->checkState(),
                   Qt::Checked);
@@ -86,7 +86,7 @@ TEST_F(KindPanesTest, WaterfallSizesAlignmentAndTheLabelBox)
 
     auto sample = addField<GNPrintPagewrightSizeAndSample>();
     select(sample);
-    view = PW_SizeAndSamplePane::sharedInstance().baseView();
+    view = PW_SizeAndSampleInspector::sharedInstance().baseView();
     EXPECT_EQ(popup("mVerticalAlignmentPopup")->currentText(), "Middle");
     choose(popup("mVerticalAlignmentPopup"), 0);
     EXPECT_EQ(sample->verticalAlignment(), 0);
@@ -102,7 +102,7 @@ TEST_F(KindPanesTest, PictureFileScalingAndRotation)
 
     auto image = addField<GNPrintPagewrightImage>(QRectF(0, 0, 200, 200));
     select(image);
-    view = PW_ImagePane::sharedInstance().baseView();
+    view = PW_ImageInspector::sharedInstance().baseView();
     ScriptedUserInteraction answers;
     answers.answerChooseFiles({path});
     auto *previous = UserInteraction::setCurrent(&answers);
@@ -124,8 +124,8 @@ TEST_F(KindPanesTest, PictureFileScalingAndRotation)
     EXPECT_TRUE(image->flippedHorizontally());
 
     deselectAll();
-    PW_ImagePane::sharedInstance().setFieldBeingInspected(nullptr);
-    PW_ImagePane::sharedInstance().updatePaneUI();
+    PW_ImageInspector::sharedInstance().setFieldBeingInspected(nullptr);
+    PW_ImageInspector::sharedInstance().updateInspectorUI();
     EXPECT_TRUE(dimmed(edit("mRotationTextField")));
     EXPECT_EQ(outlet<QLabel>(view, "mImageNameLabel")->text(), "swatch.png");
 }
@@ -139,7 +139,7 @@ TEST_F(KindPanesTest, ThePicturePaneSaysWhyAPictureIsNotShown)
 
     auto image = addField<GNPrintPagewrightImage>(QRectF(0, 0, 200, 200));
     select(image);
-    view = PW_ImagePane::sharedInstance().baseView();
+    view = PW_ImageInspector::sharedInstance().baseView();
     auto *problem = outlet<QLabel>(view, "mImageProblemLabel");
     const struct
     {
@@ -181,17 +181,17 @@ TEST_F(KindPanesTest, RoundedCornersAndTextBlocks)
 {
     auto rounded = addField<GNPrintPagewrightRoundRectangle>();
     select(rounded);
-    view = PW_RoundRectanglePane::sharedInstance().baseView();
+    view = PW_RoundRectangleInspector::sharedInstance().baseView();
     enter(edit("mRadiusTextField"), "7.5");
     EXPECT_EQ(rounded->radius(), 7.5f);
     EXPECT_DOUBLE_EQ(static_cast<QDoubleSpinBox *>(spin("mRadiusStepper"))->value(), 7.5);
 
     auto block = addField<GNPrintPagewrightTextBlock>();
     select(block);
-    view = PW_TextPane::sharedInstance().baseView();
+    view = PW_TextInspector::sharedInstance().baseView();
     const int steps = undo().undoCount();
     button("mFillWithDummyTextButton")->click();
-    EXPECT_EQ(block->textText(), PW_TextPane::dummyParagraphText());
+    EXPECT_EQ(block->textText(), PW_TextInspector::dummyParagraphText());
     EXPECT_FALSE(block->textText().isEmpty());
     EXPECT_EQ(undo().undoCount(), steps); // the text is not undoable
 
@@ -202,12 +202,12 @@ TEST_F(KindPanesTest, RoundedCornersAndTextBlocks)
     EXPECT_TRUE(button("mFontPanelButton")->isEnabled());
     button("mFontPanelButton")->click();
     FontPanel &panel = FontPanel::sharedFontPanel();
-    ASSERT_TRUE(panel.isTarget(&PW_TextPane::sharedInstance()));
+    ASSERT_TRUE(panel.isTarget(&PW_TextInspector::sharedInstance()));
     panel.chooseFont(FontPanel::fontForPostScriptName("NimbusSans-Bold", 14.6));
     EXPECT_EQ(block->textFieldFont(), "NimbusSans-Bold");
     EXPECT_EQ(block->textFontSize(), 14);
     EXPECT_EQ(outlet<QLabel>(view, "mFontFontInfoLabel")->text(), "NimbusSans-Bold 14");
-    panel.releaseTarget(&PW_TextPane::sharedInstance());
+    panel.releaseTarget(&PW_TextInspector::sharedInstance());
     if (panel.dialog())
         panel.dialog()->hide();
 }
@@ -216,7 +216,7 @@ TEST_F(KindPanesTest, CharacterGridFontInfoAndFontSizes)
 {
     auto grid = addField<GNPrintPagewrightCharGrid>();
     select(grid);
-    view = PW_CharGridPane::sharedInstance().baseView();
+    view = PW_CharGridInspector::sharedInstance().baseView();
     const int rows = grid->rows();
     spin("mNumberRowsStepper")->stepUp();
     EXPECT_EQ(grid->rows(), rows + 1);
@@ -233,21 +233,21 @@ TEST_F(KindPanesTest, CharacterGridFontInfoAndFontSizes)
 
     auto info = addField<GNPrintPagewrightFontInfo>();
     select(info);
-    view = PW_FontInfoPane::sharedInstance().baseView();
+    view = PW_FontInfoInspector::sharedInstance().baseView();
     const bool shown = info->showCopyright();
     check("mCopyrightCheckBox")->click();
     EXPECT_EQ(info->showCopyright(), !shown);
     spin("mCaptionColumnWidthStepper")->stepUp();
     EXPECT_EQ(edit("mCaptionColumnWidthTextField")->text(), QString::number(info->captionColumnWidth()));
     // With no field every box is mixed and dimmed.
-    PW_FontInfoPane::sharedInstance().setFieldBeingInspected(nullptr);
-    PW_FontInfoPane::sharedInstance().updatePaneUI();
+    PW_FontInfoInspector::sharedInstance().setFieldBeingInspected(nullptr);
+    PW_FontInfoInspector::sharedInstance().updateInspectorUI();
     EXPECT_EQ(check("mVersionCheckBox")->checkState(), Qt::PartiallyChecked);
     EXPECT_FALSE(check("mVersionCheckBox")->isEnabled());
 
     auto sizes = addField<GNPrintPagewrightFontSizes>();
     select(sizes);
-    view = PW_FontSizesPane::sharedInstance().baseView();
+    view = PW_FontSizesInspector::sharedInstance().baseView();
     EXPECT_EQ(popup("mVerticalAlignmentPopup")->count(), 3);
     choose(popup("mVerticalAlignmentPopup"), 2);
     EXPECT_EQ(sizes->verticalAlignment(), 2);
@@ -263,7 +263,7 @@ TEST_F(KindPanesTest, ACharacterGridFromFirstCode65StartsAtA)
 {
     auto grid = addField<GNPrintPagewrightCharGrid>();
     select(grid);
-    view = PW_CharGridPane::sharedInstance().baseView();
+    view = PW_CharGridInspector::sharedInstance().baseView();
     EXPECT_EQ(outlet<QLabel>(view, "mStartCharTextFieldLabel")->text(), "First code");
     EXPECT_EQ(edit("mStartCharTextField")->text(), "1"); // a new grid starts at code 1
     enter(edit("mStartCharTextField"), "65");
@@ -292,10 +292,10 @@ TEST_F(KindPanesTest, AValueHeldToABoundShowsAsHeld)
         const char *typed;
         const char *shown;
     } cases[] = {
-        {image, PW_ImagePane::sharedInstance().baseView(), "mRotationTextField", "mRotationStepper", "0", "99999", "0"},
-        {image, PW_ImagePane::sharedInstance().baseView(), "mRotationTextField", "mRotationStepper", "90", "99999", "0"},
-        {grid, PW_CharGridPane::sharedInstance().baseView(), "mStartCharTextField", "mStartCharStepper", "1", "0", "1"},
-        {grid, PW_CharGridPane::sharedInstance().baseView(), "mStartCharTextField", "mStartCharStepper", "65", "-5", "1"},
+        {image, PW_ImageInspector::sharedInstance().baseView(), "mRotationTextField", "mRotationStepper", "0", "99999", "0"},
+        {image, PW_ImageInspector::sharedInstance().baseView(), "mRotationTextField", "mRotationStepper", "90", "99999", "0"},
+        {grid, PW_CharGridInspector::sharedInstance().baseView(), "mStartCharTextField", "mStartCharStepper", "1", "0", "1"},
+        {grid, PW_CharGridInspector::sharedInstance().baseView(), "mStartCharTextField", "mStartCharStepper", "65", "-5", "1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.textField) + " " + c.before + " then " + c.typed);

@@ -1,7 +1,7 @@
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Panes/GNLayerFlagsCell.h"
 #include "editor/Panes/GNPrintLayoutEditLayerInfoController.h"
-#include "editor/Panes/PW_LayersPane.h"
+#include "editor/Panes/PW_LayersInspector.h"
 #include "editor/Panes/PW_LayersTableModel.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
@@ -81,7 +81,7 @@ protected:
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
-    PW_LayersPane propertyPane;
+    PW_LayersInspector propertyPane;
     std::shared_ptr<GNPrintPagewrightDocument> document;
     QWidget *view = nullptr;
     QTableView *table = nullptr;
@@ -221,7 +221,7 @@ TEST_F(LayersPaneTest, WithoutADocumentTheTableIsEmptyAndTheButtonsDoNothing)
 {
     document.reset();
     GNSelectedLayoutFieldManager::defaultManager().reset();
-    propertyPane.updatePaneUI();
+    propertyPane.updateInspectorUI();
     EXPECT_EQ(propertyPane.model()->rowCount(), 0);
     propertyPane.addLayer();
     propertyPane.deleteLayer();

@@ -1,6 +1,6 @@
-#include "editor/Panes/PW_BoundsPane.h"
-#include "editor/Panes/PW_FieldPaneNAView.h"
-#include "editor/Panes/PW_Panes.h"
+#include "editor/Panes/PW_BoundsInspector.h"
+#include "editor/Panes/PW_FieldInspectorNAView.h"
+#include "editor/Panes/PW_Inspectors.h"
 #include "platform/Interface/PaneDeclaration.h"
 #include "platform/Interface/PanePanelController.h"
 #include "platform/Coding/PropertyList.h"
@@ -23,38 +23,38 @@ QVariantMap declaration(const QString &className, const QString &group, int orde
 
 TEST(PanePanelsTest, TheEditorDeclaresEveryPaneOnceInItsPanels)
 {
-    PW_Panes::initializeResources();
+    PW_Inspectors::initializeResources();
     QString error;
-    const auto declarations = PaneDeclaration::listFromFile(PW_Panes::kDeclarationsPath, &error);
+    const auto declarations = PaneDeclaration::listFromFile(PW_Inspectors::kDeclarationsPath, &error);
     ASSERT_EQ(declarations.size(), 11) << error.toStdString();
     QStringList classes;
     for (const auto &entry : declarations) {
         classes.append(entry.className);
-        EXPECT_NE(PW_Panes::makePane(entry.className), nullptr) << entry.className.toStdString();
+        EXPECT_NE(PW_Inspectors::makePane(entry.className), nullptr) << entry.className.toStdString();
         EXPECT_FALSE(entry.displayName.isEmpty());
     }
     classes.sort();
-    QStringList known = PW_Panes::propertyPaneClassNames();
+    QStringList known = PW_Inspectors::propertyPaneClassNames();
     known.sort();
     EXPECT_EQ(classes, known);
     EXPECT_EQ(declarations.first().displayName, "Bounds");
     EXPECT_EQ(declarations.first().shortcut, QKeySequence("Ctrl+Alt+1"));
-    EXPECT_EQ(PW_Panes::makePane("QWidget"), nullptr);
+    EXPECT_EQ(PW_Inspectors::makePane("QWidget"), nullptr);
 }
 
 TEST(PanePanelsTest, PanelsGroupInOrderSkipUnknownClassesAndRememberTheirState)
 {
-    const QVariantList plist{declaration("PW_MarginsPane", "Geometry", 1),
-                             declaration("PW_BoundsPane", "Geometry", 0),
+    const QVariantList plist{declaration("PW_MarginsInspector", "Geometry", 1),
+                             declaration("PW_BoundsInspector", "Geometry", 0),
                              declaration("NoSuchPane", "Geometry", 2),
-                             declaration("PW_FillPane", "Paint", 0, "Hidden"),
+                             declaration("PW_FillInspector", "Paint", 0, "Hidden"),
                              QVariant(QStringLiteral("not a dictionary"))};
     const auto declarations = PaneDeclaration::listFromPropertyList(plist);
     ASSERT_EQ(declarations.size(), 4);
     const QString key = QStringLiteral("TestPanePanels");
     QRect savedFrame;
     {
-        PanePanelController panels(declarations, &PW_Panes::makePane, key);
+        PanePanelController panels(declarations, &PW_Inspectors::makePane, key);
         EXPECT_EQ(panels.groups(), QStringList({"Geometry", "Paint"}));
         EXPECT_EQ(panels.propertyPane("NoSuchPane"), nullptr);
         panels.showPanels();
@@ -63,12 +63,12 @@ TEST(PanePanelsTest, PanelsGroupInOrderSkipUnknownClassesAndRememberTheirState)
         EXPECT_TRUE(geometry->isVisible());
         EXPECT_FALSE(panels.panel("Paint")->isVisible());
         // Sections in their order: bounds above margins.
-        QWidget *bounds = panels.propertyPane("PW_BoundsPane")->propertyPaneView();
-        QWidget *margins = panels.propertyPane("PW_MarginsPane")->propertyPaneView();
+        QWidget *bounds = panels.propertyPane("PW_BoundsInspector")->propertyPaneView();
+        QWidget *margins = panels.propertyPane("PW_MarginsInspector")->propertyPaneView();
         EXPECT_EQ(bounds->parentWidget(), geometry);
         EXPECT_LT(geometry->layout()->indexOf(bounds), geometry->layout()->indexOf(margins));
 
-        panels.sectionHeader("PW_MarginsPane")->setChecked(false);
+        panels.sectionHeader("PW_MarginsInspector")->setChecked(false);
         EXPECT_FALSE(margins->isVisible());
         panels.togglePanel("Paint");
         EXPECT_TRUE(panels.panel("Paint")->isVisible());
@@ -77,11 +77,11 @@ TEST(PanePanelsTest, PanelsGroupInOrderSkipUnknownClassesAndRememberTheirState)
         panels.savePanelGroups();
     }
     UserDefaults::resetStandardUserDefaults();
-    PanePanelController again(declarations, &PW_Panes::makePane, key);
+    PanePanelController again(declarations, &PW_Inspectors::makePane, key);
     again.showPanels();
     EXPECT_TRUE(again.panel("Paint")->isVisible());
-    EXPECT_FALSE(again.sectionHeader("PW_MarginsPane")->isChecked());
-    EXPECT_TRUE(again.sectionHeader("PW_BoundsPane")->isChecked());
+    EXPECT_FALSE(again.sectionHeader("PW_MarginsInspector")->isChecked());
+    EXPECT_TRUE(again.sectionHeader("PW_BoundsInspector")->isChecked());
     EXPECT_EQ(again.panel("Geometry")->geometry().topLeft(), savedFrame.topLeft());
 }
 
@@ -90,11 +90,11 @@ TEST(PanePanelsTest, ClosingThePanelsLeavesTheSharedPanesWhole)
     {
         PanePanelController panels(
             PaneDeclaration::listFromPropertyList(QVariantList{declaration("PW_FieldPaneHost", "Field", 0)}),
-            &PW_Panes::makePane, QStringLiteral("TestFieldPanel"));
+            &PW_Inspectors::makePane, QStringLiteral("TestFieldPanel"));
         panels.showPanels();
-        ASSERT_EQ(PW_FieldPaneNAView::sharedInstance().baseView()->window(), panels.panel("Field"));
+        ASSERT_EQ(PW_FieldInspectorNAView::sharedInstance().baseView()->window(), panels.panel("Field"));
     }
-    QWidget *pane = PW_FieldPaneNAView::sharedInstance().baseView();
+    QWidget *pane = PW_FieldInspectorNAView::sharedInstance().baseView();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->parentWidget(), nullptr);
 }

@@ -1,8 +1,8 @@
 #include "PaneTestSupport.h"
 
-#include "editor/Panes/PW_Alphabet_TextPane.h"
-#include "editor/Panes/PW_FontPane.h"
-#include "editor/Panes/PW_FontNamePane.h"
+#include "editor/Panes/PW_Alphabet_TextInspector.h"
+#include "editor/Panes/PW_FontInspector.h"
+#include "editor/Panes/PW_FontNameInspector.h"
 #include "layout/Fields/GNPrintPagewrightAlphabet.h"
 #include "layout/Fields/GNPrintPagewrightCircle.h"
 #include "layout/Fields/GNPrintPagewrightFontList.h"
@@ -21,7 +21,7 @@ using TextPanesTest = PaneTest;
 
 TEST_F(TextPanesTest, SampleTextAndItsStyle)
 {
-    PW_Alphabet_TextPane propertyPane;
+    PW_Alphabet_TextInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto field = addField<GNPrintPagewrightFontNameWithAlphabet>();
     select(field);
@@ -68,7 +68,7 @@ TEST_F(TextPanesTest, SampleTextAndItsStyle)
 
 TEST_F(TextPanesTest, TextTypedPastTheLongestIsPutBackAsTheLayoutHoldsIt)
 {
-    PW_Alphabet_TextPane propertyPane;
+    PW_Alphabet_TextInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto field = addField<GNPrintPagewrightFontNameWithAlphabet>();
     const QString longest(GNLayoutLimits::kMaxTextLength, QLatin1Char('a'));
@@ -95,7 +95,7 @@ TEST_F(TextPanesTest, TextTypedPastTheLongestIsPutBackAsTheLayoutHoldsIt)
 // selection by no more than it takes goes in.
 TEST_F(TextPanesTest, KeysPastTheLongestAreHeldBackBeforeTheViewIsEdited)
 {
-    PW_Alphabet_TextPane propertyPane;
+    PW_Alphabet_TextInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto field = addField<GNPrintPagewrightFontNameWithAlphabet>();
     QString longest(GNLayoutLimits::kMaxTextLength, QLatin1Char('a'));
@@ -131,7 +131,7 @@ TEST_F(TextPanesTest, KeysPastTheLongestAreHeldBackBeforeTheViewIsEdited)
 
 TEST_F(TextPanesTest, FontNameOptionsAndAllFaces)
 {
-    PW_FontNamePane propertyPane;
+    PW_FontNameInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto list = addField<GNPrintPagewrightFontList>();
     select(list);
@@ -156,7 +156,7 @@ TEST_F(TextPanesTest, FontNameOptionsAndAllFaces)
 
 TEST_F(TextPanesTest, FontOfTheNameAndTheFontPanelsOneTarget)
 {
-    PW_FontPane propertyPane;
+    PW_FontInspector propertyPane;
     view = propertyPane.propertyPaneView();
     auto list = addField<GNPrintPagewrightFontList>();
     list->setFontNameInActualFace(false);

@@ -7,7 +7,7 @@
 #include "../../support/TestSupport.h"
 #include "PageWindowTestSupport.h"
 
-#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "platform/Coding/PropertyList.h"
 #include "platform/Interface/ScriptedUserInteraction.h"

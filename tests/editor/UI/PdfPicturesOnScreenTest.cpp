@@ -7,8 +7,8 @@
 #include "PageWindowTestSupport.h"
 #include "PdfPictureFixtures.h"
 
-#include "layout/Fields/GNLayoutPictureReader.h"
-#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "FieldsOnPaperFixture.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Sets/GNSetsManager.h"
-#include "layout/Fields/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrintPagewrightFontType.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrintPagewrightLine.h"

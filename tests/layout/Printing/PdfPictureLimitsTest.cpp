@@ -8,8 +8,8 @@
 #include "PdfPictureFixtures.h"
 #include "PictureFixtures.h"
 #include "ResidentPeak.h"
-#include "layout/Fields/GNLayoutPictureReader.h"
-#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"

@@ -1,0 +1,1196 @@
+#include "layout/Pictures/GNPdfPictureProcess.h"
+
+#include "platform/Foundation/LongWork.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+#include <QtDebug>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <fcntl.h>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+thread_local GNPdfPictureProcess::PictureTotal *tTotal = nullptr;
+thread_local std::shared_ptr<GNPdfPictureProcess::ScreenTotal> tScreenTotal;
+std::atomic<int> gRunning{0};
+std::atomic<int> gHelperCpuSeconds{GNPdfPictureProcess::kHelperCpuSeconds};
+// How long a helper may take no processor time; 0 for kHelperIdleSeconds.
+std::atomic<int> gHelperIdleSeconds{0};
+// While the drawing for the screen of a helper that ended for what became
+// of it is answered: not the picture's refusal.
+thread_local bool tAnsweringHelperEnded = false;
+std::atomic<quint64> gDrawingsStarted{0};
+std::optional<QString> gHelperFolder;
+
+// What the helper writes on its standard error (poppler's complaints about
+// a file) is kept only this much, its last lines.
+constexpr qsizetype kMaxErrorText = 4096;
+
+// What a helper's start (the process, Qt and poppler loaded, its input
+// read) may take beyond its picture's limit before RLIMIT_CPU ends it: a
+// start takes well under a second even on a machine whose every core is
+// busy.
+constexpr int kHelperStartCpuSeconds = 3;
+
+// The helper's exit codes when it stops itself past its processor time or
+// out of memory.
+constexpr int kHelperExitMemory = 3;
+constexpr int kHelperExitTime = 4;
+
+QString timeText(int seconds)
+{
+    return QStringLiteral("The PDF picture's page is too costly to draw: it takes more than %1 seconds of processor "
+                          "time.")
+        .arg(seconds);
+}
+
+QString memoryText()
+{
+    return QStringLiteral("The PDF picture's page is too costly to draw: it needs more than %L1 MB of memory.")
+        .arg(GNPdfPictureProcess::kHelperMemoryBytes >> 20);
+}
+
+QString secondsText(int seconds)
+{
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+QString noAnswerText(int seconds)
+{
+    return QStringLiteral("The PDF picture's helper did not answer within %1.").arg(secondsText(seconds));
+}
+
+QString idleText(int seconds)
+{
+    return QStringLiteral("The PDF picture's helper did not answer: it used no processor time for %1.")
+        .arg(secondsText(seconds));
+}
+
+QString stoppedFromOutsideText()
+{
+    return QStringLiteral("The PDF picture's helper was stopped from outside the program before it answered; the "
+                          "picture is drawn again when next needed.");
+}
+
+QString outOfMemoryText()
+{
+    return QStringLiteral("The PDF picture's helper ran out of memory: the system ended it as its memory ran short; "
+                          "the picture is drawn again when next needed.");
+}
+
+// The helper's environment: the program's, with the C library asked to back
+// the helper's large blocks (a drawing's pixels, several of them while it is
+// made and sent) with huge pages. Each page of fresh memory the helper first
+// touches costs it a fault, and on a busy machine a fault costs several
+// times what it does on an idle one: counted in small pages, a drawing's
+// own processor time grows with how busy the machine is.
+QProcessEnvironment helperEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = environment.value(QStringLiteral("GLIBC_TUNABLES"));
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       (tunables.isEmpty() ? QString() : tunables + QLatin1Char(':'))
+                           + QStringLiteral("glibc.malloc.hugetlb=1"));
+    return environment;
+}
+
+// How long a killed helper is waited for to end; one that does not (held in
+// the kernel by a hung file) is left behind.
+constexpr int kKillGraceMilliseconds = 400;
+// How often the helper drawing for the screen is looked at.
+constexpr int kWatchMilliseconds = 100;
+// A look at the helper further than this from the one before (less the
+// time this program waited for a processor) finds a program that was busy
+// elsewhere meanwhile, not reading the helper's answer: the helper may have
+// been held up writing it, so that stretch does not count as its own
+// idleness.
+constexpr qint64 kAttentiveMilliseconds = 1000;
+
+// How many processes the system has ended as its memory ran short; -1 when
+// it does not say.
+qint64 systemOutOfMemoryKills()
+{
+    const int fd = ::open("/proc/vmstat", O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return -1;
+    QByteArray text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while (text.size() < 65536 && (got = ::read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, got);
+    ::close(fd);
+    const qsizetype at = text.indexOf("\noom_kill ");
+    if (at < 0)
+        return -1;
+    bool ok = false;
+    const qint64 kills = text.mid(at + 10, 24).split('\n').value(0).toLongLong(&ok);
+    return ok ? kills : -1;
+}
+
+// A file of the kernel's accounts (under /proc), opened once and read
+// again from its start each time; it reads nothing once the task it tells
+// of has ended.
+class AccountFile
+{
+public:
+    AccountFile() = default;
+    AccountFile(const AccountFile &) = delete;
+    AccountFile &operator=(const AccountFile &) = delete;
+    ~AccountFile()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    void open(const QByteArray &file) { mFd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW); }
+    // Its text, ended by a 0, into text; false when nothing was read.
+    bool read(char *text, size_t size) const
+    {
+        if (mFd < 0 || size == 0)
+            return false;
+        const ssize_t got = ::pread(mFd, text, size - 1, 0);
+        if (got <= 0)
+            return false;
+        text[got] = 0;
+        return true;
+    }
+
+private:
+    int mFd = -1;
+};
+
+// One task's account kept by the kernel (/proc/.../schedstat: the time it
+// ran and the time it waited for a processor), opened once; the last one
+// taken is kept once the task has ended.
+class TaskAccount
+{
+public:
+    void open(const QByteArray &file)
+    {
+        mFile.open(file);
+        sample();
+        mQueuedAtStart = mQueued;
+    }
+    void sample()
+    {
+        char text[128];
+        if (!mFile.read(text, sizeof text))
+            return;
+        unsigned long long run = 0;
+        unsigned long long queued = 0;
+        if (std::sscanf(text, "%llu %llu", &run, &queued) == 2) {
+            mRun = run;
+            mQueued = queued;
+            mKnown = true;
+        }
+    }
+    // Since it was opened.
+    qint64 queuedMilliseconds() const { return qint64((mQueued - std::min(mQueued, mQueuedAtStart)) / 1000000); }
+    // The time it ran and waited for a processor together, in
+    // nanoseconds: grows while the task is runnable.
+    unsigned long long runnableNanoseconds() const { return mRun + mQueued; }
+    bool known() const { return mKnown; }
+    // -1 when not known.
+    qint64 runMilliseconds() const { return mKnown ? qint64(mRun / 1000000) : -1; }
+
+private:
+    AccountFile mFile;
+    unsigned long long mRun = 0;
+    unsigned long long mQueued = 0;
+    unsigned long long mQueuedAtStart = 0;
+    bool mKnown = false;
+};
+
+// A process's own account kept by the kernel (/proc/<pid>/stat: its state
+// and the processor time all its threads took), opened once; the last one
+// taken is kept once it has ended.
+class ProcessAccount
+{
+public:
+    void open(const QByteArray &file)
+    {
+        mFile.open(file);
+        sample();
+    }
+    void sample()
+    {
+        char text[1024];
+        if (!mFile.read(text, sizeof text))
+            return;
+        // The name, in parentheses, may hold anything: the fields follow
+        // its last parenthesis.
+        const char *const close = std::strrchr(text, ')');
+        if (!close)
+            return;
+        char state = 0;
+        unsigned long long user = 0;
+        unsigned long long system = 0;
+        if (std::sscanf(close + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &state, &user, &system)
+            == 3) {
+            mState = state;
+            mTicks = user + system;
+            mKnown = true;
+        }
+    }
+    bool known() const { return mKnown; }
+    // R while it runs or waits for a processor.
+    char state() const { return mState; }
+    // The processor time it took, in clock ticks.
+    unsigned long long ticks() const { return mTicks; }
+
+private:
+    AccountFile mFile;
+    char mState = 0;
+    unsigned long long mTicks = 0;
+    bool mKnown = false;
+};
+
+// What a helper does as it runs, looked at now and then: how long it has
+// gone without processor time (neither running nor waiting for a
+// processor) while the thread that reads its answer was there to read it,
+// the time it has taken so far less the time it, or that thread, waited for
+// a processor, and the processor time it took. Where the kernel keeps no
+// account of the helper it is never taken for idle.
+class AnswerClock
+{
+public:
+    void start(qint64 pid)
+    {
+        mClock.start();
+        if (pid > 0) {
+            const QByteArray folder = "/proc/" + QByteArray::number(pid);
+            mHelper.open(folder + "/schedstat");
+            mHelperProcess.open(folder + "/stat");
+        }
+        mReader.open("/proc/thread-self/schedstat");
+        mLastLook = 0;
+    }
+    void sample()
+    {
+        const unsigned long long runnable = mHelper.runnableNanoseconds();
+        const unsigned long long ticks = mHelperProcess.ticks();
+        const qint64 readerQueued = mReader.queuedMilliseconds();
+        mHelper.sample();
+        mHelperProcess.sample();
+        mReader.sample();
+        const qint64 now = mClock.elapsed();
+        // What of the time since the last look this thread had a processor
+        // for: it was either waiting for the helper's answer or busy
+        // elsewhere.
+        const qint64 present = std::max<qint64>(0, now - mLastLook - (mReader.queuedMilliseconds() - readerQueued));
+        mLastLook = now;
+        const bool known = mHelper.known() || mHelperProcess.known();
+        const bool idle = known && mHelper.runnableNanoseconds() == runnable && mHelperProcess.ticks() == ticks
+            && mHelperProcess.state() != 'R';
+        if (!idle)
+            mIdle = 0;
+        else if (present <= kAttentiveMilliseconds)
+            mIdle += present;
+    }
+    bool started() const { return mClock.isValid(); }
+    // How long the helper has gone without processor time, as far as this
+    // thread saw.
+    qint64 idleMilliseconds() const { return mIdle; }
+    qint64 waitedMilliseconds() const
+    {
+        return std::max<qint64>(0, mClock.elapsed() - mHelper.queuedMilliseconds() - mReader.queuedMilliseconds());
+    }
+    // -1 when not known.
+    qint64 cpuMilliseconds() const { return mHelper.runMilliseconds(); }
+
+private:
+    QElapsedTimer mClock;
+    TaskAccount mHelper;
+    ProcessAccount mHelperProcess;
+    TaskAccount mReader;
+    qint64 mLastLook = 0;
+    qint64 mIdle = 0;
+};
+
+// Lets a QProcess go: deleted now if its program has ended, else once it
+// ends (a helper the kernel holds past SIGKILL is not waited for).
+void letGo(QProcess *process)
+{
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    qWarning() << "PDF picture helper" << process->processId() << "did not end when killed: left behind";
+    process->setParent(nullptr);
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+}
+
+// One run of the helper: its answer read as it comes, the pixels of a
+// drawing straight into their picture.
+class HelperRun
+{
+public:
+    HelperRun(QStringList arguments, QSize pixels, std::shared_ptr<GNPdfPictureProcess::ScreenTotal> screen = {},
+              const void *picture = nullptr)
+        : mArguments(std::move(arguments))
+        , mPixels(pixels)
+        , mScreen(std::move(screen))
+        , mPicture(picture)
+    {
+    }
+
+    // Starts the helper with the PDF on its input; false (with the result
+    // set) when it cannot be started or the total is spent. Waiting for it
+    // to start ends when stopAsked says so.
+    bool start(QProcess &process, const QByteArray &pdf, const std::function<bool()> &stopAsked = {})
+    {
+        QString why;
+        const QString helper = GNPdfPictureProcess::helperPath(&why);
+        if (helper.isEmpty()) {
+            fail(why);
+            return false;
+        }
+        mOwnCpuSeconds = GNPdfPictureProcess::helperCpuSeconds();
+        mLimitMilliseconds = qint64(mOwnCpuSeconds) * 1000;
+        if (mScreen) {
+            // A document's drawing for the screen takes from the document's
+            // total (its drawer tells the total what it spent), but not
+            // what the drawings waiting after it keep; none starts with
+            // less than a second, so a flood of pictures does not start a
+            // helper each for ever smaller parts of what is left.
+            const qint64 mayTake = mScreen->millisecondsForNext();
+            if (mayTake < 1000) {
+                mResult.tooCostly = true;
+                mResult.pastTotal = true;
+                fail(mScreen->tooCostlyText());
+                return false;
+            }
+            mLimitMilliseconds = std::min(mLimitMilliseconds, mayTake);
+        } else if (tTotal) {
+            // What the pictures still to come keep of the total is not
+            // this one's to take; a picture that keeps a share has at
+            // least that.
+            const qint64 mayTake = tTotal->millisecondsFor(mPicture);
+            const qint64 share = tTotal->shareMilliseconds();
+            if (mayTake < (share > 0 ? std::min<qint64>(share, 1000) : 1000)) {
+                tTotal->drawn(mPicture);
+                mResult.tooCostly = true;
+                mResult.pastTotal = true;
+                fail(GNPdfPictureProcess::totalTooCostlyText());
+                return false;
+            }
+            // The helper counts the picture's own work to the millisecond:
+            // the total is passed by no more than the helper takes to stop.
+            mLimitMilliseconds = std::min(mLimitMilliseconds, mayTake);
+            mTotal = tTotal;
+        }
+        // The helper stops itself once the picture has taken its limit,
+        // counted from when its libraries are loaded; RLIMIT_CPU, which
+        // counts the start too, only stops a helper that fails to.
+        mCpuSeconds = int((mLimitMilliseconds + 999) / 1000) + kHelperStartCpuSeconds;
+        mIdleSeconds = GNPdfPictureProcess::helperIdleSeconds();
+        const rlim_t cpu = rlim_t(mCpuSeconds);
+        const rlim_t memory = rlim_t(GNPdfPictureProcess::kHelperMemoryBytes);
+        // In the child, before the helper starts: nothing that allocates.
+        process.setChildProcessModifier([cpu, memory] {
+            const rlimit time{cpu, cpu + 1};
+            ::setrlimit(RLIMIT_CPU, &time);
+            const rlimit space{memory, memory};
+            ::setrlimit(RLIMIT_AS, &space);
+            const rlimit core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &core);
+        });
+        process.setProgram(helper);
+        process.setArguments(mArguments + QStringList{QString::number(mLimitMilliseconds)});
+        process.setProcessEnvironment(helperEnvironment());
+        process.start(QIODevice::ReadWrite);
+        QElapsedTimer starting;
+        starting.start();
+        while (!process.waitForStarted(GNPdfPictureProcess::kPaceMilliseconds)) {
+            if (process.state() == QProcess::NotRunning) {
+                fail(QStringLiteral("PDF pictures cannot be read: the helper \"%1\" cannot be started: %2")
+                         .arg(helper, process.errorString()));
+                return false;
+            }
+            if ((stopAsked && stopAsked())
+                || starting.elapsed() > qint64(GNPdfPictureProcess::kHelperAnswerSeconds) * 1000) {
+                process.kill();
+                process.waitForFinished(kKillGraceMilliseconds);
+                if (stopAsked && stopAsked())
+                    mResult.outcome = GNPdfPictureProcess::Outcome::Stopped;
+                else
+                    helperEnded(noAnswerText(GNPdfPictureProcess::kHelperAnswerSeconds));
+                return false;
+            }
+        }
+        mClock.start(process.processId());
+        mOutOfMemoryKillsBefore = systemOutOfMemoryKills();
+        process.write(pdf);
+        process.closeWriteChannel();
+        ++gRunning;
+        mCounted = true;
+        if (mPixels.isValid())
+            ++gDrawingsStarted;
+        return true;
+    }
+
+    // Whether the helper is to be ended for not answering: it has taken no
+    // processor time for its idle stretch, or it is past the far bound of
+    // its time to answer (less the time it waited for a processor). Says
+    // which in the reason it is then refused with.
+    bool pastTimeToAnswer()
+    {
+        if (!mClock.started())
+            return false;
+        mClock.sample();
+        if (mClock.idleMilliseconds() > qint64(mIdleSeconds) * 1000)
+            mNoAnswerText = idleText(mIdleSeconds);
+        else if (mClock.waitedMilliseconds() > qint64(GNPdfPictureProcess::kHelperAnswerSeconds) * 1000)
+            mNoAnswerText = noAnswerText(GNPdfPictureProcess::kHelperAnswerSeconds);
+        else
+            return false;
+        return true;
+    }
+    // The helper is killed for not answering in time.
+    void noteNoAnswer() { mNoAnswer = true; }
+
+    // Takes what the helper has written so far.
+    void take(QProcess &process)
+    {
+        mErrors += process.readAllStandardError();
+        if (mErrors.size() > kMaxErrorText)
+            mErrors = mErrors.right(kMaxErrorText);
+        for (;;) {
+            if (mImageBytesLeft > 0) {
+                const qint64 got = process.read(reinterpret_cast<char *>(mResult.image.bits()) + mImageBytesDone,
+                                                mImageBytesLeft);
+                if (got <= 0)
+                    return;
+                mImageBytesDone += got;
+                mImageBytesLeft -= got;
+                continue;
+            }
+            if (!process.canReadLine()) {
+                // A line never ends in an answer this long: a helper gone
+                // wrong.
+                if (process.bytesAvailable() > 4096)
+                    mBroken = true;
+                return;
+            }
+            const QByteArray line = process.readLine().trimmed();
+            if (line.isEmpty())
+                continue;
+            if (!line.startsWith("GNPDF ")) {
+                mBroken = true;
+                continue;
+            }
+            answer(line.mid(6).split(' '));
+        }
+    }
+
+    // The result once the helper has ended.
+    GNPdfPictureProcess::Result finish(QProcess &process, bool stopped)
+    {
+        take(process);
+        if (mCounted) {
+            --gRunning;
+            mCounted = false;
+        }
+        // What it said it took; else what the kernel last said (a helper
+        // that ended without saying, for what became of it); else all of
+        // its limit.
+        const bool endedUnsaid = (mNoAnswer || endedFromOutside(process)) && mClock.cpuMilliseconds() >= 0;
+        const qint64 charged = mCpuMilliseconds >= 0 ? mCpuMilliseconds
+            : endedUnsaid                              ? std::min(mClock.cpuMilliseconds(), mLimitMilliseconds)
+                                                       : mLimitMilliseconds;
+        if (mTotal && tTotal == mTotal) {
+            // Stopped at its limit, a drawing took that limit.
+            mTotal->spend(std::min(charged, mLimitMilliseconds));
+            mTotal->drawn(mPicture);
+        }
+        mResult.cpuMilliseconds = charged;
+        if (stopped) {
+            mResult.outcome = GNPdfPictureProcess::Outcome::Stopped;
+            mResult.image = QImage();
+            return mResult;
+        }
+        if (mNoAnswer)
+            return helperEnded(mNoAnswerText);
+        if (mProblem == "time")
+            return stoppedInTime();
+        if (mProblem == "memory" || mErrors.contains("Out of memory") || mErrors.contains("bad_alloc"))
+            return costly(memoryText());
+        if (mProblem == "module")
+            return refused(QString::fromUtf8(mProblemText));
+        if (mProblem == "locked" || mProblem == "nopage" || mProblem == "damaged") {
+            mResult.openProblem = mProblem == "locked" ? GNPdfPictureBackend::OpenProblem::Locked
+                : mProblem == "nopage"                 ? GNPdfPictureBackend::OpenProblem::NoPage
+                                                       : GNPdfPictureBackend::OpenProblem::Damaged;
+            return refused(mProblem == "locked"   ? QStringLiteral("The PDF picture is protected by a password.")
+                               : mProblem == "nopage" ? QStringLiteral("The PDF picture has no page.")
+                                                      : QStringLiteral("The PDF picture is damaged and cannot be read."));
+        }
+        if (process.exitStatus() == QProcess::CrashExit && process.exitCode() == SIGXCPU)
+            return stoppedInTime();
+        // Stopped while it was sending a drawing's pixels, its last words
+        // were taken for pixels: its exit status still tells why it ended.
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == kHelperExitTime)
+            return stoppedInTime();
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == kHelperExitMemory)
+            return costly(memoryText());
+        if (endedFromOutside(process)) {
+            // Past the soft limit of its processor time a helper that did
+            // not stop is ended for good: it has taken its limit.
+            const qint64 cpu = mClock.cpuMilliseconds();
+            if (process.exitCode() == SIGKILL && (cpu < 0 || cpu >= qint64(mCpuSeconds) * 1000))
+                return stoppedInTime();
+            const qint64 kills = systemOutOfMemoryKills();
+            if (process.exitCode() == SIGKILL && mOutOfMemoryKillsBefore >= 0 && kills > mOutOfMemoryKillsBefore)
+                return helperEnded(outOfMemoryText());
+            return helperEnded(stoppedFromOutsideText());
+        }
+        const bool answered = mBroken ? false : (mPixels.isValid() ? mImageBytesLeft == 0 && !mResult.image.isNull()
+                                                                   : mChecked);
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || !answered) {
+            qWarning().noquote() << "PDF picture helper ended" << process.exitStatus() << process.exitCode()
+                                 << (mBroken ? "with a broken answer" : answered ? "" : "without an answer")
+                                 << QString::fromLocal8Bit(mErrors).trimmed().right(400);
+            return refused(QStringLiteral("The PDF picture is damaged: drawing it failed."));
+        }
+        mResult.outcome = GNPdfPictureProcess::Outcome::Done;
+        return mResult;
+    }
+
+    GNPdfPictureProcess::Result fail(const QString &why)
+    {
+        mResult.outcome = GNPdfPictureProcess::Outcome::Refused;
+        mResult.error = why;
+        return mResult;
+    }
+    const GNPdfPictureProcess::Result &result() const { return mResult; }
+
+private:
+    void answer(const QList<QByteArray> &words)
+    {
+        const QByteArray &what = words.value(0);
+        if (what == "cpu") {
+            mCpuMilliseconds = words.value(1).toLongLong();
+        } else if (what == "problem") {
+            mProblem = words.value(1);
+            mProblemText = words.mid(2).join(' ');
+        } else if (what == "page" && words.size() == 7 && !mPixels.isValid()) {
+            mResult.pageSize = QSizeF(words.at(1).toDouble(), words.at(2).toDouble());
+            mResult.images.pixels = words.at(3).toLongLong();
+            mResult.images.sizeless = words.at(4) == "1";
+            mResult.images.pastContentBytes = words.at(5) == "1";
+            mResult.images.readable = words.at(6) == "1";
+            mChecked = true;
+        } else if (what == "image" && words.size() == 3 && mPixels.isValid() && mResult.image.isNull()) {
+            // Only the pixels asked for are taken.
+            const QSize size(words.at(1).toInt(), words.at(2).toInt());
+            if (size != mPixels) {
+                mBroken = true;
+                return;
+            }
+            mResult.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            if (mResult.image.isNull() || mResult.image.bytesPerLine() != qsizetype(size.width()) * 4) {
+                mBroken = true;
+                return;
+            }
+            mImageBytesLeft = mResult.image.sizeInBytes();
+        } else {
+            mBroken = true;
+        }
+    }
+
+    GNPdfPictureProcess::Result refused(const QString &why)
+    {
+        mResult.image = QImage();
+        return fail(why);
+    }
+    // Ended by SIGKILL or SIGTERM, and not by this program, before it said
+    // why.
+    bool endedFromOutside(const QProcess &process) const
+    {
+        return process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::CrashExit
+            && (process.exitCode() == SIGKILL || process.exitCode() == SIGTERM) && mCpuMilliseconds < 0
+            && mProblem.isEmpty();
+    }
+    // Refused for what became of the helper, which says nothing of the
+    // picture: not remembered as its refusal.
+    GNPdfPictureProcess::Result helperEnded(const QString &why)
+    {
+        mResult.helperEnded = true;
+        mResult.pastTotal = true;
+        return refused(why);
+    }
+    GNPdfPictureProcess::Result costly(const QString &why)
+    {
+        mResult.tooCostly = true;
+        return refused(why);
+    }
+    // Stopped by its processor time: by the picture's own limit, or by what
+    // the pictures drawn with it left of their total, which says nothing
+    // of the picture alone.
+    GNPdfPictureProcess::Result stoppedInTime()
+    {
+        if (mLimitMilliseconds >= qint64(mOwnCpuSeconds) * 1000)
+            return costly(timeText(mOwnCpuSeconds));
+        mResult.pastTotal = true;
+        return costly(mScreen ? mScreen->tooCostlyText() : GNPdfPictureProcess::totalTooCostlyText());
+    }
+
+    QStringList mArguments;
+    QSize mPixels;
+    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> mScreen;
+    // What stands for the picture in its print's total's shares.
+    const void *mPicture = nullptr;
+    // The processor time RLIMIT_CPU gives the helper, its start included.
+    int mCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds + kHelperStartCpuSeconds;
+    int mIdleSeconds = GNPdfPictureProcess::kHelperIdleSeconds;
+    AnswerClock mClock;
+    qint64 mOutOfMemoryKillsBefore = -1;
+    bool mNoAnswer = false;
+    QString mNoAnswerText;
+    // The limit the picture would have had alone, and the one it has, in
+    // milliseconds of its own work.
+    int mOwnCpuSeconds = GNPdfPictureProcess::kHelperCpuSeconds;
+    qint64 mLimitMilliseconds = qint64(GNPdfPictureProcess::kHelperCpuSeconds) * 1000;
+    GNPdfPictureProcess::PictureTotal *mTotal = nullptr;
+    GNPdfPictureProcess::Result mResult;
+    qint64 mImageBytesLeft = 0;
+    qint64 mImageBytesDone = 0;
+    qint64 mCpuMilliseconds = -1;
+    QByteArray mProblem;
+    QByteArray mProblemText;
+    QByteArray mErrors;
+    bool mChecked = false;
+    bool mBroken = false;
+    bool mCounted = false;
+};
+
+// Runs the helper and waits for it, the long work's pace told meanwhile.
+GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize &pixels, const QByteArray &pdf,
+                                       const void *picture = nullptr)
+{
+    auto *process = new QProcess;
+    const auto let = qScopeGuard([process] {
+        if (process->state() == QProcess::NotRunning)
+            delete process;
+        else
+            letGo(process);
+    });
+    HelperRun run(arguments, pixels, {}, picture);
+    const auto stopAsked = [] { return !LongWork::itemDone() || LongWork::stopped(); };
+    if (!run.start(*process, pdf, stopAsked))
+        return run.result();
+    bool stopped = false;
+    // Once killed (stopped, or past the time it has to answer), the helper
+    // is waited for only so long.
+    QElapsedTimer killed;
+    while (process->state() != QProcess::NotRunning) {
+        if (!process->waitForReadyRead(GNPdfPictureProcess::kPaceMilliseconds)
+            && process->state() != QProcess::NotRunning)
+            process->waitForFinished(GNPdfPictureProcess::kPaceMilliseconds);
+        run.take(*process);
+        if (killed.isValid()) {
+            if (killed.elapsed() > kKillGraceMilliseconds)
+                break;
+        } else if (stopAsked()) {
+            stopped = true;
+            process->kill();
+            killed.start();
+        } else if (run.pastTimeToAnswer()) {
+            run.noteNoAnswer();
+            process->kill();
+            killed.start();
+        }
+    }
+    return run.finish(*process, stopped);
+}
+
+// Looks, as the helper runs, at the time it has to answer: one past it is
+// killed, and finished is called once it has ended or did not end in the
+// grace given.
+void watchAnswer(QProcess *process, const std::shared_ptr<HelperRun> &run, const std::function<void()> &finished)
+{
+    auto *watch = new QTimer(process);
+    watch->setInterval(kWatchMilliseconds);
+    QObject::connect(watch, &QTimer::timeout, process,
+                     [process, run, watch, finished, killed = std::make_shared<QElapsedTimer>()] {
+                         if (killed->isValid()) {
+                             if (killed->elapsed() > kKillGraceMilliseconds) {
+                                 watch->stop();
+                                 finished();
+                             }
+                         } else if (run->pastTimeToAnswer()) {
+                             run->noteNoAnswer();
+                             process->kill();
+                             killed->start();
+                         }
+                     });
+    watch->start();
+}
+
+// The drawings for the screen, one running at a time.
+struct LaterDrawing
+{
+    QByteArray pdf;
+    QSize pixels;
+    std::function<void(const GNPdfPictureProcess::Result &)> done;
+    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total;
+};
+std::deque<LaterDrawing> gLater;
+bool gLaterRunning = false;
+
+void startNextLater()
+{
+    if (gLaterRunning || gLater.empty())
+        return;
+    LaterDrawing next = std::move(gLater.front());
+    gLater.pop_front();
+    gLaterRunning = true;
+    auto *process = new QProcess(QCoreApplication::instance());
+    auto run = std::make_shared<HelperRun>(
+        QStringList{QStringLiteral("draw"), QString::number(next.pixels.width()), QString::number(next.pixels.height())},
+        next.pixels, next.total);
+    if (!run->start(*process, next.pdf)) {
+        letGo(process);
+        gLaterRunning = false;
+        const GNPdfPictureProcess::Result result = run->result();
+        if (next.total)
+            next.total->drawingEnded(0);
+        // Answered from the event loop, as a drawing would be.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [done = std::move(next.done), result] {
+                tAnsweringHelperEnded = result.helperEnded;
+                done(result);
+                tAnsweringHelperEnded = false;
+            },
+            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { startNextLater(); }, Qt::QueuedConnection);
+        return;
+    }
+    // Answered once: when the helper ends, or when it was killed for not
+    // answering in time and did not end.
+    const auto answered = std::make_shared<bool>(false);
+    const auto finished = [process, run, answered, done = std::move(next.done), total = std::move(next.total)] {
+        if (std::exchange(*answered, true))
+            return;
+        const GNPdfPictureProcess::Result result = run->finish(*process, false);
+        letGo(process);
+        gLaterRunning = false;
+        if (total)
+            total->drawingEnded(result.cpuMilliseconds);
+        tAnsweringHelperEnded = result.helperEnded;
+        done(result);
+        tAnsweringHelperEnded = false;
+        startNextLater();
+    };
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, run] { run->take(*process); });
+    QObject::connect(process, &QProcess::readyReadStandardError, process, [process, run] { run->take(*process); });
+    QObject::connect(process, &QProcess::finished, process, finished);
+    watchAnswer(process, run, finished);
+}
+
+// The checks made in the background, by what names them.
+struct LaterCheck
+{
+    QProcess *process = nullptr;
+    std::shared_ptr<HelperRun> run;
+    std::function<void(const GNPdfPictureProcess::Result &)> done;
+    // The showing's total it takes from; null for none.
+    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total;
+};
+std::map<quint64, LaterCheck> gChecks;
+quint64 gLastCheck = 0;
+
+// The check's result to whoever asked for it, once.
+void answerCheck(quint64 id, const GNPdfPictureProcess::Result &result)
+{
+    const auto it = gChecks.find(id);
+    if (it == gChecks.end())
+        return;
+    const auto done = std::move(it->second.done);
+    const auto total = std::move(it->second.total);
+    gChecks.erase(it);
+    if (total)
+        total->drawingEnded(result.cpuMilliseconds);
+    if (done)
+        done(result);
+}
+} // namespace
+
+GNPdfPictureProcess::PictureTotal::PictureTotal(int cpuSeconds)
+    : mSeconds(cpuSeconds)
+    , mLeft(tTotal ? std::min(qint64(cpuSeconds) * 1000, tTotal->mLeft) : qint64(cpuSeconds) * 1000)
+    , mPrevious(tTotal)
+{
+    tTotal = this;
+}
+
+void GNPdfPictureProcess::PictureTotal::spend(qint64 milliseconds)
+{
+    mLeft -= milliseconds;
+    if (mPrevious)
+        mPrevious->spend(milliseconds);
+}
+
+void GNPdfPictureProcess::PictureTotal::shareAmong(const std::vector<const void *> &pictures)
+{
+    mKeeping.clear();
+    for (const void *picture : pictures) {
+        if (picture && std::find(mKeeping.cbegin(), mKeeping.cend(), picture) == mKeeping.cend())
+            mKeeping.push_back(picture);
+    }
+    // Half of an even part: the other half is left to whichever picture
+    // needs it first, so pictures that cost much the same print whole in
+    // any order when together they fit the total.
+    mShare = mKeeping.empty() ? 0
+                              : std::clamp<qint64>(mLeft / (2 * qint64(mKeeping.size())), 0, kPictureShareMilliseconds);
+    if (mShare == 0)
+        mKeeping.clear();
+}
+
+qint64 GNPdfPictureProcess::PictureTotal::millisecondsFor(const void *picture) const
+{
+    qint64 others = qint64(mKeeping.size());
+    if (picture && std::find(mKeeping.cbegin(), mKeeping.cend(), picture) != mKeeping.cend())
+        --others;
+    return mLeft - others * mShare;
+}
+
+void GNPdfPictureProcess::PictureTotal::drawn(const void *picture)
+{
+    if (picture)
+        std::erase(mKeeping, picture);
+}
+
+GNPdfPictureProcess::PictureTotal::~PictureTotal()
+{
+    tTotal = mPrevious;
+}
+
+GNPdfPictureProcess::ScreenTotal::ScreenTotal(int cpuSeconds)
+    : mSeconds(cpuSeconds)
+    , mLeft(qint64(cpuSeconds) * 1000)
+{
+}
+
+void GNPdfPictureProcess::ScreenTotal::drawingAsked()
+{
+    ++mDrawings;
+}
+
+void GNPdfPictureProcess::ScreenTotal::drawingEnded(qint64 milliseconds)
+{
+    mLeft -= std::max<qint64>(0, milliseconds);
+    // The showing's drawings are all done: the next showing has the whole
+    // total. The pictures refused meanwhile stay refused.
+    if (--mDrawings <= 0) {
+        mDrawings = 0;
+        mLeft = qint64(mSeconds) * 1000;
+    }
+}
+
+qint64 GNPdfPictureProcess::ScreenTotal::shareMilliseconds() const
+{
+    if (mDrawings <= 0 || mLeft <= 0)
+        return 0;
+    return std::min(kPictureShareMilliseconds, mLeft / (2 * qint64(mDrawings)));
+}
+
+qint64 GNPdfPictureProcess::ScreenTotal::millisecondsForNext() const
+{
+    return mLeft - shareMilliseconds() * std::max(0, mDrawings - 1);
+}
+
+bool GNPdfPictureProcess::ScreenTotal::refused(const std::shared_ptr<const void> &picture) const
+{
+    if (!picture)
+        return false;
+    return std::any_of(mRefused.cbegin(), mRefused.cend(), [&picture](const std::weak_ptr<const void> &refused) {
+        return !refused.owner_before(picture) && !picture.owner_before(refused);
+    });
+}
+
+void GNPdfPictureProcess::ScreenTotal::refuse(const std::shared_ptr<const void> &picture)
+{
+    // A drawing whose helper ended for what became of it says nothing of
+    // the picture, which is drawn again when next shown.
+    if (!picture || refused(picture) || tAnsweringHelperEnded)
+        return;
+    std::erase_if(mRefused, [](const std::weak_ptr<const void> &refused) { return refused.expired(); });
+    mRefused.push_back(picture);
+}
+
+QString GNPdfPictureProcess::ScreenTotal::tooCostlyText() const
+{
+    return QStringLiteral("The layout's PDF pictures together are too costly to show: they have taken the %1 seconds "
+                          "of processor time one showing of the page gives them.")
+        .arg(mSeconds);
+}
+
+GNPdfPictureProcess::ScreenTotal::Scope::Scope(std::shared_ptr<ScreenTotal> total)
+    : mPrevious(std::exchange(tScreenTotal, std::move(total)))
+{
+}
+
+GNPdfPictureProcess::ScreenTotal::Scope::~Scope()
+{
+    tScreenTotal = std::move(mPrevious);
+}
+
+std::shared_ptr<GNPdfPictureProcess::ScreenTotal> GNPdfPictureProcess::ScreenTotal::current()
+{
+    return tScreenTotal;
+}
+
+GNPdfPictureProcess::Result GNPdfPictureProcess::check(const QByteArray &pdf, qint64 imageLimit)
+{
+    return runAndWait({QStringLiteral("check"), QString::number(std::max<qint64>(imageLimit, 0))}, QSize(), pdf);
+}
+
+GNPdfPictureProcess::Result GNPdfPictureProcess::draw(const QByteArray &pdf, const QSize &pixels,
+                                                      const void *picture)
+{
+    if (pixels.isEmpty()) {
+        Result result;
+        result.error = QStringLiteral("The PDF picture's page cannot be drawn at no size.");
+        return result;
+    }
+    return runAndWait({QStringLiteral("draw"), QString::number(pixels.width()), QString::number(pixels.height())},
+                      pixels, pdf, picture);
+}
+
+void GNPdfPictureProcess::drawLater(const QByteArray &pdf, const QSize &pixels,
+                                    std::function<void(const Result &)> done)
+{
+    // Away from the event loop's thread, or with none, it is drawn now.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        done(draw(pdf, pixels));
+        return;
+    }
+    std::shared_ptr<ScreenTotal> total = tScreenTotal;
+    if (total)
+        total->drawingAsked();
+    gLater.push_back(LaterDrawing{pdf, pixels, std::move(done), std::move(total)});
+    startNextLater();
+}
+
+int GNPdfPictureProcess::drawingsLater()
+{
+    return int(gLater.size()) + (gLaterRunning ? 1 : 0);
+}
+
+quint64 GNPdfPictureProcess::checkLater(const QByteArray &pdf, qint64 imageLimit,
+                                        std::function<void(const Result &)> done, std::shared_ptr<ScreenTotal> total)
+{
+    // Away from the event loop's thread, or with none, it is checked now.
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        done(check(pdf, imageLimit));
+        return 0;
+    }
+    const quint64 id = ++gLastCheck;
+    auto *process = new QProcess(QCoreApplication::instance());
+    // Counted among the showing's drawings from now till it is answered.
+    if (total)
+        total->drawingAsked();
+    auto run = std::make_shared<HelperRun>(
+        QStringList{QStringLiteral("check"), QString::number(std::max<qint64>(imageLimit, 0))}, QSize(), total);
+    gChecks[id] = LaterCheck{process, run, std::move(done), std::move(total)};
+    if (!run->start(*process, pdf)) {
+        letGo(process);
+        gChecks[id].process = nullptr;
+        // Answered from the event loop, as a check would be.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [id, result = run->result()] { answerCheck(id, result); },
+            Qt::QueuedConnection);
+        return id;
+    }
+    // Answered once: when the helper ends, or when it was killed for not
+    // answering in time and did not end.
+    const auto finished = [id, process, run] {
+        const auto it = gChecks.find(id);
+        if (it == gChecks.end() || it->second.process != process)
+            return;
+        it->second.process = nullptr;
+        const Result result = run->finish(*process, false);
+        letGo(process);
+        answerCheck(id, result);
+    };
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, run] { run->take(*process); });
+    QObject::connect(process, &QProcess::readyReadStandardError, process, [process, run] { run->take(*process); });
+    QObject::connect(process, &QProcess::finished, process, finished);
+    watchAnswer(process, run, finished);
+    return id;
+}
+
+void GNPdfPictureProcess::cancelCheck(quint64 check)
+{
+    const auto it = gChecks.find(check);
+    if (it == gChecks.end())
+        return;
+    QProcess *const process = it->second.process;
+    const std::shared_ptr<HelperRun> run = it->second.run;
+    const std::shared_ptr<ScreenTotal> total = it->second.total;
+    gChecks.erase(it);
+    if (!process) {
+        if (total)
+            total->drawingEnded(0);
+        return;
+    }
+    // Ended now and let go of once it has: nothing waits for it.
+    QObject::disconnect(process, nullptr, nullptr, nullptr);
+    for (QTimer *watch : process->findChildren<QTimer *>())
+        watch->stop();
+    if (process->state() != QProcess::NotRunning)
+        process->kill();
+    const Result ended = run->finish(*process, true);
+    if (total)
+        total->drawingEnded(ended.cpuMilliseconds);
+    if (process->state() == QProcess::NotRunning)
+        process->deleteLater();
+    else
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+}
+
+GNPdfPictureProcess::ScopedHelperLimit::ScopedHelperLimit(int cpuSeconds, int idleSeconds)
+    : mPrevious(gHelperCpuSeconds.exchange(std::max(1, cpuSeconds)))
+    , mPreviousIdle(gHelperIdleSeconds.exchange(std::max(0, idleSeconds)))
+{
+}
+
+GNPdfPictureProcess::ScopedHelperLimit::~ScopedHelperLimit()
+{
+    gHelperCpuSeconds = mPrevious;
+    gHelperIdleSeconds = mPreviousIdle;
+}
+
+int GNPdfPictureProcess::helperCpuSeconds()
+{
+    return gHelperCpuSeconds;
+}
+
+int GNPdfPictureProcess::helperIdleSeconds()
+{
+    const int given = gHelperIdleSeconds;
+    return given > 0 ? given : kHelperIdleSeconds;
+}
+
+int GNPdfPictureProcess::helpersRunning()
+{
+    return gRunning;
+}
+
+quint64 GNPdfPictureProcess::drawingsStarted()
+{
+    return gDrawingsStarted;
+}
+
+namespace {
+// Why the helper file may not be run: it, its folder or a folder above does
+// not belong to the user or root, or others may change it (a folder above
+// its own may be shared with others if it is sticky: they cannot rename
+// what is the user's there). Empty when it may be run.
+QString helperNotSafe(const QString &file)
+{
+    const uid_t user = ::geteuid();
+    QString path = file;
+    bool helper = true;
+    bool ownFolder = false;
+    for (;;) {
+        struct stat status{};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+            return QStringLiteral("\"%1\" cannot be looked at").arg(path);
+        const QString what = helper ? QStringLiteral("the helper") : QStringLiteral("the folder \"%1\"").arg(path);
+        if (helper ? !S_ISREG(status.st_mode) : !S_ISDIR(status.st_mode))
+            return QStringLiteral("\"%1\" is not a %2").arg(path, helper ? QStringLiteral("file") : QStringLiteral("folder"));
+        if (status.st_uid != user && status.st_uid != 0)
+            return QStringLiteral("%1 belongs to another user").arg(what);
+        const bool shared = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        if (shared && (helper || ownFolder || (status.st_mode & S_ISVTX) == 0))
+            return QStringLiteral("%1 may be changed by %2").arg(what,
+                                                                   (status.st_mode & S_IWOTH) ? QStringLiteral("others")
+                                                                                              : QStringLiteral("its group"));
+        if (path == QLatin1String("/"))
+            return {};
+        ownFolder = helper;
+        helper = false;
+        path = QFileInfo(path).path();
+    }
+}
+} // namespace
+
+QString GNPdfPictureProcess::helperPath(QString *error)
+{
+    // Found from where the running program lies, never from the current
+    // folder, the environment or a path a document gives.
+    return helperPath(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath(),
+                      error);
+}
+
+QString GNPdfPictureProcess::helperPath(const QString &programFolder, QString *error)
+{
+    const auto refuse = [error](const QString &why) {
+        if (error)
+            *error = QStringLiteral("PDF pictures cannot be read: %1.").arg(why);
+        return QString();
+    };
+    QString folder;
+    if (gHelperFolder) {
+        folder = *gHelperFolder;
+    } else if (QDir(programFolder).dirName() == QLatin1String("bin")) {
+        folder = QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral("../" GN_PDF_HELPER_INSTALL_DIR)));
+    } else {
+        // A program run from within the folder it was built in (the tests
+        // and benchmarks run from folders of it) uses the build's own
+        // helper; a copy of it anywhere else uses none.
+        const QString build = QFileInfo(QStringLiteral(GN_BUILD_FOLDER)).canonicalFilePath();
+        const QString program = QFileInfo(programFolder).canonicalFilePath();
+        if (build.isEmpty() || program.isEmpty()
+            || !(program == build || program.startsWith(build + QLatin1Char('/'))))
+            return refuse(QStringLiteral("the program \"%1\" is neither installed nor in the folder it was built in")
+                              .arg(programFolder));
+        folder = QStringLiteral(GN_PDF_HELPER_BUILD_FOLDER);
+    }
+    const QString file = QDir(folder).filePath(QLatin1String(kHelperName));
+    const QFileInfo info(file);
+    if (!info.isFile() || !info.isExecutable())
+        return refuse(QStringLiteral("\"%1\" is not there").arg(file));
+    // Run from where it truly lies, each folder on the way looked at.
+    const QString real = info.canonicalFilePath();
+    if (real.isEmpty())
+        return refuse(QStringLiteral("\"%1\" is not there").arg(file));
+    if (const QString why = helperNotSafe(real); !why.isEmpty())
+        return refuse(QStringLiteral("the helper \"%1\" is not run, as %2").arg(file, why));
+    return real;
+}
+
+void GNPdfPictureProcess::useHelperFolder(const QString &folder)
+{
+    gHelperFolder = folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
+}
+
+QString GNPdfPictureProcess::totalTooCostlyText()
+{
+    return QStringLiteral("The layout's PDF pictures together are too costly to draw: they have taken the %1 seconds "
+                          "of processor time one print gives them.")
+        .arg(tTotal ? tTotal->mSeconds : kPictureTotalCpuSeconds);
+}
