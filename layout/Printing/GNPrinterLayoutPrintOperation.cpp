@@ -396,6 +396,10 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     // document finished on the main thread instead has the windows repaint
     // and scripts answered at each of those faces, before it returns.)
     output.keepWhileFinished(std::make_shared<FaceRenderer::PrintScope>());
+    // The writer reads the faces' files again as it embeds them, letting
+    // their pages go a few faces at a time: what the pages read of them
+    // goes first, and what the last faces read once it is done.
+    FaceRenderer::releasePrintFacePages();
     bool answered = false;
     const PdfFileOutput::Ending ending = output.end(
         painter, [] { return LongWork::itemDone(); },
@@ -409,6 +413,7 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
             }
         },
         [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    FaceRenderer::releasePrintFacePages();
     if (ending == PdfFileOutput::Ending::Stopped)
         return cancelPrint(painter, output, answered ? nullptr : progress, error);
     if (progress)

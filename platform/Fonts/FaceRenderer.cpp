@@ -706,6 +706,16 @@ void FaceRenderer::releasePrintFacePages()
     }
 }
 
+void FaceRenderer::printFacesEmbedded(int faces)
+{
+    // One document is written at a time, on one thread.
+    static std::atomic<int> sinceRelease = 0;
+    if (faces <= 0 || (sinceRelease += faces) < kPrintFacesEmbeddedPerRelease)
+        return;
+    sinceRelease = 0;
+    releasePrintFacePages();
+}
+
 FaceRenderer::PrintScope::PrintScope()
 {
     if (gPrintScopes++ == 0)

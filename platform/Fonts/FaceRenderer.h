@@ -133,6 +133,12 @@ public:
     // faces at the document's end). Only mappings that cannot be written
     // are let go.
     static void releasePrintFacePages();
+    // Told by the PDF writer's output of the faces it has embedded, on the
+    // thread writing: the writer reads each face's file again as it embeds
+    // it, so the pages it read are let go every kPrintFacesEmbeddedPerRelease
+    // faces, and a document of thousands of faces never holds them all.
+    static void printFacesEmbedded(int faces);
+    static constexpr int kPrintFacesEmbeddedPerRelease = 32;
 
     ~FaceRenderer();
     FaceRenderer(const FaceRenderer &) = delete;

@@ -1,6 +1,7 @@
 #include "platform/Printing/PdfFileOutput.h"
 
 #include "platform/Files/AtomicFileWriter.h"
+#include "platform/Fonts/FaceRenderer.h"
 #include "platform/Printing/PdfGlyphCharacters.h"
 #include "platform/Printing/PrintScratchFolder.h"
 
@@ -117,6 +118,8 @@ protected:
             remaining -= n;
         }
         gFacesEmbedded += quint64(faces);
+        // The faces' files were read again to embed them: their pages go.
+        FaceRenderer::printFacesEmbedded(int(faces));
         if (faces > 0 && mWhenFaceWritten)
             mWhenFaceWritten();
         return size;

@@ -4,9 +4,12 @@
 
 #include "AppTestSupport.h"
 #include "FaceGate.h"
+#include "PdfPictureFixtures.h"
 
 #include "core/Misc/Base64.h"
 #include "core/Sets/GNSetEntrySetFont.h"
+#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNPrintProgressPanel.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
@@ -767,16 +770,43 @@ TEST_F(PrintCommands, WhatAKilledPrintLeftIsRemovedAtTheNextStart)
 
 // Where in a scripted print the program is asked to end, in the test below.
 const char *const kTerminatedPrintVariable = "GN_TEST_TERMINATED_PRINT";
+// The layout it prints, when not the shipped font list.
+const char *const kTerminatedPrintLayoutVariable = "GN_TEST_TERMINATED_PRINT_LAYOUT";
 const char *const kBeforeItsLayout = "before its layout is read";
+const char *const kReadingItsLayout = "reading its layout";
 const char *const kCountingPages = "counting its pages";
 const char *const kDrawingPages = "drawing its pages";
+const char *const kWaitingForPictures = "waiting for its pictures";
 const char *const kFinishing = "finishing the document";
+
+// Writes the shipped font list layout with a PDF picture under the list,
+// a drawing that takes its helper a while: a print in another process
+// reads it with its layout and waits for its drawing on the page.
+QString fontListWithAPicture(const QString &folder)
+{
+    const QString picture = QDir(folder).filePath(QStringLiteral("strokes.pdf"));
+    TestSupport::writeFile(picture, PdfPictureFixtures::shortStrokes(60000));
+    auto image = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+    image->setImagePath(picture);
+    image->setBounds(QRectF(36, 600, 150, 150));
+    QVariantMap document = GNShippedLayouts::fontListLayout();
+    QVariantList layers = document.value(QStringLiteral("LayoutLayersList")).toList();
+    QVariantMap layer = layers.first().toMap();
+    layer.insert(QStringLiteral("LayoutFieldsList"),
+                 layer.value(QStringLiteral("LayoutFieldsList")).toList() + QVariantList{image->propertyListRepresentation()});
+    layers[0] = layer;
+    document.insert(QStringLiteral("LayoutLayersList"), layers);
+    const QString layout = QDir(folder).filePath(QStringLiteral("Font List With A Picture.gnly"));
+    TestSupport::writeFile(layout, PropertyList::writeOpenStep(document));
+    return layout;
+}
 
 // Run by the test below in a process of its own, with TMPDIR a folder of
 // that test holding an older PDF: a scripted print of 80 faces over it, the
 // program asked to end (as its signals do) at the phase named, then ended
 // as the program's main() ends it. A document being finished is held by its
-// writer's thread, so the end comes while that thread still runs.
+// writer's thread, so the end comes while that thread still runs. A layout
+// with a PDF picture has it read and drawn by a helper process.
 TEST_F(PrintCommands, APrintTerminatedPartWayInAProcessOfItsOwn)
 {
     const QByteArray phase = qgetenv(kTerminatedPrintVariable);
@@ -788,6 +818,8 @@ TEST_F(PrintCommands, APrintTerminatedPartWayInAProcessOfItsOwn)
     ScriptingService *service = controller.scriptingService();
     ASSERT_TRUE(service);
     ASSERT_TRUE(GNShippedLayouts::writeAll(temp(QStringLiteral("Resources"))));
+    const QString layoutFile = qEnvironmentVariable(kTerminatedPrintLayoutVariable,
+                                                    temp(QStringLiteral("Resources/Font List.gnly")));
     QStringList fonts;
     for (int i = 0; i < 40; ++i)
         fonts << QStringLiteral("fonts/GnfixSans.ttf") << QStringLiteral("fonts/GnfixSerif.otf");
@@ -795,7 +827,11 @@ TEST_F(PrintCommands, APrintTerminatedPartWayInAProcessOfItsOwn)
     const QString pdf = QDir(QDir::tempPath()).filePath(QStringLiteral("older.pdf"));
     ASSERT_EQ(readFile(pdf), QByteArray("%PDF an earlier print"));
 
-    FaceGate gate(1);
+    // A print not stopped where it should be ends whole, the test failing
+    // at once.
+    std::optional<FaceGate> gate;
+    if (phase == kFinishing)
+        gate.emplace(1);
     bool asked = false;
     // What a termination signal does once the event loop has turned.
     const auto terminate = [&] {
@@ -808,20 +844,24 @@ TEST_F(PrintCommands, APrintTerminatedPartWayInAProcessOfItsOwn)
         QProgressDialog *panel = progressPanel();
         if (asked)
             return true;
+        const bool pictureDrawn = GNPdfPictureProcess::helpersRunning() > 0;
         if (phase == kCountingPages && !operation)
+            terminate();
+        else if (phase == kReadingItsLayout && !operation && pictureDrawn)
             terminate();
         else if (phase == kDrawingPages && operation && operation->isPrintingPages() && ++drawn == 10)
             terminate();
+        else if (phase == kWaitingForPictures && operation && operation->isPrintingPages() && pictureDrawn)
+            terminate();
         else if (phase == kFinishing && panel && panel->labelText() == GNPrintProgressPanel::kFinishingText
-                 && gate.reached())
+                 && gate->reached())
             terminate();
         return true;
     });
     std::optional<ScriptReply> reply;
     const ScriptReply suspended = service->engine()->command(
         {}, QStringLiteral("printWithLayout"),
-        {{QStringLiteral("layoutFiles"), QStringList{temp(QStringLiteral("Resources/Font List.gnly"))}},
-         {QStringLiteral("toFile"), pdf}},
+        {{QStringLiteral("layoutFiles"), QStringList{layoutFile}}, {QStringLiteral("toFile"), pdf}},
         [&reply](const ScriptReply &answer) { reply = answer; });
     ASSERT_TRUE(suspended.suspended) << suspended.errorText().toStdString();
     // The print starts from the event loop: asked before it reads its layout.
@@ -848,7 +888,8 @@ TEST_F(PrintCommands, APrintTerminatedPartWayInAProcessOfItsOwn)
 // stopped document's writer still runs on its thread.
 TEST_F(PrintCommands, EveryWayAPrintEndsRemovesItsScratchFolderAndTheCatalogsLock)
 {
-    for (const char *phase : {kBeforeItsLayout, kCountingPages, kDrawingPages, kFinishing}) {
+    for (const char *phase :
+         {kBeforeItsLayout, kReadingItsLayout, kCountingPages, kDrawingPages, kWaitingForPictures, kFinishing}) {
         SCOPED_TRACE(phase);
         const QString folder = temp(QString::fromLatin1(phase).replace(QLatin1Char(' '), QLatin1Char('-')));
         ASSERT_TRUE(QDir().mkpath(folder));
@@ -859,6 +900,8 @@ TEST_F(PrintCommands, EveryWayAPrintEndsRemovesItsScratchFolderAndTheCatalogsLoc
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kTerminatedPrintVariable), QString::fromLatin1(phase));
         environment.insert(QStringLiteral("TMPDIR"), folder);
+        if (phase == kReadingItsLayout || phase == kWaitingForPictures)
+            environment.insert(QString::fromLatin1(kTerminatedPrintLayoutVariable), fontListWithAPicture(folder));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(),
