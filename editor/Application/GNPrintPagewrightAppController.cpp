@@ -13,6 +13,7 @@
 #include "platform/Foundation/NotificationCenter.h"
 #include "platform/Interface/HelpWindow.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
+#include "layout/Pictures/GNLayoutPictureQueue.h"
 #include "platform/Interface/PanePanelController.h"
 #include "platform/Interface/PanelFrames.h"
 #include "platform/Interface/PanelKeyForwarder.h"
@@ -497,6 +498,9 @@ void GNPrintPagewrightAppController::terminate()
     closePanels();
     for (auto *window : windows())
         window->close();
+    // No one will see the pictures still being decoded: they stop at their
+    // next band, and the program does not wait on past that.
+    GNLayoutPictureQueue::stopDecodings(kDecodingsEndMilliseconds);
     QApplication::quit();
 }
 

@@ -105,6 +105,9 @@ protected:
 private:
     // How far each new document window stands from the last active one.
     static constexpr int kCascade = 24;
+    // How long the program waits, as it ends, for the pictures being
+    // decoded to stop (each does at its next band, in a few milliseconds).
+    static constexpr int kDecodingsEndMilliseconds = 1000;
 
     void terminate();
     void closePanels();

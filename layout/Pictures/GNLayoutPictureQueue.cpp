@@ -28,19 +28,33 @@ bool runQueueStep(GNLayoutPictureQueue *queue, const GNLayoutPictureQueue::Step 
 }
 } // namespace
 
+namespace {
+// Those who asked for one picture decoded at one size, and whether its
+// decoding is to stop: once they have all let go of it, or the program
+// ends. Its worker looks at stop before it begins and between the bands it
+// decodes.
+struct Asking
+{
+    QList<std::shared_ptr<GNLayoutPictureQueue::Decoding>> decodings;
+    std::atomic<bool> stop{false};
+};
+} // namespace
+
 // A decoding asked for; let go of, its picture goes nowhere. Touched only
 // on the event loop's thread.
 struct GNLayoutPictureQueue::Decoding
 {
     bool letGo = false;
     std::function<void(const GNLayoutPictureReader::Picture &)> whenDecoded;
+    // Those asking with it, while its worker runs.
+    std::weak_ptr<Asking> asking;
 };
 
 namespace {
-// Those asked for of each picture and size being decoded, by its digest
-// and size.
+// Those asking for each picture and size being decoded, by its digest and
+// size.
 std::mutex gDecodingsMutex;
-QHash<QByteArray, std::shared_ptr<QList<std::shared_ptr<GNLayoutPictureQueue::Decoding>>>> gDecodings;
+QHash<QByteArray, std::shared_ptr<Asking>> gDecodings;
 
 // What a decoding is known by: the picture's digest (worked out from its
 // bytes when not given) and the size it is decoded at.
@@ -385,30 +399,42 @@ std::shared_ptr<GNLayoutPictureQueue::Decoding> GNLayoutPictureQueue::decodeLate
     auto decoding = std::make_shared<Decoding>();
     decoding->whenDecoded = std::move(whenDecoded);
     const QByteArray key = decodingKey(data, digest, largestUseful);
+    auto asking = std::make_shared<Asking>();
+    asking->decodings.append(decoding);
+    decoding->asking = asking;
     {
         // The same picture asked for at the same size while it is decoded
-        // waits for that decoding.
+        // waits for that decoding, unless that one is stopping.
         const std::lock_guard lock(gDecodingsMutex);
-        if (const auto running = gDecodings.constFind(key); running != gDecodings.cend()) {
-            running.value()->append(decoding);
+        if (const auto running = gDecodings.constFind(key); running != gDecodings.cend() && !running.value()->stop) {
+            running.value()->decodings.append(decoding);
+            decoding->asking = running.value();
             return decoding;
         }
-        gDecodings.insert(key, std::make_shared<QList<std::shared_ptr<Decoding>>>(QList{decoding}));
+        gDecodings.insert(key, asking);
     }
     ++gDecodesRunning;
-    decodingThreads().start([data, digest, largestUseful, key] {
-        const GNLayoutPictureReader::Picture picture = GNLayoutPictureReader::readData(data, largestUseful, digest);
-        std::shared_ptr<QList<std::shared_ptr<Decoding>>> waiting;
+    decodingThreads().start([data, digest, largestUseful, key, asking] {
+        // One that all let go of before its turn is not begun; one they let
+        // go of meanwhile ends at its next band.
+        GNLayoutPictureReader::Picture picture;
+        bool decoded = false;
+        if (!asking->stop) {
+            const GNLayoutPictureReader::StopDecoding stopping([&asking] { return asking->stop.load(); });
+            picture = GNLayoutPictureReader::readData(data, largestUseful, digest);
+            decoded = !picture.stopped;
+        }
         {
             const std::lock_guard lock(gDecodingsMutex);
-            waiting = gDecodings.take(key);
+            if (gDecodings.value(key) == asking)
+                gDecodings.remove(key);
         }
         // Given on the event loop's thread to those not let go of by then.
-        if (QCoreApplication *const application = QCoreApplication::instance(); application && waiting) {
+        if (QCoreApplication *const application = QCoreApplication::instance(); application && decoded) {
             QMetaObject::invokeMethod(
                 application,
-                [waiting, picture] {
-                    for (const std::shared_ptr<Decoding> &decoding : std::as_const(*waiting)) {
+                [asking, picture] {
+                    for (const std::shared_ptr<Decoding> &decoding : std::as_const(asking->decodings)) {
                         std::function<void(const GNLayoutPictureReader::Picture &)> whenDecoded;
                         if (!decoding->letGo)
                             whenDecoded = std::exchange(decoding->whenDecoded, {});
@@ -430,6 +456,23 @@ void GNLayoutPictureQueue::letGo(const std::shared_ptr<Decoding> &decoding)
     decoding->letGo = true;
     // Its captures go once the decoding is marked.
     const auto dropped = std::exchange(decoding->whenDecoded, {});
+    // No one left to give the picture to: its worker stops.
+    const std::lock_guard lock(gDecodingsMutex);
+    if (const std::shared_ptr<Asking> asking = decoding->asking.lock();
+        asking
+        && std::all_of(asking->decodings.cbegin(), asking->decodings.cend(),
+                       [](const std::shared_ptr<Decoding> &asked) { return asked->letGo; }))
+        asking->stop = true;
+}
+
+bool GNLayoutPictureQueue::stopDecodings(int waitMilliseconds)
+{
+    {
+        const std::lock_guard lock(gDecodingsMutex);
+        for (const std::shared_ptr<Asking> &asking : std::as_const(gDecodings))
+            asking->stop = true;
+    }
+    return decodingThreads().waitForDone(waitMilliseconds);
 }
 
 GNLayoutPictureQueue::Collect::Collect(std::shared_ptr<GNLayoutPictureQueue> queue)

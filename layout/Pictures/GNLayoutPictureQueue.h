@@ -129,7 +129,7 @@ public:
     // picture once decoded, or nothing, its decoding then asked for on a
     // worker thread (the step run again once it is done); decoded now
     // otherwise. A step removed or dropped
-    // meanwhile leaves the decoding to end alone, its picture let go.
+    // meanwhile lets go of the decoding (letGo()).
     static std::optional<GNLayoutPictureReader::Picture> decode(const QByteArray &data, const QByteArray &digest,
                                                                 const QSize &largestUseful);
     // Whether a queue runs a step on this thread or collects there: the
@@ -153,9 +153,16 @@ public:
     static std::shared_ptr<Decoding> decodeLater(
         const QByteArray &data, const QByteArray &digest, const QSize &largestUseful,
         std::function<void(const GNLayoutPictureReader::Picture &)> whenDecoded);
-    // Lets go of decoding (null for none), on the event loop's thread: its
-    // worker ends alone, and what it decodes goes nowhere.
+    // Lets go of decoding (null for none), on the event loop's thread: what
+    // it decodes goes nowhere. Once all who asked for that picture at that
+    // size have let go, its worker stops at the next band it decodes, or
+    // does not begin it.
     static void letGo(const std::shared_ptr<Decoding> &decoding);
+    // Stops every decoding running or waiting for its worker (the program
+    // ends): each stops at the next band it decodes, and none is given to
+    // anyone. Waits for the workers to end for at most waitMilliseconds;
+    // whether they did.
+    static bool stopDecodings(int waitMilliseconds);
 
     // While one lives on a thread, the image fields read there may leave
     // the reading of their pictures to queue (collecting()).

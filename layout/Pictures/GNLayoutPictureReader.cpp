@@ -4,6 +4,7 @@
 #include "layout/Pictures/GNLayoutPictureQueue.h"
 #include "layout/Pictures/GNPdfPictureBackend.h"
 #include "layout/Pictures/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNPictureBands.h"
 #include "layout/Pictures/GNPictureStore.h"
 #include "platform/Files/ConfinedOpen.h"
 #include "platform/Foundation/LongWork.h"
@@ -775,7 +776,9 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::readBytes(const QByteArray
         // Counted once it is read.
         if (picture.checkPending)
             return picture;
-        ++gDecodes;
+        // A raster picture stopped part way was not decoded.
+        if (pdf || !picture.stopped)
+            ++gDecodes;
     }
     // What a layout's pictures cost: the pixels a picture declares, or a PDF
     // page's images' pixels and its copy's pixels, made or to be made (what
@@ -846,13 +849,58 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::smallerCopy(const Picture 
     return smaller;
 }
 
+namespace {
+thread_local GNLayoutPictureReader::StopDecoding *tStopDecoding = nullptr;
+std::mutex gBandWatchMutex;
+std::shared_ptr<const std::function<void(qint64 band)>> gBandWatch;
+
+GNLayoutPictureReader::Picture stoppedDecoding()
+{
+    GNLayoutPictureReader::Picture picture = refusal(QStringLiteral("The picture was not read: the work was stopped."));
+    picture.stopped = true;
+    return picture;
+}
+} // namespace
+
+GNLayoutPictureReader::StopDecoding::StopDecoding(std::function<bool()> stopped)
+    : mStopped(std::move(stopped))
+    , mPrevious(std::exchange(tStopDecoding, this))
+{
+}
+
+GNLayoutPictureReader::StopDecoding::~StopDecoding()
+{
+    tStopDecoding = mPrevious;
+}
+
+void GNLayoutPictureReader::watchBands(std::function<void(qint64 band)> eachBand)
+{
+    auto watch = eachBand ? std::make_shared<const std::function<void(qint64 band)>>(std::move(eachBand)) : nullptr;
+    const std::lock_guard lock(gBandWatchMutex);
+    gBandWatch = std::move(watch);
+}
+
 GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &data, const QSize &declared,
                                                              const QSize &scaledSize, qint64 cost)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Asked before each band the decoder begins, and between the steps
+    // after it.
+    std::function<bool()> stopped;
+    if (tStopDecoding)
+        stopped = tStopDecoding->mStopped;
+    const auto stopNow = [&stopped](qint64 band) {
+        std::shared_ptr<const std::function<void(qint64 band)>> watch;
+        {
+            const std::lock_guard lock(gBandWatchMutex);
+            watch = gBandWatch;
+        }
+        if (watch)
+            (*watch)(band);
+        return stopped && stopped();
+    };
+    GNPictureBands bytes(data, stopNow);
+    bytes.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    QImageReader reader(&bytes);
     reader.setDecideFormatFromContent(true);
     if (const QString problem = rasterProblem(reader.format(), declared); !problem.isEmpty())
         return refusal(problem);
@@ -878,15 +926,21 @@ GNLayoutPictureReader::Picture GNLayoutPictureReader::decode(const QByteArray &d
     // Every pixel the picture declares is decoded, also when it is kept
     // smaller, and a progressive JPEG's scans pass over them.
     WorkMeter::add(cost > 0 ? cost : qint64(image.width()) * image.height());
+    if (bytes.wasStopped())
+        return stoppedDecoding();
     if (!read || image.isNull())
         return refusal(QStringLiteral("The picture is damaged: %1").arg(reader.errorString()));
     if (image.depth() > 32) {
+        if (stopped && stopped())
+            return stoppedDecoding();
         // Made 8 bits a channel in place: no second copy of the pixels.
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         if (image.isNull())
             return refusal(QStringLiteral("There is not enough memory to read the picture."));
     }
     if (scaledSize.isValid() && image.size() != scaledSize) {
+        if (stopped && stopped())
+            return stoppedDecoding();
         image = image.scaled(scaledSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (image.isNull())
             return refusal(QStringLiteral("There is not enough memory to read the picture."));

@@ -23,7 +23,8 @@ class QRectF;
 //     folder) of at most kMaxFileBytes;
 //   - a picture file, or bytes embedded, however many fields name them,
 //     are read and kept once, and checked once (GNPictureStore);
-//   - bytes decode only through QImageReader, only in the formats listed
+//   - bytes decode only through QImageReader, given them in bands that a
+//     stop is looked for between (StopDecoding), only in the formats listed
 //     below, and only after the picture's declared size is found within
 //     kMaxSide and kMaxPixels (so a few bytes cannot ask for gigabytes); a
 //     picture of 16 bits a channel is read at 8 (kMaxBytesPerPixel);
@@ -199,6 +200,29 @@ public:
     // Forgets the shared pictures and the bytes kept of them (those in use
     // stay with their users).
     static void clearShared();
+    // While one lives on a thread, the raster pictures decoded there stop
+    // as soon as stopped says so (a document closed, the program ending):
+    // the decoder is given the picture's bytes in bands (GNPictureBands),
+    // stopped asked before each, and between the steps after (made 8 bits
+    // a channel, made smaller). A picture stopped is given back with
+    // stopped set and no image, decoded again when next asked for.
+    class StopDecoding
+    {
+    public:
+        explicit StopDecoding(std::function<bool()> stopped);
+        ~StopDecoding();
+        StopDecoding(const StopDecoding &) = delete;
+        StopDecoding &operator=(const StopDecoding &) = delete;
+
+    private:
+        friend class GNLayoutPictureReader;
+        std::function<bool()> mStopped;
+        StopDecoding *mPrevious;
+    };
+    // Calls eachBand, on the thread decoding, with the index of each band
+    // of a raster picture's bytes as it is begun, before stopped is asked
+    // (tests hold a decoding part way with it); empty for none.
+    static void watchBands(std::function<void(qint64 band)> eachBand);
 
     // While one lives on a thread, the pictures read there are a layout's,
     // bounded together by kMaxLayoutPictureWork, and a picture that it names

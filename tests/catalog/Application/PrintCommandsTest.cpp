@@ -8,7 +8,7 @@
 
 #include "core/Misc/Base64.h"
 #include "core/Sets/GNSetEntrySetFont.h"
-#include "layout/Fields/GNPdfPictureProcess.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNPrintProgressPanel.h"

@@ -62,6 +62,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <vector>
@@ -1802,6 +1803,75 @@ TEST_F(RasterPicturesDrawn, ClosingTheWindowOrDeletingTheFieldsWhileDecodedIsSaf
                 EXPECT_FALSE(field->image().isNull());
             closeWindow(window);
         }
+    }
+}
+
+TEST_F(RasterPicturesDrawn, CloseOrQuitWhileDecodedStopsTheDecodingsRunningAndNeverBeginsTheRest)
+{
+    // Four large pictures, many bands each.
+    QVariantList fields;
+    for (int i = 0; i < 4; ++i) {
+        auto field = GNPrinterLayoutField::make<GNPrintPagewrightImage>();
+        field->setBounds(QRectF(36 + 250 * (i % 2), 100 + 130 * (i / 2), 240, 120));
+        field->setImageFileAlias(AliasRecord::fromPath(picture(QStringLiteral("large-%1.bmp").arg(i), QSize(1200 + i, 800))));
+        fields.append(field->propertyListRepresentation());
+    }
+    const QString layout = path(QStringLiteral("large.gnly"));
+    writeLayout(layout, fields);
+    // Each decoding held at its second band (inside the decoding proper)
+    // till the window is closed, or the program quit.
+    std::atomic<int> bands{0};
+    std::atomic<bool> holding{true};
+    QSemaphore arrived;
+    QSemaphore go;
+    GNLayoutPictureReader::watchBands([&](qint64 band) {
+        ++bands;
+        if (holding && band == 1) {
+            arrived.release();
+            EXPECT_TRUE(go.tryAcquire(1, TestSupport::kHangMsecs));
+        }
+    });
+    const auto letOn = [&] {
+        holding = false;
+        go.release(100);
+        EXPECT_TRUE(GNLayoutPictureQueue::decodingThreads().waitForDone(TestSupport::kHangMsecs));
+    };
+    const auto unwatched = qScopeGuard([&] {
+        letOn();
+        GNLayoutPictureReader::watchBands({});
+    });
+    const struct
+    {
+        const char *what;
+        const char *command;
+    } cases[] = {{"Close", "actionClose"}, {"Quit", "actionQuit"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GNLayoutPictureReader::clearShared();
+        go.tryAcquire(go.available());
+        holding = true;
+        GNPrintPagewrightWindowController *window = openAndRead(layout);
+        ASSERT_TRUE(window);
+        // The page view asks for its pictures: two are decoded, one on each
+        // worker, the others wait for one.
+        turnUntil([&](int) {
+            pageShown(window);
+            return arrived.available() >= 2;
+        });
+        ASSERT_TRUE(arrived.tryAcquire(2, TestSupport::kHangMsecs));
+        EXPECT_EQ(GNLayoutPictureQueue::decodesRunning(), 4);
+        const quint64 decodedBefore = GNLayoutPictureReader::decodeCount();
+        const int bandsBefore = bands;
+        window->document()->markSaved();
+        action(window, c.command)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(mApp.windows().isEmpty());
+        // The decodings running stop at the band they were in; those
+        // waiting never begin.
+        letOn();
+        EXPECT_EQ(GNLayoutPictureQueue::decodesRunning(), 0);
+        EXPECT_EQ(bands, bandsBefore);
+        EXPECT_EQ(GNLayoutPictureReader::decodeCount(), decodedBefore);
     }
 }
 
