@@ -540,10 +540,12 @@ bool PdfFileOutput::finish(QString *error)
         QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
     });
     // The thread's file work is bounded by the file's size; the wait ends
-    // with it, the loop asked again at least every tick.
+    // with it, the loop asked again at least every tick. Once the program
+    // is ending the loop turns no more: the thread is joined.
     while (!done) {
         QTimer::singleShot(kFinishingTickMilliseconds, &waiting, &QEventLoop::quit);
-        waiting.exec(QEventLoop::ExcludeUserInputEvents);
+        if (waiting.exec(QEventLoop::ExcludeUserInputEvents) < 0)
+            break;
     }
     thread.join();
     return written || fail(reason);
