@@ -287,13 +287,20 @@ const char *const kPhaseNames[kPhases] = {"counting", "pages", "finishing"};
 
 // Watches a whole print as the print panel watches it: each moment at which
 // the event loop could turn (an item done, a page begun, the document's
-// finishing begun, the print's start, the count's end and the print's end),
-// and in each phase the longest stretch between two of them, a stretch
-// counted in the phase it ends in.
+// finishing begun, the print's start, the count's end and the print's end)
+// or did (a zero timer fired: the print waits with the loop turning), and
+// in each phase the longest stretch between two of them, a stretch counted
+// in the phase it ends in.
 class PhaseWatch : public GNPrintProgress
 {
 public:
-    PhaseWatch() { mSince.start(); }
+    PhaseWatch()
+    {
+        mSince.start();
+        mTurning.setInterval(0);
+        QObject::connect(&mTurning, &QTimer::timeout, [this] { turn(mPhase); });
+        mTurning.start();
+    }
     void printingPage(int, int) override { turn(Pages); }
     void finishingDocument() override { turn(Finishing); }
     bool itemDone() override
@@ -323,6 +330,7 @@ private:
     }
     Phase mPhase = Counting;
     QElapsedTimer mSince;
+    QTimer mTurning;
 };
 
 // Reads the layout at that path into a printing view of its own and counts
@@ -444,22 +452,22 @@ void BM_PrintOneFace(benchmark::State &state)
 void BM_CancelOnTheLastPage(benchmark::State &state) { cancelledPrint(state, false); }
 void BM_CancelWhileFinishing(benchmark::State &state) { cancelledPrint(state, true); }
 
-// The faces of the bare loop, registered with the font database once,
-// before it is timed.
-QHash<QString, QFont> bareFaces()
+// The faces of the bare loop, registered with the font database before it
+// is timed, and let go once it is done: the font database reads every
+// registered face again each time a face is registered, so a thousand left
+// registered would weigh on each face the prints after it register.
+QHash<QString, QFont> bareFaces(QList<int> &registered)
 {
-    static QHash<QString, QFont> faces;
-    if (faces.isEmpty()) {
-        for (const QString &path : gFiles) {
-            if (faces.contains(path))
-                continue;
-            const QRawFont raw(path, 14);
-            QFontDatabase::addApplicationFont(path);
-            QFont font(raw.familyName());
-            font.setStyleName(raw.styleName());
-            font.setPixelSize(14);
-            faces.insert(path, font);
-        }
+    QHash<QString, QFont> faces;
+    for (const QString &path : gFiles) {
+        if (faces.contains(path))
+            continue;
+        const QRawFont raw(path, 14);
+        registered.append(QFontDatabase::addApplicationFont(path));
+        QFont font(raw.familyName());
+        font.setStyleName(raw.styleName());
+        font.setPixelSize(14);
+        faces.insert(path, font);
     }
     return faces;
 }
@@ -468,7 +476,8 @@ QHash<QString, QFont> bareFaces()
 // many pages, with nothing between the fonts and the painter.
 void BM_BarePainterLoop(benchmark::State &state)
 {
-    const QHash<QString, QFont> faces = bareFaces();
+    QList<int> registered;
+    const QHash<QString, QFont> faces = bareFaces(registered);
     const QString pdf = gScratch->filePath(QStringLiteral("bare.pdf"));
     const int pages = std::max(1, gPages);
     const int perPage = (int(gFiles.size()) + pages - 1) / pages;
@@ -492,6 +501,8 @@ void BM_BarePainterLoop(benchmark::State &state)
     }
     state.counters["pages"] = pages;
     state.counters["pdf_bytes_per_font"] = double(fileSize(pdf)) / gFiles.size();
+    for (const int id : std::as_const(registered))
+        QFontDatabase::removeApplicationFont(id);
 }
 
 // A warm-up round, then the rounds measured, each one run of each.

@@ -56,13 +56,7 @@ set -euo pipefail
 BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}
 cmake --build "$BUILD" --target PagewrightCostlyLayoutsBenchmark >/dev/null
 source "$(dirname "$0")/busy-loops.sh"
-pin=()
-if [ "${GN_BENCH_STARVED:-0}" -gt 0 ]; then
-  core=${GN_BENCH_CORE:-$(python3 -c 'import os; print(max(os.sched_getaffinity(0)))')}
-  start_busy_loops "$GN_BENCH_STARVED" "$core"
-  pin=(taskset -c "$core")
-  echo "On core $core beside $GN_BENCH_STARVED busy loop(s)" >&2
-fi
+starve_one_core "${GN_BENCH_STARVED:-0}"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "${pin[@]}" "$BUILD/benchmarks/PagewrightCostlyLayoutsBenchmark" \
   ${GN_BENCH_FILTER:+--benchmark_filter="$GN_BENCH_FILTER"} \
   2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" >&2)

@@ -32,17 +32,23 @@
 # GN_BENCH_PRINT_ONE_FACE_ROUNDS (default 9),
 # GN_BENCH_PRINT_PEAK_FONTS (the font counts of the peaks, default
 # "1000 5000 20000"; empty leaves the peaks out).
+#
+# With GN_BENCH_STARVED=N the benchmark runs on one core shared with N busy
+# loops (N=1: half a core), as on a machine whose every core is busy;
+# GN_BENCH_CORE picks the core (default: the last this script may run on).
 set -euo pipefail
 
 BUILD=${1:-${GN_BUILD_DIR:-$(cd "$(dirname "$0")/.." && pwd)/build}}
 BENCH=$BUILD/benchmarks/PrintBenchmark
 command -v python3 >/dev/null || { echo "python3 is needed" >&2; exit 1; }
 cmake --build "$BUILD" --target PrintBenchmark >/dev/null
+source "$(dirname "$0")/busy-loops.sh"
+starve_one_core "${GN_BENCH_STARVED:-0}"
 
 json=$(mktemp /tmp/gn-bench-print-XXXXXX.json)
 peaks=$(mktemp /tmp/gn-bench-print-peaks-XXXXXX.json)
-trap 'rm -f "$json" "$peaks"' EXIT
-"$BENCH" --benchmark_out="$json" --benchmark_out_format=json \
+trap 'rm -f "$json" "$peaks"; stop_busy_loops' EXIT
+"${pin[@]}" "$BENCH" --benchmark_out="$json" --benchmark_out_format=json \
   2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" >&2)
 
 python3 - "$json" <<'PY'
@@ -105,7 +111,7 @@ echo "Peak memory of one print through the font list layout (a process each)"
 printf '%8s %8s %10s\n' fonts pages "peak MB"
 previous=""
 for n in $counts; do
-  GN_BENCH_PRINT_FONTS=$n GN_BENCH_PRINT_ROUNDS=1 "$BENCH" --benchmark_filter='^BM_PrintThroughFontListLayout/round' \
+  GN_BENCH_PRINT_FONTS=$n GN_BENCH_PRINT_ROUNDS=1 "${pin[@]}" "$BENCH" --benchmark_filter='^BM_PrintThroughFontListLayout/round' \
     --benchmark_out="$peaks" --benchmark_out_format=json >/dev/null \
     2> >(grep -v -e "XDG_RUNTIME_DIR" -e "propagateSizeHints" -e "fonts from" >&2)
   line=$(python3 - "$peaks" <<'PY'

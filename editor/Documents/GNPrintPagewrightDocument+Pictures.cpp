@@ -13,6 +13,7 @@
 #include "platform/Files/AtomicFileWriter.h"
 #include "platform/Foundation/CaughtException.h"
 #include "platform/Foundation/LongWork.h"
+#include "platform/Fonts/FaceRenderer.h"
 #include "platform/Printing/PdfFileOutput.h"
 #include "platform/Coding/StringTable.h"
 
@@ -39,6 +40,9 @@ QPageLayout pageLayoutOfSize(QSizeF size)
 QByteArray GNPrintPagewrightDocument::PDFRepresentationForLayoutFields(const FieldList &fields) const
 {
     const QRectF r = drawingBoundsForLayoutFields(fields);
+    // A print stopped while its end ran on a thread of its own may still
+    // have the faces it drew read there: they are drawn here once it is over.
+    PdfFileOutput::waitForFinishedDocuments();
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
@@ -97,16 +101,30 @@ bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QS
                                                   QStringList *missingPictures) const
 {
     const FieldList fields = currentLayerFields();
-    QByteArray data;
+    const QRectF area = drawingBoundsForLayoutFields(fields);
+    if (format.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
+        // Written as a print to a PDF file is, with the writer set up as
+        // PDFRepresentationForLayoutFields sets up its own: its end runs on
+        // a thread of its own and the whole file is put in place.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setCreator(QStringLiteral("Pagewright"));
+        // One unit a point, so the page is exactly the fields' rectangle.
+        printer.setResolution(72);
+        printer.setFullPage(true);
+        printer.setPageLayout(pageLayoutOfSize(area.isEmpty() ? QSizeF(1, 1) : area.size()));
+        if (!printFields(printer, fields, area, true, QStringLiteral("The export stopped"), errorString))
+            return false;
+        if (missingPictures)
+            *missingPictures = picturesLeftOut(fields, area);
+        return true;
+    }
+    std::optional<QByteArray> data;
     try {
-        if (format.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0) {
-            data = PDFRepresentationForLayoutFields(fields);
-        } else {
-            const auto tiff = TIFFRepresentationForLayoutFields(fields, errorString);
-            if (!tiff)
-                return false;
-            data = *tiff;
-        }
+        data = TIFFRepresentationForLayoutFields(fields, errorString);
+        if (!data)
+            return false;
     } catch (...) {
         // A failure nothing foresaw (memory run out) while the picture was
         // made: nothing is written, the file at its place left as it was.
@@ -120,14 +138,14 @@ bool GNPrintPagewrightDocument::exportCurrentLayer(const QString &path, const QS
             *errorString = kStoppedText;
         return false;
     }
-    if (data.isEmpty()) {
+    if (data->isEmpty()) {
         if (errorString)
             *errorString = QStringLiteral("the picture could not be made");
         return false;
     }
     if (missingPictures)
-        *missingPictures = picturesLeftOut(fields, drawingBoundsForLayoutFields(fields));
-    return AtomicFileWriter::write(path, data, errorString);
+        *missingPictures = picturesLeftOut(fields, area);
+    return AtomicFileWriter::write(path, *data, errorString);
 }
 
 QStringList GNPrintPagewrightDocument::picturesLeftOut(const FieldList &fields, const QRectF &area)
@@ -149,9 +167,35 @@ bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *er
 {
     printer.setPageLayout(pageLayoutOfSize(mLayoutSize));
     printer.setFullPage(true);
+    const QRectF page(QPointF(0, 0), mLayoutSize);
+    const FieldList fields = currentLayerFields();
+    if (!printFields(printer, fields, page, false, QStringLiteral("The print stopped"), errorString))
+        return false;
+    if (missingPictures)
+        *missingPictures = picturesLeftOut(fields, page);
+    return true;
+}
+
+bool GNPrintPagewrightDocument::printFields(QPrinter &printer, const FieldList &fields, const QRectF &area,
+                                            bool overBudgetPrints, const QString &failed, QString *errorString) const
+{
+    // A document stopped while its end ran on a thread of its own may still
+    // have its faces read there: this one draws once that is over.
+    if (!PdfFileOutput::waitForFinishedDocuments([] { return LongWork::itemDone(); })) {
+        if (errorString)
+            *errorString = LongWork::stopped()
+                ? kStoppedText
+                : QStringLiteral("The previous print is still being finished; try again in a moment.");
+        return false;
+    }
+    // The faces drawn are registered for this document alone, and stay so
+    // until it is finished.
+    const FaceRenderer::PrintScope printing;
     PdfFileOutput output(printer);
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    // On the heap: a document stopped while its end runs on a thread of its
+    // own hands its painter over.
+    auto painter = std::make_unique<QPainter>();
+    if (!output.begin(*painter)) {
         if (errorString)
             *errorString = output.printsToFile()
                 ? QStringLiteral("The file \"%1\" could not be written.").arg(output.target())
@@ -160,46 +204,59 @@ bool GNPrintPagewrightDocument::printCurrentLayer(QPrinter &printer, QString *er
     }
     // Device units to points.
     const double scale = printer.resolution() / 72.0;
-    painter.scale(scale, scale);
-    const QRectF page(QPointF(0, 0), mLayoutSize);
-    const FieldList fields = currentLayerFields();
+    painter->scale(scale, scale);
+    painter->translate(-area.topLeft());
     // The pictures of one print together take what one print may; one that
     // cannot be drawn prints as the empty frame of a missing picture.
     const GNPdfPictureProcess::PictureTotal pictures;
     QString overBudget;
     try {
-        overBudget = GNPrintPagewrightRenderingView(page, fields).drawRect(painter, page);
+        overBudget = GNPrintPagewrightRenderingView(area, fields).drawRect(*painter, area);
     } catch (...) {
         // A failure nothing foresaw (memory run out) ends the print with
         // its reason: nothing of it is kept, the file at its place left as
         // it was.
         const CaughtException caught = CaughtException::current();
-        printer.abort();
-        painter.end();
+        output.drop(*painter);
         if (errorString)
-            *errorString = QStringLiteral("The print stopped: %1.").arg(caught.text());
+            *errorString = QStringLiteral("%1: %2.").arg(failed, caught.text());
         return false;
     }
     // Stopped part-way (the progress panel's Cancel): nothing is left of
     // the attempt.
     if (LongWork::stopped()) {
-        printer.abort();
-        painter.end();
+        output.drop(*painter);
         if (errorString)
             *errorString = kStoppedText;
         return false;
     }
-    if (!overBudget.isEmpty()) {
+    if (!overBudget.isEmpty() && !overBudgetPrints) {
         // Too costly to print: nothing is left of the attempt.
-        printer.abort();
-        painter.end();
+        output.drop(*painter);
         if (errorString)
             *errorString = GNLayoutLimits::tooCostlyToPrintText(1, overBudget);
         return false;
     }
-    if (missingPictures)
-        *missingPictures = picturesLeftOut(fields, page);
-    painter.end();
+    // The document's end (its faces embedded) runs on a thread of its own
+    // while the event loop turns, as a print of the catalog's does; a stop
+    // meanwhile leaves nothing of the attempt, the writer going on over
+    // what is left, writing nothing, the faces held until it is done.
+    output.keepWhileFinished(std::make_shared<FaceRenderer::PrintScope>());
+    switch (output.end(painter, [] { return LongWork::itemDone(); })) {
+    case PdfFileOutput::Ending::Stopped:
+        if (errorString)
+            *errorString = kStoppedText;
+        return false;
+    case PdfFileOutput::Ending::Failed:
+        if (!output.printsToFile()) {
+            if (errorString)
+                *errorString = QStringLiteral("The printer could not finish the document.");
+            return false;
+        }
+        break;
+    case PdfFileOutput::Ending::Finished:
+        break;
+    }
     return output.finish(errorString);
 }
 

@@ -209,9 +209,12 @@ public:
     // pictures left out (their frames drawn empty) are named in
     // missingPictures as picturesLeftOut() names them. Both this and
     // printCurrentLayer() turn the event loop as the long work's pace says
-    // (LongWork); one the pace stops writes and prints nothing, false. So
-    // does one an exception stops while the fields are drawn, its name and
-    // reason in *errorString, the file at its place left as it was.
+    // (LongWork), and a PDF's end (its faces embedded) runs on a thread of
+    // its own, the whole file then put in place, while the event loop
+    // turns (PdfFileOutput); one the pace stops writes and prints nothing,
+    // false. So does one an exception stops while the fields are drawn,
+    // its name and reason in *errorString, the file at its place left as
+    // it was.
     // Neither waits for the pictures still being read (their frames say
     // so): the window's commands wait for them first.
     bool exportCurrentLayer(const QString &path, const QString &format, QString *errorString,
@@ -253,6 +256,14 @@ Q_SIGNALS:
 private:
     GNPrintPagewrightDocument();
     void init();
+    // Draws the fields' area on one page of the printer (set up for it),
+    // scaled from points to its resolution, and finishes the document as
+    // a print's is (PdfFileOutput): false with the reason (stopped is the
+    // text of a stop, failed begins that of a failure) when nothing was
+    // printed. Past the page's work, it prints nothing unless
+    // overBudgetPrints.
+    bool printFields(QPrinter &printer, const FieldList &fields, const QRectF &area, bool overBudgetPrints,
+                     const QString &failed, QString *errorString) const;
     void insertLayerWithoutUndo(const LayerPtr &layer, int index);
     void postLayersChanged();
     void undoStacksChanged();

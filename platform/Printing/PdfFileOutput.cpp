@@ -510,16 +510,46 @@ bool PdfFileOutput::finish(QString *error)
         if (!PdfGlyphCharacters::complete(&mPrinter, mPrinter.outputFileName(), &why))
             qCInfo(lcPdfFileOutput).noquote() << "The printed PDF's text was left as written:" << why;
     }
-    QFile file(mPrinter.outputFileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    const QByteArray bytes = file.readAll();
-    // A PDF ends with its end-of-file marker; one cut off on the way (a
-    // full temporary folder) has none.
-    if (file.error() != QFileDevice::NoError || !bytes.trimmed().endsWith("%%EOF"))
-        return fail(QStringLiteral("the printed document is incomplete"));
+    // Reading the whole PDF back and writing it to its place takes a while
+    // for one of hundreds of megabytes: on the main thread it is done on a
+    // thread of its own, the event loop turning meanwhile (user input left
+    // waiting), so the windows repaint. The thread reads and writes files
+    // only, each the print's own until it ends.
     QString reason;
-    if (!AtomicFileWriter::write(mTarget, bytes, &reason))
-        return fail(reason);
-    return true;
+    const auto putInPlace = [scratch = mPrinter.outputFileName(), target = mTarget, &reason] {
+        QFile file(scratch);
+        if (!file.open(QIODevice::ReadOnly)) {
+            reason = file.errorString();
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        // A PDF ends with its end-of-file marker; one cut off on the way (a
+        // full temporary folder) has none.
+        if (file.error() != QFileDevice::NoError || !bytes.trimmed().endsWith("%%EOF")) {
+            reason = QStringLiteral("the printed document is incomplete");
+            return false;
+        }
+        return AtomicFileWriter::write(target, bytes, &reason);
+    };
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return putInPlace() || fail(reason);
+    std::atomic<bool> done = false;
+    bool written = false;
+    QEventLoop waiting;
+    std::thread thread([&] {
+        written = putInPlace();
+        done = true;
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The thread's file work is bounded by the file's size; the wait ends
+    // with it, the loop asked again at least every tick. Once the program
+    // is ending the loop turns no more: the thread is joined.
+    while (!done) {
+        QTimer::singleShot(kFinishingTickMilliseconds, &waiting, &QEventLoop::quit);
+        if (waiting.exec(QEventLoop::ExcludeUserInputEvents) < 0)
+            break;
+    }
+    thread.join();
+    return written || fail(reason);
 }

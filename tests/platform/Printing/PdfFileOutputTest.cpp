@@ -129,3 +129,32 @@ TEST(PdfFileOutput, ThePdfIsTheSameWhereverItsEndRuns)
     EXPECT_EQ(onAThread, whereDrawn);
 }
 } // namespace
+
+// The whole PDF is read back and written to its place with the event loop
+// turning (a file of hundreds of megabytes takes a while): a call posted
+// before is answered before finish() returns, and the PDF is in place.
+TEST(PdfFileOutput, ThePdfIsPutInPlaceWhileTheEventLoopTurns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("filled.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    // A file named .pdf is printed as a PDF.
+    printer.setOutputFileName(path);
+    {
+        PdfFileOutput output(printer);
+        auto painter = std::make_unique<QPainter>();
+        ASSERT_TRUE(output.begin(*painter));
+        painter->fillRect(QRectF(600, 600, 2400, 1200), Qt::darkBlue);
+        ASSERT_EQ(output.end(painter, {}), PdfFileOutput::Ending::Finished);
+        bool answered = false;
+        // A call left unanswered goes with it.
+        QObject context;
+        QMetaObject::invokeMethod(&context, [&answered] { answered = true; }, Qt::QueuedConnection);
+        QString error;
+        EXPECT_TRUE(output.finish(&error)) << error.toStdString();
+        EXPECT_TRUE(answered) << "the event loop did not turn while the PDF was put in place";
+    }
+    if (TestSupport::haveTool(QStringLiteral("pdfinfo")))
+        EXPECT_TRUE(TestSupport::runTool(QStringLiteral("pdfinfo"), {path}).contains(QStringLiteral("Pages:")));
+}
