@@ -80,6 +80,12 @@
 // and honest layouts of PDF pictures, which are to print whole (left_out 0)
 // on an idle machine as on a busy one:
 //   pdf-hundred-logos 100 distinct one-inch logos of a few hundred bytes
+//   pdf-thousand-logos 1,000 of them, each its own file, drawn half an inch
+//                     wide (a page holds no more drawing), read and drawn
+//                     by the print's helpers: beside them cpu_per_logo_ms,
+//                     what one logo cost the print (the program and its
+//                     helpers), and pdftoppm_per_logo_ms, what pdftoppm
+//                     spends drawing the same pixels of one
 //   pdf-twelve-200k   twelve distinct pictures of 200,000 strokes
 //   pdf-five-pages, pdf-twenty-pages
 //                     5 and 20 distinct full-page simple PDFs, each filling
@@ -132,6 +138,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -630,6 +637,45 @@ void registerPictureFileBenchmarks()
 
 // ---- PDF pictures ----------------------------------------------------------
 
+// A one-inch logo of a few hundred bytes, another file for each variant.
+QByteArray logoPdf(int variant)
+{
+    return PdfPictureFixtures::page(
+        "% logo " + QByteArray::number(variant) + "\n0." + QByteArray::number(variant % 10)
+            + " 0.2 0.6 rg 8 8 56 56 re f 1 1 1 rg 20 20 m 52 20 l 36 52 l h f 0 0 0 RG 2 w 12 12 m 60 60 l S",
+        "<< >>", {}, QSizeF(72, 72));
+}
+constexpr int kThousandLogos = 1000;
+
+// The processor time pdftoppm spends drawing one of the logos at the
+// pixels a print draws them at (half an inch at 1,200 pixels an inch), in
+// milliseconds: the mean of twenty distinct ones.
+double pdftoppmMillisecondsPerLogo()
+{
+    constexpr int kLogos = 20;
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    for (int i = 0; i < kLogos; ++i) {
+        const QString file = gScratch->filePath(QStringLiteral("pdftoppm-logo.pdf"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(logoPdf(i)) < 0)
+            return -1;
+        out.close();
+        QProcess pdftoppm;
+        pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-singlefile"),
+                                                    file, gScratch->filePath(QStringLiteral("pdftoppm-logo"))});
+        if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
+            return -1;
+    }
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto seconds = [](const rusage &usage) {
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    return (seconds(after) - seconds(before)) * 1000 / kLogos;
+}
+
 QVariantMap pdfPictureField(const QString &bounds, const QByteArray &pdf)
 {
     return field(QStringLiteral("Image"), bounds,
@@ -641,7 +687,7 @@ const char *const kPdfPictureLayouts[] = {"pdf-30k-strokes.gnly", "pdf-200k-stro
                                           "pdf-twenty-fills.gnly", "pdf-sampled-cmyk.gnly", "pdf-nested-forms.gnly",
                                           "pdf-twenty-tilings.gnly", "pdf-strokes-then-tiling.gnly",
                                           "pdf-tiling-then-strokes.gnly", "pdf-hundred-costly-reads.gnly",
-                                          "pdf-hundred-logos.gnly",
+                                          "pdf-hundred-logos.gnly", "pdf-thousand-logos.gnly",
                                           "pdf-twelve-200k.gnly",  "pdf-five-pages.gnly",   "pdf-twenty-pages.gnly"};
 
 void makePdfPictureLayouts()
@@ -689,14 +735,17 @@ void makePdfPictureLayouts()
     // Honest layouts.
     QVariantList logos;
     for (int i = 0; i < 100; ++i) {
-        const QByteArray logo = PdfPictureFixtures::page(
-            "% logo " + QByteArray::number(i) + "\n0." + QByteArray::number(i % 10)
-                + " 0.2 0.6 rg 8 8 56 56 re f 1 1 1 rg 20 20 m 52 20 l 36 52 l h f 0 0 0 RG 2 w 12 12 m 60 60 l S",
-            "<< >>", {}, QSizeF(72, 72));
         logos.append(pdfPictureField(QStringLiteral("{{%1, %2}, {72, 72}}").arg(18 + 56 * (i % 10)).arg(36 + 72 * (i / 10)),
-                                     logo));
+                                     logoPdf(i)));
     }
     writeLayout(QStringLiteral("pdf-hundred-logos.gnly"), logos);
+    // A thousand at one inch would ask for more drawing than a page may
+    // have: half an inch each, 25 to a row, each row over the one before.
+    QVariantList thousand;
+    for (int i = 0; i < kThousandLogos; ++i)
+        thousand.append(pdfPictureField(QStringLiteral("{{%1, %2}, {36, 36}}").arg(18 + 22 * (i % 25)).arg(36 + 18 * (i / 25)),
+                                        logoPdf(i)));
+    writeLayout(QStringLiteral("pdf-thousand-logos.gnly"), thousand);
     QVariantList twelve200k;
     for (int i = 0; i < 12; ++i)
         twelve200k.append(pdfPictureField(QStringLiteral("{{%1, %2}, {216, 216}}").arg(18 + 120 * (i % 4)).arg(36 + 240 * (i / 4)),
@@ -736,6 +785,16 @@ double helperPeakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
+// For the thousand logos, what one cost the print beside what pdftoppm
+// spends on its pixels.
+void countPerLogo(benchmark::State &state, const QString &layout, double printSeconds)
+{
+    if (layout != QLatin1String("pdf-thousand-logos.gnly"))
+        return;
+    state.counters["cpu_per_logo_ms"] = printSeconds * 1000 / kThousandLogos;
+    state.counters["pdftoppm_per_logo_ms"] = pdftoppmMillisecondsPerLogo();
+}
+
 void registerPdfPictureBenchmarks()
 {
     makePdfPictureLayouts();
@@ -747,6 +806,7 @@ void registerPdfPictureBenchmarks()
                                          BM_Pagewright(state, layout);
                                          state.counters["cpu_s"] = processorSeconds() - cpu;
                                          state.counters["helper_peak_mb"] = helperPeakMegabytes();
+                                         countPerLogo(state, layout, state.counters["print_cpu_s"]);
                                      })
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
         benchmark::RegisterBenchmark((std::string("BM_Glyphnest/") + name).c_str(),
@@ -755,6 +815,7 @@ void registerPdfPictureBenchmarks()
                                          BM_Glyphnest(state, layout);
                                          state.counters["cpu_s"] = processorSeconds() - cpu;
                                          state.counters["helper_peak_mb"] = helperPeakMegabytes();
+                                         countPerLogo(state, layout, state.counters["cpu_s"]);
                                      })
             ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     }

@@ -23,7 +23,10 @@
 # together take no more than a print's, or an open document's on-screen,
 # total), and the 30,000 strokes beside a tiling pattern in either order.
 # Beside them, honest layouts that are to print whole (left_out 0) on an
-# idle machine as with GN_BENCH_STARVED: 100 distinct one-inch logos,
+# idle machine as with GN_BENCH_STARVED: 100 and 1,000 distinct one-inch
+# logos (read and drawn by the print's one helper: cpu_per_logo_ms, what one
+# cost the print with its helpers, beside pdftoppm_per_logo_ms, what
+# pdftoppm spends on the same pixels),
 # twelve pictures of 200,000 strokes, 5 and 20 full-page simple PDFs. Each
 # picture keeps a share of the print's total until it is drawn, so in the
 # cases of the strokes beside a tiling pattern the strokes print in either

@@ -52,6 +52,12 @@ constexpr qsizetype kMaxErrorText = 4096;
 // busy.
 constexpr int kHelperStartCpuSeconds = 3;
 
+// The processor time a helper serving picture after picture (a print's)
+// may take in all (RLIMIT_CPU's hard limit; each picture's own limit is the
+// soft one, which the helper raises as it goes): one near it is ended and
+// another started for the next picture.
+constexpr int kHelperLifeCpuSeconds = 600;
+
 // The helper's exit codes when it stops itself past its processor time or
 // out of memory.
 constexpr int kHelperExitMemory = 3;
@@ -283,6 +289,9 @@ public:
         }
         mReader.open("/proc/thread-self/schedstat");
         mLastLook = 0;
+        mIdle = 0;
+        mRunAtStart = mHelper.known() ? mHelper.runMilliseconds() : 0;
+        mTicksAtStart = mHelperProcess.ticks();
     }
     void sample()
     {
@@ -314,11 +323,24 @@ public:
     {
         return std::max<qint64>(0, mClock.elapsed() - mHelper.queuedMilliseconds() - mReader.queuedMilliseconds());
     }
-    // -1 when not known.
-    qint64 cpuMilliseconds() const { return mHelper.runMilliseconds(); }
+    // What the helper took since the clock started; -1 when not known.
+    qint64 cpuMilliseconds() const
+    {
+        return mHelper.known() ? std::max<qint64>(0, mHelper.runMilliseconds() - mRunAtStart) : -1;
+    }
+    // The same, all its threads together; -1 when not known.
+    qint64 processCpuMilliseconds() const
+    {
+        static const long ticksPerSecond = std::max(1L, ::sysconf(_SC_CLK_TCK));
+        return mHelperProcess.known() ? qint64(mHelperProcess.ticks() - std::min(mHelperProcess.ticks(), mTicksAtStart))
+                * 1000 / ticksPerSecond
+                                      : -1;
+    }
 
 private:
     QElapsedTimer mClock;
+    qint64 mRunAtStart = 0;
+    unsigned long long mTicksAtStart = 0;
     TaskAccount mHelper;
     ProcessAccount mHelperProcess;
     TaskAccount mReader;
@@ -340,6 +362,50 @@ void letGo(QProcess *process)
         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
 }
 
+} // namespace
+
+// One helper serving picture after picture (glyphnest-pdf-picture serve),
+// its libraries loaded once: a print's pictures are read and drawn by the
+// helper its PictureTotal holds. A picture that ends it (its limits, a
+// crash, no answer in time, a stop) ends it for good: the next picture has
+// a new one.
+class GNPdfPictureProcess::Helper
+{
+public:
+    Helper() = default;
+    Helper(const Helper &) = delete;
+    Helper &operator=(const Helper &) = delete;
+    ~Helper() { end(); }
+    // Ends it now, between pictures or not: it is killed, waited for a
+    // moment and let go of.
+    void end()
+    {
+        if (!process)
+            return;
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(kKillGraceMilliseconds);
+        }
+        --gRunning;
+        if (process->state() == QProcess::NotRunning)
+            delete process;
+        else
+            letGo(process);
+        process = nullptr;
+        cpuMilliseconds = 0;
+    }
+
+    // Null while none runs.
+    QProcess *process = nullptr;
+    // While it reads or draws a picture: one asked for meanwhile (from the
+    // event loop turned while the answer is waited for) has a helper of
+    // its own.
+    bool busy = false;
+    // All the processor time it has taken, as it last said.
+    qint64 cpuMilliseconds = 0;
+};
+
+namespace {
 // One run of the helper: its answer read as it comes, the pixels of a
 // drawing straight into their picture.
 class HelperRun
@@ -354,14 +420,69 @@ public:
     {
     }
 
-    // Starts the helper with the PDF on its input; false (with the result
-    // set) when it cannot be started or the total is spent. Waiting for it
-    // to start ends when stopAsked says so.
+    // Starts the helper with the PDF on its input, for this picture alone;
+    // false (with the result set) when it cannot be started or the total is
+    // spent. Waiting for it to start ends when stopAsked says so.
     bool start(QProcess &process, const QByteArray &pdf, const std::function<bool()> &stopAsked = {})
     {
+        QString helper;
+        if (!limit(&helper)
+            || !launch(process, helper, mArguments + QStringList{QString::number(mLimitMilliseconds)},
+                       rlim_t(mCpuSeconds) + 1, stopAsked))
+            return false;
+        begin(process);
+        process.write(pdf);
+        process.closeWriteChannel();
+        ++gRunning;
+        mCounted = true;
+        return true;
+    }
+
+    // The same, by the helper serving picture after picture, started first
+    // if it runs no more (or has taken near all it may): the request, then
+    // the PDF, on its input.
+    bool startServed(GNPdfPictureProcess::Helper &served, const QByteArray &pdf,
+                     const std::function<bool()> &stopAsked)
+    {
+        QString helper;
+        if (!limit(&helper))
+            return false;
+        mServed = true;
+        if (served.process
+            && (served.process->state() != QProcess::Running
+                || served.cpuMilliseconds + qint64(mCpuSeconds + 1) * 1000 >= qint64(kHelperLifeCpuSeconds) * 1000))
+            served.end();
+        if (!served.process) {
+            served.process = new QProcess;
+            ++gRunning;
+            if (!launch(*served.process, helper, {QStringLiteral("serve")}, rlim_t(kHelperLifeCpuSeconds), stopAsked)) {
+                served.end();
+                return false;
+            }
+        }
+        begin(*served.process);
+        served.process->write(mArguments.join(QLatin1Char(' ')).toLatin1() + ' ' + QByteArray::number(mLimitMilliseconds)
+                              + ' ' + QByteArray::number(pdf.size()) + '\n');
+        served.process->write(pdf);
+        return true;
+    }
+
+    // Whether the helper has answered whole (its answer's last line read),
+    // and whether what it said made sense.
+    bool answered() const { return mAnswered; }
+    bool broken() const { return mBroken; }
+    // All the processor time the helper has taken, as it last said.
+    qint64 helperCpuMilliseconds() const { return mHelperCpuMilliseconds; }
+
+private:
+    // The picture's limits, from the helper's own and what its total has
+    // left, and the helper to run; false (with the result set) when there
+    // is none or the total is spent.
+    bool limit(QString *helperFile)
+    {
         QString why;
-        const QString helper = GNPdfPictureProcess::helperPath(&why);
-        if (helper.isEmpty()) {
+        *helperFile = GNPdfPictureProcess::helperPath(&why);
+        if (helperFile->isEmpty()) {
             fail(why);
             return false;
         }
@@ -404,11 +525,20 @@ public:
         // counts the start too, only stops a helper that fails to.
         mCpuSeconds = int((mLimitMilliseconds + 999) / 1000) + kHelperStartCpuSeconds;
         mIdleSeconds = GNPdfPictureProcess::helperIdleSeconds();
+        return true;
+    }
+
+    // Starts the helper (no shell) with RLIMIT_CPU at the picture's limit
+    // and its start (and at most hardCpu), false (with the result set) when
+    // it cannot be started.
+    bool launch(QProcess &process, const QString &helper, const QStringList &arguments, rlim_t hardCpu,
+                const std::function<bool()> &stopAsked)
+    {
         const rlim_t cpu = rlim_t(mCpuSeconds);
         const rlim_t memory = rlim_t(GNPdfPictureProcess::kHelperMemoryBytes);
         // In the child, before the helper starts: nothing that allocates.
-        process.setChildProcessModifier([cpu, memory] {
-            const rlimit time{cpu, cpu + 1};
+        process.setChildProcessModifier([cpu, hardCpu, memory] {
+            const rlimit time{std::min(cpu, hardCpu), hardCpu};
             ::setrlimit(RLIMIT_CPU, &time);
             const rlimit space{memory, memory};
             ::setrlimit(RLIMIT_AS, &space);
@@ -416,7 +546,7 @@ public:
             ::setrlimit(RLIMIT_CORE, &core);
         });
         process.setProgram(helper);
-        process.setArguments(mArguments + QStringList{QString::number(mLimitMilliseconds)});
+        process.setArguments(arguments);
         process.setProcessEnvironment(helperEnvironment());
         process.start(QIODevice::ReadWrite);
         QElapsedTimer starting;
@@ -438,17 +568,20 @@ public:
                 return false;
             }
         }
-        mClock.start(process.processId());
-        mOutOfMemoryKillsBefore = systemOutOfMemoryKills();
-        process.write(pdf);
-        process.closeWriteChannel();
-        ++gRunning;
-        mCounted = true;
-        if (mPixels.isValid())
-            ++gDrawingsStarted;
         return true;
     }
 
+    // The picture's request is handed to the started helper: its clocks
+    // start.
+    void begin(QProcess &process)
+    {
+        mClock.start(process.processId());
+        mOutOfMemoryKillsBefore = systemOutOfMemoryKills();
+        if (mPixels.isValid())
+            ++gDrawingsStarted;
+    }
+
+public:
     // Whether the helper is to be ended for not answering: it has taken no
     // processor time for its idle stretch, or it is past the far bound of
     // its time to answer (less the time it waited for a processor). Says
@@ -458,6 +591,13 @@ public:
         if (!mClock.started())
             return false;
         mClock.sample();
+        // A helper serving picture after picture has RLIMIT_CPU far above
+        // this picture's limit: one that took its picture's limit and its
+        // margin and did not stop is ended here.
+        if (mServed && mClock.processCpuMilliseconds() > qint64(mCpuSeconds) * 1000) {
+            mKilledForTime = true;
+            return true;
+        }
         if (mClock.idleMilliseconds() > qint64(mIdleSeconds) * 1000)
             mNoAnswerText = idleText(mIdleSeconds);
         else if (mClock.waitedMilliseconds() > qint64(GNPdfPictureProcess::kHelperAnswerSeconds) * 1000)
@@ -475,7 +615,10 @@ public:
         mErrors += process.readAllStandardError();
         if (mErrors.size() > kMaxErrorText)
             mErrors = mErrors.right(kMaxErrorText);
-        for (;;) {
+        // What follows an answer is the next picture's, for a helper serving
+        // picture after picture; one for this picture alone says all it has
+        // to say before it ends.
+        while (!(mServed && mAnswered)) {
             if (mImageBytesLeft > 0) {
                 const qint64 got = process.read(reinterpret_cast<char *>(mResult.image.bits()) + mImageBytesDone,
                                                 mImageBytesLeft);
@@ -529,6 +672,8 @@ public:
             mResult.image = QImage();
             return mResult;
         }
+        if (mKilledForTime)
+            return stoppedInTime();
         if (mNoAnswer)
             return helperEnded(mNoAnswerText);
         if (mProblem == "time")
@@ -590,6 +735,8 @@ private:
         const QByteArray &what = words.value(0);
         if (what == "cpu") {
             mCpuMilliseconds = words.value(1).toLongLong();
+            mHelperCpuMilliseconds = words.value(2).toLongLong();
+            mAnswered = true;
         } else if (what == "problem") {
             mProblem = words.value(1);
             mProblemText = words.mid(2).join(' ');
@@ -682,28 +829,48 @@ private:
     bool mChecked = false;
     bool mBroken = false;
     bool mCounted = false;
+    // Asked of a helper serving picture after picture.
+    bool mServed = false;
+    bool mKilledForTime = false;
+    bool mAnswered = false;
+    qint64 mHelperCpuMilliseconds = 0;
 };
 
-// Runs the helper and waits for it, the long work's pace told meanwhile.
+// Runs the helper and waits for its answer, the long work's pace told
+// meanwhile: the helper of the print's total (PictureTotal) living on this
+// thread, kept for the next picture once it has answered, or one for this
+// picture alone.
 GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize &pixels, const QByteArray &pdf,
                                        const void *picture = nullptr)
 {
-    auto *process = new QProcess;
-    const auto let = qScopeGuard([process] {
-        if (process->state() == QProcess::NotRunning)
-            delete process;
-        else
-            letGo(process);
-    });
     HelperRun run(arguments, pixels, {}, picture);
     const auto stopAsked = [] { return !LongWork::itemDone() || LongWork::stopped(); };
-    if (!run.start(*process, pdf, stopAsked))
-        return run.result();
+    GNPdfPictureProcess::Helper *const served = tTotal && !tTotal->helper().busy ? &tTotal->helper() : nullptr;
+    if (served)
+        served->busy = true;
+    const auto notBusy = qScopeGuard([served] {
+        if (served)
+            served->busy = false;
+    });
+    std::unique_ptr<QProcess> alone;
+    const auto let = qScopeGuard([&alone] {
+        if (alone && alone->state() != QProcess::NotRunning)
+            letGo(alone.release());
+    });
+    if (served) {
+        if (!run.startServed(*served, pdf, stopAsked))
+            return run.result();
+    } else {
+        alone = std::make_unique<QProcess>();
+        if (!run.start(*alone, pdf, stopAsked))
+            return run.result();
+    }
+    QProcess *const process = served ? served->process : alone.get();
     bool stopped = false;
     // Once killed (stopped, or past the time it has to answer), the helper
     // is waited for only so long.
     QElapsedTimer killed;
-    while (process->state() != QProcess::NotRunning) {
+    while (process->state() != QProcess::NotRunning && !(served && run.answered())) {
         if (!process->waitForReadyRead(GNPdfPictureProcess::kPaceMilliseconds)
             && process->state() != QProcess::NotRunning)
             process->waitForFinished(GNPdfPictureProcess::kPaceMilliseconds);
@@ -721,7 +888,15 @@ GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize
             killed.start();
         }
     }
-    return run.finish(*process, stopped);
+    const GNPdfPictureProcess::Result result = run.finish(*process, stopped);
+    if (served) {
+        // Kept for the next picture only if it answered this one whole.
+        if (run.answered() && !run.broken() && !killed.isValid() && process->state() == QProcess::Running)
+            served->cpuMilliseconds = run.helperCpuMilliseconds();
+        else
+            served->end();
+    }
+    return result;
 }
 
 // Looks, as the helper runs, at the time it has to answer: one past it is
@@ -882,9 +1057,20 @@ void GNPdfPictureProcess::PictureTotal::drawn(const void *picture)
         std::erase(mKeeping, picture);
 }
 
+GNPdfPictureProcess::Helper &GNPdfPictureProcess::PictureTotal::helper()
+{
+    if (mPrevious)
+        return mPrevious->helper();
+    if (!mHelper)
+        mHelper = std::make_unique<Helper>();
+    return *mHelper;
+}
+
 GNPdfPictureProcess::PictureTotal::~PictureTotal()
 {
     tTotal = mPrevious;
+    // Its helper ends with it: nothing runs for a print that is over.
+    mHelper.reset();
 }
 
 GNPdfPictureProcess::ScreenTotal::ScreenTotal(int cpuSeconds)

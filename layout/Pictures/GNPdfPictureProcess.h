@@ -24,7 +24,9 @@
 //     and stops itself past the limit; what a start costs (a process, Qt
 //     and poppler loaded, dearer on a busy machine) is charged to no
 //     picture and no total. RLIMIT_CPU, a few seconds higher, ends a
-//     helper that fails to stop;
+//     helper that fails to stop (a helper serving picture after picture
+//     raises it by each picture's limit as it goes, and this program ends
+//     one whose picture took its limit and those seconds);
 //   - kHelperMemoryBytes of address space (RLIMIT_AS);
 //   - while a PictureTotal lives (one print, one export), the pictures
 //     drawn meanwhile together get at most its processor time, so twenty
@@ -45,8 +47,14 @@
 //     small pages, which cost several times more on a busy machine than on
 //     an idle one, made most of what an honest drawing's processor time
 //     grew by when the machine was busy.
+// The pictures read and drawn while a PictureTotal lives (a print's, an
+// export's) are served one after another by one helper, its libraries
+// loaded once, which frees each picture's document and pixels once it has
+// answered; it ends with the total. Every other reading and drawing has a
+// helper of its own.
 // A drawing a limit stops, or that ends the helper any other way, is
-// refused with why; the program goes on. The limits are set in the child
+// refused with why; the program goes on, a print's next picture served by
+// a new helper. The limits are set in the child
 // before it starts the helper (no shell). The clock never stands in for
 // the processor time: a helper that computes, however slowly a busy
 // machine lets it, is ended by its processor time alone. The clock ends
@@ -79,6 +87,8 @@ public:
     static constexpr const char *kHelperName = "glyphnest-pdf-picture";
 
     class ScreenTotal;
+    // A helper serving picture after picture (a print's: PictureTotal).
+    class Helper;
 
     enum class Outcome {
         // Read or drawn.
@@ -176,12 +186,17 @@ public:
         qint64 millisecondsFor(const void *picture) const;
         // picture was drawn (or refused): it keeps its share no longer.
         void drawn(const void *picture);
+        // The helper that reads and draws the pictures while this total
+        // lives (the outermost's, inside another), started for the first;
+        // ended with the total.
+        Helper &helper();
 
     private:
         friend class GNPdfPictureProcess;
         int mSeconds;
         qint64 mLeft;
         PictureTotal *mPrevious;
+        std::unique_ptr<Helper> mHelper;
         qint64 mShare = 0;
         // The pictures that still keep their share.
         std::vector<const void *> mKeeping;

@@ -97,6 +97,36 @@ protected:
         return QStringLiteral("(not printed)");
     }
 
+    // From now on the program's own helper runs through a script in folder
+    // that first writes its process id on a line of the file it gives: how
+    // many helpers were started.
+    static QString countHelperStarts(const QTemporaryDir &folder)
+    {
+        QString why;
+        const QString helper = GNPdfPictureProcess::helperPath(&why);
+        EXPECT_FALSE(helper.isEmpty()) << why.toStdString();
+        const QString started = folder.filePath(QStringLiteral("started"));
+        const QString script = folder.filePath(QLatin1String(GNPdfPictureProcess::kHelperName));
+        TestSupport::writeFile(script, QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec '%2' \"$@\"\n")
+                                           .arg(started, helper)
+                                           .toUtf8());
+        EXPECT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        GNPdfPictureProcess::useHelperFolder(folder.path());
+        return started;
+    }
+    static int helperStarts(const QString &started)
+    {
+        return int(TestSupport::readFile(started).count('\n'));
+    }
+    // A small logo, one inch square, another file for each variant.
+    static QByteArray logo(int variant)
+    {
+        return PdfPictureFixtures::page(
+            "% logo " + QByteArray::number(variant) + "\n0." + QByteArray::number(variant % 10)
+                + " 0.2 0.6 rg 8 8 56 56 re f 1 1 1 rg 20 20 m 52 20 l 36 52 l h f 0 0 0 RG 2 w 12 12 m 60 60 l S",
+            "<< >>", {}, QSizeF(72, 72));
+    }
+
     // The sizes in pixels of the images a printed PDF embeds, as pdfimages
     // lists them (masks left out).
     static QList<QSize> embeddedImages(const QString &pdf)
@@ -305,9 +335,11 @@ TEST_F(PdfPictureLimits, ReadingAPrintsPicturesTakesFromTheirTotalEachPictureOnc
     QTemporaryDir slow;
     ASSERT_TRUE(slow.isValid());
     const QString slowHelper = slow.filePath(QLatin1String(GNPdfPictureProcess::kHelperName));
+    // The print's helper serves picture after picture: the line after a
+    // page's reading is its cost.
     TestSupport::writeFile(slowHelper, QStringLiteral("#!/bin/sh\n"
-                                                      "if [ \"$1\" = check ]; then\n"
-                                                      "  '%1' \"$@\" | sed 's/^GNPDF cpu .*/GNPDF cpu %2/'\n"
+                                                      "if [ \"$1\" = serve ]; then\n"
+                                                      "  '%1' \"$@\" | stdbuf -oL sed '/^GNPDF page /{n;s/^GNPDF cpu .*/GNPDF cpu %2/;}'\n"
                                                       "else\n"
                                                       "  exec '%1' \"$@\"\n"
                                                       "fi\n")
@@ -363,26 +395,31 @@ TEST_F(PdfPictureLimits, ReadingAPrintsPicturesTakesFromTheirTotalEachPictureOnc
     EXPECT_TRUE(again.pdfPage);
 }
 
-TEST_F(PdfPictureLimits, AHundredDistinctLogosAllPrintWhateverTheirHelpersStartsCost)
+TEST_F(PdfPictureLimits, AHundredDistinctLogosAllPrintThroughOneHelperForTheReadingAndOneForThePrint)
 {
-    // A hundred small logo files, each its own picture read and drawn by a
-    // helper of its own: what starting the helpers costs is charged to none
-    // of them, so the print's total holds them all, on an idle machine as on
-    // a busy one.
+    // A hundred small logo files, each its own picture: the print reads
+    // them all with one helper and draws them all with another (their
+    // libraries loaded once each), and the print's total holds them all,
+    // on an idle machine as on a busy one. (The benchmark prints a
+    // thousand.)
     QList<FieldPtr> fields;
-    for (int i = 0; i < 100; ++i) {
-        const QByteArray logo = PdfPictureFixtures::page(
-            "% logo " + QByteArray::number(i) + "\n0." + QByteArray::number(i % 10)
-                + " 0.2 0.6 rg 8 8 56 56 re f 1 1 1 rg 20 20 m 52 20 l 36 52 l h f 0 0 0 RG 2 w 12 12 m 60 60 l S",
-            "<< >>", {}, QSizeF(72, 72));
-        fields.append(picture(QStringLiteral("logo%1.pdf").arg(i), logo,
+    for (int i = 0; i < 100; ++i)
+        fields.append(picture(QStringLiteral("logo%1.pdf").arg(i), logo(i),
                               QRectF(36 + 54 * (i % 10), 72 + 54 * (i / 10), 36, 36)));
-    }
     GNLayoutPictureReader::clearShared();
+    QTemporaryDir counting;
+    ASSERT_TRUE(counting.isValid());
+    const QString started = countHelperStarts(counting);
+    const auto ownHelper = qScopeGuard([] { GNPdfPictureProcess::useHelperFolder({}); });
+    const quint64 drawingsBefore = GNPdfPictureProcess::drawingsStarted();
     int pages = 0;
     QString error;
     QList<FieldPtr> printed;
     const QString pdf = print(fields, &pages, &error, &printed);
+    EXPECT_EQ(helperStarts(started), 2);
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - drawingsBefore, 100u);
+    // None is left running once the print is over.
+    EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
     EXPECT_EQ(pages, 1) << error.toStdString();
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     QStringList leftOut;
@@ -396,6 +433,39 @@ TEST_F(PdfPictureLimits, AHundredDistinctLogosAllPrintWhateverTheirHelpersStarts
     EXPECT_EQ(images.size(), 100);
     for (const QSize &size : images)
         EXPECT_GE(size.width(), 500);
+}
+
+TEST_F(PdfPictureLimits, APictureEndedByItsLimitEndsItsHelperAndTheNextPictureStillPrints)
+{
+    // A tiling pattern between two logos: the helper drawing the print's
+    // pictures is ended with the pattern by the picture's own processor
+    // time, and another draws the logo after it. Both logos print; the
+    // pattern is named for its processor time.
+    const GNPdfPictureProcess::ScopedHelperLimit limit(1);
+    const QList<FieldPtr> fields{
+        picture(QStringLiteral("logoA.pdf"), logo(1), QRectF(36, 72, 72, 72)),
+        picture(QStringLiteral("tiling.pdf"), PdfPictureFixtures::tilingPattern(), QRectF(160, 72, 120, 120)),
+        picture(QStringLiteral("logoB.pdf"), logo(2), QRectF(320, 72, 72, 72))};
+    GNLayoutPictureReader::clearShared();
+    QTemporaryDir counting;
+    ASSERT_TRUE(counting.isValid());
+    const QString started = countHelperStarts(counting);
+    const auto ownHelper = qScopeGuard([] { GNPdfPictureProcess::useHelperFolder({}); });
+    int pages = 0;
+    QString error;
+    QList<FieldPtr> printed;
+    const QString pdf = print(fields, &pages, &error, &printed);
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(embeddedImages(pdf).size(), 2);
+    for (const QString &name : {QStringLiteral("logoA.pdf"), QStringLiteral("logoB.pdf")})
+        EXPECT_TRUE(whyLeftOut(printed, name).isEmpty()) << name.toStdString() << ": " << whyLeftOut(printed, name).toStdString();
+    EXPECT_TRUE(whyLeftOut(printed, QStringLiteral("tiling.pdf")).contains(QStringLiteral("more than 1 seconds of processor time")))
+        << whyLeftOut(printed, QStringLiteral("tiling.pdf")).toStdString();
+    // One reads the three; one draws until the pattern ends it, and one
+    // draws what is left (the fields are drawn back to front).
+    EXPECT_EQ(helperStarts(started), 3);
+    EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
 }
 
 TEST_F(PdfPictureLimits, AnHonestPictureBesideACostlyOnePrintsInEitherOrder)
