@@ -20,6 +20,9 @@ QString GNPrintPagewrightRenderingView::drawRect(QPainter &painter, const QRectF
     // What is drawn here is a picture for the clipboard, a file or paper:
     // its PDF pictures are waited for.
     const GNLayoutPictureReader::WaitForPdfPictures waiting;
+    // On paper each picture goes into the document once, however many
+    // fields show it, and its pixels are let go once placed.
+    const GNLayoutPictureReader::PlacedInDocument placing;
     QString overBudget;
     if (GNLayoutPictureReader::onPaper(painter)) {
         // On paper the page's pictures are weighed from their headers

@@ -596,7 +596,8 @@ GNPrintPagewrightImage::CacheKey GNPrintPagewrightImage::cacheKey() const
 }
 
 GNLayoutPictureReader::PdfDrawing GNPrintPagewrightImage::paintCanvas(QPainter &painter, const QImage &image,
-                                                                     std::function<void()> whenDrawnLater) const
+                                                                     std::function<void()> whenDrawnLater,
+                                                                     const QByteArray &placedKey) const
 {
     const qreal w = std::abs(mBounds.width());
     const qreal h = std::abs(mBounds.height());
@@ -621,7 +622,7 @@ GNLayoutPictureReader::PdfDrawing GNPrintPagewrightImage::paintCanvas(QPainter &
     if (mPdfPage) {
         drawn = GNLayoutPictureReader::drawPdfPage(painter, mPdfPage, target, std::move(whenDrawnLater));
     } else {
-        GNLayoutPictureReader::placeImage(painter, target, image);
+        GNLayoutPictureReader::placeImage(painter, target, image, placedKey);
         WorkMeter::add(qint64(image.width()) * image.height());
     }
     painter.restore();
@@ -772,7 +773,15 @@ void GNPrintPagewrightImage::drawPicture(QPainter &painter, bool useCache)
         if (later && decodesLater(needed, later)) {
             drawn.state = GNLayoutPictureReader::PdfDrawing::Later;
         } else {
-            drawn = paintCanvas(painter, imageWithPixels(needed, useCache, later), later);
+            // On paper, pixels placed in the document already (on an
+            // earlier page, by another field) are placed again as they
+            // were: not decoded anew, nor kept meanwhile.
+            const QByteArray key = !useCache && !mPdfPage && !mImageData.isEmpty()
+                ? GNLayoutPictureReader::placedKey(imageDigest(), needed)
+                : QByteArray();
+            const QImage pixels
+                = GNLayoutPictureReader::isPlaced(painter, key) ? QImage() : imageWithPixels(needed, useCache, later);
+            drawn = paintCanvas(painter, pixels, later, key);
             if (drawn.state == GNLayoutPictureReader::PdfDrawing::Refused)
                 giveUpPicture(drawn.error, drawn.tooCostly);
         }

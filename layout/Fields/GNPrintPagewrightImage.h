@@ -23,7 +23,9 @@
 //
 // On paper (the catalog's print, the editor's print and export) the picture
 // is drawn from the picture itself at its own resolution (a PDF picture's
-// page at the paper's, waited for); the editor draws a copy made for the
+// page at the paper's, waited for), its pixels going into the document once
+// however many pages show it, and let go once placed
+// (GNLayoutPictureReader::PlacedInDocument); the editor draws a copy made for the
 // frame, made again after any change of bounds, flips, scaling or picture
 // (a PDF picture's page drawn in the background, shown when its pixels
 // come; a picture of fields for the clipboard draws a PDF picture so too,
@@ -301,9 +303,12 @@ private:
     bool takeAllowedPicture(const QString &allowed);
     // Draws the picture (scaled and mirrored) into a canvas of the frame's
     // size whose origin is the painter's. A PDF picture's page may be
-    // refused, or (given whenDrawnLater) be drawn later.
+    // refused, or (given whenDrawnLater) be drawn later. placedKey: the key
+    // the pixels are placed under on paper (GNLayoutPictureReader::
+    // placeImage); image may be null when they were placed already.
     GNLayoutPictureReader::PdfDrawing paintCanvas(QPainter &painter, const QImage &image,
-                                                  std::function<void()> whenDrawnLater = {}) const;
+                                                  std::function<void()> whenDrawnLater = {},
+                                                  const QByteArray &placedKey = {}) const;
     // The editor's copy, a PDF page's pixels drawn later when not drawn yet
     // (whenDrawnLater then told); drawnState says how the PDF page's
     // drawing went (still Drawn when no copy could be kept).

@@ -11,6 +11,7 @@
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QRectF>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -37,6 +39,7 @@
 #include <system_error>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -117,15 +120,11 @@ void evictShared()
 }
 
 thread_local GNLayoutPictureReader::LayoutPictures *tLayoutPictures = nullptr;
-thread_local GNLayoutPictureReader::KeepDrawingsForPrint *tKeepDrawingsForPrint = nullptr;
+thread_local GNLayoutPictureReader::PlacedInDocument *tPlacedInDocument = nullptr;
 
 // The drawings of PDF pages kept (GNLayoutPictureReader::PdfPage) take at
 // most this together; one past it is drawn again when next asked for.
 constexpr qint64 kMaxKeptDrawingBytes = 384LL * 1024 * 1024;
-// While a print keeps its drawings (KeepDrawingsForPrint), they take at most
-// this with the others: the paper's drawings of honest layouts (a dozen
-// pictures of three inches at 1,200 pixels an inch come to 620 MB).
-constexpr qint64 kMaxPrintKeptDrawingBytes = 1024LL * 1024 * 1024;
 std::atomic<qint64> gKeptDrawingBytes{0};
 // The pictures being placed or decoded on threads of their own (aside()).
 std::atomic<int> gPicturesWorkedAside{0};
@@ -181,6 +180,75 @@ qint64 sizeKey(const QSize &size)
 {
     return (qint64(size.width()) << 32) | quint32(size.height());
 }
+
+// Pixels in memory of their own, given back to the system once placed.
+struct ReturnablePixels
+{
+    void *memory;
+    size_t bytes;
+};
+
+void unmapPixels(void *info)
+{
+    const auto *pixels = static_cast<ReturnablePixels *>(info);
+    ::munmap(pixels->memory, pixels->bytes);
+    delete pixels;
+}
+
+// A copy of image in memory of its own, whose pixels can be given back
+// (givePixelsBack) while the copy, and its identity, stay: they read as
+// zeros then, and the copy is only ever placed again in the document it
+// was placed in, whose writer reads them no more. Null when no memory is to
+// be had.
+// The PDF writer takes pixels of 32 bits (with alpha or without) or of one
+// bit, and converts any other picture to 32 bits with alpha first, a copy
+// as large again: the copy is made so already, a band at a time, by the
+// same conversion.
+QImage returnableCopy(const QImage &image)
+{
+    const QImage::Format own = image.format();
+    const bool asItIs = image.depth() == 1 || own == QImage::Format_RGB32 || own == QImage::Format_ARGB32;
+    const QImage::Format format = asItIs ? own : QImage::Format_ARGB32;
+    const qsizetype bytesPerLine = asItIs ? image.bytesPerLine() : qsizetype(image.width()) * 4;
+    const auto bytes = size_t(bytesPerLine) * size_t(image.height());
+    void *memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return {};
+    auto *pixels = new ReturnablePixels{memory, bytes};
+    QImage copy(static_cast<uchar *>(memory), image.width(), image.height(), bytesPerLine, format, unmapPixels, pixels);
+    if (copy.isNull()) {
+        unmapPixels(pixels);
+        return {};
+    }
+    if (asItIs) {
+        std::memcpy(memory, image.constBits(), bytes);
+        if (!image.colorTable().isEmpty())
+            copy.setColorTable(image.colorTable());
+    } else {
+        constexpr int kBandLines = 256;
+        for (int top = 0; top < image.height(); top += kBandLines) {
+            const int lines = std::min(kBandLines, image.height() - top);
+            QImage band(image.constScanLine(top), image.width(), lines, image.bytesPerLine(), own);
+            if (!image.colorTable().isEmpty())
+                band.setColorTable(image.colorTable());
+            const QImage converted = band.convertToFormat(format);
+            if (converted.isNull())
+                return {};
+            for (int line = 0; line < lines; ++line)
+                std::memcpy(static_cast<uchar *>(memory) + (top + line) * bytesPerLine, converted.constScanLine(line),
+                            size_t(bytesPerLine));
+        }
+    }
+    if (image.colorSpace().isValid())
+        copy.setColorSpace(image.colorSpace());
+    return copy;
+}
+
+void givePixelsBack(const QImage &copy)
+{
+    ::madvise(const_cast<uchar *>(copy.constBits()), size_t(copy.sizeInBytes()), MADV_DONTNEED);
+}
+
 } // namespace
 
 // What the pictures of the layout being read have cost so far, and which
@@ -239,30 +307,13 @@ public:
     {
         const std::lock_guard lock(mutex);
         const qint64 bytes = image.sizeInBytes();
-        const qint64 keptWith = gKeptDrawingBytes.fetch_add(bytes) + bytes;
-        // Past what is kept otherwise, a print keeps it till it ends.
-        const bool forPrint = keptWith > kMaxKeptDrawingBytes && !always;
-        if (forPrint && (!tKeepDrawingsForPrint || keptWith > kMaxPrintKeptDrawingBytes)) {
+        if (gKeptDrawingBytes.fetch_add(bytes) + bytes > kMaxKeptDrawingBytes && !always) {
             gKeptDrawingBytes -= bytes;
             return;
         }
         drawn.prepend(image);
         while (drawn.size() > 4)
             gKeptDrawingBytes -= drawn.takeLast().sizeInBytes();
-        if (forPrint)
-            tKeepDrawingsForPrint->mKept.emplace_back(weak_from_this(), image.cacheKey());
-    }
-    // Lets go of the drawing kept with this key, if it still is.
-    void letGo(qint64 cacheKey) const
-    {
-        const std::lock_guard lock(mutex);
-        for (auto it = drawn.begin(); it != drawn.end(); ++it) {
-            if (it->cacheKey() == cacheKey) {
-                gKeptDrawingBytes -= it->sizeInBytes();
-                drawn.erase(it);
-                return;
-            }
-        }
     }
     void refuse(const GNPdfPictureProcess::Result &result) const
     {
@@ -274,8 +325,9 @@ public:
             refusedAsCostly = result.tooCostly;
         }
     }
-    // The page drawn at pixels, waiting for it: kept, refused, stopped.
-    GNPdfPictureProcess::Result render(const QSize &pixels) const
+    // The page drawn at pixels, waiting for it: kept (unless keepDrawing is
+    // unset: a drawing for paper, let go once placed), refused, stopped.
+    GNPdfPictureProcess::Result render(const QSize &pixels, bool keepDrawing = true) const
     {
         GNPdfPictureProcess::Result result;
         {
@@ -292,7 +344,7 @@ public:
             return result;
         }
         result = GNPdfPictureProcess::draw(data, pixels, this);
-        if (result.outcome == GNPdfPictureProcess::Outcome::Done)
+        if (result.outcome == GNPdfPictureProcess::Outcome::Done && keepDrawing)
             keep(result.image);
         else if (result.outcome == GNPdfPictureProcess::Outcome::Refused)
             refuse(result);
@@ -1131,19 +1183,54 @@ bool GNLayoutPictureReader::waitsForPdfPictures()
     return tWaitForPdfPictures;
 }
 
-GNLayoutPictureReader::KeepDrawingsForPrint::KeepDrawingsForPrint()
-    : mPrevious(tKeepDrawingsForPrint)
+GNLayoutPictureReader::PlacedInDocument::PlacedInDocument()
+    : mOuter(tPlacedInDocument)
 {
-    tKeepDrawingsForPrint = this;
+    if (!mOuter)
+        tPlacedInDocument = this;
 }
 
-GNLayoutPictureReader::KeepDrawingsForPrint::~KeepDrawingsForPrint()
+GNLayoutPictureReader::PlacedInDocument::~PlacedInDocument()
 {
-    tKeepDrawingsForPrint = mPrevious;
-    for (const auto &[page, cacheKey] : mKept) {
-        if (const std::shared_ptr<const PdfPage> kept = page.lock())
-            kept->letGo(cacheKey);
+    if (!mOuter)
+        tPlacedInDocument = nullptr;
+}
+
+QHash<QByteArray, QImage> *GNLayoutPictureReader::placedPictures(const QPainter &painter)
+{
+    PlacedInDocument *placed = tPlacedInDocument;
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!placed || !engine || engine->type() != QPaintEngine::Pdf)
+        return nullptr;
+    // Another document's writer knows none of the objects written.
+    if (placed->mEngine != engine) {
+        placed->mPlaced.clear();
+        placed->mEngine = engine;
     }
+    return &placed->mPlaced;
+}
+
+QByteArray GNLayoutPictureReader::placedPdfKey(const QPainter &painter, const std::shared_ptr<const PdfPage> &page,
+                                              const QSize &pixels)
+{
+    if (!placedPictures(painter))
+        return {};
+    std::vector<std::shared_ptr<const PdfPage>> &pages = tPlacedInDocument->mPages;
+    if (std::find(pages.cbegin(), pages.cend(), page) == pages.cend())
+        pages.push_back(page);
+    return "pdf page " + QByteArray::number(quintptr(page.get())) + ' ' + QByteArray::number(pixels.width()) + 'x'
+        + QByteArray::number(pixels.height());
+}
+
+bool GNLayoutPictureReader::isPlaced(const QPainter &painter, const QByteArray &key)
+{
+    const QHash<QByteArray, QImage> *placed = key.isEmpty() ? nullptr : placedPictures(painter);
+    return placed && placed->contains(key);
+}
+
+QByteArray GNLayoutPictureReader::placedKey(const QByteArray &digest, const QSize &size)
+{
+    return "picture " + digest + ' ' + QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
 }
 
 qint64 GNLayoutPictureReader::keptDrawingBytes()
@@ -1158,13 +1245,36 @@ bool GNLayoutPictureReader::onPaper(const QPainter &painter)
         || (painter.device() && painter.device()->devType() == QInternal::Printer);
 }
 
-void GNLayoutPictureReader::placeImage(QPainter &painter, const QRectF &target, const QImage &image)
+void GNLayoutPictureReader::placeImage(QPainter &painter, const QRectF &target, QImage image, const QByteArray &key)
 {
+    QHash<QByteArray, QImage> *placed = key.isEmpty() ? nullptr : placedPictures(painter);
+    if (placed) {
+        if (const auto again = placed->constFind(key); again != placed->cend()) {
+            painter.drawImage(target, *again);
+            return;
+        }
+    }
+    // Placed in a document, the picture goes into it at once and is kept
+    // as the object written: a copy whose pixels are given back. The
+    // picture given goes as soon as it is copied, unless its caller keeps
+    // it.
+    QImage written;
+    const auto place = [&painter, &target, &image, &written, keeps = placed && !target.isEmpty()] {
+        if (keeps)
+            written = returnableCopy(image);
+        if (!written.isNull())
+            image = QImage();
+        painter.drawImage(target, written.isNull() ? image : written);
+        if (!written.isNull())
+            givePixelsBack(written);
+    };
     const QPaintEngine *engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Pdf || qint64(image.width()) * image.height() < kAsideFromPixels)
-        painter.drawImage(target, image);
+        place();
     else
-        aside([&painter, &target, &image] { painter.drawImage(target, image); });
+        aside(place);
+    if (!written.isNull())
+        placed->insert(key, written);
 }
 
 int GNLayoutPictureReader::picturesWorkedAside()
@@ -1183,9 +1293,10 @@ GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &p
     const QSize pixels = pdfPixels(painter, target);
     if (pixels.isEmpty())
         return drawing;
-    const auto paint = [&painter, &target](const QImage &image) {
-        placeImage(painter, target, image);
-        WorkMeter::add(qint64(image.width()) * image.height());
+    const auto paint = [&painter, &target](QImage image, const QByteArray &key = {}) {
+        const qint64 pixels = qint64(image.width()) * image.height();
+        placeImage(painter, target, std::move(image), key);
+        WorkMeter::add(pixels);
     };
     PdfPicturesAsOnScreen *const asOnScreen = tAsOnScreen;
     if (asOnScreen) {
@@ -1256,10 +1367,20 @@ GNLayoutPictureReader::PdfDrawing GNLayoutPictureReader::drawPdfPage(QPainter &p
         });
         return drawing;
     }
-    const GNPdfPictureProcess::Result result = page->render(pixels);
+    // On paper the drawing goes into the document and is let go; placed
+    // there already (on an earlier page, by another field), it is placed
+    // again as it was, not drawn anew.
+    const bool paper = onPaper(painter);
+    const QByteArray key = paper ? placedPdfKey(painter, page, pixels) : QByteArray();
+    if (isPlaced(painter, key)) {
+        placeImage(painter, target, {}, key);
+        return drawing;
+    }
+    GNPdfPictureProcess::Result result = page->render(pixels, !paper);
     switch (result.outcome) {
     case GNPdfPictureProcess::Outcome::Done:
-        paint(result.image);
+        // Not kept: let go once placed.
+        paint(std::move(result.image), key);
         break;
     case GNPdfPictureProcess::Outcome::Stopped:
         drawing.state = PdfDrawing::Stopped;

@@ -4,6 +4,7 @@
 #include "layout/Preferences/GNChosenPictureFiles.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -50,8 +51,9 @@ class QRectF;
 //   - a PDF page is drawn at the full resolution of where it is drawn (on
 //     paper at least kPaperPixelsPerPoint), whatever it holds: no count of
 //     its contents lowers it; only memory bounds one drawing's pixels
-//     (kMaxPdfDrawnPixels), and each drawing made is kept for the next at
-//     the same size;
+//     (kMaxPdfDrawnPixels), and each drawing made for the screen is kept
+//     for the next at the same size; one made for paper goes into the
+//     document and is let go (PlacedInDocument);
 //   - a PDF page drawn for the screen is drawn in the background and shown
 //     when its pixels come, never waited for (unless WaitForPdfPictures);
 //     a picture of fields for the clipboard draws its PDF pages so too,
@@ -319,25 +321,39 @@ public:
         bool mPrevious;
     };
     static bool waitsForPdfPictures();
-    // While one lives on a thread (a print of many pages), the drawings of
-    // PDF pages made there are kept till it ends, past what is kept
-    // otherwise, up to a bound of their own: the pages of the print draw
-    // each picture once, and it takes from the print's total once. Those
-    // kept past what is kept otherwise are let go when it ends.
-    class KeepDrawingsForPrint
+    // While one lives on a thread (a print, a PDF made of a layout), each
+    // picture placed there on paper under a key (placeImage) goes into the
+    // document and its pixels are let go: placed again under the same key
+    // in the same document (on the next page, by another field showing the
+    // same pixels), it is the object written then, its pixels neither kept
+    // nor made again. One made while another lives leaves it to that one.
+    class PlacedInDocument
     {
     public:
-        KeepDrawingsForPrint();
-        ~KeepDrawingsForPrint();
-        KeepDrawingsForPrint(const KeepDrawingsForPrint &) = delete;
-        KeepDrawingsForPrint &operator=(const KeepDrawingsForPrint &) = delete;
+        PlacedInDocument();
+        ~PlacedInDocument();
+        PlacedInDocument(const PlacedInDocument &) = delete;
+        PlacedInDocument &operator=(const PlacedInDocument &) = delete;
 
     private:
-        friend class GNLayoutPictureReader::PdfPage;
-        KeepDrawingsForPrint *mPrevious;
-        // The drawings kept for it: their page and their QImage::cacheKey().
-        std::vector<std::pair<std::weak_ptr<const PdfPage>, qint64>> mKept;
+        friend class GNLayoutPictureReader;
+        PlacedInDocument *mOuter;
+        // The paint engine that wrote them: another document's knows none.
+        const void *mEngine = nullptr;
+        // By key, each picture as it was placed, its pixels given back: the
+        // PDF writer knows the object it wrote by the picture's identity
+        // (QImage::cacheKey()), which it keeps.
+        QHash<QByteArray, QImage> mPlaced;
+        // The PDF pages whose drawings were placed: a key names its page by
+        // its address, which stays the page's while the document is made.
+        std::vector<std::shared_ptr<const PdfPage>> mPages;
     };
+    // Whether the picture of key was placed in the document painter draws
+    // (a PlacedInDocument living): placing it again needs no pixels.
+    static bool isPlaced(const QPainter &painter, const QByteArray &key);
+    // What decoding and drawing the picture of these bytes at size gives:
+    // the key its placed pixels are known by (placeImage).
+    static QByteArray placedKey(const QByteArray &digest, const QSize &size);
     // What the drawings of PDF pages kept take together, in bytes.
     static qint64 keptDrawingBytes();
     // While one lives on a thread, PDF pictures drawn there, on paper too,
@@ -379,7 +395,11 @@ public:
     // own while the long work's pace is told (the event loop turns), so a
     // print does not hold the window meanwhile. The painter is used by one
     // thread at a time, and the document is the same.
-    static void placeImage(QPainter &painter, const QRectF &target, const QImage &image);
+    // key (placedKey(), on paper while a PlacedInDocument lives): the
+    // picture placed is kept as the document's object, its pixels let go,
+    // and a picture of that key placed already in the document is placed
+    // as that object again, image not needed (a null one will do).
+    static void placeImage(QPainter &painter, const QRectF &target, QImage image, const QByteArray &key = {});
     // How many pictures are being placed, or decoded or made smaller, on
     // threads of their own now: besides a large picture placed on paper, a
     // large one decoded or made smaller on the main thread while long work
@@ -438,4 +458,12 @@ private:
     // Why a picture of this format and declared size is not read; empty
     // when it may be.
     static QString rasterProblem(const QByteArray &format, const QSize &declared);
+    // The pictures placed in the document painter draws, by key, when they
+    // are kept (a PlacedInDocument living, the painter writing a PDF);
+    // null otherwise.
+    static QHash<QByteArray, QImage> *placedPictures(const QPainter &painter);
+    // The key the drawing of page at pixels is placed under in the document
+    // painter draws, the page kept meanwhile; empty when none is kept.
+    static QByteArray placedPdfKey(const QPainter &painter, const std::shared_ptr<const PdfPage> &page,
+                                   const QSize &pixels);
 };

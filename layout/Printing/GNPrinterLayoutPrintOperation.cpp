@@ -321,8 +321,9 @@ int GNPrinterLayoutPrintOperation::drawPages(GNPrinterLayoutPrintingView &view, 
     // Each picture keeps a share of the rest until it is drawn, so a
     // costly picture drawn first leaves the cheap ones after it theirs.
     GNPdfPictureProcess::PictureTotal pictures;
-    // Each picture is drawn once for all the pages.
-    const GNLayoutPictureReader::KeepDrawingsForPrint keeping;
+    // Each picture is drawn, and goes into the document, once for all the
+    // pages; its pixels are let go once placed.
+    const GNLayoutPictureReader::PlacedInDocument placing;
     const std::vector<const void *> pages = pdfPictures(view);
     pictures.spend(picturesReadMilliseconds(pages));
     pictures.shareAmong(pages);

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QSet>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -127,19 +128,66 @@ protected:
             "<< >>", {}, QSizeF(72, 72));
     }
 
-    // The sizes in pixels of the images a printed PDF embeds, as pdfimages
-    // lists them (masks left out).
-    static QList<QSize> embeddedImages(const QString &pdf)
+    // The rows pdfimages lists for the images a printed PDF shows (masks
+    // left out), one for each page an image is on, split into columns:
+    // page, number, type, width, height, ..., object (column 10).
+    static QList<QStringList> imageRows(const QString &pdf)
     {
-        QList<QSize> sizes;
+        QList<QStringList> rows;
         const QStringList lines =
             TestSupport::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
         for (const QString &line : lines.mid(2)) {
             const QStringList columns = line.simplified().split(QLatin1Char(' '));
-            if (columns.size() > 4 && columns.at(2) == QLatin1String("image"))
-                sizes.append(QSize(columns.at(3).toInt(), columns.at(4).toInt()));
+            if (columns.size() > 10 && columns.at(2) == QLatin1String("image"))
+                rows.append(columns);
         }
+        return rows;
+    }
+
+    // The sizes in pixels of the images a printed PDF shows.
+    static QList<QSize> embeddedImages(const QString &pdf)
+    {
+        QList<QSize> sizes;
+        for (const QStringList &row : imageRows(pdf))
+            sizes.append(QSize(row.at(3).toInt(), row.at(4).toInt()));
         return sizes;
+    }
+
+    // The image objects a printed PDF holds, however many pages show each.
+    static QSet<int> imageObjects(const QString &pdf)
+    {
+        QSet<int> objects;
+        for (const QStringList &row : imageRows(pdf))
+            objects.insert(row.at(10).toInt());
+        return objects;
+    }
+
+    // Whether two pages of a printed PDF show the same, as pdftoppm draws
+    // them: but for the edges of what is drawn, which each page's place on
+    // the paper rounds its own way.
+    static ::testing::AssertionResult pagesAlike(const QString &pdf, int page, int other)
+    {
+        const QByteArray one = drawnPage(pdf, page);
+        const QByteArray two = drawnPage(pdf, other);
+        if (one.isEmpty() || one.size() != two.size())
+            return ::testing::AssertionFailure() << "pages of " << one.size() << " and " << two.size() << " bytes";
+        qsizetype differing = 0;
+        for (qsizetype i = 0; i < one.size(); ++i)
+            differing += one.at(i) != two.at(i);
+        if (differing * 100 > one.size())
+            return ::testing::AssertionFailure() << differing << " of " << one.size() << " bytes differ";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The page of a printed PDF as pdftoppm draws it, as PPM bytes.
+    static QByteArray drawnPage(const QString &pdf, int page)
+    {
+        const QString base = pdf + QStringLiteral(".page");
+        TestSupport::runTool(QStringLiteral("pdftoppm"),
+                             {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-f"), QString::number(page),
+                              QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"), pdf, base});
+        QFile file(base + QStringLiteral(".ppm"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
@@ -518,11 +566,10 @@ TEST_F(PdfPictureLimits, ADrawingIsKeptSoTheSamePictureOnEveryPageIsDrawnOnce)
 {
     // Pictures printed on each of three pages, and drawn again at the same
     // size: one drawing each. Eight pictures of three inches at the paper's
-    // resolution come to 415 MB of pixels, more than is kept once the print
-    // is over: each is still drawn once, not again for every page (each time
-    // taking from the print's total, which left honest pictures out of the
-    // later pages of a long print), and what the print kept past that is let
-    // go when it ends.
+    // resolution come to 415 MB of pixels: each is still drawn once, not
+    // again for every page (each time taking from the print's total, which
+    // left honest pictures out of the later pages of a long print), and
+    // nothing of them is kept once the print is over.
     selectFonts(QStringList(3, TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))), IndexSet{0, 1, 2});
     struct Case
     {
@@ -611,4 +658,94 @@ TEST_F(PdfPictureLimits, APrintTellsItsPaceWhileALargePictureIsDecodedOrPlacedIn
         ASSERT_EQ(images.size(), 1);
         EXPECT_GE(qint64(images.first().width()) * images.first().height(), c.leastPixels);
     }
+}
+
+TEST_F(PdfPictureLimits, APrintLetsEachDrawingGoOncePlacedAndWritesItOnceForAllPages)
+{
+    // Five PDF pictures of two inches on each of two pages: 23 MB of pixels
+    // each at the paper's resolution. Each is drawn once, goes into the PDF
+    // as it is placed, and no drawing is held while the print goes on (held
+    // till the page or the print ends, a long print of full pages took
+    // gigabytes); the second page places the objects the first wrote.
+    selectFonts(QStringList(2, TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))), IndexSet{0, 1});
+    const int count = 5;
+    QList<FieldPtr> fields;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray pdf = PdfPictureFixtures::page(
+            "% " + QByteArray::number(i) + "\n0 0 1 rg 0 0 80 40 re f 1 0 0 rg 20 20 " + QByteArray::number(10 + 20 * i)
+                + " 80 re f",
+            "<< >>", {}, QSizeF(144, 144));
+        fields.append(picture(QStringLiteral("drawing%1.pdf").arg(i), pdf, QRectF(36 + 100 * i, 72 + 120 * i, 144, 144)));
+    }
+    const qint64 keptBefore = GNLayoutPictureReader::keptDrawingBytes();
+    qint64 mostKept = 0;
+    const quint64 started = GNPdfPictureProcess::drawingsStarted();
+    int pages = 0;
+    QString error;
+    QList<FieldPtr> printed;
+    QString pdf;
+    {
+        const LongWork::Scope pacing([&mostKept, keptBefore] {
+            mostKept = std::max(mostKept, GNLayoutPictureReader::keptDrawingBytes() - keptBefore);
+            return true;
+        });
+        pdf = print(fields, &pages, &error, &printed);
+    }
+    mostKept = std::max(mostKept, GNLayoutPictureReader::keptDrawingBytes() - keptBefore);
+    EXPECT_EQ(pages, 2) << error.toStdString();
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - started, quint64(count));
+    // Not one drawing's pixels (2,400 pixels a side) held.
+    EXPECT_LT(mostKept, qint64(2400) * 2400 * 4) << mostKept;
+    EXPECT_EQ(embeddedImages(pdf).size(), 2 * count);
+    EXPECT_EQ(imageObjects(pdf).size(), count);
+    // The second page shows what the first does.
+    EXPECT_TRUE(pagesAlike(pdf, 1, 2));
+}
+
+TEST_F(PdfPictureLimits, EachPictureGoesIntoThePdfOnceHoweverManyPagesAndFieldsShowIt)
+{
+    // On each of two pages: a PNG, a JPEG, the PNG again mirrored and
+    // turned (the same pixels placed otherwise), a PDF picture, and
+    // eighteen pictures of 2,048 pixels a side, more than the decoded
+    // pictures kept for sharing hold (decoded again for the second page,
+    // they went into the PDF again: a layout of 100 pictures printed for two
+    // pages made a PDF of half a gigabyte).
+    selectFonts(QStringList(2, TestSupport::fixturePath(QStringLiteral("fonts/GnfixSans.ttf"))), IndexSet{0, 1});
+    const auto picturePixels = [](int i, int side) {
+        QImage image(side, side, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv((i * 37) % 360, 200, 230));
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, side / 3, side, side / 3), QColor::fromHsv((i * 37 + 180) % 360, 255, 120));
+        painter.fillRect(QRect(side / 4, 0, side / 8, side), Qt::white);
+        return image;
+    };
+    const QByteArray png = PictureFixtures::encoded(picturePixels(100, 1500), "png");
+    QList<FieldPtr> fields{picture(QStringLiteral("photo.png"), png, QRectF(36, 36, 180, 180)),
+                           picture(QStringLiteral("photo.jpg"), PictureFixtures::encoded(picturePixels(101, 1200), "jpeg"),
+                                   QRectF(240, 36, 144, 144)),
+                           picture(QStringLiteral("turned.png"), png, QRectF(400, 36, 180, 180)),
+                           picture(QStringLiteral("drawing.pdf"),
+                                   PdfPictureFixtures::page("0 0 1 rg 10 10 100 60 re f 1 0 0 RG 4 w 0 0 m 216 216 l S"),
+                                   QRectF(36, 560, 216, 216))};
+    const auto turned = std::static_pointer_cast<GNPrintPagewrightImage>(fields.at(2));
+    turned->setFlippedHorizontally(true);
+    turned->setRotation(90);
+    const int large = 18;
+    for (int i = 0; i < large; ++i)
+        fields.append(picture(QStringLiteral("large%1.png").arg(i), PictureFixtures::encoded(picturePixels(i, 2048), "png"),
+                              QRectF(36 + 25 * i, 240 + 15 * i, 124, 124)));
+    int pages = 0;
+    QString error;
+    QList<FieldPtr> printed;
+    const QString pdf = print(fields, &pages, &error, &printed);
+    EXPECT_EQ(pages, 2) << error.toStdString();
+    for (const FieldPtr &field : printed) {
+        const auto image = std::static_pointer_cast<GNPrintPagewrightImage>(field);
+        EXPECT_FALSE(image->isPictureMissing()) << image->missingPictureReason().toStdString();
+    }
+    // The PNG, the JPEG, the PDF picture's drawing and the eighteen, each
+    // once; each page shows all twenty-two.
+    EXPECT_EQ(imageObjects(pdf).size(), 3 + large);
+    EXPECT_EQ(embeddedImages(pdf).size(), 2 * (4 + large));
+    EXPECT_TRUE(pagesAlike(pdf, 1, 2));
 }
