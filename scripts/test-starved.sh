@@ -16,13 +16,14 @@
 # GN_TEST_BUILD_DIR sets the build folder (default build-tests, as
 # scripts/test.sh builds it); GN_STARVED_CORES the cores (default: those
 # this script may run on, as taskset gives them); GN_STARVED_LOOPS the busy
-# loops beside the tests on each core (default 3, so a test gets about a
-# quarter of its core). As many tests run at once as there are cores. The
-# loops end with the script, however it ends.
+# loops beside the tests on each core (default 5, so a test gets about a
+# sixth of its core, as on a machine loaded five or six times over). As
+# many tests run at once as there are cores. The loops end with the
+# script, however it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${GN_TEST_BUILD_DIR:-build-tests}"
-loops="${GN_STARVED_LOOPS:-3}"
+loops="${GN_STARVED_LOOPS:-5}"
 cores="${GN_STARVED_CORES:-$(taskset -pc $$ | sed 's/.*: *//')}"
 # The cores one by one: "0-2,5" gives 0 1 2 5.
 core_list=$(python3 -c '

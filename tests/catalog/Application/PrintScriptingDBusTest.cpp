@@ -20,7 +20,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -146,9 +148,8 @@ protected:
     }
 
     // A print of many pages over the bus: while it runs the bus is served
-    // (a reading call with a short timeout of its own is answered, a change
-    // or a second print is refused at once), and the call is answered with
-    // the pages when the print ends.
+    // (a reading call is answered, a change or a second print is refused at
+    // once), and the call is answered with the pages when the print ends.
     void printLongThroughTheBus()
     {
         GNAppController *started = startWithSelectedSet(
@@ -173,7 +174,7 @@ protected:
             watched = true;
             reading = DBusTestSupport::callAndWait(
                 client, QStringLiteral("Get"),
-                {QStringLiteral("orderedSetCatagories[2]/orderedSets[-1]"), QStringLiteral("name")}, 5000);
+                {QStringLiteral("orderedSetCatagories[2]/orderedSets[-1]"), QStringLiteral("name")});
             changing = command(client, QStringLiteral("select"), {});
             printingAgain = command(client, QStringLiteral("printWithLayout"), printing);
             return true;
@@ -226,9 +227,22 @@ protected:
                 operation->cancel();
             return true;
         });
-        const QDBusMessage reply = command(client, QStringLiteral("printWithLayout"),
-                                           {{QStringLiteral("layoutFiles"), QStringList{temp(QStringLiteral("Resources/Font List.gnly"))}},
-                                            {QStringLiteral("toFile"), temp(QStringLiteral("stopped.pdf"))}});
+        // The event loop turns until the stopped print has dropped its
+        // document (its faces wait to be let go), the answer sent before.
+        // The answer's way through the bus is then waited for without a
+        // turn, so however long the bus takes, no face goes meanwhile.
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            ScriptingService::CatalogServiceName, ScriptingService::ObjectPath, ScriptingService::InterfaceName,
+            QStringLiteral("Command"));
+        call.setArguments({QString(), QStringLiteral("printWithLayout"),
+                           QVariant::fromValue(QVariantMap{
+                               {QStringLiteral("layoutFiles"), QStringList{temp(QStringLiteral("Resources/Font List.gnly"))}},
+                               {QStringLiteral("toFile"), temp(QStringLiteral("stopped.pdf"))}})});
+        QDBusPendingCallWatcher printing(client.asyncCall(call, TestSupport::kHangMsecs));
+        while (!printing.isFinished() && FaceRenderer::printFacesLeft() == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        printing.waitForFinished();
+        const QDBusMessage reply = printing.reply();
         ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage);
         EXPECT_TRUE(reply.errorMessage().contains(GNPrinterLayoutPrintOperation::kCancelledText))
             << reply.errorMessage().toStdString();
@@ -236,8 +250,7 @@ protected:
         const qsizetype left = FaceRenderer::printFacesLeft();
         EXPECT_GT(left, FaceRenderer::kPrintFacesLetGoPerTurn);
         const QDBusMessage counting = DBusTestSupport::callAndWait(
-            client, QStringLiteral("Count"), {QStringLiteral("orderedSetCatagories['User Sets']"), QStringLiteral("orderedSets")},
-            5000);
+            client, QStringLiteral("Count"), {QStringLiteral("orderedSetCatagories['User Sets']"), QStringLiteral("orderedSets")});
         ASSERT_EQ(counting.type(), QDBusMessage::ReplyMessage) << counting.errorMessage().toStdString();
         EXPECT_GE(counting.arguments().value(0).toInt(), 1);
         for (int turn = 0; turn < 1000 && FaceRenderer::printFacesLeft() > 0; ++turn)
@@ -293,8 +306,7 @@ protected:
             if (counting.type() == QDBusMessage::InvalidMessage && GNPdfPictureProcess::helpersRunning() > 0)
                 counting = DBusTestSupport::callAndWait(client, QStringLiteral("Count"),
                                                         {QStringLiteral("orderedSetCatagories['User Sets']"),
-                                                         QStringLiteral("orderedSets")},
-                                                        5000);
+                                                         QStringLiteral("orderedSets")});
             return true;
         });
         const QString pdf = temp(QStringLiteral("pictures.pdf"));

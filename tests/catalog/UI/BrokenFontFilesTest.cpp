@@ -3,6 +3,7 @@
 // red, and no view stumbles on them.
 
 #include "MainWindowTestSupport.h"
+#include "TestSupport.h"
 
 #include "catalog/UI/GNFontFacesView.h"
 #include "core/Fonts/GNFont.h"
@@ -30,7 +31,7 @@ protected:
         restart();
         mController->mainWindow()->resize(1000, 700);
         mController->mainWindow()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mController->mainWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mController->mainWindow(), TestSupport::kHangMsecs));
         mSet = category(QStringLiteral("User Sets"))->setEntryAtIndex(0);
         ASSERT_TRUE(mSet);
         selectInTree(mSet);

@@ -4,6 +4,7 @@
 // inside the screen's free area, title bar included.
 
 #include "FontWindowsTestSupport.h"
+#include "TestSupport.h"
 #include "catalog/Preferences/GNPreferencesUIController.h"
 #include "catalog/UI/GNFontPropertiesController.h"
 #include "catalog/UI/GNQuickViewController.h"
@@ -72,7 +73,7 @@ TEST_F(CatalogWindowKeys, EscapeAndCtrlWCloseEachWindow)
             SCOPED_TRACE(std::string(w.what) + ", " + name);
             QPointer<QWidget> window = w.open();
             ASSERT_TRUE(window);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window, TestSupport::kHangMsecs));
             // The key as the window's focused control gets it.
             QWidget *target = window->focusWidget() ? window->focusWidget() : window.data();
             QTest::keySequence(target, key);
@@ -112,7 +113,7 @@ TEST_F(CatalogWindowKeys, EachWindowOpensWholeInsideTheScreen)
         SCOPED_TRACE(w.what);
         QWidget *window = w.open();
         ASSERT_TRUE(window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, TestSupport::kHangMsecs));
         // The frame with its title bar (or the room for one).
         const QRect frame(window->frameGeometry().topLeft(), PanelFrames::outerSize(window));
         EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
@@ -123,7 +124,7 @@ TEST_F(CatalogWindowKeys, EachWindowOpensWholeInsideTheScreen)
     // The preferences grow with the pane shown: every pane keeps them inside.
     GNPreferencesUIController *preferences = GNPreferencesUIController::sharedController();
     preferences->showWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences->window(), TestSupport::kHangMsecs));
     for (const QString &pane : preferences->paneIdentifiers()) {
         SCOPED_TRACE(pane.toStdString());
         preferences->selectPane(pane);

@@ -1,4 +1,5 @@
 #include "MainWindowTestSupport.h"
+#include "TestSupport.h"
 
 #include "catalog/UI/GNFontListNameDelegate.h"
 #include "catalog/UI/GNFontListNameRenderer.h"
@@ -86,7 +87,7 @@ protected:
     {
         mController->mainWindow()->resize(1000, 700);
         mController->mainWindow()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mController->mainWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mController->mainWindow(), TestSupport::kHangMsecs));
         selectInTree(set);
         ASSERT_TRUE(rowsDrawn());
     }

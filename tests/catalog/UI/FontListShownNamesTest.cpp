@@ -1,4 +1,5 @@
 #include "MainWindowTestSupport.h"
+#include "TestSupport.h"
 
 #include "catalog/UI/GNFontListNameDelegate.h"
 #include "platform/Files/SharedFileBytes.h"
@@ -31,7 +32,7 @@ protected:
     {
         mController->mainWindow()->resize(1000, 700);
         mController->mainWindow()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mController->mainWindow()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mController->mainWindow(), TestSupport::kHangMsecs));
     }
 
     std::shared_ptr<GNSetEntry> many()

@@ -3,6 +3,7 @@
 // that goes away while it is shown is left alone.
 
 #include "CatalogWindowsSupport.h"
+#include "TestSupport.h"
 
 #include "catalog/UI/GNSetPropertiesController.h"
 #include "catalog/UI/QBAdvancedSearchController.h"
@@ -285,7 +286,7 @@ TEST_F(SetProperties, EscapeAndCloseKeysCloseTheWindowTakingTheName)
         SCOPED_TRACE(name);
         GNSetPropertiesController::showSetProperties(set, mController->mainWindow());
         QDialog *window = controller->window();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, TestSupport::kHangMsecs));
         typeName(controller, QString::fromLatin1(name));
         QTest::keySequence(controller->setNameField(), key);
         EXPECT_FALSE(window->isVisible());

@@ -21,6 +21,7 @@
 #include "platform/Printing/PrintScratchFolder.h"
 #include "MenuCommands.h"
 #include "ModalDialogAnswerer.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +53,7 @@ bool activate(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    return QTest::qWaitForWindowActive(window, TestSupport::kHangMsecs);
 }
 
 } // namespace

@@ -123,7 +123,7 @@ protected:
         mApp.applicationDidFinishLaunching();
         mWindow->raise();
         mWindow->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow, TestSupport::kHangMsecs));
         mPage = mWindow->layoutFieldView();
     }
     PanePanelController &propertyPanes() { return PW_Inspectors::sharedController(); }
@@ -621,9 +621,9 @@ TEST_F(EditorPanelsAndEdits, EscapeAndCloseCloseThePreferences)
     for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
         SCOPED_TRACE(keys.toString().toStdString());
         mApp.showPreferencePanel();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(preferences, TestSupport::kHangMsecs));
         preferences->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(preferences));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preferences, TestSupport::kHangMsecs));
         EXPECT_TRUE(QApplication::primaryScreen()->availableGeometry().contains(preferences->frameGeometry()));
         QTest::keySequence(preferences, keys);
         EXPECT_FALSE(preferences->isVisible());

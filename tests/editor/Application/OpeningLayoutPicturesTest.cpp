@@ -199,6 +199,30 @@ protected:
         GNPdfPictureProcess::useHelperFolder(path(QStringLiteral("helper")));
     }
 
+    // A check that answers as answer says once the test has let it through
+    // (letChecksThrough): it takes one of the tokens the test leaves in
+    // gate, by a rename that only one check can win; ten minutes at the
+    // most, a bound against a fault. The checks' pace is the test's, however
+    // busy the machine.
+    QString checkLetThrough(const QString &gate, const QString &answer)
+    {
+        EXPECT_TRUE(QDir().mkpath(gate));
+        return QStringLiteral("n=0\n"
+                              "  while [ $n -lt 30000 ]; do\n"
+                              "    for t in '%1'/token.*; do\n"
+                              "      [ -e \"$t\" ] && mv \"$t\" \"$t.$$\" 2>/dev/null && n=30000 && break\n"
+                              "    done\n"
+                              "    [ $n -ge 30000 ] || { n=$((n + 1)); sleep 0.02; }\n"
+                              "  done\n"
+                              "  %2")
+            .arg(gate, answer);
+    }
+    void letChecksThrough(const QString &gate, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            TestSupport::writeFile(QStringLiteral("%1/token.%2").arg(gate).arg(mTokens++), "");
+    }
+
     // A layout of count PDF pictures, each another file, embedded.
     QString layoutOfPdfPictures(int count)
     {
@@ -323,6 +347,8 @@ protected:
 
     QTemporaryDir mTemp;
     QString mHelper;
+    // The tokens left for checks so far.
+    int mTokens = 0;
     GNPrintPagewrightAppController mApp;
 };
 
@@ -330,16 +356,22 @@ protected:
 
 TEST_F(OpeningLayoutPictures, TheWindowIsUpAtOnceAndEachPictureShowsWhenRead)
 {
-    // Checking each picture takes a while and answers as the program's own
-    // helper would for the pictures.
-    useCheckingHelper(QStringLiteral("sleep 0.05\n  echo 'GNPDF page 80 40 0 0 0 1'\n  echo 'GNPDF cpu 50'"), true);
+    // Each picture's check answers as the program's own helper would, one
+    // at a time: the next once the one before has been read.
+    const QString gate = path(QStringLiteral("gate"));
+    useCheckingHelper(checkLetThrough(gate, QStringLiteral("echo 'GNPDF page 80 40 0 0 0 1'\n  echo 'GNPDF cpu 50'")), true);
     constexpr int kPictures = 100;
     const QString layout = layoutOfPdfPictures(kPictures);
     const QList<QByteArray> stored = embeddedPictures(TestSupport::readFile(layout));
     ASSERT_EQ(stored.size(), kPictures);
 
     QByteArray savedWhileReading;
+    int through = 0;
     const Opening opening = open(layout, [&](Opening &o, int) {
+        if (through < kPictures && kPictures - picturesBeingRead(*o.window->document()) >= through) {
+            letChecksThrough(gate, 1);
+            ++through;
+        }
         // Saved while some pictures are still being read.
         if (savedWhileReading.isEmpty() && picturesBeingRead(*o.window->document()) < kPictures / 2) {
             QString error;
@@ -466,8 +498,8 @@ TEST_F(OpeningLayoutPictures, ReadLaterThePicturesAreWhatReadingThemAtOnceGives)
 
 TEST_F(OpeningLayoutPictures, APrintOrExportWhileReadingWaitsForThePicturesUnderItsPanel)
 {
-    useCheckingHelper(QStringLiteral("sleep 0.2\n  echo 'GNPDF page 80 40 0 0 0 1'\n  echo 'GNPDF cpu 200'"));
-    const QString layout = layoutOfPdfPictures(4);
+    constexpr int kPictures = 4;
+    const QString layout = layoutOfPdfPictures(kPictures);
     const struct
     {
         const char *what;
@@ -476,6 +508,9 @@ TEST_F(OpeningLayoutPictures, APrintOrExportWhileReadingWaitsForThePicturesUnder
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         GNLayoutPictureReader::clearShared();
+        // The checks answer once the panel has been seen.
+        const QString gate = path(QString::fromLatin1(c.what) + QStringLiteral("-gate"));
+        useCheckingHelper(checkLetThrough(gate, QStringLiteral("echo 'GNPDF page 80 40 0 0 0 1'\n  echo 'GNPDF cpu 200'")));
         const QString file = path(QString::fromLatin1(c.what) + QStringLiteral(".pdf"));
         ScriptedUserInteraction responder([](const QString &m) { ADD_FAILURE() << m.toStdString(); });
         if (QByteArray(c.action) == "actionExportPDF")
@@ -489,8 +524,11 @@ TEST_F(OpeningLayoutPictures, APrintOrExportWhileReadingWaitsForThePicturesUnder
                 if (document.picturesLeftToRead() == 0)
                     return;
                 ++turnsWaited;
-                if (auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()))
-                    panelSeen = panelSeen || progress->isVisible();
+                if (auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+                    progress && progress->isVisible() && !panelSeen) {
+                    panelSeen = true;
+                    letChecksThrough(gate, kPictures);
+                }
             },
             [](GNPrintPagewrightWindowController *window) {
                 EXPECT_EQ(window->document()->picturesLeftToRead(), 0);
@@ -636,7 +674,9 @@ TEST_F(OpeningLayoutPictures, PdfPicturesCostlyToReadStopPastTheShowingsTotalThe
 
 TEST_F(OpeningLayoutPictures, APictureTheUserGivesWhileReadingIsKept)
 {
-    useCheckingHelper(QStringLiteral("sleep 0.05\n  echo 'GNPDF page 80 40 0 0 0 1'\n  echo 'GNPDF cpu 50'"), true);
+    // The checks answer once the picture has been given.
+    const QString gate = path(QStringLiteral("gate"));
+    useCheckingHelper(checkLetThrough(gate, QStringLiteral("echo 'GNPDF page 80 40 0 0 0 1'\n  echo 'GNPDF cpu 50'")), true);
     const QString layout = layoutOfPdfPictures(3);
     QImage given(8, 4, QImage::Format_RGB32);
     given.fill(Qt::red);
@@ -645,6 +685,7 @@ TEST_F(OpeningLayoutPictures, APictureTheUserGivesWhileReadingIsKept)
         if (replaced)
             return;
         replaced = true;
+        const auto answering = qScopeGuard([this, &gate] { letChecksThrough(gate, 3); });
         // The last picture, not read yet, replaced as the image pane does.
         const ImagePtr last = imageFields(*o.window->document()).value(2);
         ASSERT_TRUE(last);

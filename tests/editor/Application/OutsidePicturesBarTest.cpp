@@ -156,7 +156,7 @@ protected:
         GNPrintPagewrightWindowController *window = mApp.openDocument(layout);
         if (window) {
             window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window, TestSupport::kHangMsecs));
             while (window->document()->picturesLeftToRead() > 0)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
