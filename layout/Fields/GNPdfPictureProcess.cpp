@@ -1167,10 +1167,13 @@ void forgetLater(const std::function<bool(const LaterRequest &)> &which,
                 ended = request.run->finish(*process, true);
                 if (process == lane.alone) {
                     lane.alone = nullptr;
-                    if (process->state() == QProcess::NotRunning)
+                    if (process->state() == QProcess::NotRunning) {
                         process->deleteLater();
-                    else
+                    } else {
+                        // Not the program's to wait for as it ends.
+                        process->setParent(nullptr);
                         QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+                    }
                 }
             }
             lane.helper.endLater();

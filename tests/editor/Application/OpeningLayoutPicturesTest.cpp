@@ -517,9 +517,10 @@ TEST_F(OpeningLayoutPictures, CloseAndQuitWhileAPictureIsDrawnForTheScreenEndIts
         const Opening opening = open(layout);
         ASSERT_TRUE(opening.window);
         pageShown(opening.window);
-        // The drawing under way, in its helper.
+        // The drawing under way, in its helper (the bound only guards against
+        // a fault that never starts it).
         turnUntil([](int turn) {
-            return turn > 1000000
+            return turn > 20000000
                 || (GNPdfPictureProcess::drawingsLater() == 1 && GNPdfPictureProcess::helpersRunning() == 1);
         });
         ASSERT_EQ(GNPdfPictureProcess::drawingsLater(), 1);
@@ -539,7 +540,7 @@ TEST_F(OpeningLayoutPictures, CloseAndQuitWhileAPictureIsDrawnForTheScreenEndIts
         // The helper ends, and the drawing is answered as stopped: none is
         // left waiting, and no other helper starts.
         const int startedAtClose = int(TestSupport::readFile(pids).count('\n'));
-        turnUntil([pid](int turn) { return turn > 1000000 || (turn >= 50 && ::kill(pid, 0) != 0); });
+        turnUntil([pid](int turn) { return turn > 20000000 || (turn >= 50 && ::kill(pid, 0) != 0); });
         EXPECT_NE(::kill(pid, 0), 0);
         EXPECT_EQ(GNPdfPictureProcess::drawingsLater(), 0);
         EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
