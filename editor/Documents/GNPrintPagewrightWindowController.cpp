@@ -8,6 +8,7 @@
 #include "editor/UI/GNPrinterLayoutFieldView.h"
 #include "editor/UI/GNRulerView.h"
 #include "editor/UI/GNZoomingScrollView.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
@@ -598,7 +599,8 @@ void GNPrintPagewrightWindowController::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    // Pictures still being read are not waited for.
+    // Pictures still being read or drawn for the screen are not waited for.
     mDocument->stopReadingPictures();
+    GNPdfPictureProcess::endDrawingsFor(mDocument->screenPictureTotal());
     mApp->windowWillClose(this);
 }

@@ -366,7 +366,8 @@ void letGo(QProcess *process)
 
 // One helper serving picture after picture (glyphnest-pdf-picture serve),
 // its libraries loaded once: a print's pictures are read and drawn by the
-// helper its PictureTotal holds. A picture that ends it (its limits, a
+// helper its PictureTotal holds, an open document's in the background by
+// the one its lane holds. A picture that ends it (its limits, a
 // crash, no answer in time, a stop) ends it for good: the next picture has
 // a new one.
 class GNPdfPictureProcess::Helper
@@ -391,6 +392,23 @@ public:
             delete process;
         else
             letGo(process);
+        process = nullptr;
+        cpuMilliseconds = 0;
+    }
+    // Ends it now without waiting: it is killed and let go of once it has
+    // ended.
+    void endLater()
+    {
+        if (!process)
+            return;
+        QObject::disconnect(process, nullptr, nullptr, nullptr);
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
+        --gRunning;
+        if (process->state() == QProcess::NotRunning)
+            process->deleteLater();
+        else
+            QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         process = nullptr;
         cpuMilliseconds = 0;
     }
@@ -899,22 +917,160 @@ GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize
     return result;
 }
 
-// Looks, as the helper runs, at the time it has to answer: one past it is
-// killed, and finished is called once it has ended or did not end in the
-// grace given.
-void watchAnswer(QProcess *process, const std::shared_ptr<HelperRun> &run, const std::function<void()> &finished)
+// A request made in the background: a drawing for the screen or a check.
+struct LaterRequest
 {
+    // What names it (a check's, for cancelCheck).
+    quint64 id = 0;
+    QStringList arguments;
+    // A drawing's pixels; invalid for a check.
+    QSize pixels;
+    QByteArray pdf;
+    std::function<void(const GNPdfPictureProcess::Result &)> done;
+    // The showing's total it takes from; null for none.
+    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total;
+    // While it runs: the helper's run, and what looks at its time to answer
+    // (its connections to the helper go with it).
+    std::shared_ptr<HelperRun> run;
+    QTimer *watch = nullptr;
+    bool killed = false;
+};
+
+// One open document's requests in the background (those taking from its
+// ScreenTotal; those taking from none share one), one at a time, served by
+// one helper (picture after picture) kept while requests remain, ended
+// when none is left.
+struct Lane
+{
+    std::deque<LaterRequest> waiting;
+    std::optional<LaterRequest> running;
+    GNPdfPictureProcess::Helper helper;
+    // The running request's own helper (helpers for one picture each).
+    QProcess *alone = nullptr;
+    // The total its requests take from, kept while it lives; null for none.
+    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total;
+};
+// Never destroyed: a helper still running as the program ends is the
+// system's to end.
+std::map<const GNPdfPictureProcess::ScreenTotal *, Lane> &gLanes =
+    *new std::map<const GNPdfPictureProcess::ScreenTotal *, Lane>;
+quint64 gLastRequest = 0;
+// The helper serves one picture and ends (test stand-ins that act on the
+// picture asked for).
+bool gOnePictureEach = false;
+
+// The request's result to whoever asked for it, its total told what it
+// took.
+void answerLater(LaterRequest &request, const GNPdfPictureProcess::Result &result)
+{
+    if (request.total)
+        request.total->drawingEnded(result.cpuMilliseconds);
+    const auto done = std::move(request.done);
+    if (!done)
+        return;
+    const bool drawing = request.pixels.isValid();
+    tAnsweringHelperEnded = drawing && result.helperEnded;
+    done(result);
+    tAnsweringHelperEnded = false;
+}
+
+// The running request's helper; null for none.
+QProcess *runningProcess(Lane &lane)
+{
+    return lane.alone ? lane.alone : lane.helper.process;
+}
+
+// Forgets the running request's watch and connections.
+void unwatch(LaterRequest &request)
+{
+    if (!request.watch)
+        return;
+    request.watch->stop();
+    if (QObject *helper = request.watch->parent())
+        QObject::disconnect(helper, nullptr, request.watch, nullptr);
+    request.watch->deleteLater();
+    request.watch = nullptr;
+}
+
+void startNextInLane(const GNPdfPictureProcess::ScreenTotal *key);
+
+// Ends the helper of a lane with nothing to run, and forgets the lane,
+// once its total has no drawing or reading asked for left (a layout's
+// pictures read as it opens hold the total till the last is read), or
+// whatever its total holds when ended.
+void endIdleLane(const GNPdfPictureProcess::ScreenTotal *key, bool ended = false)
+{
+    const auto it = gLanes.find(key);
+    if (it == gLanes.end() || it->second.running || !it->second.waiting.empty())
+        return;
+    if (!ended && it->second.total && it->second.total->drawingsAsked() > 0)
+        return;
+    it->second.helper.endLater();
+    gLanes.erase(it);
+}
+
+// The running request of the lane is over: its helper has answered (a
+// helper serving picture after picture), ended, or did not end in the
+// grace given once killed. Its helper is kept for the next only if it
+// answered whole.
+void endRunning(const GNPdfPictureProcess::ScreenTotal *key, quint64 id)
+{
+    const auto it = gLanes.find(key);
+    if (it == gLanes.end() || !it->second.running || it->second.running->id != id)
+        return;
+    Lane &lane = it->second;
+    LaterRequest request = std::move(*lane.running);
+    lane.running.reset();
+    unwatch(request);
+    QProcess *const process = runningProcess(lane);
+    GNPdfPictureProcess::Result result;
+    if (process) {
+        result = request.run->finish(*process, false);
+        if (process == lane.alone) {
+            letGo(std::exchange(lane.alone, nullptr));
+        } else if (request.run->answered() && !request.run->broken() && !request.killed
+                   && process->state() == QProcess::Running) {
+            lane.helper.cpuMilliseconds = request.run->helperCpuMilliseconds();
+        } else {
+            lane.helper.endLater();
+        }
+    } else {
+        result = request.run->result();
+    }
+    answerLater(request, result);
+    startNextInLane(key);
+}
+
+// Looks, as the helper runs, at the time it has to answer: one past it is
+// killed, and the request ended once the helper has ended or did not end
+// in the grace given.
+void watchAnswer(const GNPdfPictureProcess::ScreenTotal *key, LaterRequest &request, QProcess *process)
+{
+    const quint64 id = request.id;
+    const std::shared_ptr<HelperRun> run = request.run;
+    const bool served = process != gLanes[key].alone;
     auto *watch = new QTimer(process);
+    request.watch = watch;
     watch->setInterval(kWatchMilliseconds);
-    QObject::connect(watch, &QTimer::timeout, process,
-                     [process, run, watch, finished, killed = std::make_shared<QElapsedTimer>()] {
+    const auto take = [key, id, process, run, served] {
+        run->take(*process);
+        if (served && run->answered())
+            endRunning(key, id);
+    };
+    QObject::connect(process, &QProcess::readyReadStandardOutput, watch, take);
+    QObject::connect(process, &QProcess::readyReadStandardError, watch, take);
+    QObject::connect(process, &QProcess::finished, watch, [key, id] { endRunning(key, id); });
+    QObject::connect(watch, &QTimer::timeout, watch,
+                     [key, id, process, run, watch, killed = std::make_shared<QElapsedTimer>()] {
                          if (killed->isValid()) {
                              if (killed->elapsed() > kKillGraceMilliseconds) {
                                  watch->stop();
-                                 finished();
+                                 endRunning(key, id);
                              }
                          } else if (run->pastTimeToAnswer()) {
                              run->noteNoAnswer();
+                             if (const auto it = gLanes.find(key); it != gLanes.end() && it->second.running)
+                                 it->second.running->killed = true;
                              process->kill();
                              killed->start();
                          }
@@ -922,93 +1078,121 @@ void watchAnswer(QProcess *process, const std::shared_ptr<HelperRun> &run, const
     watch->start();
 }
 
-// The drawings for the screen, one running at a time.
-struct LaterDrawing
+// Starts the lane's next request, or, with none left, ends its helper.
+void startNextInLane(const GNPdfPictureProcess::ScreenTotal *key)
 {
-    QByteArray pdf;
-    QSize pixels;
-    std::function<void(const GNPdfPictureProcess::Result &)> done;
-    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total;
-};
-std::deque<LaterDrawing> gLater;
-bool gLaterRunning = false;
-
-void startNextLater()
-{
-    if (gLaterRunning || gLater.empty())
+    const auto it = gLanes.find(key);
+    if (it == gLanes.end() || it->second.running)
         return;
-    LaterDrawing next = std::move(gLater.front());
-    gLater.pop_front();
-    gLaterRunning = true;
-    auto *process = new QProcess(QCoreApplication::instance());
-    auto run = std::make_shared<HelperRun>(
-        QStringList{QStringLiteral("draw"), QString::number(next.pixels.width()), QString::number(next.pixels.height())},
-        next.pixels, next.total);
-    if (!run->start(*process, next.pdf)) {
-        letGo(process);
-        gLaterRunning = false;
-        const GNPdfPictureProcess::Result result = run->result();
-        if (next.total)
-            next.total->drawingEnded(0);
-        // Answered from the event loop, as a drawing would be.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [done = std::move(next.done), result] {
-                tAnsweringHelperEnded = result.helperEnded;
-                done(result);
-                tAnsweringHelperEnded = false;
-            },
-            Qt::QueuedConnection);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { startNextLater(); }, Qt::QueuedConnection);
+    Lane &lane = it->second;
+    if (lane.waiting.empty()) {
+        // Nothing lingers once the document's pictures are served.
+        endIdleLane(key);
         return;
     }
-    // Answered once: when the helper ends, or when it was killed for not
-    // answering in time and did not end.
-    const auto answered = std::make_shared<bool>(false);
-    const auto finished = [process, run, answered, done = std::move(next.done), total = std::move(next.total)] {
-        if (std::exchange(*answered, true))
-            return;
-        const GNPdfPictureProcess::Result result = run->finish(*process, false);
-        letGo(process);
-        gLaterRunning = false;
-        if (total)
-            total->drawingEnded(result.cpuMilliseconds);
-        tAnsweringHelperEnded = result.helperEnded;
-        done(result);
-        tAnsweringHelperEnded = false;
-        startNextLater();
-    };
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, run] { run->take(*process); });
-    QObject::connect(process, &QProcess::readyReadStandardError, process, [process, run] { run->take(*process); });
-    QObject::connect(process, &QProcess::finished, process, finished);
-    watchAnswer(process, run, finished);
+    lane.running = std::move(lane.waiting.front());
+    lane.waiting.pop_front();
+    LaterRequest &request = *lane.running;
+    request.run = std::make_shared<HelperRun>(request.arguments, request.pixels, request.total);
+    bool started = false;
+    if (gOnePictureEach) {
+        lane.alone = new QProcess(QCoreApplication::instance());
+        started = request.run->start(*lane.alone, request.pdf);
+        if (!started)
+            letGo(std::exchange(lane.alone, nullptr));
+    } else {
+        started = request.run->startServed(lane.helper, request.pdf, {});
+    }
+    request.pdf = QByteArray();
+    if (!started) {
+        // Answered from the event loop, as a request would be.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [key, id = request.id] { endRunning(key, id); }, Qt::QueuedConnection);
+        return;
+    }
+    watchAnswer(key, request, runningProcess(lane));
 }
 
-// The checks made in the background, by what names them.
-struct LaterCheck
+// Asks for a request in the background, in its total's lane; gives what
+// names it.
+quint64 requestLater(QStringList arguments, const QSize &pixels, const QByteArray &pdf,
+                     std::function<void(const GNPdfPictureProcess::Result &)> done,
+                     std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total)
 {
-    QProcess *process = nullptr;
-    std::shared_ptr<HelperRun> run;
-    std::function<void(const GNPdfPictureProcess::Result &)> done;
-    // The showing's total it takes from; null for none.
-    std::shared_ptr<GNPdfPictureProcess::ScreenTotal> total;
-};
-std::map<quint64, LaterCheck> gChecks;
-quint64 gLastCheck = 0;
-
-// The check's result to whoever asked for it, once.
-void answerCheck(quint64 id, const GNPdfPictureProcess::Result &result)
-{
-    const auto it = gChecks.find(id);
-    if (it == gChecks.end())
-        return;
-    const auto done = std::move(it->second.done);
-    const auto total = std::move(it->second.total);
-    gChecks.erase(it);
+    // Counted among the showing's drawings from now till it is answered.
     if (total)
-        total->drawingEnded(result.cpuMilliseconds);
-    if (done)
-        done(result);
+        total->drawingAsked();
+    const GNPdfPictureProcess::ScreenTotal *const key = total.get();
+    LaterRequest request;
+    request.id = ++gLastRequest;
+    request.arguments = std::move(arguments);
+    request.pixels = pixels;
+    request.pdf = pdf;
+    request.done = std::move(done);
+    Lane &lane = gLanes[key];
+    lane.total = total;
+    request.total = std::move(total);
+    lane.waiting.push_back(std::move(request));
+    startNextInLane(key);
+    return gLastRequest;
+}
+
+// Ends the lane's running request, if which says so, and forgets its
+// waiting ones which says so, their done never called: what each took is
+// given to told. The lane's helper is ended with a request it ran.
+void forgetLater(const std::function<bool(const LaterRequest &)> &which,
+                 const std::function<void(LaterRequest &, const GNPdfPictureProcess::Result &)> &told)
+{
+    std::vector<const GNPdfPictureProcess::ScreenTotal *> emptied;
+    for (auto &[key, lane] : gLanes) {
+        for (auto at = lane.waiting.begin(); at != lane.waiting.end();) {
+            if (which(*at)) {
+                LaterRequest request = std::move(*at);
+                at = lane.waiting.erase(at);
+                told(request, GNPdfPictureProcess::Result{});
+            } else {
+                ++at;
+            }
+        }
+        if (lane.running && which(*lane.running)) {
+            LaterRequest request = std::move(*lane.running);
+            lane.running.reset();
+            unwatch(request);
+            GNPdfPictureProcess::Result ended;
+            if (QProcess *const process = runningProcess(lane)) {
+                // Ended now and let go of once it has: nothing waits for it.
+                QObject::disconnect(process, nullptr, nullptr, nullptr);
+                if (process->state() != QProcess::NotRunning)
+                    process->kill();
+                ended = request.run->finish(*process, true);
+                if (process == lane.alone) {
+                    lane.alone = nullptr;
+                    if (process->state() == QProcess::NotRunning) {
+                        process->deleteLater();
+                    } else {
+                        // Not the program's to wait for as it ends.
+                        process->setParent(nullptr);
+                        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+                    }
+                }
+            }
+            lane.helper.endLater();
+            told(request, ended);
+            emptied.push_back(key);
+        }
+    }
+    // The next request of a lane whose helper was ended has a new one,
+    // started from the event loop; a lane with none left is gone now.
+    for (const GNPdfPictureProcess::ScreenTotal *key : emptied) {
+        const auto it = gLanes.find(key);
+        if (it == gLanes.end())
+            continue;
+        if (it->second.waiting.empty())
+            endIdleLane(key);
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [key] { startNextInLane(key); },
+                                      Qt::QueuedConnection);
+    }
 }
 } // namespace
 
@@ -1092,6 +1276,10 @@ void GNPdfPictureProcess::ScreenTotal::drawingEnded(qint64 milliseconds)
     if (--mDrawings <= 0) {
         mDrawings = 0;
         mLeft = qint64(mSeconds) * 1000;
+        // The helper serving the showing ends once nothing is left for it.
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [key = this] { endIdleLane(key); }, Qt::QueuedConnection);
     }
 }
 
@@ -1173,16 +1361,20 @@ void GNPdfPictureProcess::drawLater(const QByteArray &pdf, const QSize &pixels,
         done(draw(pdf, pixels));
         return;
     }
-    std::shared_ptr<ScreenTotal> total = tScreenTotal;
-    if (total)
-        total->drawingAsked();
-    gLater.push_back(LaterDrawing{pdf, pixels, std::move(done), std::move(total)});
-    startNextLater();
+    requestLater({QStringLiteral("draw"), QString::number(pixels.width()), QString::number(pixels.height())}, pixels,
+                 pdf, std::move(done), tScreenTotal);
 }
 
 int GNPdfPictureProcess::drawingsLater()
 {
-    return int(gLater.size()) + (gLaterRunning ? 1 : 0);
+    int drawings = 0;
+    for (const auto &[key, lane] : gLanes) {
+        drawings += int(std::count_if(lane.waiting.cbegin(), lane.waiting.cend(),
+                                      [](const LaterRequest &request) { return request.pixels.isValid(); }));
+        if (lane.running && lane.running->pixels.isValid())
+            ++drawings;
+    }
+    return drawings;
 }
 
 quint64 GNPdfPictureProcess::checkLater(const QByteArray &pdf, qint64 imageLimit,
@@ -1193,68 +1385,42 @@ quint64 GNPdfPictureProcess::checkLater(const QByteArray &pdf, qint64 imageLimit
         done(check(pdf, imageLimit));
         return 0;
     }
-    const quint64 id = ++gLastCheck;
-    auto *process = new QProcess(QCoreApplication::instance());
-    // Counted among the showing's drawings from now till it is answered.
-    if (total)
-        total->drawingAsked();
-    auto run = std::make_shared<HelperRun>(
-        QStringList{QStringLiteral("check"), QString::number(std::max<qint64>(imageLimit, 0))}, QSize(), total);
-    gChecks[id] = LaterCheck{process, run, std::move(done), std::move(total)};
-    if (!run->start(*process, pdf)) {
-        letGo(process);
-        gChecks[id].process = nullptr;
-        // Answered from the event loop, as a check would be.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [id, result = run->result()] { answerCheck(id, result); },
-            Qt::QueuedConnection);
-        return id;
-    }
-    // Answered once: when the helper ends, or when it was killed for not
-    // answering in time and did not end.
-    const auto finished = [id, process, run] {
-        const auto it = gChecks.find(id);
-        if (it == gChecks.end() || it->second.process != process)
-            return;
-        it->second.process = nullptr;
-        const Result result = run->finish(*process, false);
-        letGo(process);
-        answerCheck(id, result);
-    };
-    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, run] { run->take(*process); });
-    QObject::connect(process, &QProcess::readyReadStandardError, process, [process, run] { run->take(*process); });
-    QObject::connect(process, &QProcess::finished, process, finished);
-    watchAnswer(process, run, finished);
-    return id;
+    return requestLater({QStringLiteral("check"), QString::number(std::max<qint64>(imageLimit, 0))}, QSize(), pdf,
+                        std::move(done), std::move(total));
 }
 
 void GNPdfPictureProcess::cancelCheck(quint64 check)
 {
-    const auto it = gChecks.find(check);
-    if (it == gChecks.end())
+    forgetLater([check](const LaterRequest &request) { return request.id == check && !request.pixels.isValid(); },
+                [](LaterRequest &request, const Result &ended) {
+                    if (request.total)
+                        request.total->drawingEnded(ended.cpuMilliseconds);
+                });
+}
+
+void GNPdfPictureProcess::endDrawingsFor(const std::shared_ptr<ScreenTotal> &total)
+{
+    if (!total)
         return;
-    QProcess *const process = it->second.process;
-    const std::shared_ptr<HelperRun> run = it->second.run;
-    const std::shared_ptr<ScreenTotal> total = it->second.total;
-    gChecks.erase(it);
-    if (!process) {
-        if (total)
-            total->drawingEnded(0);
-        return;
-    }
-    // Ended now and let go of once it has: nothing waits for it.
-    QObject::disconnect(process, nullptr, nullptr, nullptr);
-    for (QTimer *watch : process->findChildren<QTimer *>())
-        watch->stop();
-    if (process->state() != QProcess::NotRunning)
-        process->kill();
-    const Result ended = run->finish(*process, true);
-    if (total)
-        total->drawingEnded(ended.cpuMilliseconds);
-    if (process->state() == QProcess::NotRunning)
-        process->deleteLater();
-    else
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    // Each is answered as stopped, from the event loop: nothing is known of
+    // its picture, which is drawn again when next shown.
+    forgetLater(
+        [key = total.get()](const LaterRequest &request) {
+            return request.total.get() == key && request.pixels.isValid();
+        },
+        [](LaterRequest &request, const Result &ended) {
+            Result stopped;
+            stopped.outcome = Outcome::Stopped;
+            stopped.cpuMilliseconds = ended.cpuMilliseconds;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [asked = std::make_shared<LaterRequest>(std::move(request)), stopped] {
+                    answerLater(*asked, stopped);
+                },
+                Qt::QueuedConnection);
+        });
+    // Its helper ends now, whatever its total still holds.
+    endIdleLane(total.get(), true);
 }
 
 GNPdfPictureProcess::ScopedHelperLimit::ScopedHelperLimit(int cpuSeconds, int idleSeconds)
@@ -1369,9 +1535,10 @@ QString GNPdfPictureProcess::helperPath(const QString &programFolder, QString *e
     return real;
 }
 
-void GNPdfPictureProcess::useHelperFolder(const QString &folder)
+void GNPdfPictureProcess::useHelperFolder(const QString &folder, bool onePictureEach)
 {
     gHelperFolder = folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
+    gOnePictureEach = !folder.isEmpty() && onePictureEach;
 }
 
 QString GNPdfPictureProcess::totalTooCostlyText()

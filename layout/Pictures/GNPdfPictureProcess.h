@@ -50,8 +50,11 @@
 // The pictures read and drawn while a PictureTotal lives (a print's, an
 // export's) are served one after another by one helper, its libraries
 // loaded once, which frees each picture's document and pixels once it has
-// answered; it ends with the total. Every other reading and drawing has a
-// helper of its own.
+// answered; it ends with the total. The readings and drawings asked for in
+// the background (checkLater, drawLater) are served alike, one at a time,
+// by one helper for each open document (each ScreenTotal; those taking
+// from none share one), kept while its requests remain and ended once
+// none is left. Every other reading and drawing has a helper of its own.
 // A drawing a limit stops, or that ends the helper any other way, is
 // refused with why; the program goes on, a print's next picture served by
 // a new helper. The limits are set in the child
@@ -72,8 +75,8 @@
 // Waiting for a drawing on paper (draw, check) keeps the program answering:
 // the long work's pace (LongWork) is told every kPaceMilliseconds, and a
 // print stopped meanwhile ends the helper. For the screen, drawLater hands
-// the pixels to a callback when they arrive, one drawing at a time, so the
-// editor never waits.
+// the pixels to a callback when they arrive, one drawing of a document at a
+// time, so the editor never waits.
 class GNPdfPictureProcess
 {
 public:
@@ -134,23 +137,28 @@ public:
     static Result draw(const QByteArray &pdf, const QSize &pixels, const void *picture = nullptr);
     // Draws the first page at pixels in the background; done is called
     // later, on this thread, with the result. Drawings asked for so wait
-    // their turn, one at a time. Needs the event loop (the editor's).
+    // their turn, one of a document at a time. Needs the event loop (the editor's).
     // Asked for while a ScreenTotal::Scope lives, the drawing takes from
     // that total.
     static void drawLater(const QByteArray &pdf, const QSize &pixels, std::function<void(const Result &)> done);
     // How many drawings are waiting or running in the background.
     static int drawingsLater();
-    // Opens the PDF's first page as check() does, in the background: its
-    // helper starts now and done is called later, on this thread, with the
-    // result. Gives what names the check for cancelCheck(). Needs the event
-    // loop (the editor's); away from it the check is made now. Given a
-    // total (a showing's), the check takes from it as a drawing for the
-    // screen does: one that would start past it is refused as too costly,
-    // its helper never started.
+    // Ends the drawings asked for in the background that take from total
+    // (a document's, as it closes): the one running has its helper ended
+    // at once, never waited for, and each is answered, from the event
+    // loop, as stopped.
+    static void endDrawingsFor(const std::shared_ptr<ScreenTotal> &total);
+    // Opens the PDF's first page as check() does, in the background: it is
+    // read in its turn by the helper of its total's document and done is
+    // called later, on this thread, with the result. Gives what names the
+    // check for cancelCheck(). Needs the event loop (the editor's); away
+    // from it the check is made now. Given a total (a showing's), the check
+    // takes from it as a drawing for the screen does: one that would start
+    // past it is refused as too costly, never sent to a helper.
     static quint64 checkLater(const QByteArray &pdf, qint64 imageLimit, std::function<void(const Result &)> done,
                               std::shared_ptr<ScreenTotal> total = {});
     // Forgets a check asked for with checkLater(), its done never called:
-    // its helper is ended at once, never waited for.
+    // the helper reading it is ended at once, never waited for.
     static void cancelCheck(quint64 check);
     // How many helpers run now, and how many drawings (not readings) were
     // started so far.
@@ -222,6 +230,8 @@ public:
         ScreenTotal(const ScreenTotal &) = delete;
         ScreenTotal &operator=(const ScreenTotal &) = delete;
         int seconds() const { return mSeconds; }
+        // How many drawings asked for are not ended.
+        int drawingsAsked() const { return mDrawings; }
         qint64 millisecondsLeft() const { return mLeft; }
         // A drawing asked for, and the end of one (drawn or not), with the
         // processor time it took.
@@ -301,8 +311,11 @@ public:
     // The same, for a program that runs from programFolder.
     static QString helperPath(const QString &programFolder, QString *error);
     // Looks for the helper in folder alone from now on (tests); an empty
-    // folder restores the program's own.
-    static void useHelperFolder(const QString &folder);
+    // folder restores the program's own. Given onePictureEach, the helper
+    // found there is given one picture each time it is started, for the
+    // readings and drawings in the background (a stand-in that acts on
+    // the picture asked for by its arguments).
+    static void useHelperFolder(const QString &folder, bool onePictureEach = false);
 
     // Why a picture is refused once the pictures of a print have taken
     // their time.

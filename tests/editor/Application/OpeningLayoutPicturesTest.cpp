@@ -152,6 +152,13 @@ int picturesBeingRead(const GNPrintPagewrightDocument &document)
     return reading;
 }
 
+// A window closed through its Close command, or the program quit.
+const struct
+{
+    const char *what;
+    bool quit;
+} kCloseOrQuit[] = {{"Close", false}, {"Quit", true}};
+
 class OpeningLayoutPictures : public ::testing::Test
 {
 protected:
@@ -173,6 +180,40 @@ protected:
         GNSetsManager::resetSharedInstance();
     }
     QString path(const QString &name) const { return mTemp.filePath(name); }
+    // Turns the event loop, telling step each turn (from the first), until
+    // step says it is done; gives the turns taken. How many of document's
+    // fields were being read is noted in readingSeen at each turn it
+    // changed.
+    int turnUntil(const std::function<bool(int turn)> &step, const GNPrintPagewrightDocument *document = nullptr,
+                  QList<int> *readingSeen = nullptr)
+    {
+        int turns = 0;
+        QEventLoop loop;
+        QTimer ticks;
+        ticks.setInterval(0);
+        QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
+            ++turns;
+            if (document && readingSeen) {
+                if (const int reading = picturesBeingRead(*document);
+                    readingSeen->isEmpty() || readingSeen->last() != reading)
+                    readingSeen->append(reading);
+            }
+            if (step(turns)) {
+                ticks.stop();
+                loop.quit();
+            }
+        });
+        // Only a bound against a fault that never ends the reading.
+        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+        ticks.start();
+        loop.exec();
+        return turns;
+    }
+    // The page as the window shows it now.
+    static QImage pageShown(GNPrintPagewrightWindowController *window)
+    {
+        return window->layoutFieldView()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
 
     // A helper that checks a PDF as checkCommand says (after reading the
     // PDF it is given) and draws with the program's own, or, given
@@ -196,7 +237,7 @@ protected:
                                            .arg(checkCommand, draw)
                                            .toUtf8());
         ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        GNPdfPictureProcess::useHelperFolder(path(QStringLiteral("helper")));
+        GNPdfPictureProcess::useHelperFolder(path(QStringLiteral("helper")), true);
     }
 
     // A check that answers as answer says once the test has let it through
@@ -223,6 +264,21 @@ protected:
             TestSupport::writeFile(QStringLiteral("%1/token.%2").arg(gate).arg(mTokens++), "");
     }
 
+    // The program's own helper (serving picture after picture) behind a
+    // wrapper that notes the process id of each start, a line each, in the
+    // file it gives.
+    QString useNotingHelper()
+    {
+        const QString pids = path(QStringLiteral("pids"));
+        EXPECT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("noting")));
+        const QString script = path(QStringLiteral("noting/") + QLatin1String(GNPdfPictureProcess::kHelperName));
+        TestSupport::writeFile(script, QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec '%2' \"$@\"\n")
+                                           .arg(pids, mHelper)
+                                           .toUtf8());
+        EXPECT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        GNPdfPictureProcess::useHelperFolder(path(QStringLiteral("noting")));
+        return pids;
+    }
     // A layout of count PDF pictures, each another file, embedded.
     QString layoutOfPdfPictures(int count)
     {
@@ -411,12 +467,7 @@ TEST_F(OpeningLayoutPictures, CloseAndQuitWhileReadingEndTheHelperAtOnce)
     const QString pids = path(QStringLiteral("pids"));
     useCheckingHelper(QStringLiteral("echo $$ >> '%1'\n  exec sleep 60").arg(pids), true);
     const QString layout = layoutOfPdfPictures(5);
-    const struct
-    {
-        const char *what;
-        bool quit;
-    } cases[] = {{"Close", false}, {"Quit", true}};
-    for (const auto &c : cases) {
+    for (const auto &c : kCloseOrQuit) {
         SCOPED_TRACE(c.what);
         QFile::remove(pids);
         GNLayoutPictureReader::clearShared();
@@ -445,6 +496,88 @@ TEST_F(OpeningLayoutPictures, CloseAndQuitWhileReadingEndTheHelperAtOnce)
         ASSERT_GT(pid, 0);
         QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0, 60000);
         EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
+        if (c.quit)
+            break;
+    }
+}
+
+TEST_F(OpeningLayoutPictures, ManySmallPdfPicturesAreReadAndShownThroughOneHelper)
+{
+    const QString started = useNotingHelper();
+    const auto starts = [&started] { return int(TestSupport::readFile(started).count('\n')); };
+
+    // Forty distinct small logos: read as the window opens by one helper.
+    constexpr int kPictures = 40;
+    const quint64 drawingsBefore = GNPdfPictureProcess::drawingsStarted();
+    const Opening opening = open(layoutOfPdfPictures(kPictures));
+    ASSERT_TRUE(opening.window);
+    GNPrintPagewrightDocument &document = *opening.window->document();
+    const QList<ImagePtr> images = imageFields(document);
+    ASSERT_EQ(images.size(), kPictures);
+    for (const ImagePtr &image : images)
+        EXPECT_TRUE(image->pdfPage()) << image->imageError().toStdString();
+    EXPECT_EQ(starts(), 1);
+
+    // Shown on the page: drawn for the screen by at most one more, which
+    // ends once they are all drawn.
+    pageShown(opening.window);
+    turnUntil([](int) {
+        return GNPdfPictureProcess::drawingsLater() == 0 && GNPdfPictureProcess::helpersRunning() == 0;
+    });
+    EXPECT_EQ(GNPdfPictureProcess::drawingsStarted() - drawingsBefore, quint64(kPictures));
+    EXPECT_LE(starts(), 2);
+    for (const ImagePtr &image : images)
+        EXPECT_FALSE(image->isPictureMissing()) << image->missingPictureReason().toStdString();
+    const QImage shown = pageShown(opening.window);
+    int blue = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            blue += shown.pixel(x, y) == qRgb(0, 0, 255) ? 1 : 0;
+    }
+    EXPECT_GT(blue, kPictures * 100);
+}
+
+TEST_F(OpeningLayoutPictures, CloseAndQuitWhileAPictureIsDrawnForTheScreenEndItsHelperAtOnce)
+{
+    // A picture whose tiling pattern takes its whole processor time to
+    // draw, drawn by the program's own helper.
+    const QString pids = useNotingHelper();
+    const QString layout = path(QStringLiteral("tiling.gnly"));
+    writeLayout(layout, {imageEntry(0, PdfPictureFixtures::tilingPattern())});
+    for (const auto &c : kCloseOrQuit) {
+        SCOPED_TRACE(c.what);
+        GNLayoutPictureReader::clearShared();
+        const Opening opening = open(layout);
+        ASSERT_TRUE(opening.window);
+        pageShown(opening.window);
+        // The drawing under way, in its helper (the bound only guards against
+        // a fault that never starts it).
+        turnUntil([](int turn) {
+            return turn > 20000000
+                || (GNPdfPictureProcess::drawingsLater() == 1 && GNPdfPictureProcess::helpersRunning() == 1);
+        });
+        ASSERT_EQ(GNPdfPictureProcess::drawingsLater(), 1);
+        ASSERT_EQ(GNPdfPictureProcess::helpersRunning(), 1);
+        const pid_t pid = TestSupport::readFile(pids).trimmed().split('\n').last().toInt();
+        ASSERT_GT(pid, 0);
+        if (c.quit) {
+            mApp.quit();
+        } else {
+            opening.window->document()->markSaved();
+            opening.window->findChild<QAction *>(QStringLiteral("actionClose"))->trigger();
+        }
+        // Gone at once, its helper with it, never waited for.
+        EXPECT_TRUE(mApp.windows().isEmpty());
+        EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The helper ends, and the drawing is answered as stopped: none is
+        // left waiting, and no other helper starts.
+        const int startedAtClose = int(TestSupport::readFile(pids).count('\n'));
+        turnUntil([pid](int turn) { return turn > 20000000 || (turn >= 50 && ::kill(pid, 0) != 0); });
+        EXPECT_NE(::kill(pid, 0), 0);
+        EXPECT_EQ(GNPdfPictureProcess::drawingsLater(), 0);
+        EXPECT_EQ(GNPdfPictureProcess::helpersRunning(), 0);
+        EXPECT_EQ(int(TestSupport::readFile(pids).count('\n')), startedAtClose);
         if (c.quit)
             break;
     }
@@ -742,42 +875,13 @@ protected:
                                            .arg(mHelper)
                                            .toUtf8());
         ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        GNPdfPictureProcess::useHelperFolder(path(QStringLiteral("helper")));
+        GNPdfPictureProcess::useHelperFolder(path(QStringLiteral("helper")), true);
     }
     // A PDF picture whose page is larger than a picture's may be: refused
     // once checked.
     static QByteArray tooLargePdf()
     {
         return PdfPictureFixtures::page("0 0 1 rg 0 0 80 40 re f", "<< >>", {}, QSizeF(20000, 40));
-    }
-    // Turns the event loop, telling step each turn (from the first), until
-    // step says it is done; gives the turns taken. How many of document's
-    // fields were being read is noted in readingSeen at each turn it
-    // changed.
-    int turnUntil(const std::function<bool(int turn)> &step, const GNPrintPagewrightDocument *document = nullptr,
-                  QList<int> *readingSeen = nullptr)
-    {
-        int turns = 0;
-        QEventLoop loop;
-        QTimer ticks;
-        ticks.setInterval(0);
-        QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
-            ++turns;
-            if (document && readingSeen) {
-                if (const int reading = picturesBeingRead(*document);
-                    readingSeen->isEmpty() || readingSeen->last() != reading)
-                    readingSeen->append(reading);
-            }
-            if (step(turns)) {
-                ticks.stop();
-                loop.quit();
-            }
-        });
-        // Only a bound against a fault that never ends the reading.
-        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
-        ticks.start();
-        loop.exec();
-        return turns;
     }
     // Opens layout as the Open command does, and turns the event loop till
     // the pictures it names, read once the window is up, are read.
@@ -1688,10 +1792,6 @@ protected:
             painter.drawPicture(0, 0, recorded);
         }
         return TestSupport::runTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified();
-    }
-    static QImage pageShown(GNPrintPagewrightWindowController *window)
-    {
-        return window->layoutFieldView()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     }
     // Closes window through its Close command, its changes dropped, while
     // its pictures are decoded.

@@ -217,7 +217,7 @@ TEST_F(PdfPicturesOnScreen, CopyNeverWaitsForAPdfPictureAndFinishesTheClipboards
                                            .arg(helper, release, late)
                                            .toUtf8());
     ASSERT_TRUE(QFile::setPermissions(heldHelper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    GNPdfPictureProcess::useHelperFolder(held.path());
+    GNPdfPictureProcess::useHelperFolder(held.path(), true);
     const auto ownHelper = qScopeGuard([&] {
         TestSupport::writeFile(release, "");
         GNPdfPictureProcess::useHelperFolder({});

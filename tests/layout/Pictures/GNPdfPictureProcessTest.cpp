@@ -248,7 +248,7 @@ TEST(PdfPictureHelper, OneThatComputesSlowlyIsEndedByItsProcessorTimeNotByTheClo
                                 "        pass\n"
                                 "    time.sleep(1)\n"
                                 "' \"$@\"\n");
-    Process::useHelperFolder(folder.path());
+    Process::useHelperFolder(folder.path(), true);
     const auto ownAgain = qScopeGuard([] { Process::useHelperFolder({}); });
     const Process::ScopedHelperLimit limit(1);
     for (const Asking &asking : {kOnPaper, kOnScreen}) {
