@@ -864,18 +864,42 @@ protected:
         UserDefaults::standardUserDefaults().removeObjectForKey(GNChosenPictureFiles::kDefaultsKey);
         UserDefaults::standardUserDefaults().removeObjectForKey(GNChosenPictureFiles::kAllowedKey);
     }
-    // The program's own helper, each check begun after a pause.
-    void useSlowHelper()
+    // The program's own helper, each check begun once beforeCheck has run.
+    void useOwnHelperCheckingAfter(const QString &beforeCheck)
     {
         ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("helper")));
         const QString script = path(QStringLiteral("helper/") + QLatin1String(GNPdfPictureProcess::kHelperName));
         TestSupport::writeFile(script, QStringLiteral("#!/bin/sh\n"
-                                                      "[ \"$1\" = check ] && sleep 0.2\n"
-                                                      "exec '%1' \"$@\"\n")
-                                           .arg(mHelper)
+                                                      "if [ \"$1\" = check ]; then\n"
+                                                      "  %1\n"
+                                                      "fi\n"
+                                                      "exec '%2' \"$@\"\n")
+                                           .arg(beforeCheck, mHelper)
                                            .toUtf8());
         ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         GNPdfPictureProcess::useHelperFolder(path(QStringLiteral("helper")), true);
+    }
+    // The program's own helper, each check begun after a pause.
+    void useSlowHelper() { useOwnHelperCheckingAfter(QStringLiteral("sleep 0.2")); }
+    // The program's own helper, each check begun once the test has let it
+    // through at gate (letChecksThrough).
+    void useHelperLetThrough(const QString &gate)
+    {
+        useOwnHelperCheckingAfter(checkLetThrough(gate, QStringLiteral(":")));
+    }
+    // Told at each turn of the event loop, lets the checks of count
+    // pictures of document through at gate one at a time: the first at
+    // once, each other once the one before it has been read. So each
+    // picture is read on a turn of its own.
+    std::function<void()> checksLetThroughOneByOne(const QString &gate, const GNPrintPagewrightDocument &document,
+                                                   int count)
+    {
+        return [this, gate, &document, count, through = 0]() mutable {
+            if (through < count && count - picturesBeingRead(document) >= through) {
+                letChecksThrough(gate, 1);
+                ++through;
+            }
+        };
     }
     // A PDF picture whose page is larger than a picture's may be: refused
     // once checked.
@@ -912,7 +936,6 @@ protected:
 
 TEST_F(PdfPicturesGivenLater, PastedOrDroppedFieldsShowTheirPdfPicturesAsRead)
 {
-    useSlowHelper();
     const QVariantList fields{imageEntry(0, pdf(0)), imageEntry(1, tooLargePdf()), imageEntry(2, pdf(1))};
     const QByteArray copied = layoutBytes(fields);
     // The fields as a document reads them at once.
@@ -940,10 +963,16 @@ TEST_F(PdfPicturesGivenLater, PastedOrDroppedFieldsShowTheirPdfPicturesAsRead)
         dropped.setData(GNPrintPagewrightDocument::kPasteboardMimeType, copied);
         int readingAtOnce = -1;
         QList<int> readingSeen;
+        // The pictures' checks answer one by one, once the loop has turned.
+        const QString gate = path(QString::fromLatin1(c.what) + QStringLiteral("-gate"));
+        useHelperLetThrough(gate);
+        const auto letThrough = checksLetThroughOneByOne(gate, document, 3);
         turnUntil(
             [&](int turn) {
-                if (turn > 1)
+                if (turn > 1) {
+                    letThrough();
                     return document.picturesLeftToRead() == 0;
+                }
                 if (c.drop) {
                     EXPECT_TRUE(window->layoutFieldView()->dropMimeDataAtPoint(&dropped, QPointF(300, 300)));
                 } else {
@@ -981,10 +1010,11 @@ TEST_F(PdfPicturesGivenLater, PastedOrDroppedFieldsShowTheirPdfPicturesAsRead)
 
 TEST_F(PdfPicturesGivenLater, APasteUndoneWhileItsPictureIsReadEndsTheHelperAndChangesNothing)
 {
-    // A check that would not answer for a minute, its helper's process id
-    // left where the test finds it.
+    // A check that never answers, as the test never lets it through, its
+    // helper's process id left where the test finds it.
     const QString pids = path(QStringLiteral("pids"));
-    useCheckingHelper(QStringLiteral("echo $$ >> '%1'\n  exec sleep 60").arg(pids), true);
+    const QString neverLetThrough = checkLetThrough(path(QStringLiteral("gate")), QStringLiteral("exit 1"));
+    useCheckingHelper(QStringLiteral("echo $$ >> '%1'\n  %2").arg(pids, neverLetThrough), true);
     const QByteArray copied = layoutBytes({imageEntry(0, pdf(0)), imageEntry(1, pdf(1))});
     GNPrintPagewrightWindowController *window = mApp.openUntitledDocument();
     ASSERT_TRUE(window);
@@ -1037,7 +1067,6 @@ TEST_F(PdfPicturesGivenLater, APasteUndoneWhileItsPictureIsReadEndsTheHelperAndC
 
 TEST_F(PdfPicturesGivenLater, APdfPicturePastedOrDroppedItselfIsPlacedOnceRead)
 {
-    useSlowHelper();
     TestSupport::writeFile(path(QStringLiteral("good.pdf")), pdf(0));
     TestSupport::writeFile(path(QStringLiteral("large.pdf")), tooLargePdf());
     // What a file too large is refused with when read at once.
@@ -1077,10 +1106,15 @@ TEST_F(PdfPicturesGivenLater, APdfPicturePastedOrDroppedItselfIsPlacedOnceRead)
             return made;
         };
         std::unique_ptr<QMimeData> dropped;
+        // The picture's check answers once the loop has turned with it
+        // unread.
+        const QString gate = path(QString::fromLatin1(c.what) + QStringLiteral("-gate"));
+        useHelperLetThrough(gate);
         int turnsWhileRead = 0;
         turnUntil([&](int turn) {
             if (turn > 1) {
-                ++turnsWhileRead;
+                if (++turnsWhileRead == 1)
+                    letChecksThrough(gate, 1);
                 return document.picturesLeftToRead() == 0;
             }
             if (c.drop) {
@@ -1115,7 +1149,8 @@ TEST_F(PdfPicturesGivenLater, APdfPicturePastedOrDroppedItselfIsPlacedOnceRead)
 
 TEST_F(PdfPicturesGivenLater, ShowPicturesReadsTheAllowedPdfPicturesAsTheyAreChecked)
 {
-    useSlowHelper();
+    const QString gate = path(QStringLiteral("gate"));
+    useHelperLetThrough(gate);
     ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("layout")));
     ASSERT_TRUE(QDir(mTemp.path()).mkpath(QStringLiteral("elsewhere")));
     TestSupport::writeFile(path(QStringLiteral("elsewhere/shown.pdf")), pdf(1));
@@ -1133,10 +1168,14 @@ TEST_F(PdfPicturesGivenLater, ShowPicturesReadsTheAllowedPdfPicturesAsTheyAreChe
     ASSERT_TRUE(show);
     int readingAtOnce = -1;
     QList<int> readingSeen;
+    // The pictures' checks answer one by one, once the loop has turned.
+    const auto letThrough = checksLetThroughOneByOne(gate, document, 2);
     turnUntil(
         [&](int turn) {
-            if (turn > 1)
+            if (turn > 1) {
+                letThrough();
                 return document.picturesLeftToRead() == 0;
+            }
             show->click();
             readingAtOnce = picturesBeingRead(document);
             return false;
@@ -1152,7 +1191,9 @@ TEST_F(PdfPicturesGivenLater, ShowPicturesReadsTheAllowedPdfPicturesAsTheyAreChe
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // The same allowed at once, from a layout read as Glyphnest reads it.
+    // The same allowed at once, from a layout read as Glyphnest reads it,
+    // with the program's own helper.
+    GNPdfPictureProcess::useHelperFolder({});
     forgetAllowedPictures();
     GNLayoutPictureReader::clearShared();
     auto atOnce = GNPrintPagewrightDocument::make();
