@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <fcntl.h>
 #include <optional>
@@ -123,6 +124,9 @@ QProcessEnvironment helperEnvironment()
 // How long a killed helper is waited for to end; one that does not (held in
 // the kernel by a hung file) is left behind.
 constexpr int kKillGraceMilliseconds = 400;
+// The most of a drawing's pixels taken from the helper's answer between two
+// tellings of the pace while a print waits for it.
+constexpr qint64 kPixelBytesATake = qint64(4) << 20;
 // How often the helper drawing for the screen is looked at.
 constexpr int kWatchMilliseconds = 100;
 // A look at the helper further than this from the one before (less the
@@ -627,8 +631,12 @@ public:
     // The helper is killed for not answering in time.
     void noteNoAnswer() { mNoAnswer = true; }
 
-    // Takes what the helper has written so far.
-    void take(QProcess &process)
+    // Takes what the helper has written so far, or of a drawing's pixels
+    // no more than mostPixelBytes: true when it left pixels it was given
+    // for the next call. (While the event loop turns, the helper's answer
+    // gathers in the process's buffer: tens of megabytes of a page's pixels
+    // taken in one go would hold the window still.)
+    bool take(QProcess &process, qint64 mostPixelBytes = std::numeric_limits<qint64>::max())
     {
         mErrors += process.readAllStandardError();
         if (mErrors.size() > kMaxErrorText)
@@ -638,12 +646,15 @@ public:
         // to say before it ends.
         while (!(mServed && mAnswered)) {
             if (mImageBytesLeft > 0) {
+                if (mostPixelBytes <= 0)
+                    return process.bytesAvailable() > 0;
                 const qint64 got = process.read(reinterpret_cast<char *>(mResult.image.bits()) + mImageBytesDone,
-                                                mImageBytesLeft);
+                                                std::min(mImageBytesLeft, mostPixelBytes));
                 if (got <= 0)
-                    return;
+                    return false;
                 mImageBytesDone += got;
                 mImageBytesLeft -= got;
+                mostPixelBytes -= got;
                 continue;
             }
             if (!process.canReadLine()) {
@@ -651,7 +662,7 @@ public:
                 // wrong.
                 if (process.bytesAvailable() > 4096)
                     mBroken = true;
-                return;
+                return false;
             }
             const QByteArray line = process.readLine().trimmed();
             if (line.isEmpty())
@@ -662,6 +673,7 @@ public:
             }
             answer(line.mid(6).split(' '));
         }
+        return false;
     }
 
     // The result once the helper has ended.
@@ -888,11 +900,14 @@ GNPdfPictureProcess::Result runAndWait(const QStringList &arguments, const QSize
     // Once killed (stopped, or past the time it has to answer), the helper
     // is waited for only so long.
     QElapsedTimer killed;
-    while (process->state() != QProcess::NotRunning && !(served && run.answered())) {
-        if (!process->waitForReadyRead(GNPdfPictureProcess::kPaceMilliseconds)
+    // Pixels given and not yet taken: taken a part at a time, the pace told
+    // between the parts.
+    bool pixelsLeft = false;
+    while ((process->state() != QProcess::NotRunning || pixelsLeft) && !(served && run.answered())) {
+        if (!pixelsLeft && !process->waitForReadyRead(GNPdfPictureProcess::kPaceMilliseconds)
             && process->state() != QProcess::NotRunning)
             process->waitForFinished(GNPdfPictureProcess::kPaceMilliseconds);
-        run.take(*process);
+        pixelsLeft = run.take(*process, kPixelBytesATake);
         if (killed.isValid()) {
             if (killed.elapsed() > kKillGraceMilliseconds)
                 break;
