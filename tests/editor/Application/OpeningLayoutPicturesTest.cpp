@@ -879,8 +879,6 @@ protected:
         ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         GNPdfPictureProcess::useHelperFolder(path(QStringLiteral("helper")), true);
     }
-    // The program's own helper, each check begun after a pause.
-    void useSlowHelper() { useOwnHelperCheckingAfter(QStringLiteral("sleep 0.2")); }
     // The program's own helper, each check begun once the test has let it
     // through at gate (letChecksThrough).
     void useHelperLetThrough(const QString &gate)
@@ -1316,7 +1314,6 @@ TEST_F(ChosenPdfPictures, ThePictureIsReadWhileTheWindowAnswersThenLandsAsOneUnd
 {
     if (!TestSupport::haveTool(QStringLiteral("pdftotext")))
         GTEST_SKIP() << "pdftotext is not installed";
-    useSlowHelper();
     TestSupport::writeFile(path(QStringLiteral("chosen.pdf")), pdf(0));
     TestSupport::writeFile(path(QStringLiteral("large.pdf")), tooLargePdf());
     const struct
@@ -1329,9 +1326,14 @@ TEST_F(ChosenPdfPictures, ThePictureIsReadWhileTheWindowAnswersThenLandsAsOneUnd
         SCOPED_TRACE(c.file);
         const QString file = path(QString::fromLatin1(c.file));
         GNLayoutPictureReader::clearShared();
+        GNPdfPictureProcess::useHelperFolder({});
         const Chosen atOnce = chosenAtOnce(file);
         ASSERT_EQ(atOnce.problemShown.isEmpty(), c.taken) << atOnce.problemShown.toStdString();
         GNLayoutPictureReader::clearShared();
+        // The picture's check answers once the loop has turned with it
+        // unread.
+        const QString gate = path(QString::fromLatin1(c.file) + QStringLiteral("-gate"));
+        useHelperLetThrough(gate);
 
         GNPrintPagewrightWindowController *window = mApp.openUntitledDocument();
         ASSERT_TRUE(window);
@@ -1341,7 +1343,8 @@ TEST_F(ChosenPdfPictures, ThePictureIsReadWhileTheWindowAnswersThenLandsAsOneUnd
         int turnsWhileRead = 0;
         turnUntil([&](int turn) {
             if (turn > 1) {
-                ++turnsWhileRead;
+                if (++turnsWhileRead == 1)
+                    letChecksThrough(gate, 1);
                 return document.picturesLeftToRead() == 0;
             }
             choose(file);
