@@ -3,16 +3,16 @@
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 
-#include "layout/Pictures/GNLayoutPictureQueue.h"
-#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/Files/AtomicFileWriter.h"
+#include "layout/Pictures/GNLayoutPictureQueue.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "platform/Coding/PropertyList.h"
 #include "platform/Coding/StringTable.h"
+#include "platform/Files/AtomicFileWriter.h"
 
 #include <QDebug>
 #include <QDir>

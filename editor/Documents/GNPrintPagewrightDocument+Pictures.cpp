@@ -4,18 +4,18 @@
 
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
-#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
-#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Layers/GNLayoutLimits.h"
+#include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
+#include "platform/Coding/StringTable.h"
 #include "platform/Files/AtomicFileWriter.h"
+#include "platform/Fonts/FaceRenderer.h"
 #include "platform/Foundation/CaughtException.h"
 #include "platform/Foundation/LongWork.h"
-#include "platform/Fonts/FaceRenderer.h"
 #include "platform/Printing/PdfFileOutput.h"
-#include "platform/Coding/StringTable.h"
 
 #include <QBuffer>
 #include <QImageWriter>

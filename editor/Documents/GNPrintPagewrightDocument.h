@@ -1,9 +1,9 @@
 #pragma once
 
-#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
-#include "platform/Printing/PrintSettingsRecord.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "platform/Foundation/UndoManager.h"
+#include "platform/Printing/PrintSettingsRecord.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,9 +1,9 @@
 #include "editor/Documents/GNPrintPagewrightRenderingView.h"
 
-#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Layers/GNLayoutLimits.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "platform/Foundation/LongWork.h"
 
 #include <QPainter>

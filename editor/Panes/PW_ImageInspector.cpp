@@ -2,8 +2,8 @@
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Panes/PW_InspectorControls.h"
-#include "layout/Pictures/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Pictures/GNLayoutPictureQueue.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "platform/Foundation/UndoManager.h"
 #include "platform/Interface/UserInteraction.h"

@@ -5,11 +5,11 @@
 
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
-#include "layout/Pictures/GNLayoutPictureQueue.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Pictures/GNLayoutPictureQueue.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Coding/StringTable.h"
 #include "platform/Interface/UserInteraction.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/UI/GNLayoutFieldPictureCache.h"
-#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Layers/GNPrinterLayoutFieldViewServices.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 
 #include <QByteArray>
 #include <QPointF>

@@ -1,16 +1,16 @@
 #include "layout/Fields/GNPrintPagewrightImage.h"
 
 #include "core/Misc/Base64.h"
-#include "layout/Pictures/GNLayoutPictureQueue.h"
-#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Fields/LayoutPropertyListValues.h"
 #include "layout/Layers/GNPrintPagewrightDocumentServices.h"
+#include "layout/Pictures/GNLayoutPictureQueue.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Preferences/GNChosenPictureFiles.h"
 #include "layout/Preferences/GNPrintPagewrightPreferences.h"
 #include "platform/Coding/GeometryStrings.h"
+#include "platform/Coding/StringTable.h"
 #include "platform/Foundation/PlatformException.h"
 #include "platform/Foundation/WorkMeter.h"
-#include "platform/Coding/StringTable.h"
 
 #include <QFileInfo>
 #include <QLocale>

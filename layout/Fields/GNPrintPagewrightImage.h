@@ -1,8 +1,8 @@
 #pragma once
 
+#include "layout/Fields/GNPrinterLayoutField.h"
 #include "layout/Pictures/GNLayoutPictureQueue.h"
 #include "layout/Pictures/GNLayoutPictureReader.h"
-#include "layout/Fields/GNPrinterLayoutField.h"
 #include "platform/Files/AliasRecord.h"
 
 #include <QImage>

@@ -7,8 +7,9 @@
 
 // The bytes of a picture, handed to its decoder (QImageReader) a band at a
 // time: before each band of kBandBytes the decoder reaches, stopped is
-// asked (told the band's index), and once it says so nothing more is read (the read fails), so the
-// decoding ends at the band it is in, however large the picture. The
+// asked (told the band's index), and once it says so nothing more is read
+// (the read fails), so the decoding ends at the band it is in, however
+// large the picture. The
 // decoders read as they decode (a PNG's rows, a JPEG's scanlines, a TIFF's
 // strips), so no band costs more than decoding kBandBytes of a picture's
 // bytes does. A band read again (a decoder seeking back) is not asked for

@@ -1,8 +1,8 @@
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Pictures/GNPdfPictureProcess.h"
-#include "layout/Fields/GNPrintPagewrightImage.h"
 
 #include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Printing/GNPrintProgressPanel.h"

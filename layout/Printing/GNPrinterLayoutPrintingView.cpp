@@ -1,16 +1,16 @@
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 
+#include "core/Sets/GNSetsManager.h"
+#include "layout/Layers/GNLayoutLimits.h"
 #include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Pictures/GNPdfPictureProcess.h"
-#include "layout/Layers/GNLayoutLimits.h"
-#include "core/Sets/GNSetsManager.h"
 #include "layout/Printing/GNSetsPrinterLayoutRef.h"
-#include "platform/Fonts/FaceRenderer.h"
-#include "platform/Files/FileBytes.h"
-#include "platform/Fonts/FontActivation.h"
-#include "platform/Printing/PrintInfo.h"
 #include "platform/Coding/PropertyList.h"
 #include "platform/Coding/StringTable.h"
+#include "platform/Files/FileBytes.h"
+#include "platform/Fonts/FaceRenderer.h"
+#include "platform/Fonts/FontActivation.h"
+#include "platform/Printing/PrintInfo.h"
 
 #include <QDebug>
 #include <QFileInfo>

@@ -6,10 +6,12 @@
 #include "FaceGate.h"
 #include "PdfPictureFixtures.h"
 
+#include "UnforeseenFailures.h"
+#include "WriteFaults.h"
 #include "core/Misc/Base64.h"
 #include "core/Sets/GNSetEntrySetFont.h"
-#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNPrintProgressPanel.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
@@ -24,8 +26,6 @@
 #include "platform/Printing/PrintScratchFolder.h"
 #include "platform/Scripting/ScriptingEngine.h"
 #include "platform/Scripting/ScriptingService.h"
-#include "UnforeseenFailures.h"
-#include "WriteFaults.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,8 +7,8 @@
 #include "PrintTestFonts.h"
 
 #include "PdfPictureFixtures.h"
-#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Printing/GNChoosePrinterLayoutManager.h"
 #include "layout/Printing/GNShippedLayouts.h"
 #include "platform/Coding/PropertyList.h"

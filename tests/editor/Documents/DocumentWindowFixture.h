@@ -3,8 +3,8 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Documents/GNPrintPagewrightDocument.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
-#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Layers/GNSelectedLayoutFieldManager.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QCoreApplication>

@@ -9,10 +9,10 @@
 
 #include "core/Misc/Base64.h"
 #include "editor/Panes/PW_ImageInspector.h"
-#include "layout/Pictures/GNLayoutPictureReader.h"
-#include "layout/Pictures/GNPictureStore.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Layers/GNLayoutLimits.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNPictureStore.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
 #include "platform/Coding/PropertyList.h"
 #include "platform/Interface/ScriptedUserInteraction.h"

@@ -9,9 +9,9 @@
 #include "PdfPictureFixtures.h"
 #include "TestSupport.h"
 
-#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 
 #include <QAction>
 #include <QApplication>

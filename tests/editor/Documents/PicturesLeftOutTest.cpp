@@ -12,10 +12,10 @@
 #include "editor/Application/GNPrintPagewrightAppController.h"
 #include "editor/Documents/GNPrintPagewrightWindowController.h"
 #include "editor/UI/GNPrinterLayoutFieldView.h"
-#include "layout/Pictures/GNLayoutPictureReader.h"
-#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Layers/GNLayoutLimits.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 
 #include <QAction>

@@ -7,8 +7,8 @@
 #include "../../support/TestSupport.h"
 #include "PageWindowTestSupport.h"
 
-#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "platform/Coding/PropertyList.h"
 #include "platform/Interface/ScriptedUserInteraction.h"
 

@@ -7,9 +7,9 @@
 #include "PageWindowTestSupport.h"
 #include "PdfPictureFixtures.h"
 
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Pictures/GNPdfPictureProcess.h"
-#include "layout/Fields/GNPrintPagewrightImage.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -6,7 +6,6 @@
 #include "FieldsOnPaperFixture.h"
 #include "core/Misc/GNTextDrawing.h"
 #include "core/Sets/GNSetsManager.h"
-#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Fields/GNPrintPagewrightFontType.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrintPagewrightLine.h"
@@ -17,10 +16,11 @@
 #include "layout/Fields/GNPrintPagewrightTextBlockList.h"
 #include "layout/Fields/GNPrintPagewrightWaterfall.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
 #include "layout/Printing/GNPrinterLayoutPrintingView.h"
-#include "platform/Printing/PrintInfo.h"
 #include "platform/Coding/PropertyList.h"
+#include "platform/Printing/PrintInfo.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,8 +6,6 @@
 #include "FakeLayoutDocument.h"
 #include "TestSupport.h"
 #include "core/Misc/Base64.h"
-#include "layout/Pictures/GNLayoutPictureReader.h"
-#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "layout/Fields/GNPrintPagewrightFontType.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Fields/GNPrintPagewrightLine.h"
@@ -20,8 +18,10 @@
 #include "layout/Fields/GNPrintPagewrightWaterfall.h"
 #include "layout/Fields/GNPrinterLayoutFieldRegistry.h"
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
-#include "platform/Files/AliasRecord.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNPdfPictureProcess.h"
 #include "platform/Coding/PropertyList.h"
+#include "platform/Files/AliasRecord.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,16 +4,16 @@
 // never in time. The costs here are known from how the layouts are made.
 
 #include "FieldsOnPaperFixture.h"
-#include "PictureFixtures.h"
 #include "PdfPictureFixtures.h"
-#include "layout/Pictures/GNLayoutPictureReader.h"
-#include "layout/Pictures/GNPdfPictureBackend.h"
+#include "PictureFixtures.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithAlphabet.h"
 #include "layout/Fields/GNPrintPagewrightFontListWithTextBlock.h"
 #include "layout/Fields/GNPrintPagewrightImage.h"
-#include "layout/Pictures/GNPictureStore.h"
 #include "layout/Fields/GNPrintPagewrightRectangle.h"
 #include "layout/Layers/GNLayoutLimits.h"
+#include "layout/Pictures/GNLayoutPictureReader.h"
+#include "layout/Pictures/GNPdfPictureBackend.h"
+#include "layout/Pictures/GNPictureStore.h"
 #include "platform/Foundation/WorkMeter.h"
 
 #include <QBuffer>

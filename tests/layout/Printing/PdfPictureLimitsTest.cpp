@@ -8,9 +8,9 @@
 #include "PdfPictureFixtures.h"
 #include "PictureFixtures.h"
 #include "ResidentPeak.h"
+#include "layout/Fields/GNPrintPagewrightImage.h"
 #include "layout/Pictures/GNLayoutPictureReader.h"
 #include "layout/Pictures/GNPdfPictureProcess.h"
-#include "layout/Fields/GNPrintPagewrightImage.h"
 
 #include "layout/Layers/GNPrinterLayoutLayoutLayer.h"
 #include "layout/Printing/GNPrinterLayoutPrintOperation.h"
